@@ -1,0 +1,470 @@
+#include "platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/ErrorReport.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+    " UNIQUE(parent, name));"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, name));";
+
+constexpr std::int64_t kRootKey = 0;
+
+std::vector<std::u16string_view> SplitKey(std::u16string_view key) {
+  std::vector<std::u16string_view> parts;
+  std::size_t start = 0;
+  while (start <= key.size()) {
+    std::size_t end = key.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = key.size();
+    if (end > start) parts.push_back(key.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
+  }
+  return bytes;
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+bool IsCorruption(int code) {
+  int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> StoredValue::AsDword() const {
+  if (type != ValueType::Dword || data.size() != 4) return std::nullopt;
+  return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
+         static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+}
+
+std::optional<std::u16string> StoredValue::AsString() const {
+  if (type != ValueType::String) return std::nullopt;
+  std::u16string text(data.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  // A stored terminator is not part of the text.
+  if (std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+  return text;
+}
+
+// One use of a cached prepared statement: binds, steps, and resets it when done.
+class SettingsStore::Statement {
+ public:
+  Statement(SettingsStore& store, const char* sql)
+      : store_(store), stmt_(store.Prepare(sql)), generation_(store.generation_) {}
+  ~Statement() {
+    if (Valid()) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    }
+  }
+  // False once a recovery has replaced the database under this statement.
+  bool Valid() const { return stmt_ && generation_ == store_.generation_; }
+  Statement& Bind(int index, std::int64_t value) {
+    if (Valid()) sqlite3_bind_int64(stmt_, index, value);
+    return *this;
+  }
+  Statement& Bind(int index, std::u16string_view text) {
+    if (Valid()) {
+      std::string utf8 = ToUtf8(text);
+      sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
+                        SQLITE_TRANSIENT);
+    }
+    return *this;
+  }
+  Statement& Bind(int index, std::span<const std::uint8_t> data) {
+    // A zero-length blob must still be a blob, not NULL.
+    if (Valid()) sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
+                                 static_cast<int>(data.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // True while a row is available.
+  bool Row() {
+    if (!Valid()) return false;
+    int code = sqlite3_step(stmt_);
+    if (code == SQLITE_ROW) return true;
+    if (code != SQLITE_DONE) store_.Failed(code);
+    return false;
+  }
+  bool Run() {
+    if (!Valid()) return false;
+    int code = sqlite3_step(stmt_);
+    if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
+    store_.Failed(code);
+    return false;
+  }
+  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::u16string Text(int column) {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    return FromUtf8(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  std::vector<std::uint8_t> Blob(int column) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+    int size = sqlite3_column_bytes(stmt_, column);
+    return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>{};
+  }
+
+ private:
+  SettingsStore& store_;
+  sqlite3_stmt* stmt_;
+  unsigned generation_;
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+  if (Open()) return;
+  MoveAside("could not be read");
+  if (!Open()) OpenFallback();
+}
+
+SettingsStore::~SettingsStore() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  if (db_) sqlite3_close(db_);
+}
+
+std::filesystem::path SettingsStore::DefaultLocation() {
+  if (const char* dir = std::getenv("TOVIN_CONFIG_DIR"); dir && *dir)
+    return std::filesystem::path(dir) / "registry.sqlite3";
+  std::filesystem::path base;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
+  }
+  return base / "Tovin" / "registry.sqlite3";
+}
+
+namespace {
+std::unique_ptr<SettingsStore>& DefaultStore() {
+  static std::unique_ptr<SettingsStore> store;
+  return store;
+}
+}  // namespace
+
+SettingsStore& SettingsStore::Default() {
+  if (!DefaultStore()) DefaultStore() = std::make_unique<SettingsStore>(DefaultLocation());
+  return *DefaultStore();
+}
+
+void SettingsStore::ResetDefault() { DefaultStore().reset(); }
+
+bool SettingsStore::Open() {
+  std::error_code error;
+  std::filesystem::create_directories(file_.parent_path(), error);
+  // Create the file ourselves so that it is private from the start; the journal files that
+  // SQLite makes next to it take the same mode.
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 10000);
+  if (IsHealthy()) return true;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return false;
+}
+
+bool SettingsStore::IsHealthy() {
+  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") || !Exec(kSchema))
+    return false;
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
+    return false;
+  bool healthy = sqlite3_step(check) == SQLITE_ROW &&
+                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
+                     "ok";
+  sqlite3_finalize(check);
+  return healthy;
+}
+
+void SettingsStore::OpenFallback() {
+  // Nowhere to keep settings on disk: keep them for this run so the program still works.
+  sqlite3_open(":memory:", &db_);
+  Exec(kSchema);
+  if (!reportedFailure_) {
+    reportedFailure_ = true;
+    ReportError(u"Settings can't be saved: '%s' can't be created. Changes last only until the "
+                u"program ends.",
+                file_.string());
+  }
+}
+
+void SettingsStore::MoveAside(const std::string& reason) {
+  ++generation_;
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  std::string aside = file_.string() + ".broken-" + TimeStamp();
+  std::error_code error;
+  std::filesystem::rename(file_, aside, error);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::filesystem::path journal = file_.string() + suffix;
+    if (std::filesystem::exists(journal, error))
+      std::filesystem::rename(journal, aside + suffix, error);
+  }
+  if (!reportedFailure_) {
+    reportedFailure_ = true;
+    ReportError(u"The settings file '%s' %s. It was moved to '%s' and fresh settings are used.",
+                file_.string(), reason, aside);
+  }
+}
+
+bool SettingsStore::Failed(int code) {
+  if (!IsCorruption(code) || transactionDepth_ > 0) return false;
+  MoveAside("is damaged");
+  if (!Open()) OpenFallback();
+  return true;
+}
+
+bool SettingsStore::Exec(const char* sql) {
+  return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+sqlite3_stmt* SettingsStore::Prepare(const char* sql) {
+  for (auto& [text, stmt] : statements_)
+    if (text == sql) return stmt;
+  sqlite3_stmt* stmt = nullptr;
+  if (!db_ || sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+                  SQLITE_OK) {
+    if (db_) Failed(sqlite3_errcode(db_));
+    return nullptr;
+  }
+  statements_.emplace_back(sql, stmt);
+  return stmt;
+}
+
+std::optional<std::int64_t> SettingsStore::FindKey(std::u16string_view key) {
+  std::int64_t id = kRootKey;
+  for (std::u16string_view part : SplitKey(key)) {
+    Statement find(*this, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    find.Bind(1, id).Bind(2, part);
+    if (!find.Row()) return std::nullopt;
+    id = find.Int(0);
+  }
+  return id;
+}
+
+std::optional<std::int64_t> SettingsStore::MakeKey(std::u16string_view key) {
+  std::int64_t id = kRootKey;
+  for (std::u16string_view part : SplitKey(key)) {
+    {
+      Statement find(*this, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+      find.Bind(1, id).Bind(2, part);
+      if (find.Row()) {
+        id = find.Int(0);
+        continue;
+      }
+    }
+    Statement insert(*this, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
+    if (!insert.Bind(1, id).Bind(2, part).Run()) return std::nullopt;
+    id = sqlite3_last_insert_rowid(db_);
+  }
+  return id;
+}
+
+bool SettingsStore::InWrite(const std::function<bool()>& body) {
+  if (transactionDepth_ > 0) return body();
+  return Transaction(body);
+}
+
+bool SettingsStore::Transaction(const std::function<bool()>& body) {
+  if (transactionDepth_ > 0) return body();
+  if (!db_) return false;
+  int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) {
+    Failed(code);
+    return false;
+  }
+  ++transactionDepth_;
+  bool ok = body();
+  --transactionDepth_;
+  if (ok) {
+    code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return true;
+  }
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!ok) return false;
+  Failed(code);
+  return false;
+}
+
+bool SettingsStore::KeyExists(std::u16string_view key) { return FindKey(key).has_value(); }
+
+bool SettingsStore::CreateKey(std::u16string_view key) {
+  return InWrite([&] { return MakeKey(key).has_value(); });
+}
+
+std::optional<StoredValue> SettingsStore::ReadValue(std::u16string_view key,
+                                                    std::u16string_view name) {
+  std::optional<std::int64_t> id = FindKey(key);
+  if (!id) return std::nullopt;
+  Statement read(*this, "SELECT name, type, data FROM vals WHERE key = ?1 AND name = ?2");
+  read.Bind(1, *id).Bind(2, name);
+  if (!read.Row()) return std::nullopt;
+  return StoredValue{read.Text(0), static_cast<ValueType>(read.Int(1)), read.Blob(2)};
+}
+
+std::optional<std::uint32_t> SettingsStore::ReadDword(std::u16string_view key,
+                                                      std::u16string_view name) {
+  std::optional<StoredValue> value = ReadValue(key, name);
+  return value ? value->AsDword() : std::nullopt;
+}
+
+std::optional<std::u16string> SettingsStore::ReadString(std::u16string_view key,
+                                                        std::u16string_view name) {
+  std::optional<StoredValue> value = ReadValue(key, name);
+  return value ? value->AsString() : std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> SettingsStore::ReadBinary(std::u16string_view key,
+                                                                   std::u16string_view name) {
+  std::optional<StoredValue> value = ReadValue(key, name);
+  if (!value || value->type != ValueType::Binary) return std::nullopt;
+  return std::move(value->data);
+}
+
+bool SettingsStore::WriteValue(std::u16string_view key, std::u16string_view name, ValueType type,
+                               std::span<const std::uint8_t> data) {
+  return InWrite([&] {
+    std::optional<std::int64_t> id = MakeKey(key);
+    if (!id) return false;
+    Statement write(*this,
+                    "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+                    " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type,"
+                    " data = excluded.data");
+    return write.Bind(1, *id).Bind(2, name).Bind(3, static_cast<std::int64_t>(type)).Bind(4, data)
+        .Run();
+  });
+}
+
+bool SettingsStore::WriteDword(std::u16string_view key, std::u16string_view name,
+                               std::uint32_t value) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                 static_cast<std::uint8_t>(value >> 16),
+                                 static_cast<std::uint8_t>(value >> 24)};
+  return WriteValue(key, name, ValueType::Dword, bytes);
+}
+
+bool SettingsStore::WriteString(std::u16string_view key, std::u16string_view name,
+                                std::u16string_view value) {
+  return WriteValue(key, name, ValueType::String, Utf16Bytes(value));
+}
+
+bool SettingsStore::WriteBinary(std::u16string_view key, std::u16string_view name,
+                                std::span<const std::uint8_t> value) {
+  return WriteValue(key, name, ValueType::Binary, value);
+}
+
+bool SettingsStore::DeleteValue(std::u16string_view key, std::u16string_view name) {
+  return InWrite([&] {
+    std::optional<std::int64_t> id = FindKey(key);
+    if (!id) return false;
+    Statement erase(*this, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    return erase.Bind(1, *id).Bind(2, name).Run() && sqlite3_changes(db_) > 0;
+  });
+}
+
+void SettingsStore::DeleteKeyTree(std::int64_t id) {
+  std::vector<std::int64_t> children;
+  {
+    Statement list(*this, "SELECT id FROM keys WHERE parent = ?1");
+    list.Bind(1, id);
+    while (list.Row()) children.push_back(list.Int(0));
+  }
+  for (std::int64_t child : children) DeleteKeyTree(child);
+  Statement values(*this, "DELETE FROM vals WHERE key = ?1");
+  values.Bind(1, id).Run();
+  Statement key(*this, "DELETE FROM keys WHERE id = ?1");
+  key.Bind(1, id).Run();
+}
+
+bool SettingsStore::DeleteKey(std::u16string_view key) {
+  if (SplitKey(key).empty()) return false;
+  return InWrite([&] {
+    std::optional<std::int64_t> id = FindKey(key);
+    if (!id) return false;
+    DeleteKeyTree(*id);
+    return true;
+  });
+}
+
+std::optional<StoredValue> SettingsStore::EnumValue(std::u16string_view key, std::size_t index) {
+  std::optional<std::int64_t> id = FindKey(key);
+  if (!id) return std::nullopt;
+  Statement read(*this,
+                 "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+  read.Bind(1, *id).Bind(2, static_cast<std::int64_t>(index));
+  if (!read.Row()) return std::nullopt;
+  return StoredValue{read.Text(0), static_cast<ValueType>(read.Int(1)), read.Blob(2)};
+}
+
+std::optional<std::u16string> SettingsStore::EnumKey(std::u16string_view key, std::size_t index) {
+  std::optional<std::int64_t> id = FindKey(key);
+  if (!id) return std::nullopt;
+  Statement read(*this, "SELECT name FROM keys WHERE parent = ?1 ORDER BY id LIMIT 1 OFFSET ?2");
+  read.Bind(1, *id).Bind(2, static_cast<std::int64_t>(index));
+  if (!read.Row()) return std::nullopt;
+  return read.Text(0);
+}
+
+std::vector<StoredValue> SettingsStore::Values(std::u16string_view key) {
+  std::vector<StoredValue> values;
+  std::optional<std::int64_t> id = FindKey(key);
+  if (!id) return values;
+  Statement read(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY id");
+  read.Bind(1, *id);
+  while (read.Row())
+    values.push_back({read.Text(0), static_cast<ValueType>(read.Int(1)), read.Blob(2)});
+  return values;
+}
+
+std::vector<std::u16string> SettingsStore::Subkeys(std::u16string_view key) {
+  std::vector<std::u16string> names;
+  std::optional<std::int64_t> id = FindKey(key);
+  if (!id) return names;
+  Statement read(*this, "SELECT name FROM keys WHERE parent = ?1 ORDER BY id");
+  read.Bind(1, *id);
+  while (read.Row()) names.push_back(read.Text(0));
+  return names;
+}
+
+}  // namespace tovin

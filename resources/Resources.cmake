@@ -1,0 +1,10 @@
+# Every file in resources/data/ is compiled into the program and found by its file name.
+file(GLOB TOVIN_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/data/*)
+set(TOVIN_RESOURCE_CPP ${CMAKE_BINARY_DIR}/generated/ResourceData.cpp)
+add_custom_command(
+  OUTPUT ${TOVIN_RESOURCE_CPP}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${TOVIN_RESOURCE_CPP} "-DFILES=${TOVIN_RESOURCE_FILES}"
+          -P ${CMAKE_SOURCE_DIR}/resources/Embed.cmake
+  DEPENDS ${TOVIN_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/resources/Embed.cmake
+  COMMENT "Embedding resources")
+target_sources(tovin_engine PRIVATE ${TOVIN_RESOURCE_CPP})

@@ -1,0 +1,53 @@
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/Profile.h"
+#include "tools/ToolCommand.h"
+
+using tovin::tool::ToolCommands;
+
+namespace {
+
+void PrintHelp(std::FILE* stream) {
+  std::fprintf(stream,
+               "Usage: tovin COMMAND [ARGS]\n"
+               "The command-line companion of Tovin Reader.\n\nCommands:\n");
+  for (const auto& command : ToolCommands())
+    std::fprintf(stream, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
+  std::fprintf(stream, "  help\n      show this text\n");
+}
+
+int UsageFailure(const std::string& message) {
+  std::fprintf(stderr, "tovin: %s\nTry 'tovin help'.\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintHelp(stderr);
+    return 2;
+  }
+  std::string name = argv[1];
+  if (name == "help" || name == "--help" || name == "-h") {
+    PrintHelp(stdout);
+    return 0;
+  }
+  // The tool works on the reader's own settings and book records.
+  tovin::Profile::SetApplicationName(u"tovin-reader");
+  for (const auto& command : ToolCommands()) {
+    if (name != command.name) continue;
+    try {
+      return command.run(tovin::tool::Arguments(argv + 2, argv + argc));
+    } catch (const tovin::tool::UsageError& error) {
+      return UsageFailure(error.what());
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "tovin: %s\n", error.what());
+      return 1;
+    }
+  }
+  return UsageFailure("unknown command '" + name + "'");
+}
