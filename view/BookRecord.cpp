@@ -6,6 +6,7 @@
 
 #include "platform/Format.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 
 namespace tovin {
 
@@ -129,6 +130,29 @@ std::optional<StoredBookmark> StoredBookmark::Parse(std::u16string_view data) {
 
 std::u16string StoredBookmark::Format() const {
   return FormatText(u"%d,%d,%d,%s", {pos.para, pos.offset, pos.body, text});
+}
+
+std::u16string BookmarkValueName(int k) {
+  std::string digits = std::to_string(k);
+  return std::u16string(digits.begin(), digits.end());
+}
+
+std::optional<FilePos> ReadStoredPosition(SettingsStore& store, std::u16string_view subkey) {
+  std::optional<std::u16string> data = store.ReadString(subkey, u"");
+  return data ? ParsePosition(*data) : std::nullopt;
+}
+
+std::vector<StoredBookmark> ReadStoredBookmarks(SettingsStore& store, std::u16string_view subkey) {
+  std::vector<StoredBookmark> bookmarks;
+  for (int k = 0;; ++k) {
+    std::optional<StoredValue> value = store.ReadValue(subkey, BookmarkValueName(k));
+    std::optional<std::u16string> data =
+        value && value->type == ValueType::String ? value->AsString() : std::nullopt;
+    if (!data) break;
+    if (std::optional<StoredBookmark> bookmark = StoredBookmark::Parse(*data))
+      bookmarks.push_back(std::move(*bookmark));
+  }
+  return bookmarks;
 }
 
 std::u16string BookmarksKey() { return Profile::Application().SectionKey(u"Bookmarks"); }

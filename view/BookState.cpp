@@ -14,11 +14,6 @@ namespace {
 
 bool IsHeading(const ContentsEntry& entry) { return !entry.IsBookmark(); }
 
-std::u16string NumberName(int k) {
-  std::string digits = std::to_string(k);
-  return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 BookState BookState::Load(std::u16string_view path) {
@@ -41,23 +36,10 @@ BookState BookState::Load(std::u16string_view path) {
   }
   std::u16string subkey = key + u"\\" + name;
   if (!store.KeyExists(subkey)) return state;
-  if (std::optional<std::u16string> data = store.ReadString(subkey, u"")) {
-    if (std::optional<FilePos> pos = ParsePosition(*data)) state.position_ = *pos;
-  }
-  state.ReadBookmarks(subkey);
+  if (std::optional<FilePos> pos = ReadStoredPosition(store, subkey)) state.position_ = *pos;
+  for (const StoredBookmark& bookmark : ReadStoredBookmarks(store, subkey))
+    state.AddBookmark(bookmark.text, bookmark.pos);
   return state;
-}
-
-void BookState::ReadBookmarks(const std::u16string& subkey) {
-  SettingsStore& store = Profile::Application().Store();
-  for (int k = 0;; ++k) {
-    std::optional<StoredValue> value = store.ReadValue(subkey, NumberName(k));
-    if (!value || value->type != ValueType::String) break;
-    std::optional<std::u16string> data = value->AsString();
-    if (!data) break;
-    if (std::optional<StoredBookmark> bookmark = StoredBookmark::Parse(*data))
-      AddBookmark(bookmark->text, bookmark->pos);
-  }
 }
 
 BookState::~BookState() {
@@ -119,7 +101,7 @@ void BookState::Save(const FilePos& current) {
     int k = 0;
     for (const ContentsEntry& entry : entries_) {
       if (!entry.IsBookmark()) continue;
-      if (!store.WriteString(subkey, NumberName(k++), StoredBookmark{entry.pos, entry.text}.Format()))
+      if (!store.WriteString(subkey, BookmarkValueName(k++), StoredBookmark{entry.pos, entry.text}.Format()))
         return false;
     }
     return true;

@@ -128,7 +128,6 @@ class BookState {
   BookState() = default;
   bool Writable() const;
   bool WriteRecord();
-  void ReadBookmarks(const std::u16string& subkey);
 
   std::vector<ContentsEntry> entries_;
   std::int32_t format_ = -1;

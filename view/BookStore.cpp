@@ -60,9 +60,7 @@ void AppendBook(SettingsStore& store, const std::u16string& key, const std::u16s
   text += u"-" + position->AsString().value_or(u"") + u"," + EscapeLine(UnescapeName(name)) +
           u"\r\n";
   for (int k = 0;; ++k) {
-    std::string digits = std::to_string(k);
-    std::optional<StoredValue> value =
-        store.ReadValue(subkey, std::u16string(digits.begin(), digits.end()));
+    std::optional<StoredValue> value = store.ReadValue(subkey, BookmarkValueName(k));
     if (!value || value->type != ValueType::String) break;
     text += u" " + EscapeLine(value->AsString().value_or(u"")) + u"\r\n";
   }
