@@ -8,6 +8,7 @@
 
 #include "app/DynamicMenus.h"
 #include "app/WindowPlacement.h"
+#include "view/BookStore.h"
 #include "view/CommandTarget.h"
 
 class QMenu;
