@@ -12,6 +12,7 @@
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/BookStore.h"
+#include "view/qt/CTextView.h"
 
 namespace tovin {
 
@@ -132,6 +133,16 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 bool CReaderApp::OpenBook(const std::u16string& path) {
   opened_ = Document::Open(path);
   return opened_ != nullptr;
+}
+
+void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16string& path) {
+  if (!view_) {
+    // The reading view replaces the blank pane once, with the first book.
+    view_ = new CTextView(frame_.get());
+    frame_->SetView(view_, view_);
+  }
+  view_->SetDocument(std::move(document));
+  frame_->ShowBookTitle(path);
 }
 
 void CReaderApp::ShowError(const std::u16string& message) {

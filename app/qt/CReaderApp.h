@@ -10,6 +10,7 @@
 
 namespace tovin {
 
+class CTextView;
 class Document;
 class SingleInstance;
 
@@ -59,6 +60,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   CommandQueue queue_;
   std::unique_ptr<CTVFrame> frame_;
   std::unique_ptr<SingleInstance> instance_;
+  CTextView* view_ = nullptr;  // owned by the frame
   std::unique_ptr<Document> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
 };
