@@ -5,6 +5,8 @@ namespace tovin::tool {
 int RunDetect(const Arguments& args);
 int RunParagraphs(const Arguments& args);
 int RunSettings(const Arguments& args);
+int RunBookmarks(const Arguments& args);
+int RunExportBookmarks(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -13,6 +15,9 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},
+      {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},
+      {"export-bookmarks", "OUT.txt", "write every book's bookmarks to a text file",
+       RunExportBookmarks},
   };
   return commands;
 }
