@@ -22,7 +22,7 @@ bool ApplyGaugeReading(GaugeState& gauge, const GaugeReading& reading) {
     if (field != value && shown) changed = true;
     field = value;
   };
-  store(gauge.length, reading.length, (items & kGaugeLength) && reading.body != -1);
+  store(gauge.length, reading.length, (items & kProgressDocumentLength) && reading.body != -1);
   int position;
   if (reading.body == -1) {
     position = -1 - (reading.length == 0 ? 100 : MulDiv(100, reading.pageStartParagraph,
@@ -31,29 +31,29 @@ bool ApplyGaugeReading(GaugeState& gauge, const GaugeReading& reading) {
     gauge.read = reading.read;
     position = (reading.read + 1) / kGaugeUnit;
   }
-  store(gauge.position, position, items & kGaugePosition);
-  if (items & kGaugeTitle) {
+  store(gauge.position, position, items & kProgressPosition);
+  if (items & kProgressChapterTitle) {
     if (gauge.title != reading.title) changed = true;
     gauge.title = reading.title;
   }
-  store(gauge.speed, reading.speed, items & kGaugeSpeed);
-  store(gauge.clock, reading.clock, items & kGaugeTime);
-  store(gauge.battery, reading.battery, items & kGaugeBattery);
+  store(gauge.speed, reading.speed, items & kProgressAutoscrollSpeed);
+  store(gauge.clock, reading.clock, items & kProgressTime);
+  store(gauge.battery, reading.battery, items & kProgressBattery);
   return changed;
 }
 
 std::vector<std::u16string> GaugeRightItems(const GaugeState& gauge, bool autoscrollOn) {
   std::vector<std::u16string> texts;
   const int items = gauge.items;
-  if ((items & kGaugeBattery) && gauge.battery >= 0)
+  if ((items & kProgressBattery) && gauge.battery >= 0)
     texts.push_back(gauge.battery == 101 ? u"AC" : FormatText(u"%d%%", {gauge.battery}));
-  if (items & kGaugeTime)
+  if (items & kProgressTime)
     texts.push_back(FormatText(u"%02d:%02d", {gauge.clock >> 8, gauge.clock & 0xFF}));
-  if ((items & kGaugeSpeed) && autoscrollOn) texts.push_back(FormatText(u"%d", {gauge.speed}));
-  if ((items & kGaugePosition) || ((items & kGaugeLength) && gauge.position >= 0)) {
+  if ((items & kProgressAutoscrollSpeed) && autoscrollOn) texts.push_back(FormatText(u"%d", {gauge.speed}));
+  if ((items & kProgressPosition) || ((items & kProgressDocumentLength) && gauge.position >= 0)) {
     if (gauge.position < 0)
       texts.push_back(FormatText(u"%d%%", {-1 - gauge.position}));
-    else if (items & kGaugeLength)
+    else if (items & kProgressDocumentLength)
       texts.push_back(FormatText(u"%d/%d", {gauge.position, gauge.length / kGaugeUnit}));
     else
       texts.push_back(FormatText(u"%d", {gauge.position}));

@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Parameters.h"
+
 namespace tovin {
 
-// Items of the progress bar (the "ProgressBar" setting).
-inline constexpr int kGaugePosition = 0x01;
-inline constexpr int kGaugeTime = 0x02;
-inline constexpr int kGaugeSpeed = 0x04;
-inline constexpr int kGaugeBattery = 0x08;
-inline constexpr int kGaugeLength = 0x10;
-inline constexpr int kGaugeTitle = 0x20;
-inline constexpr int kGaugeDefaultItems = kGaugePosition | kGaugeSpeed;
+// The items shown without a "ProgressBar" setting: position and autoscroll speed.
+inline constexpr int kGaugeDefaultItems = kProgressPosition | kProgressAutoscrollSpeed;
 
 // The position is shown in units of this many characters.
 inline constexpr int kGaugeUnit = 2048;
@@ -38,7 +34,7 @@ struct GaugeReading {
   int length = 0;              // EndPosition of the body
   int pageStartParagraph = 0;  // ParagraphStart of the page start's paragraph
   int read = 0;                // ParagraphStart of the page end's paragraph + its offset
-  std::u16string title;        // only looked at with kGaugeTitle
+  std::u16string title;        // only looked at with kProgressChapterTitle
   int speed = 0;
   int clock = 0;
   int battery = -1;

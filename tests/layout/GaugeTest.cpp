@@ -41,16 +41,16 @@ TEST(GaugeTest, ItemTextsForEachState) {
     Texts expected;
   };
   const Case cases[] = {
-      {"position and length", kGaugePosition | kGaugeLength, half, false, {u"244/488"}},
-      {"position alone", kGaugePosition, half, false, {u"244"}},
-      {"length alone", kGaugeLength, half, false, {u"244/488"}},
-      {"percentage in the dictionary", kGaugePosition | kGaugeLength, dictionary, false, {u"37%"}},
-      {"length alone in the dictionary", kGaugeLength, dictionary, false, {}},
-      {"battery on mains", kGaugeBattery | kGaugeTime, onMains, false, {u"AC", u"09:05"}},
-      {"battery percent", kGaugeBattery | kGaugeTime, onBattery, false, {u"64%", u"09:05"}},
-      {"no battery status", kGaugeBattery | kGaugeTime, half, false, {u"09:05"}},
-      {"speed only while running", kGaugeSpeed | kGaugePosition, half, false, {u"244"}},
-      {"speed while running", kGaugeSpeed | kGaugePosition, GaugeReading{.read = 2047, .speed = 800},
+      {"position and length", kProgressPosition | kProgressDocumentLength, half, false, {u"244/488"}},
+      {"position alone", kProgressPosition, half, false, {u"244"}},
+      {"length alone", kProgressDocumentLength, half, false, {u"244/488"}},
+      {"percentage in the dictionary", kProgressPosition | kProgressDocumentLength, dictionary, false, {u"37%"}},
+      {"length alone in the dictionary", kProgressDocumentLength, dictionary, false, {}},
+      {"battery on mains", kProgressBattery | kProgressTime, onMains, false, {u"AC", u"09:05"}},
+      {"battery percent", kProgressBattery | kProgressTime, onBattery, false, {u"64%", u"09:05"}},
+      {"no battery status", kProgressBattery | kProgressTime, half, false, {u"09:05"}},
+      {"speed only while running", kProgressAutoscrollSpeed | kProgressPosition, half, false, {u"244"}},
+      {"speed while running", kProgressAutoscrollSpeed | kProgressPosition, GaugeReading{.read = 2047, .speed = 800},
        true, {u"800", u"1"}},
   };
   for (const Case& c : cases) {
@@ -60,13 +60,13 @@ TEST(GaugeTest, ItemTextsForEachState) {
 }
 
 TEST(GaugeTest, EmptyDictionaryShowsAHundredPercent) {
-  GaugeState gauge = Shown(kGaugePosition, {.body = -1, .length = 0});
+  GaugeState gauge = Shown(kProgressPosition, {.body = -1, .length = 0});
   EXPECT_EQ(GaugeRightItems(gauge, false), Texts{u"100%"});
 }
 
 TEST(GaugeTest, ChangesCountOnlyForShownItems) {
   GaugeState gauge;
-  gauge.items = kGaugePosition | kGaugeTime;
+  gauge.items = kProgressPosition | kProgressTime;
   GaugeReading reading{.length = 10000, .read = 100, .clock = 600};
   EXPECT_TRUE(ApplyGaugeReading(gauge, reading));
   EXPECT_FALSE(ApplyGaugeReading(gauge, reading));
@@ -78,13 +78,13 @@ TEST(GaugeTest, ChangesCountOnlyForShownItems) {
   EXPECT_EQ(gauge.battery, 50);  // stored all the same
   reading.clock = 601;
   EXPECT_TRUE(ApplyGaugeReading(gauge, reading));
-  gauge.items = kGaugeLength;
+  gauge.items = kProgressDocumentLength;
   reading.length = 30000;
   EXPECT_TRUE(ApplyGaugeReading(gauge, reading));
   reading.body = -1;
   reading.length = 40000;
   EXPECT_FALSE(ApplyGaugeReading(gauge, reading));
-  gauge.items = kGaugeTitle;
+  gauge.items = kProgressChapterTitle;
   reading.title = u"Chapter";
   EXPECT_TRUE(ApplyGaugeReading(gauge, reading));
   EXPECT_FALSE(ApplyGaugeReading(gauge, reading));
