@@ -87,9 +87,9 @@ LineMetrics DrawContext::FontMetrics() {
 }
 
 int DrawContext::HyphenWidth() {
-  int extent = 0;
   if (entry_ && entry_->hyphenWidth >= 0) return entry_->hyphenWidth;
-  int width = surface_.MeasureText(u"-", 0x7FFFFFFF, std::span<int>(&extent, 1)).width;
+  int extent = 0;
+  const int width = surface_.MeasureText(u"-", kNoExtentLimit, {&extent, 1}).width;
   if (entry_) entry_->hyphenWidth = width;
   return width;
 }
