@@ -161,14 +161,16 @@ void QtDrawingSurface::Polyline(std::span<const Point> points) {
   if (path.size() < 2) return;
   const QPoint last = path.back();
   path.pop_back();
-  path.push_back(EndBefore(path.back(), last));
+  const QPoint end = EndBefore(path.back(), last);
+  if (end != path.back()) path.push_back(end);
   painter_->save();
   painter_->setRenderHint(QPainter::Antialiasing, false);
   QPen pen(ToQColor(pen_));
   pen.setWidth(0);
   pen.setCosmetic(true);
   painter_->setPen(pen);
-  painter_->drawPolyline(path.data(), static_cast<int>(path.size()));
+  if (path.size() == 1) painter_->drawPoint(path.front());
+  else painter_->drawPolyline(path.data(), static_cast<int>(path.size()));
   painter_->restore();
 }
 
