@@ -73,6 +73,9 @@ struct TextExtent {
   friend bool operator==(const TextExtent&, const TextExtent&) = default;
 };
 
+// A width limit that every run fits.
+inline constexpr int kNoExtentLimit = 0x7FFFFFFF;
+
 // Options of TextOut.
 inline constexpr unsigned kTextOpaque = 2;   // fill the clip rectangle with the background colour
 inline constexpr unsigned kTextClipped = 4;  // draw nothing outside the clip rectangle
@@ -85,9 +88,8 @@ class DrawingSurface {
 
   // Makes a font; nothing when the request cannot be served.
   virtual std::unique_ptr<SurfaceFont> CreateFont(const FontRequest& request) = 0;
-  // Selects a font for measuring and drawing and answers the one selected before (nullptr for
-  // the surface's own default font). A null or foreign font changes nothing and is answered
-  // with the current one.
+  // Selects a font for measuring and drawing and answers the one selected before; nullptr stands
+  // for the surface's own default font. A font of another kind of surface changes nothing.
   virtual const SurfaceFont* SelectFont(const SurfaceFont* font) = 0;
   // Metrics of the selected font.
   virtual TextMetrics GetTextMetrics() = 0;

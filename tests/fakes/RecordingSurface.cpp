@@ -64,14 +64,19 @@ std::unique_ptr<SurfaceFont> RecordingSurface::CreateFont(const FontRequest& req
 const SurfaceFont* RecordingSurface::SelectFont(const SurfaceFont* font) {
   const SurfaceFont* previous = selected_;
   if (font && !dynamic_cast<const RecordingFont*>(font)) return previous;
-  if (font) selected_ = font;
+  selected_ = font;
   Call call{Call::Kind::SelectFont};
   call.font = Current();
   calls.push_back(std::move(call));
   return previous;
 }
 
-TextMetrics RecordingSurface::GetTextMetrics() { return Metrics(Current()); }
+TextMetrics RecordingSurface::GetTextMetrics() {
+  Call call{Call::Kind::GetTextMetrics};
+  call.font = Current();
+  calls.push_back(std::move(call));
+  return Metrics(Current());
+}
 
 TextExtent RecordingSurface::MeasureText(std::u16string_view text, int maxExtent,
                                          std::span<int> extents) {

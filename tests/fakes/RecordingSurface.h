@@ -25,6 +25,7 @@ class RecordingSurface : public DrawingSurface {
     enum class Kind {
       CreateFont,        // font
       SelectFont,        // font (the request of the font selected; default font for nullptr)
+      GetTextMetrics,    // font
       SetTextColour,     // colour
       SetBackColour,     // colour
       SetOpaqueBackground,  // opaque
