@@ -22,7 +22,7 @@ std::u16string Prose() {
 
 void BM_MarkHyphenationPoints4096(benchmark::State& state) {
   const std::u16string text = Prose();
-  std::vector<std::uint16_t> attrs(text.size());
+  std::vector<Attr> attrs(text.size());
   for (auto _ : state) {
     std::fill(attrs.begin(), attrs.end(), 0);
     tovin::MarkHyphenationPoints(text, attrs);

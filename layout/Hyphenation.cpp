@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace tovin {
 namespace {
 
 constexpr char16_t kFirstWordChar = 0x0401;
 constexpr char16_t kLastWordChar = 0x0491;
-constexpr std::uint16_t kBreakBit = 0x8000;
 
 enum LetterClass : std::uint8_t { kOther = 0, kVowel = 1, kHardSign = 2, kSoftSign = 3 };
 
@@ -35,7 +35,7 @@ LetterClass ClassOf(char16_t c) { return kClasses[c - kFirstWordChar]; }
 // Walks one word [s, e) of word characters. Breaks go after a vowel that has another vowel
 // later in the word, moved between two consonants or after a consonant and a sign, and only
 // where at least three letters stay before and two go after.
-void MarkWord(std::u16string_view text, std::span<std::uint16_t> attrs, std::size_t s,
+void MarkWord(std::u16string_view text, std::span<Attr> attrs, std::size_t s,
               std::size_t e) {
   if (e - s <= 3) return;
   std::size_t lastVowel = e;
@@ -55,13 +55,13 @@ void MarkWord(std::u16string_view text, std::span<std::uint16_t> attrs, std::siz
     } else if (next == kOther && (afterNext == kHardSign || afterNext == kSoftSign)) {
       k += 2;
     }
-    if (k - s >= 2 && e - k >= 3) attrs[k + 1] |= kBreakBit;
+    if (k - s >= 2 && e - k >= 3) attrs[k + 1] |= kAttrHyphenBefore;
   }
 }
 
 }  // namespace
 
-void MarkHyphenationPoints(std::u16string_view text, std::span<std::uint16_t> attrs) {
+void MarkHyphenationPoints(std::u16string_view text, std::span<Attr> attrs) {
   std::size_t length = std::min(text.size(), attrs.size());
   std::size_t i = 0;
   while (i < length) {
@@ -73,6 +73,14 @@ void MarkHyphenationPoints(std::u16string_view text, std::span<std::uint16_t> at
     while (i < length && IsWordChar(text[i])) ++i;
     MarkWord(text, attrs, s, i);
   }
+}
+
+void MarkHyphenationPoints(Paragraph& paragraph) {
+  if (paragraph.flags & kParaHyphenated) return;
+  paragraph.flags |= kParaHyphenated;
+  if (paragraph.IsEmpty()) return;
+  std::vector<Attr>& attrs = paragraph.MutableAttrs();
+  MarkHyphenationPoints(paragraph.Text(), attrs);
 }
 
 }  // namespace tovin

@@ -12,7 +12,7 @@ namespace {
 
 // The text with "-" before every character that carries a break point.
 std::string Hyphenated(const std::u16string& text) {
-  std::vector<std::uint16_t> attrs(text.size(), 0);
+  std::vector<Attr> attrs(text.size(), 0);
   MarkHyphenationPoints(text, attrs);
   std::u16string shown;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -65,13 +65,32 @@ TEST(HyphenationTest, OtherScriptsAndDigitsSplitWordsAndGetNoPoints) {
 
 TEST(HyphenationTest, KeepsOtherAttributeBitsAndToleratesShortAttributeArrays) {
   std::u16string text = FromUtf8("война");
-  std::vector<std::uint16_t> attrs(text.size(), 0x0041);
+  std::vector<Attr> attrs(text.size(), 0x0041);
   MarkHyphenationPoints(text, attrs);
-  EXPECT_EQ(attrs, (std::vector<std::uint16_t>{0x41, 0x41, 0x41, 0x8041, 0x41}));
+  EXPECT_EQ(attrs, (std::vector<Attr>{0x41, 0x41, 0x41, 0x8041, 0x41}));
 
-  std::vector<std::uint16_t> shortAttrs(3, 0);
+  std::vector<Attr> shortAttrs(3, 0);
   MarkHyphenationPoints(text, shortAttrs);
-  EXPECT_EQ(shortAttrs, (std::vector<std::uint16_t>{0, 0, 0}));
+  EXPECT_EQ(shortAttrs, (std::vector<Attr>{0, 0, 0}));
+}
+
+TEST(HyphenationTest, AParagraphCopyIsMarkedOnceAndTheSourceStaysUntouched) {
+  Paragraph source(FromUtf8("война"));
+  Paragraph copy = source;
+  MarkHyphenationPoints(copy);
+  EXPECT_EQ(copy.flags & kParaHyphenated, kParaHyphenated);
+  EXPECT_EQ(copy.Attrs()[3], kAttrHyphenBefore);
+  EXPECT_EQ(source.Attrs()[3], 0);
+
+  // Marked copies are left alone: a point taken away is not put back.
+  copy.MutableAttrs()[3] = 0;
+  MarkHyphenationPoints(copy);
+  EXPECT_EQ(copy.Attrs()[3], 0);
+
+  Paragraph empty;
+  MarkHyphenationPoints(empty);
+  EXPECT_EQ(empty.flags, kParaHyphenated);
+  EXPECT_TRUE(empty.IsEmpty());
 }
 
 }  // namespace
