@@ -5,13 +5,21 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <memory>
+
 #include "app/ColorProfile.h"
 #include "core/Attr.h"
+#include "core/Document.h"
+#include "core/TextFile.h"
 #include "fakes/RecordingSurface.h"
+#include "fakes/TempDir.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/TextFormatter.h"
 #include "platform/Utf.h"
+#include "view/BookState.h"
 
 namespace tovin {
 namespace {
@@ -135,6 +143,227 @@ TEST_F(RendererFixture, BarFillsInProportionAndKeepsItsEndMarks) {
   EXPECT_TRUE(fills[0].text.empty());
   EXPECT_EQ(fills[0].clip, (Rect{0, 92, 200, 100}));
   EXPECT_EQ(fills[0].back, colours.Get(kColourBackground));
+}
+
+TEST_F(RendererFixture, HighlightOfAnIndentedLineStartsAtTheText) {
+  LineRecord line;
+  line.text = u"ab cd";
+  line.attrs = {kAttrHighlight, kAttrHighlight, 0, 0, 0};
+  line.widths = {7, 7, 7, 7, 7};
+  line.x = 20;
+  line.height = 13;
+  line.ascent = 10;
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
+  }
+  const Colour page = colours.Get(kColourBackground);
+  const Colour highlight = colours.Get(kColourHighlightedBackground);
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 3u);
+  // The margin and indent in the page background, then the highlighted run from the text on.
+  EXPECT_TRUE(texts[0].text.empty());
+  EXPECT_EQ(texts[0].clip, (Rect{0, 0, 23, 13}));
+  EXPECT_EQ(texts[0].back, page);
+  EXPECT_EQ(texts[1].text, u"ab");
+  EXPECT_EQ(texts[1].x, 23);
+  EXPECT_EQ(texts[1].clip, (Rect{23, 0, 37, 13}));
+  EXPECT_EQ(texts[1].options, kTextOpaque | kTextClipped);
+  EXPECT_EQ(texts[1].back, highlight);
+  // The plain rest reaches the right edge of the line.
+  EXPECT_EQ(texts[2].text, u" cd");
+  EXPECT_EQ(texts[2].clip, (Rect{37, 0, 200, 13}));
+  EXPECT_EQ(texts[2].back, page);
+}
+
+TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
+  LineRecord line;
+  line.text = u"ab";
+  line.attrs = {kAttrBold, static_cast<Attr>(2 << kAttrColorShift)};
+  line.widths = {8, 7};
+  line.height = 13;
+  line.ascent = 10;
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 13, 200, 26}, 3);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].clip, (Rect{0, 13, 200, 26}));
+  EXPECT_EQ(texts[0].options, kTextOpaque);
+  EXPECT_EQ(texts[1].options, kTextClipped);
+  EXPECT_EQ(texts[1].clip, (Rect{0, 13, 11, 26}));
+  EXPECT_TRUE(texts[1].font.Bold());
+  EXPECT_EQ(texts[2].colour, colours.Get(kColourHighlight1 + 1));
+  EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
+}
+
+// A page of a real book laid out on the recording surface: 200 x 100 pixels, a margin of 3,
+// the gauge 8 pixels high, lines 13 pixels high.
+class PageFixture : public RendererFixture {
+ protected:
+  void Open(int paragraphs, int pageWidth = 200) {
+    const auto file = settings.Dir().File("book.txt");
+    std::ofstream out(file);
+    for (int i = 0; i < paragraphs; ++i) out << "Paragraph " << i << " of the clock\n";
+    out.close();
+    document = Document::Open(FromUtf8(file.string()));
+    ASSERT_TRUE(document);
+    scene.client = {0, 0, pageWidth, 100};
+    scene.geometry.pageWidth = pageWidth;
+    scene.geometry.columnWidth = pageWidth;
+    formatter = std::make_unique<TextFormatter>(*document, true, false);
+    formatter->SetGeometry(pageWidth, 3, scene.geometry.TextHeight(), 1, 0);
+    DrawContext dc(surface, cache);
+    ASSERT_TRUE(formatter->FormatForward(dc, {}));
+    scene.document = document.get();
+    scene.formatter = formatter.get();
+    surface.Forget();
+  }
+  void PaintAll() { renderer.PaintPage(surface, scene.client); }
+  std::vector<RecordingSurface::Call> Lines(Colour colour) const {
+    std::vector<RecordingSurface::Call> found;
+    for (const auto& call : surface.CallsOf(Kind::Polyline))
+      if (call.colour == colour) found.push_back(call);
+    return found;
+  }
+
+  testing::ScopedSettings settings;
+  std::unique_ptr<Document> document;
+  std::unique_ptr<TextFormatter> formatter;
+};
+
+TEST_F(PageFixture, TickLimitsOnA600PixelGauge) {
+  Open(100, 600);
+  BookState& state = document->State();
+  for (int i = 0; i < 10; ++i) state.AddHeading(0, i * 10, 1, 0, {i * 10, 0, 0});
+  for (int i = 0; i < 4990; ++i) state.AddHeading(1, i % 100, 1, 0, {i % 100, 1 + i / 100, 0});
+  for (int i = 0; i < 199; ++i) state.AddBookmark(u"", {i % 100, 2, 0});
+  state.Normalize();
+  scene.gauge.items = kProgressPosition;
+  PaintAll();
+  // 5000 entries: no sub-heading ticks; 10 + 199 top-level entries: no top-level ticks either;
+  // 199 bookmarks: their ticks.
+  const int y0 = 92 + 2;
+  int shortTicks = 0, tallSection = 0;
+  for (const auto& call : Lines(colours.Get(kColourSectionTick))) {
+    if (call.points[0].x == call.points[1].x && call.points[0].y == y0 + 1) ++shortTicks;
+    if (call.points[0].x == call.points[1].x && call.points[0].y == y0) ++tallSection;
+  }
+  EXPECT_EQ(shortTicks, 4);   // the end marks only
+  EXPECT_EQ(tallSection, 4);
+  int bookmarkTicks = 0;
+  for (const auto& call : Lines(colours.Get(kColourBookmarkTick)))
+    if (call.points[0].y == y0 && call.points[1].y == y0 + 5) ++bookmarkTicks;
+  EXPECT_EQ(bookmarkTicks, 199);
+
+  state.AddBookmark(u"", {50, 0, 0});
+  surface.Forget();
+  PaintAll();
+  bookmarkTicks = 0;
+  for (const auto& call : Lines(colours.Get(kColourBookmarkTick)))
+    if (call.points[0].y == y0 && call.points[1].y == y0 + 5) ++bookmarkTicks;
+  EXPECT_EQ(bookmarkTicks, 0);
+}
+
+TEST_F(PageFixture, FewEntriesGiveEveryKindOfTick) {
+  Open(100);
+  BookState& state = document->State();
+  state.AddHeading(0, 0, 1, 0, {0, 0, 0});
+  state.AddHeading(1, 50, 1, 0, {50, 0, 0});
+  state.AddBookmark(u"mark", {75, 0, 0});
+  state.Normalize();
+  scene.gauge.items = kProgressPosition;
+  PaintAll();
+  const int y0 = 92 + 2;
+  // The bar runs from 14 over 200 - 5 - 28 = 167 pixels: the entries at 0, a half and three
+  // quarters of the characters.
+  const int length = scene.gauge.length;
+  const int half = 14 + MulDiv(167, document->Main().ParagraphStart(0, 50), length);
+  const int threeQuarters = 14 + MulDiv(167, document->Main().ParagraphStart(0, 75), length);
+  std::vector<std::vector<Point>> section;
+  for (const auto& call : Lines(colours.Get(kColourSectionTick))) section.push_back(call.points);
+  EXPECT_NE(std::find(section.begin(), section.end(), std::vector<Point>{{14, y0}, {14, y0 + 5}}),
+            section.end());
+  EXPECT_NE(std::find(section.begin(), section.end(),
+                      std::vector<Point>{{half, y0 + 1}, {half, y0 + 4}}),
+            section.end());
+  const auto bookmarks = Lines(colours.Get(kColourBookmarkTick));
+  ASSERT_EQ(bookmarks.size(), 1u);
+  EXPECT_EQ(bookmarks[0].points, (std::vector<Point>{{threeQuarters, y0}, {threeQuarters, y0 + 5}}));
+}
+
+TEST_F(PageFixture, BookmarkMarksStandAtTheirCharacters) {
+  Open(20);
+  const LineRecord& second = formatter->ColumnLines(0)[1];
+  document->State().AddBookmark(u"here", {second.position.para, second.position.offset + 2, 0});
+  PaintAll();
+  auto marks = Lines(colours.Get(kColourBookmarkTick));
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[2].points[0].y, 92 + 2);  // the bookmark's tick on the gauge
+  int x = 3 + second.x + second.widths[0] + second.widths[1];
+  EXPECT_EQ(marks[0].points, (std::vector<Point>{{x, 13}, {x, 26}}));
+  EXPECT_EQ(marks[1].points, (std::vector<Point>{{x, 13}, {x + 3, 13}}));
+  // Without the gauge neither is drawn.
+  scene.geometry.gaugeVisible = false;
+  surface.Forget();
+  PaintAll();
+  EXPECT_TRUE(Lines(colours.Get(kColourBookmarkTick)).empty());
+}
+
+TEST_F(PageFixture, AutoscrollRepaintAtTheFootClearsTheColumnAndRedrawsTheGauge) {
+  Open(20);
+  const int last = formatter->ColumnLineCount(0) - 1;
+  ASSERT_GT(last, 2);
+  renderer.RepaintLine(surface, 0, 1, colours.Get(kColourAutoscrollUnderline));
+  auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front().clip, (Rect{0, 13, 200, 26}));
+  const auto underline = surface.CallsOf(Kind::Polyline);
+  ASSERT_EQ(underline.size(), 1u);
+  EXPECT_EQ(underline[0].points, (std::vector<Point>{{0, 25}, {200, 25}}));
+  for (const auto& call : texts) EXPECT_LE(call.clip.bottom, 26);  // the line alone
+
+  surface.Forget();
+  renderer.RepaintLine(surface, 0, last, kNoUnderline);
+  EXPECT_TRUE(surface.CallsOf(Kind::Polyline).size() > 0);  // the gauge's bar
+  texts = surface.CallsOf(Kind::TextOut);
+  const int bottom = 13 * (last + 1);
+  auto clear = std::find_if(texts.begin(), texts.end(), [&](const auto& call) {
+    return call.text.empty() && call.clip == Rect{0, bottom, 200, 100};
+  });
+  ASSERT_NE(clear, texts.end());
+  auto gauge = std::find_if(clear, texts.end(), [](const auto& call) {
+    return call.text.empty() && call.clip == Rect{0, 92, 200, 100};
+  });
+  EXPECT_NE(gauge, texts.end());
+  EXPECT_EQ(renderer.RepaintLineArea(0, last), (Rect{0, 13 * last, 200, 100}));
+
+  surface.Forget();
+  renderer.RepaintLine(surface, 0, last + 1, kNoUnderline);
+  renderer.RepaintLine(surface, 1, 0, kNoUnderline);
+  renderer.RepaintLine(surface, -1, 0, kNoUnderline);
+  EXPECT_TRUE(surface.calls.empty());
+}
+
+TEST_F(PageFixture, FullPaintCoversColumnAndGauge) {
+  Open(3);
+  PaintAll();
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  const int lines = formatter->ColumnLineCount(0);
+  int y = 0;
+  for (const LineRecord& line : formatter->ColumnLines(0)) y += line.height;
+  ASSERT_GT(lines, 0);
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [&](const auto& c) { return c.text.empty() && c.clip == Rect{0, y, 200, 92}; }),
+            texts.end());
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const auto& c) { return c.text.empty() && c.clip == Rect{0, 92, 200, 100}; }),
+            texts.end());
+  // An update below the text touches no line.
+  surface.Forget();
+  renderer.PaintPage(surface, {0, 95, 200, 100});
+  for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_GE(call.clip.bottom, 92);
 }
 
 }  // namespace

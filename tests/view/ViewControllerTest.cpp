@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -280,6 +281,39 @@ TEST_F(ViewFixture, DestructionKeepsOnlyTheLatestBooks) {
   const RecentBookList recent = RecentBooks(10);
   ASSERT_EQ(recent.paths.size(), 1u);
   EXPECT_EQ(recent.paths[0], FromUtf8(path));
+}
+
+TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
+  for (const char* name : {"one.png", "two.PNG", "notes.txt"})
+    std::ofstream(settings.Dir().File(name)) << "\x89PNG\r\n\x1a\n";
+  std::vector<std::string> pictures;  // in the file system's listing order
+  for (const auto& entry : std::filesystem::directory_iterator(settings.Dir().Path()))
+    if (entry.path().extension() == ".png" || entry.path().extension() == ".PNG")
+      pictures.push_back(entry.path().string());
+  ASSERT_EQ(pictures.size(), 2u);
+  view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
+  view->InitAfterAttach({0, 0, 200, 100});
+  view->SetDocument(Document::Open(FromUtf8(pictures[0])));
+  ASSERT_TRUE(view->GetDocument());
+  EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
+  EXPECT_TRUE(Enabled(command::kBack));
+  EXPECT_TRUE(Enabled(command::kForward));
+
+  // The page behind a picture is black.
+  host.Forget();
+  view->Paint(host.surface, {0, 0, 200, 100});
+  const auto texts = host.surface.CallsOf(testing::RecordingSurface::Call::Kind::TextOut);
+  ASSERT_FALSE(texts.empty());
+  for (const auto& call : texts) EXPECT_EQ(call.back, 0u);
+
+  view->OnCommand(command::kBack);  // the first picture listed has none before it
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
+  view->OnCommand(command::kForward);
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[1]));
+  const std::string bare = std::filesystem::path(pictures[1]).filename().string();
+  EXPECT_EQ(host.titles.back(), FromUtf8(bare));
+  view->OnCommand(command::kForward);  // wraps around
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
 }
 
 TEST_F(ViewFixture, TimersAreKilledAtDestruction) {
