@@ -92,7 +92,7 @@ TEST_F(DocumentTest, RememberedChoicesAreUsedUnlessUnusable) {
 }
 
 TEST_F(DocumentTest, OpeningOffersHeadingsAndKeepsThePosition) {
-  std::u16string path = Write("c.txt", "Chapter one\n\nText of it.\n");
+  std::u16string path = Write("c.txt", "Chapter one\n\nText of it.");
   auto document = Document::Open(path);
   ASSERT_NE(document, nullptr);
   ASSERT_EQ(document->State().EntryCount(), 1);
@@ -142,7 +142,9 @@ struct RecordingProgress : LoadProgress {
 };
 
 TEST_F(DocumentTest, ProgressIsShownWhileParsing) {
-  std::u16string path = Write("e.txt", std::string(100000, 'a') + "\nb");
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) lines += "ab\n";
+  std::u16string path = Write("e.txt", lines);
   std::vector<std::string> log;
   std::u16string title;
   auto document = Document::Open(path, [&](const std::u16string& name) {
@@ -151,7 +153,7 @@ TEST_F(DocumentTest, ProgressIsShownWhileParsing) {
   });
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(title, path);
-  EXPECT_EQ(log, (std::vector<std::string>{"begin 100002", "end 100001"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"begin 120000", "end 120000"}));
 }
 
 struct AnchoredText : TextFile {

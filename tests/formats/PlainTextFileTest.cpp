@@ -197,7 +197,9 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
             std::u16string normalized = Normalized(encoding, e.bytes);
             ASSERT_EQ(text.ParagraphStart(0, p), chars) << p;
             ASSERT_EQ(text.ParagraphLength(0, p), static_cast<int>(normalized.size())) << p;
-            if (blockSize == 8192) ASSERT_EQ(text.GetParagraph(0, p).Text(), normalized) << p;
+            if (blockSize == 8192) {
+              ASSERT_EQ(text.GetParagraph(0, p).Text(), normalized) << p;
+            }
             chars += static_cast<int>(normalized.size());
           }
           EXPECT_EQ(text.EndPosition(0), chars);
