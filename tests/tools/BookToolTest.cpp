@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "core/CodePages.h"
 
 #include "fakes/TempDir.h"
 #include "tools/ToolRunner.h"
@@ -39,6 +44,32 @@ TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
     auto result = RunTool({"detect", Write("book", c.bytes)}, config.Path());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, c.out);
+  }
+}
+
+// The Russian sample of the shelf, in each Cyrillic code page the reader tells apart.
+TEST_F(BookToolTest, DetectTellsTheCyrillicCodePagesApart) {
+  std::filesystem::path shelf = std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
+  std::ifstream in(shelf / "chasovshchik-cp1251.txt", std::ios::binary);
+  std::string cp1251((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(cp1251.size(), 1024u);
+  const ByteToWide& from = *ByteTable(FindCodePage(1251));
+  const std::pair<int, const char*> pages[] = {{1251, "ANSI - Cyrillic"},
+                                               {20866, "Russian - KOI8"},
+                                               {866, "OEM - Russian"},
+                                               {28595, "ISO 8859-5 Cyrillic"}};
+  for (auto [number, name] : pages) {
+    SCOPED_TRACE(number);
+    const ByteToWide& to = *ByteTable(FindCodePage(number));
+    std::string text;
+    for (char byte : cp1251) {
+      char16_t unit = from[static_cast<std::uint8_t>(byte)];
+      auto found = std::find(to.begin(), to.end(), unit);
+      text.push_back(found == to.end() ? '?' : static_cast<char>(found - to.begin()));
+    }
+    auto result = RunTool({"detect", Write("sample.txt", text)}, config.Path());
+    EXPECT_EQ(result.out, "format 0 Line per paragraph\nencoding " + std::to_string(number) + " " +
+                              name + "\n");
   }
 }
 
