@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 
 #include "core/BookSource.h"
 #include "core/BufferedFile.h"
@@ -53,7 +52,8 @@ std::unique_ptr<Document> Document::Open(std::u16string_view path, LoadProgressF
     // The reader has offered all its headings.
     document->state_->Normalize();
     return document;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Out of memory while parsing: the half-made book is gone already.
     return nullptr;
   }
 }

@@ -46,7 +46,7 @@ LoadingWindow::LoadingWindow(const std::u16string& fileName, QWidget* owner)
   layout->addWidget(bar_);
   layout->addWidget(text_);
   setFixedSize(kWidth, kHeight);
-  if (owner) move(owner->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+  if (owner) move(owner->mapToGlobal(owner->rect().center()) - QPoint(kWidth / 2, kHeight / 2));
 }
 
 void LoadingWindow::SetRange(std::uint32_t total) { bar_->setRange(0, BarValue(total)); }
