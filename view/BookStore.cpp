@@ -57,12 +57,12 @@ void AppendBook(SettingsStore& store, const std::u16string& key, const std::u16s
   std::u16string subkey = key + u"\\" + name;
   std::optional<StoredValue> position = store.ReadValue(subkey, u"");
   if (!position || position->type != ValueType::String) return;
-  text += u"-" + position->AsString().value_or(u"") + u"," + EscapeLine(UnescapeName(name)) +
-          u"\r\n";
+  text.append(u"-").append(position->AsString().value_or(u"")).append(u",");
+  text.append(EscapeLine(UnescapeName(name))).append(u"\r\n");
   for (int k = 0;; ++k) {
     std::optional<StoredValue> value = store.ReadValue(subkey, BookmarkValueName(k));
     if (!value || value->type != ValueType::String) break;
-    text += u" " + EscapeLine(value->AsString().value_or(u"")) + u"\r\n";
+    text.append(u" ").append(EscapeLine(value->AsString().value_or(u""))).append(u"\r\n");
   }
 }
 
