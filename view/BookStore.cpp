@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/TextHelpers.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
-#include "platform/Utf.h"
 #include "view/BookRecord.h"
 
 namespace tovin {
@@ -118,7 +118,7 @@ bool ExportBookmarks(const std::filesystem::path& file) {
   }
   std::u16string text;
   for (const std::u16string& name : store.Subkeys(key)) AppendBook(store, key, name, text);
-  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + ToUtf8(text));
+  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + EncodeUtf8(text));
   // A failed write or close (a full disk) must not pass for a finished export.
   return ::close(fd) == 0 && ok;
 }
