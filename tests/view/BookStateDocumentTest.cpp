@@ -108,6 +108,14 @@ TEST_F(BookStateDocumentTest, ParsingAgainMarksTheRecordAndSavingWritesIt) {
   EXPECT_EQ(again->State().BookmarkCount(), 1);
 }
 
+TEST_F(BookStateDocumentTest, RecordKeepsTheFullPathOfARelativeName) {
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  { EXPECT_TRUE(Document::Open(u"./novel.txt")); }
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(Record()->path, Path());
+}
+
 TEST_F(BookStateDocumentTest, BookThatDoesNotOpenLeavesNoRecord) {
   EXPECT_FALSE(Document::Open(FromUtf8(dir.File("missing.txt").string())));
   EXPECT_FALSE(Profile::Application().Store().KeyExists(BookmarksKey()));
