@@ -50,7 +50,6 @@ void GrabKeyDialog::resizeEvent(QResizeEvent* event) {
 
 void GrabKeyDialog::keyPressEvent(QKeyEvent* event) {
   if (grab_.KeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat())) Recorded();
-  // Escape still closes the window, without a key.
   QDialog::keyPressEvent(event);
 }
 
@@ -73,8 +72,8 @@ void GrabKeyDialog::timerEvent(QTimerEvent* event) {
 
 std::uint32_t GrabKey(QWidget* parent) {
   GrabKeyDialog dialog(parent);
-  dialog.exec();
-  return dialog.Key();
+  // Escape (or closing the window) cancels the grab.
+  return dialog.exec() == QDialog::Accepted ? dialog.Key() : 0;
 }
 
 }  // namespace tovin

@@ -35,7 +35,7 @@ class GrabKeyDialog : public QDialog {
   QBasicTimer timer_;
 };
 
-// Runs the grab window and answers the key captured, 0 when none.
+// Runs the grab window and answers the key captured, 0 when none or when Escape closed it.
 std::uint32_t GrabKey(QWidget* parent);
 
 }  // namespace tovin
