@@ -21,8 +21,9 @@ void DrawContext::Close() {
   open_ = false;
   if (fontChanged_) surface_.SelectFont(savedFont_);
   if (penChanged_) surface_.SetPenColour(savedPen_);
+  if (shown_ != entry_) cache_.Release(shown_);
   cache_.Release(entry_);
-  entry_ = nullptr;
+  entry_ = shown_ = nullptr;
 }
 
 void DrawContext::SetTextColour(Colour colour) {
@@ -58,8 +59,11 @@ void DrawContext::SelectFont(bool unrotated, int size, std::uint32_t flags) {
   if (entry_ && entry_->valid && entry_->size == size && entry_->flags == flags &&
       entry_->escapement == escapement)
     return;
-  cache_.Release(entry_);
+  // The font on the surface keeps its reference until another font replaces it there, so that
+  // the cache never frees a font that is still selected.
+  if (entry_ != shown_) cache_.Release(entry_);
   entry_ = cache_.Acquire(surface_, size, flags, escapement);
+  if (entry_ == shown_) return;
   ++entry_->references;
   if (!entry_->font) return;
   const SurfaceFont* previous = surface_.SelectFont(entry_->font.get());
@@ -67,6 +71,9 @@ void DrawContext::SelectFont(bool unrotated, int size, std::uint32_t flags) {
     savedFont_ = previous;
     fontChanged_ = true;
   }
+  FontEntry* replaced = shown_;
+  shown_ = entry_;
+  cache_.Release(replaced);
 }
 
 void DrawContext::SelectStyledFont(int step, std::uint32_t flags, bool unrotated) {

@@ -65,7 +65,8 @@ class DrawContext {
  private:
   DrawingSurface& surface_;
   FontCache& cache_;
-  FontEntry* entry_ = nullptr;
+  FontEntry* entry_ = nullptr;  // the font asked for last
+  FontEntry* shown_ = nullptr;  // the font selected on the surface; differs when that failed
   const SurfaceFont* savedFont_ = nullptr;
   bool fontChanged_ = false;
   Colour savedPen_ = 0;

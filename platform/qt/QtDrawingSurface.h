@@ -13,11 +13,10 @@ class QtFont;
 
 // The drawing surface on a widget or an image, painted with QPainter.
 //
-// Rotated text: GDI takes the reference point of quarter-turned text as the pixel one step
-// before the geometric corner (the page mapper moves the point by one pixel for that), so at
-// 900, 1800 and 2700 the cell is turned about the reference point moved by (1, 1), (0, -1) and
-// (-1, 0) respectively. Text drawn through the page mapper then covers exactly the window
-// pixels of its page rectangle.
+// Quarter-turned text: the page mapper moves the reference point of text at 900, 1800 and 2700
+// by one pixel, as GDI's placement of turned text needs. This surface turns the cell about the
+// reference point moved by (1, 1), (0, -1) and (-1, 0) respectively, which undoes that move, so
+// text drawn through the mapper covers exactly the window pixels of its page rectangle.
 class QtDrawingSurface : public DrawingSurface {
  public:
   // Paints on the device for the surface's lifetime.

@@ -53,10 +53,14 @@ const FontRequest& RecordingSurface::Current() const {
   return selected_ ? selected_->Request() : defaultFont;
 }
 
+RecordingSurface::Call& RecordingSurface::Record(Call::Kind kind) {
+  Call& call = calls.emplace_back(Call{kind});
+  call.font = Current();
+  return call;
+}
+
 std::unique_ptr<SurfaceFont> RecordingSurface::CreateFont(const FontRequest& request) {
-  Call call{Call::Kind::CreateFont};
-  call.font = request;
-  calls.push_back(std::move(call));
+  Record(Call::Kind::CreateFont).font = request;
   if (failFonts) return nullptr;
   return std::make_unique<RecordingFont>(request);
 }
@@ -65,26 +69,20 @@ const SurfaceFont* RecordingSurface::SelectFont(const SurfaceFont* font) {
   const SurfaceFont* previous = selected_;
   if (font && !dynamic_cast<const RecordingFont*>(font)) return previous;
   selected_ = font;
-  Call call{Call::Kind::SelectFont};
-  call.font = Current();
-  calls.push_back(std::move(call));
+  Record(Call::Kind::SelectFont);
   return previous;
 }
 
 TextMetrics RecordingSurface::GetTextMetrics() {
-  Call call{Call::Kind::GetTextMetrics};
-  call.font = Current();
-  calls.push_back(std::move(call));
+  Record(Call::Kind::GetTextMetrics);
   return Metrics(Current());
 }
 
 TextExtent RecordingSurface::MeasureText(std::u16string_view text, int maxExtent,
                                          std::span<int> extents) {
-  Call call{Call::Kind::MeasureText};
-  call.font = Current();
+  Call& call = Record(Call::Kind::MeasureText);
   call.text = std::u16string(text);
   call.maxExtent = maxExtent;
-  calls.push_back(std::move(call));
 
   const int advance = Advance(Current());
   TextExtent extent;
@@ -99,36 +97,27 @@ TextExtent RecordingSurface::MeasureText(std::u16string_view text, int maxExtent
 
 void RecordingSurface::SetTextColour(Colour colour) {
   text_ = colour;
-  Call call{Call::Kind::SetTextColour};
-  call.colour = colour;
-  calls.push_back(std::move(call));
+  Record(Call::Kind::SetTextColour).colour = colour;
 }
 
 void RecordingSurface::SetBackColour(Colour colour) {
   back_ = colour;
-  Call call{Call::Kind::SetBackColour};
-  call.colour = colour;
-  calls.push_back(std::move(call));
+  Record(Call::Kind::SetBackColour).colour = colour;
 }
 
 void RecordingSurface::SetOpaqueBackground(bool opaque) {
   opaque_ = opaque;
-  Call call{Call::Kind::SetOpaqueBackground};
-  call.opaque = opaque;
-  calls.push_back(std::move(call));
+  Record(Call::Kind::SetOpaqueBackground).opaque = opaque;
 }
 
 void RecordingSurface::SetPenColour(Colour colour) {
   pen_ = colour;
-  Call call{Call::Kind::SetPenColour};
-  call.colour = colour;
-  calls.push_back(std::move(call));
+  Record(Call::Kind::SetPenColour).colour = colour;
 }
 
 void RecordingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
                                std::u16string_view text, std::span<const int> advances) {
-  Call call{Call::Kind::TextOut};
-  call.font = Current();
+  Call& call = Record(Call::Kind::TextOut);
   call.x = x;
   call.y = y;
   call.options = options;
@@ -139,33 +128,29 @@ void RecordingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   call.colour = text_;
   call.back = back_;
   call.opaque = opaque_;
-  calls.push_back(std::move(call));
 }
 
 void RecordingSurface::FillRect(const Rect& rect, Colour colour) {
-  Call call{Call::Kind::FillRect};
+  Call& call = Record(Call::Kind::FillRect);
   call.rect = rect;
   call.colour = colour;
-  calls.push_back(std::move(call));
 }
 
 void RecordingSurface::Polyline(std::span<const Point> points) {
-  Call call{Call::Kind::Polyline};
+  Call& call = Record(Call::Kind::Polyline);
   call.points.assign(points.begin(), points.end());
   call.colour = pen_;
-  calls.push_back(std::move(call));
 }
 
 void RecordingSurface::CopyBitmap(const Bitmap&, int sourceX, int sourceY, int x, int y,
                                   int width, int height) {
-  Call call{Call::Kind::CopyBitmap};
+  Call& call = Record(Call::Kind::CopyBitmap);
   call.sourceX = sourceX;
   call.sourceY = sourceY;
   call.x = x;
   call.y = y;
   call.width = width;
   call.height = height;
-  calls.push_back(std::move(call));
 }
 
 std::vector<RecordingSurface::Call> RecordingSurface::CallsOf(Call::Kind kind) const {

@@ -22,16 +22,18 @@ namespace tovin::testing {
 class RecordingSurface : public DrawingSurface {
  public:
   struct Call {
+    // Every call records the request of the font selected at the time; the comments name what
+    // else each kind records.
     enum class Kind {
-      CreateFont,        // font
-      SelectFont,        // font (the request of the font selected; default font for nullptr)
-      GetTextMetrics,    // font
+      CreateFont,        // font (the request made)
+      SelectFont,        // (the font now selected; the default font for nullptr)
+      GetTextMetrics,
       SetTextColour,     // colour
       SetBackColour,     // colour
       SetOpaqueBackground,  // opaque
       SetPenColour,      // colour
-      MeasureText,       // font, text, maxExtent
-      TextOut,           // font, x, y, options, clip, text, advances, colour (text), back, opaque
+      MeasureText,       // text, maxExtent
+      TextOut,           // x, y, options, clip, text, advances, colour (text), back, opaque
       FillRect,          // rect, colour
       Polyline,          // points, colour (pen)
       CopyBitmap,        // sourceX, sourceY, x, y, width, height
@@ -95,6 +97,9 @@ class RecordingSurface : public DrawingSurface {
   bool failFonts = false;
 
  private:
+  // Appends a call of this kind with the selected font's request.
+  Call& Record(Call::Kind kind);
+
   const SurfaceFont* selected_ = nullptr;
   Colour text_ = 0;
   Colour back_ = 0xFFFFFF;

@@ -80,6 +80,18 @@ TEST_F(FontCacheTest, FontHeldByAContextSurvivesClearUntilItIsLetGo) {
   EXPECT_EQ(1u, cache.Entries().size());
 }
 
+// The surface still has the old font selected while the new one is made; freeing it first would
+// leave the surface with a dangling font.
+TEST_F(FontCacheTest, SwitchingFontsAtCapacityNeverFreesTheFontOnTheSurface) {
+  cache.SetCapacity(1);
+  DrawContext dc(surface, cache);
+  dc.SelectFont(true, 10, 0);
+  dc.SelectFont(true, 11, 0);
+  EXPECT_EQ((std::vector<int>{11}), Sizes());
+  EXPECT_EQ(11, surface.Current().height);
+  EXPECT_EQ(2, cache.Entries().front()->references);
+}
+
 TEST_F(FontCacheTest, ReleaseTrimsBackToCapacityUpToTheFirstFontInUse) {
   cache.SetCapacity(1);
   RecordingSurface other, third;
