@@ -92,7 +92,10 @@ void ColorProfile::SetWorking(int index, Colour colour) {
 
 std::u16string ColorProfile::ValueName(int index, int profile) {
   std::u16string name(Name(index));
-  if (profile != 0) name += u"_" + DecimalName(profile);
+  if (profile != 0) {
+    name += u'_';
+    name += DecimalName(profile);
+  }
   return name;
 }
 

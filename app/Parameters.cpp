@@ -26,14 +26,15 @@ void WriteParameter(const StringParameter& parameter, std::u16string_view value)
 
 bool AllowOnlyOneInstance() { return GetParameter(parameter::kAllowOnlyOneInstance) != 0; }
 
-std::optional<std::vector<std::uint8_t>> GetWindowPos() {
-  auto placement = Profile::Application().GetBinary(kParametersSection, parameter::kWindowPos);
-  if (!placement || placement->size() != kWindowPosSize) return std::nullopt;
-  return placement;
+std::optional<WindowPlacement> GetWindowPos() {
+  auto bytes = Profile::Application().GetBinary(kParametersSection, parameter::kWindowPos);
+  if (!bytes) return std::nullopt;
+  return WindowPlacement::Decode(*bytes);
 }
 
-void WriteWindowPos(const std::vector<std::uint8_t>& placement) {
-  Profile::Application().WriteBinary(kParametersSection, parameter::kWindowPos, placement);
+void WriteWindowPos(const WindowPlacement& placement) {
+  Profile::Application().WriteBinary(kParametersSection, parameter::kWindowPos,
+                                     placement.Encode());
 }
 
 int NormaliseColumns(std::int32_t columns) { return columns >= 1 && columns <= 4 ? columns : 1; }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/WindowPlacement.h"
+
 namespace tovin {
 
 // The "Parameters" section of the application's settings: every value with its type and default.
@@ -66,9 +68,8 @@ void WriteParameter(const StringParameter& parameter, std::u16string_view value)
 // Only 0 lets several instances run.
 bool AllowOnlyOneInstance();
 // The window placement record, only when it is exactly 44 bytes long.
-std::optional<std::vector<std::uint8_t>> GetWindowPos();
-void WriteWindowPos(const std::vector<std::uint8_t>& placement);
-inline constexpr std::size_t kWindowPosSize = 44;
+std::optional<WindowPlacement> GetWindowPos();
+void WriteWindowPos(const WindowPlacement& placement);
 // 1..4; any other stored value reads as 1.
 int NormaliseColumns(std::int32_t columns);
 // 0, 900, 1800 or 2700; any other stored value reads as 0.

@@ -64,8 +64,11 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
   EXPECT_EQ(1, layout.columns);
   EXPECT_FALSE(AllowOnlyOneInstance());
   EXPECT_FALSE(GetWindowPos());
-  WriteWindowPos(std::vector<std::uint8_t>(44, 2));
-  EXPECT_EQ(std::vector<std::uint8_t>(44, 2), GetWindowPos());
+  WindowPlacement placement;
+  placement.right = 640;
+  WriteWindowPos(placement);
+  ASSERT_TRUE(GetWindowPos());
+  EXPECT_EQ(640, GetWindowPos()->right);
   EXPECT_EQ(2, FontCacheSizeToStore(1));
   EXPECT_EQ(32, FontCacheSizeToStore(50));
 }
