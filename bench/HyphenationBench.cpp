@@ -1,34 +1,37 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "core/Paragraph.h"
 #include "layout/Hyphenation.h"
 #include "platform/Utf.h"
 
 namespace {
 
 // Ordinary Russian prose repeated to 4096 characters.
-std::u16string Prose() {
+tovin::Paragraph Prose() {
   const std::u16string sentence = tovin::FromUtf8(
       "Предложение о программировании было объявлено в большой красной комнате, и война "
       "мнений продолжалась до самого вечера. ");
   std::u16string text;
   while (text.size() < 4096) text += sentence;
   text.resize(4096);
-  return text;
+  return tovin::Paragraph(text);
 }
 
+// As the formatter does it: on a fresh copy of the fetched paragraph, whose attributes are
+// copied on the first change.
 void BM_MarkHyphenationPoints4096(benchmark::State& state) {
-  const std::u16string text = Prose();
-  std::vector<Attr> attrs(text.size());
+  const tovin::Paragraph source = Prose();
   for (auto _ : state) {
-    std::fill(attrs.begin(), attrs.end(), 0);
-    tovin::MarkHyphenationPoints(text, attrs);
-    benchmark::DoNotOptimize(attrs.data());
+    tovin::Paragraph copy = source;
+    tovin::MarkHyphenationPoints(copy);
+    benchmark::DoNotOptimize(copy.Attrs().data());
   }
 }
-BENCHMARK(BM_MarkHyphenationPoints4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkHyphenationPoints4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
