@@ -13,7 +13,7 @@
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "view/ViewController.h"
-#include "view/ViewHost.h"
+#include "view/qt/ImageViewHost.h"
 
 namespace {
 
@@ -38,8 +38,9 @@ std::filesystem::path BookFile() {
       std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) /
       "renderer-bench.txt";
   std::ofstream out(file);
-  const char* words[] = {"the", "clock", "would", "not", "stop", "winding", "its", "springs",
-                         "tightly", "through", "every", "long", "night", "and", "morning"};
+  const char* words[] = {"the",     "clock", "would",   "not",     "stop",
+                         "winding", "its",   "springs", "tightly", "through",
+                         "every",   "long",  "night",   "and",     "morning"};
   unsigned seed = 7;
   for (int p = 0; p < 3000; ++p) {
     for (int w = 0; w < 70; ++w) {
@@ -51,35 +52,20 @@ std::filesystem::path BookFile() {
   return file;
 }
 
-class ImageHost : public ViewHost {
- public:
-  void Invalidate(const Rect&) override {}
-  void PaintNow(const Rect&, const std::function<void(DrawingSurface&)>& paint) override {
-    QtDrawingSurface surface(image);
-    paint(surface);
-  }
-  DrawingSurface& MeasuringSurface() override { return measuring; }
-  void StartTimer(int, int) override {}
-  void KillTimer(int) override {}
-  void SetTitle(std::u16string_view) override {}
-
-  QImage image{kWidth, kHeight, QImage::Format_RGB32};
-  QtDrawingSurface measuring;
-};
-
 struct OpenView {
   OpenView() {
-    Application();
     view.SetSavesPositions(false);
     view.InitAfterAttach({0, 0, kWidth, kHeight});
     view.SetDocument(Document::Open(FromUtf8(BookFile().string())));
   }
   void Paint() {
-    QtDrawingSurface surface(host.image);
+    QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, kWidth, kHeight});
   }
 
-  ImageHost host;
+  QGuiApplication& application = Application();
+  QImage image{kWidth, kHeight, QImage::Format_RGB32};
+  ImageViewHost host{image};
   ViewController view{host};
 };
 

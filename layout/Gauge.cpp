@@ -25,8 +25,8 @@ bool ApplyGaugeReading(GaugeState& gauge, const GaugeReading& reading) {
   store(gauge.length, reading.length, (items & kProgressDocumentLength) && reading.body != -1);
   int position;
   if (reading.body == -1) {
-    position = -1 - (reading.length == 0 ? 100 : MulDiv(100, reading.pageStartParagraph,
-                                                          reading.length));
+    position =
+        -1 - (reading.length == 0 ? 100 : MulDiv(100, reading.pageStartParagraph, reading.length));
   } else {
     gauge.read = reading.read;
     position = (reading.read + 1) / kGaugeUnit;
@@ -49,7 +49,8 @@ std::vector<std::u16string> GaugeRightItems(const GaugeState& gauge, bool autosc
     texts.push_back(gauge.battery == 101 ? u"AC" : FormatText(u"%d%%", {gauge.battery}));
   if (items & kProgressTime)
     texts.push_back(FormatText(u"%02d:%02d", {gauge.clock >> 8, gauge.clock & 0xFF}));
-  if ((items & kProgressAutoscrollSpeed) && autoscrollOn) texts.push_back(FormatText(u"%d", {gauge.speed}));
+  if ((items & kProgressAutoscrollSpeed) && autoscrollOn)
+    texts.push_back(FormatText(u"%d", {gauge.speed}));
   if ((items & kProgressPosition) || ((items & kProgressDocumentLength) && gauge.position >= 0)) {
     if (gauge.position < 0)
       texts.push_back(FormatText(u"%d%%", {-1 - gauge.position}));

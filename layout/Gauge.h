@@ -22,9 +22,9 @@ struct GaugeState {
   int length = 0;  // characters of the current body
   int read = 0;    // characters up to the end of the page
   std::u16string title;
-  int speed = 0;     // autoscroll delay in milliseconds
-  int clock = 0;     // hour * 256 + minute
-  int battery = -1;  // percent, 101 on mains power, -1 unknown
+  int speed = 0;       // autoscroll delay in milliseconds
+  int clock = 0;       // hour * 256 + minute
+  int battery = -1;    // percent, 101 on mains power, -1 unknown
   int rightWidth = 0;  // pixels taken by the right-aligned items when last painted
 };
 

@@ -59,7 +59,10 @@ GaugeSources GaugeSources::System() {
 
 PageRenderer::PageRenderer(PageScene& scene, const CoordinateMapper& mapper, GaugeSources sources,
                            FontCache& cache, const ColorProfile& colours)
-    : scene_(scene), mapper_(mapper), sources_(std::move(sources)), cache_(cache),
+    : scene_(scene),
+      mapper_(mapper),
+      sources_(std::move(sources)),
+      cache_(cache),
       colours_(colours) {}
 
 Colour PageRenderer::PageBackground() const {
@@ -81,9 +84,9 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
   const Rect update = mapper_.MapUpdateRect(windowUpdate, scene_.client);
   const PageGeometry& g = scene_.geometry;
   TextFormatter& formatter = *scene_.formatter;
-  const bool marks = g.gaugeVisible && scene_.document &&
-                     scene_.document->State().HasBookmarkIn(formatter.PageStart(),
-                                                            formatter.PageEnd());
+  const bool marks =
+      g.gaugeVisible && scene_.document &&
+      scene_.document->State().HasBookmarkIn(formatter.PageStart(), formatter.PageEnd());
   DrawContext dc(surface, cache_);
   for (int i = 0; i < g.columns; ++i) {
     const Rect column = g.ColumnRect(i);
@@ -103,8 +106,8 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
 }
 
 void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& column,
-                               std::span<const LineRecord> lines, const FilePos& after,
-                               int xOffset, bool drawMarks) {
+                               std::span<const LineRecord> lines, const FilePos& after, int xOffset,
+                               bool drawMarks) {
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
   int y = column.top;
@@ -146,17 +149,20 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
   const int base = xOffset + line.x;
   if (line.flags & LineImage) {
     ImageResult image;
-    TextFile& text = scene_.document->TextFileFor(line.position.body);
-    if (!text.GetImage(line.image, dc.Surface(), line.ascent, line.heightLimit,
-                       mapper_.Orientation(), image) ||
-        !image.bitmap) {
+    // The ascent field of a picture slice holds the width limit of its picture.
+    const bool shown = scene_.document &&
+                       scene_.document->TextFileFor(line.position.body)
+                           .GetImage(line.image, dc.Surface(), line.ascent, line.heightLimit,
+                                     mapper_.Orientation(), image) &&
+                       image.bitmap;
+    if (!shown) {
       Fill(dc, rect);
       return;
     }
     if (base > 0) Fill(dc, {rect.left, rect.top, rect.left + base, rect.bottom});
     Fill(dc, {rect.left + base + image.width, rect.top, rect.right, rect.bottom});
-    mapper_.BlitImage(image.height, scene_.client, line.height, dc, *image.bitmap,
-                      rect.left + base, rect.top, image.width, line.sliceTop);
+    mapper_.BlitImage(image.height, scene_.client, line.height, dc, *image.bitmap, rect.left + base,
+                      rect.top, image.width, line.sliceTop);
     return;
   }
   if (line.flags & LinePlain) {
@@ -169,13 +175,12 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
   PaintRuns(dc, line, rect, base);
 }
 
-void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect,
-                             int base) {
+void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base) {
   const Colour background = PageBackground();
   const std::size_t count = std::min(line.text.size(), line.attrs.size());
-  const bool highlighted = std::any_of(line.attrs.begin(), line.attrs.begin() +
-                                           static_cast<std::ptrdiff_t>(count),
-                                       [](Attr a) { return (a & kAttrHighlight) != 0; });
+  const bool highlighted =
+      std::any_of(line.attrs.begin(), line.attrs.begin() + static_cast<std::ptrdiff_t>(count),
+                  [](Attr a) { return (a & kAttrHighlight) != 0; });
   if (!highlighted) Fill(dc, rect);
   const unsigned options = highlighted ? kTextOpaque | kTextClipped : kTextClipped;
   int x = rect.left + base;
@@ -200,9 +205,11 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     dc.SetTextColour(colours_.Get(color == 0 ? kColourText : kColourHighlight1 + color - 1));
     dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground) : background);
     const int y = rect.top + line.ascent - dc.FontMetrics().ascent;
-    std::span<const int> advances(line.widths.data() + i, std::min(end, line.widths.size()) - i);
+    const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;
+    const std::span<const int> advances(line.widths.data() + i, known);
     if (attr & kAttrImage) {
-      mapper_.DrawText(x, y, run, dc, scene_.client, u" ", advances.first(std::min<std::size_t>(1, advances.size())), options);
+      // The picture stands on the baseline over one space.
+      mapper_.DrawText(x, y, run, dc, scene_.client, u" ", advances, options);
       DrawInlineImage(dc, line, line.text[i], x, width, rect);
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
@@ -222,6 +229,7 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
 
 void PageRenderer::DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x,
                                    int width, const Rect& rect) {
+  if (!scene_.document) return;
   Document& document = *scene_.document;
   const Paragraph paragraph = document.GetParagraph(line.position.body, line.position.para);
   const auto items = paragraph.Items();
@@ -310,8 +318,8 @@ bool PageRenderer::UpdateGauge() {
   reading.speed = scene_.autoscrollDelay / 1000;
   reading.clock = (items & kProgressTime) && sources_.clock ? sources_.clock() : scene_.gauge.clock;
   // Reading the battery costs a few file reads; only do it when the item is shown.
-  reading.battery = (items & kProgressBattery) && sources_.battery ? sources_.battery()
-                                                                   : scene_.gauge.battery;
+  reading.battery =
+      (items & kProgressBattery) && sources_.battery ? sources_.battery() : scene_.gauge.battery;
   return ApplyGaugeReading(scene_.gauge, reading);
 }
 
@@ -349,8 +357,7 @@ bool PageRenderer::PaintTitle(DrawContext& dc, const Rect& rect) {
     text = kept > 0 ? text.substr(0, static_cast<std::size_t>(kept)) + ellipsis : u"";
   }
   dc.SelectFont(false, kGaugeFontSize, kFontInterfaceText);
-  mapper_.DrawText(box.left, box.top, box, dc, scene_.client, text, {},
-                   kTextOpaque | kTextClipped);
+  mapper_.DrawText(box.left, box.top, box, dc, scene_.client, text, {}, kTextOpaque | kTextClipped);
   return true;
 }
 
@@ -361,8 +368,9 @@ void PageRenderer::PaintBar(DrawContext& dc, const Rect& rect) {
   const int right = rect.right - gauge.rightWidth;
   const int len = right - L - 28;
   // A stale read count (kept while the dictionary is shown) must not run past the track.
-  const int filled = gauge.length == 0 ? len : std::clamp(MulDiv(len, gauge.read, gauge.length),
-                                                          0, std::max(len, 0));
+  const int filled = gauge.length == 0
+                         ? len
+                         : std::clamp(MulDiv(len, gauge.read, gauge.length), 0, std::max(len, 0));
   dc.SetPenColour(colours_.Get(kColourGauge));
   Line(dc, {L + 14, y0 + 1}, {L + 14 + filled, y0 + 1});
   Line(dc, {L + 14, y0 + 3}, {L + 14 + filled, y0 + 3});

@@ -18,7 +18,7 @@ struct PageGeometry {
   int pageWidth = 1;     // W: the client width, or its height at 900 and 2700
   int clientHeight = 1;  // H: the client height, or its width at 900 and 2700
   int columns = 1;
-  int columnWidth = 1;   // pageWidth / columns, at least 1
+  int columnWidth = 1;  // pageWidth / columns, at least 1
   int margin = 0;
   int gaugeHeight = 0;
   bool gaugeVisible = false;

@@ -19,8 +19,7 @@ std::string ReadWord(const std::filesystem::path& file) {
 
 int ReadNumber(const std::filesystem::path& file, int fallback) {
   std::string word = ReadWord(file);
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos ||
-      word.size() > 4)
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos || word.size() > 4)
     return fallback;
   return std::stoi(word);
 }

@@ -16,7 +16,7 @@
 #include "tools/ToolCommand.h"
 #include "view/BookRecord.h"
 #include "view/ViewController.h"
-#include "view/ViewHost.h"
+#include "view/qt/ImageViewHost.h"
 
 namespace tovin::tool {
 
@@ -83,29 +83,12 @@ RenderOptions ParseArguments(const Arguments& args) {
     }
   }
   if (options.book.empty()) throw UsageError("render needs a BOOK");
-  if (options.width == 0 || options.height == 0) throw UsageError("render needs --width and --height");
-  if (!options.pages && options.out.empty()) throw UsageError("render needs --out PAGE.png or --pages");
+  if (options.width == 0 || options.height == 0)
+    throw UsageError("render needs --width and --height");
+  if (!options.pages && options.out.empty())
+    throw UsageError("render needs --out PAGE.png or --pages");
   return options;
 }
-
-// The window of the view, here an image: paints go straight into it.
-class ImageHost : public ViewHost {
- public:
-  explicit ImageHost(QImage& image) : image_(image) {}
-  void Invalidate(const Rect&) override {}
-  void PaintNow(const Rect&, const std::function<void(DrawingSurface&)>& paint) override {
-    QtDrawingSurface surface(image_);
-    paint(surface);
-  }
-  DrawingSurface& MeasuringSurface() override { return measuring_; }
-  void StartTimer(int, int) override {}
-  void KillTimer(int) override {}
-  void SetTitle(std::u16string_view) override {}
-
- private:
-  QImage& image_;
-  QtDrawingSurface measuring_;
-};
 
 std::unique_ptr<QGuiApplication> MakeApplication() {
   if (QCoreApplication::instance()) return nullptr;
@@ -144,7 +127,7 @@ int RunRender(const Arguments& args) {
   }
   QImage image(options.width, options.height, QImage::Format_RGB32);
   image.fill(ToQColor(ColorProfile::Instance().Get(kColourBackground)));
-  ImageHost host(image);
+  ImageViewHost host(image);
   ViewController view(host);
   view.SetSavesPositions(false);
   DisplayOptions display = view.Display();

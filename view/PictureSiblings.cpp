@@ -56,7 +56,8 @@ std::optional<std::u16string> SiblingPicture(std::u16string_view path, bool next
   } else {
     chosen = found - 1;
   }
-  const std::u16string separator = cut == std::u16string_view::npos ? u"" : std::u16string(1, path[cut]);
+  const std::u16string separator =
+      cut == std::u16string_view::npos ? u"" : std::u16string(1, path[cut]);
   return folder + separator + pictures[chosen];
 }
 

@@ -74,9 +74,7 @@ auto ViewController::Measure(Work work) {
   return work(dc);
 }
 
-bool ViewController::IsPictureBook() const {
-  return document_ && document_->Main().IsPicture();
-}
+bool ViewController::IsPictureBook() const { return document_ && document_->Main().IsPicture(); }
 
 void ViewController::InitAfterAttach(const Rect& client) {
   scene_.client = client;
@@ -97,8 +95,8 @@ void ViewController::SetDocument(std::unique_ptr<Document> document) {
   document_ = std::move(document);
   scene_.document = document_.get();
   progressAllowed_ = !document_->Main().IsPicture();
-  formatter_ = std::make_unique<TextFormatter>(*document_, display_.justify != 0,
-                                               display_.hyphenate != 0);
+  formatter_ =
+      std::make_unique<TextFormatter>(*document_, display_.justify != 0, display_.hyphenate != 0);
   scene_.formatter = formatter_.get();
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
@@ -196,8 +194,8 @@ void ViewController::Step(bool backward, StepUnit unit) {
         PushHistory();
         if (backward) return f.FormatForward(dc, FilePos{0, 0, start.body});
         return f.FormatBackward(
-            dc, FilePos{document_->TextFileFor(start.body).ParagraphCount(start.body), 0,
-                        start.body},
+            dc,
+            FilePos{document_->TextFileFor(start.body).ParagraphCount(start.body), 0, start.body},
             FilePos{});
     }
     return false;
@@ -354,8 +352,8 @@ void ViewController::Rotate() {
 }
 
 void ViewController::UpdateClockTimer() {
-  const bool wanted = scene_.geometry.gaugeVisible &&
-                      (layout_.progressItems & (kProgressTime | kProgressBattery));
+  const bool wanted =
+      scene_.geometry.gaugeVisible && (layout_.progressItems & (kProgressTime | kProgressBattery));
   if (wanted)
     host_.StartTimer(kTimerClock, kClockPeriod);
   else if (clockRunning_)
@@ -408,9 +406,7 @@ void ViewController::Paint(DrawingSurface& surface, const Rect& window) {
 
 void ViewController::OnTimer(int id) {
   switch (id) {
-    case kTimerSavePosition:
-      SavePosition();
-      break;
+    case kTimerSavePosition: SavePosition(); break;
     case kTimerHideInput:
       host_.KillTimer(kTimerHideInput);
       if (scene_.inputVisible) {
@@ -418,11 +414,8 @@ void ViewController::OnTimer(int id) {
         host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
       }
       break;
-    case kTimerClock:
-      RepaintGaugeIfChanged();
-      break;
-    default:
-      break;
+    case kTimerClock: RepaintGaugeIfChanged(); break;
+    default: break;
   }
 }
 

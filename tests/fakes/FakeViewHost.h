@@ -15,8 +15,7 @@ namespace tovin::testing {
 class FakeViewHost : public ViewHost {
  public:
   void Invalidate(const Rect& window) override { invalidated.push_back(window); }
-  void PaintNow(const Rect& window,
-                const std::function<void(DrawingSurface&)>& paint) override {
+  void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) override {
     painted.push_back(window);
     paint(surface);
   }

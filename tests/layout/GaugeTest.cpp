@@ -1,9 +1,9 @@
-#include "layout/Gauge.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "layout/Gauge.h"
 
 namespace tovin {
 namespace {
@@ -41,17 +41,32 @@ TEST(GaugeTest, ItemTextsForEachState) {
     Texts expected;
   };
   const Case cases[] = {
-      {"position and length", kProgressPosition | kProgressDocumentLength, half, false, {u"244/488"}},
+      {"position and length",
+       kProgressPosition | kProgressDocumentLength,
+       half,
+       false,
+       {u"244/488"}},
       {"position alone", kProgressPosition, half, false, {u"244"}},
       {"length alone", kProgressDocumentLength, half, false, {u"244/488"}},
-      {"percentage in the dictionary", kProgressPosition | kProgressDocumentLength, dictionary, false, {u"37%"}},
+      {"percentage in the dictionary",
+       kProgressPosition | kProgressDocumentLength,
+       dictionary,
+       false,
+       {u"37%"}},
       {"length alone in the dictionary", kProgressDocumentLength, dictionary, false, {}},
       {"battery on mains", kProgressBattery | kProgressTime, onMains, false, {u"AC", u"09:05"}},
       {"battery percent", kProgressBattery | kProgressTime, onBattery, false, {u"64%", u"09:05"}},
       {"no battery status", kProgressBattery | kProgressTime, half, false, {u"09:05"}},
-      {"speed only while running", kProgressAutoscrollSpeed | kProgressPosition, half, false, {u"244"}},
-      {"speed while running", kProgressAutoscrollSpeed | kProgressPosition, GaugeReading{.read = 2047, .speed = 800},
-       true, {u"800", u"1"}},
+      {"speed only while running",
+       kProgressAutoscrollSpeed | kProgressPosition,
+       half,
+       false,
+       {u"244"}},
+      {"speed while running",
+       kProgressAutoscrollSpeed | kProgressPosition,
+       GaugeReading{.read = 2047, .speed = 800},
+       true,
+       {u"800", u"1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

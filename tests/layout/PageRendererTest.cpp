@@ -1,12 +1,9 @@
-#include "layout/PageRenderer.h"
-
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ColorProfile.h"
 #include "core/Attr.h"
@@ -17,6 +14,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/PageRenderer.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "view/BookState.h"
@@ -33,8 +31,13 @@ class RendererFixture : public ::testing::Test {
  protected:
   RendererFixture() {
     scene.client = {0, 0, 200, 100};
-    scene.geometry = {.pageWidth = 200, .clientHeight = 100, .columns = 1, .columnWidth = 200,
-                      .margin = 3, .gaugeHeight = 8, .gaugeVisible = true};
+    scene.geometry = {.pageWidth = 200,
+                      .clientHeight = 100,
+                      .columns = 1,
+                      .columnWidth = 200,
+                      .margin = 3,
+                      .gaugeHeight = 8,
+                      .gaugeVisible = true};
   }
 
   struct Drawn {
@@ -71,17 +74,24 @@ TEST_F(RendererFixture, GaugeItemsAreRightAligned) {
   };
   const Case cases[] = {
       {"position and length", kProgressPosition | kProgressDocumentLength, -1, {{u"244/488", 164}}},
-      {"battery on mains", kProgressPosition | kProgressDocumentLength | kProgressTime | kProgressBattery,
-       101, {{u"AC", 189}, {u"09:05", 161}, {u"244/488", 123}}},
+      {"battery on mains",
+       kProgressPosition | kProgressDocumentLength | kProgressTime | kProgressBattery,
+       101,
+       {{u"AC", 189}, {u"09:05", 161}, {u"244/488", 123}}},
       {"battery absent moves the items right",
-       kProgressPosition | kProgressDocumentLength | kProgressTime | kProgressBattery, -1,
+       kProgressPosition | kProgressDocumentLength | kProgressTime | kProgressBattery,
+       -1,
        {{u"09:05", 174}, {u"244/488", 136}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     surface.Forget();
-    scene.gauge = {.items = c.items, .position = 244, .length = 1000000, .read = 500000,
-                   .clock = 9 * 256 + 5, .battery = c.battery};
+    scene.gauge = {.items = c.items,
+                   .position = 244,
+                   .length = 1000000,
+                   .read = 500000,
+                   .clock = 9 * 256 + 5,
+                   .battery = c.battery};
     PaintGauge();
     const auto texts = Texts();
     ASSERT_EQ(texts.size(), c.expected.size());
@@ -96,15 +106,17 @@ TEST_F(RendererFixture, GaugeItemsAreRightAligned) {
 }
 
 TEST_F(RendererFixture, GaugeShowsAPercentageInTheDictionary) {
-  scene.gauge = {.items = kProgressPosition | kProgressDocumentLength, .position = -38,
-                 .length = 1000};
+  scene.gauge = {
+      .items = kProgressPosition | kProgressDocumentLength, .position = -38, .length = 1000};
   PaintGauge();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0].text, u"37%");
 }
 
 TEST_F(RendererFixture, LongChapterTitleEndsInAnEllipsisAndHidesTheBar) {
-  scene.gauge = {.items = kProgressChapterTitle, .length = 1000, .read = 10,
+  scene.gauge = {.items = kProgressChapterTitle,
+                 .length = 1000,
+                 .read = 10,
                  .title = std::u16string(60, u'x')};
   PaintGauge();
   const auto texts = Texts();
@@ -117,8 +129,8 @@ TEST_F(RendererFixture, LongChapterTitleEndsInAnEllipsisAndHidesTheBar) {
 }
 
 TEST_F(RendererFixture, ShortChapterTitleIsDrawnWhole) {
-  scene.gauge = {.items = kProgressChapterTitle | kProgressPosition, .position = 3,
-                 .title = u"Winding"};
+  scene.gauge = {
+      .items = kProgressChapterTitle | kProgressPosition, .position = 3, .title = u"Winding"};
   PaintGauge();
   const auto texts = Texts();
   ASSERT_EQ(texts.size(), 2u);
@@ -250,7 +262,7 @@ TEST_F(PageFixture, TickLimitsOnA600PixelGauge) {
     if (call.points[0].x == call.points[1].x && call.points[0].y == y0 + 1) ++shortTicks;
     if (call.points[0].x == call.points[1].x && call.points[0].y == y0) ++tallSection;
   }
-  EXPECT_EQ(shortTicks, 4);   // the end marks only
+  EXPECT_EQ(shortTicks, 4);  // the end marks only
   EXPECT_EQ(tallSection, 4);
   int bookmarkTicks = 0;
   for (const auto& call : Lines(colours.Get(kColourBookmarkTick)))
@@ -285,12 +297,13 @@ TEST_F(PageFixture, FewEntriesGiveEveryKindOfTick) {
   for (const auto& call : Lines(colours.Get(kColourSectionTick))) section.push_back(call.points);
   EXPECT_NE(std::find(section.begin(), section.end(), std::vector<Point>{{14, y0}, {14, y0 + 5}}),
             section.end());
-  EXPECT_NE(std::find(section.begin(), section.end(),
-                      std::vector<Point>{{half, y0 + 1}, {half, y0 + 4}}),
-            section.end());
+  EXPECT_NE(
+      std::find(section.begin(), section.end(), std::vector<Point>{{half, y0 + 1}, {half, y0 + 4}}),
+      section.end());
   const auto bookmarks = Lines(colours.Get(kColourBookmarkTick));
   ASSERT_EQ(bookmarks.size(), 1u);
-  EXPECT_EQ(bookmarks[0].points, (std::vector<Point>{{threeQuarters, y0}, {threeQuarters, y0 + 5}}));
+  EXPECT_EQ(bookmarks[0].points,
+            (std::vector<Point>{{threeQuarters, y0}, {threeQuarters, y0 + 5}}));
 }
 
 TEST_F(PageFixture, BookmarkMarksStandAtTheirCharacters) {
@@ -355,10 +368,14 @@ TEST_F(PageFixture, FullPaintCoversColumnAndGauge) {
   for (const LineRecord& line : formatter->ColumnLines(0)) y += line.height;
   ASSERT_GT(lines, 0);
   EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                         [&](const auto& c) { return c.text.empty() && c.clip == Rect{0, y, 200, 92}; }),
+                         [&](const auto& c) {
+                           return c.text.empty() && c.clip == Rect{0, y, 200, 92};
+                         }),
             texts.end());
   EXPECT_NE(std::find_if(texts.begin(), texts.end(),
-                         [](const auto& c) { return c.text.empty() && c.clip == Rect{0, 92, 200, 100}; }),
+                         [](const auto& c) {
+                           return c.text.empty() && c.clip == Rect{0, 92, 200, 100};
+                         }),
             texts.end());
   // An update below the text touches no line.
   surface.Forget();

@@ -1,5 +1,3 @@
-#include "platform/PowerStatus.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "fakes/TempDir.h"
+#include "platform/PowerStatus.h"
 
 namespace tovin {
 namespace {
@@ -36,10 +35,12 @@ TEST(PowerStatusTest, ReadsMainsBatteryOrNothing) {
        {{"BAT1", {{"type", "Battery\n"}, {"capacity", "30\n"}}},
         {"BAT0", {{"type", "Battery\n"}, {"capacity", "90\n"}}}},
        90},
-      {"capacity out of range", {{"BAT0", {{"type", "Battery\n"}, {"capacity", "255\n"}}}},
+      {"capacity out of range",
+       {{"BAT0", {{"type", "Battery\n"}, {"capacity", "255\n"}}}},
        kBatteryUnknown},
       {"capacity missing", {{"BAT0", {{"type", "Battery\n"}}}}, kBatteryUnknown},
-      {"capacity garbage", {{"BAT0", {{"type", "Battery\n"}, {"capacity", "-4\n"}}}},
+      {"capacity garbage",
+       {{"BAT0", {{"type", "Battery\n"}, {"capacity", "-4\n"}}}},
        kBatteryUnknown},
       {"usb supply ignored", {{"usb", {{"type", "USB\n"}, {"online", "1\n"}}}}, kBatteryUnknown},
   };
@@ -48,7 +49,8 @@ TEST(PowerStatusTest, ReadsMainsBatteryOrNothing) {
     testing::TempDir dir;
     for (const auto& [supplyName, files] : c.supplies) {
       std::filesystem::create_directory(dir.File(supplyName));
-      for (const auto& [file, contents] : files) std::ofstream(dir.File(supplyName) / file) << contents;
+      for (const auto& [file, contents] : files)
+        std::ofstream(dir.File(supplyName) / file) << contents;
     }
     EXPECT_EQ(ReadBatteryStatus(dir.Path()), c.expected);
   }

@@ -22,7 +22,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 // Width and height from a PNG's header chunk.
 std::pair<int, int> PngSize(const std::string& png) {
   auto number = [&](std::size_t at) {
-    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
            (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
   };
   if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
@@ -58,7 +59,8 @@ TEST_F(RenderToolTest, ListsPageStartsAndRendersEachPage) {
   // Page 3 reached by paging equals page 3 started at its position.
   const auto byPage = work.File("page3.png"), byPos = work.File("pos3.png");
   ASSERT_EQ(RunTool(Render({"--page", "3", "--out", byPage.string()}), config.Path()).status, 0);
-  ASSERT_EQ(RunTool(Render({"--pos", starts[2], "--out", byPos.string()}), config.Path()).status, 0);
+  ASSERT_EQ(RunTool(Render({"--pos", starts[2], "--out", byPos.string()}), config.Path()).status,
+            0);
   const std::string png = ReadFile(byPage);
   EXPECT_EQ(PngSize(png), (std::pair<int, int>{320, 200}));
   EXPECT_EQ(png, ReadFile(byPos));
@@ -73,8 +75,8 @@ TEST_F(RenderToolTest, ListsPageStartsAndRendersEachPage) {
 
 TEST_F(RenderToolTest, RotatedAndColumnPagesKeepTheWindowSize) {
   const auto out = work.File("turned.png");
-  auto result = RunTool(Render({"--rotate", "900", "--columns", "2", "--out", out.string()}),
-                        config.Path());
+  auto result =
+      RunTool(Render({"--rotate", "900", "--columns", "2", "--out", out.string()}), config.Path());
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(PngSize(ReadFile(out)), (std::pair<int, int>{320, 200}));
   // Turned a quarter, the page is 200 pixels wide and 320 high: its lines break elsewhere.
@@ -99,7 +101,8 @@ TEST_F(RenderToolTest, BadArguments) {
       {Render({"--page", "0", "--pages"}), 2, "--page"},
       {Render({"--shade", "--pages"}), 2, "unknown option '--shade'"},
       {{"render", work.File("missing.txt").string(), "--width", "9", "--height", "9", "--pages"},
-       1, "Can't open file"},
+       1,
+       "Can't open file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -1,8 +1,8 @@
-#include "view/History.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "view/History.h"
 
 namespace tovin {
 namespace {

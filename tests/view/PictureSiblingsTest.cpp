@@ -1,5 +1,3 @@
-#include "view/PictureSiblings.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "fakes/TempDir.h"
 #include "platform/Utf.h"
+#include "view/PictureSiblings.h"
 
 namespace tovin {
 namespace {

@@ -1,5 +1,3 @@
-#include "view/ViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "resources/MenuTables.h"
 #include "view/BookState.h"
 #include "view/BookStore.h"
+#include "view/ViewController.h"
 
 namespace tovin {
 namespace {

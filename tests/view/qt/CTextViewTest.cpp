@@ -1,5 +1,3 @@
-#include "view/qt/CTextView.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +13,7 @@
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/ViewController.h"
+#include "view/qt/CTextView.h"
 
 namespace tovin {
 namespace {
@@ -41,7 +40,9 @@ class CTextViewTest : public ::testing::Test {
     view->SetDocument(Document::Open(FromUtf8(file.string())));
   }
 
-  QRgb Background() const { return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb(); }
+  QRgb Background() const {
+    return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb();
+  }
 
   testing::ScopedSettings settings;
   QMainWindow window;
@@ -71,9 +72,9 @@ TEST_F(CTextViewTest, PaintsTextOnTheBackgroundOffscreen) {
       PixelsOtherThan(image, QRect(0, y, image.width(), g.TextHeight() - 2 - y), Background()), 0);
   EXPECT_EQ(PixelsOtherThan(image, QRect(image.width() - 60, 0, 60, y), Background()), 0);
   // The gauge shows its bar.
-  EXPECT_GT(PixelsOtherThan(image, QRect(0, g.TextHeight(), image.width(), g.gaugeHeight),
-                            Background()),
-            100);
+  EXPECT_GT(
+      PixelsOtherThan(image, QRect(0, g.TextHeight(), image.width(), g.gaugeHeight), Background()),
+      100);
 }
 
 TEST_F(CTextViewTest, FollowsTheWindowSizeAndRotation) {
