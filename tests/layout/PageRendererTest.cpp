@@ -9,6 +9,7 @@
 #include "core/Attr.h"
 #include "core/Document.h"
 #include "core/TextFile.h"
+#include "fakes/MemoryTextFile.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
 #include "layout/CoordinateMapper.h"
@@ -16,6 +17,7 @@
 #include "layout/FontCache.h"
 #include "layout/PageRenderer.h"
 #include "layout/TextFormatter.h"
+#include "platform/Bitmap.h"
 #include "platform/Utf.h"
 #include "view/BookState.h"
 
@@ -210,6 +212,104 @@ TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
 }
 
+TEST_F(RendererFixture, PopupBoxIsFramedWithItsLinesInside) {
+  LineRecord line;
+  line.text = u"tick";
+  line.attrs.assign(4, 0);
+  line.widths.assign(4, 7);
+  line.flags = LinePlain;
+  line.height = 13;
+  line.ascent = 10;
+  const std::vector<LineRecord> lines{line};
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintPopupBox(dc, scene.client, {20, 10, 120, 40}, lines);
+  }
+  const auto frame = surface.CallsOf(Kind::Polyline);
+  ASSERT_EQ(frame.size(), 1u);
+  EXPECT_EQ(frame[0].points,
+            (std::vector<Point>{{20, 10}, {119, 10}, {119, 39}, {20, 39}, {20, 10}}));
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, u"tick");
+  EXPECT_EQ(texts[0].x, 21 + 2);
+  EXPECT_EQ(texts[0].clip, (Rect{21, 11, 119, 24}));
+  EXPECT_EQ(texts[1].clip, (Rect{21, 24, 119, 39}));  // the rest of the box
+}
+
+TEST_F(RendererFixture, InputBoxTakesCharactersWhileTheyFit) {
+  scene.inputBox = {0, 20, 60, 41};  // 15-pixel bold font: 10 pixels a character
+  scene.inputText = u"12345";
+  EXPECT_FALSE(renderer.InputBoxAccepts(surface, u'6'));  // 60 is not below the width
+  scene.inputText = u"1234";
+  EXPECT_TRUE(renderer.InputBoxAccepts(surface, u'5'));
+  surface.Forget();
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintInputBox(dc, scene.inputText, scene.inputBox);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].x, 2);
+  EXPECT_EQ(texts[0].y, 22);
+  EXPECT_EQ(texts[0].clip, scene.inputBox);
+  EXPECT_EQ(texts[0].colour, colours.Get(kColourUserInput));
+  EXPECT_EQ(texts[0].back, colours.Get(kColourUserInputBackground));
+  EXPECT_TRUE(texts[0].font.Bold());
+  EXPECT_EQ(texts[0].font.height, 15);
+}
+
+// Pictures of the in-memory book come with a bitmap of their size.
+class PictureText : public testing::MemoryTextFile {
+ public:
+  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
+                int rotation, ImageResult& out) override {
+    if (!MemoryTextFile::GetImage(name, surface, maxWidth, maxHeight, rotation, out)) return false;
+    bitmap_ = std::make_unique<Bitmap>(out.width, out.height, PixelFormat::Bgr888);
+    out.bitmap = bitmap_.get();
+    return true;
+  }
+
+ private:
+  std::unique_ptr<Bitmap> bitmap_;
+};
+
+TEST_F(RendererFixture, PictureSlicesAreCopiedBetweenBackgroundBands) {
+  testing::ScopedSettings settings;
+  const auto file = settings.Dir().File("empty.txt");
+  std::ofstream{file};
+  auto document = Document::Open(FromUtf8(file.string()));
+  ASSERT_TRUE(document);
+  PictureText pictures;
+  pictures.AddPicture(u"clock");
+  pictures.SetPicture(u"clock", 100, 40);
+  pictures.AddPicture(u"missing");
+  document->SetSecondary(&pictures);
+  TextFormatter formatter(*document, true, false);
+  formatter.SetGeometry(200, 3, 92, 1, 0);
+  {
+    DrawContext dc(surface, cache);
+    ASSERT_TRUE(formatter.FormatForward(dc, {0, 0, -1}));
+  }
+  scene.document = document.get();
+  scene.formatter = &formatter;
+  surface.Forget();
+  renderer.PaintPage(surface, scene.client);
+  // 40 rows in slices of 16: 16, 16 and 8 rows, centred in the column at x = 50.
+  const auto copies = surface.CallsOf(Kind::CopyBitmap);
+  ASSERT_EQ(copies.size(), 3u);
+  EXPECT_EQ(copies[0].x, 50);
+  EXPECT_EQ(copies[0].y, 0);
+  EXPECT_EQ(copies[0].width, 100);
+  EXPECT_EQ(copies[0].height, 16);
+  EXPECT_EQ(copies[2].sourceY, 32);
+  EXPECT_EQ(copies[2].height, 8);
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0].clip, (Rect{0, 0, 50, 16}));
+  EXPECT_EQ(texts[1].clip, (Rect{150, 0, 200, 16}));
+}
+
 // A page of a real book laid out on the recording surface: 200 x 100 pixels, a margin of 3,
 // the gauge 8 pixels high, lines 13 pixels high.
 class PageFixture : public RendererFixture {
@@ -357,6 +457,22 @@ TEST_F(PageFixture, AutoscrollRepaintAtTheFootClearsTheColumnAndRedrawsTheGauge)
   renderer.RepaintLine(surface, 1, 0, kNoUnderline);
   renderer.RepaintLine(surface, -1, 0, kNoUnderline);
   EXPECT_TRUE(surface.calls.empty());
+}
+
+TEST_F(PageFixture, GaugeTitleIsTheSectionOfThePageStart) {
+  Open(40);
+  BookState& state = document->State();
+  state.AddHeading(0, 0, 1, 0, {0, 0, 0});
+  state.AddHeading(0, 30, 1, 0, {30, 0, 0});
+  state.Normalize();
+  scene.gauge.items = kProgressChapterTitle;
+  EXPECT_TRUE(renderer.UpdateGauge());
+  EXPECT_EQ(scene.gauge.title, u"Paragraph 0 of the clock");
+  EXPECT_FALSE(renderer.UpdateGauge());
+  DrawContext dc(surface, cache);
+  ASSERT_TRUE(formatter->FormatForward(dc, {31, 0, 0}));
+  EXPECT_TRUE(renderer.UpdateGauge());
+  EXPECT_EQ(scene.gauge.title, u"Paragraph 30 of the clock");
 }
 
 TEST_F(PageFixture, FullPaintCoversColumnAndGauge) {

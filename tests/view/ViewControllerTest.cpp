@@ -10,6 +10,7 @@
 #include "core/Document.h"
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
+#include "fakes/MemoryTextFile.h"
 #include "fakes/TempDir.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
@@ -63,6 +64,7 @@ class ViewFixture : public ::testing::Test {
   ColorProfile colours;
   std::vector<FilePos> headings;
   std::string path;
+  testing::MemoryTextFile dictionary;
   std::unique_ptr<ViewController> view;
 };
 
@@ -313,6 +315,50 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   EXPECT_EQ(host.titles.back(), FromUtf8(bare));
   view->OnCommand(command::kForward);  // wraps around
   EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
+}
+
+TEST_F(ViewFixture, ReturnFromTheDictionaryGoesBackToTheBook) {
+  Open(100);
+  for (int i = 0; i < 30; ++i) dictionary.AddText(u"clock: a machine that tells the time");
+  view->GetDocument()->SetSecondary(&dictionary);
+  view->JumpToPercent(40);
+  view->PushHistory();  // a look-up
+  view->GoTo({0, 0, -1});
+  view->PushHistory();  // a link inside the dictionary
+  view->GoTo({12, 0, -1});
+  EXPECT_EQ(view->BookPosition(), (FilePos{40, 0, 0}));
+  view->OnTimer(kTimerSavePosition);
+  EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), (FilePos{40, 0, 0}));
+  view->OnCommand(1);
+  EXPECT_EQ(Start(), (FilePos{40, 0, 0}));
+  view->OnCommand(1);  // only from the dictionary
+  EXPECT_EQ(Start(), (FilePos{40, 0, 0}));
+  // Forward goes into the dictionary again.
+  view->OnCommand(command::kForward);
+  EXPECT_EQ(Start(), (FilePos{0, 0, -1}));
+}
+
+TEST_F(ViewFixture, ClockTimerRepaintsTheGaugeOnlyWhenItChanges) {
+  int clock = 10 * 256 + 30;
+  WriteParameter(parameter::kProgressBar, kProgressPosition | kProgressTime);
+  path = WriteBook(settings.Dir().File("clock.txt"), 10);
+  view = std::make_unique<ViewController>(host, GaugeSources{[&] { return clock; }, {}}, &cache,
+                                          &colours);
+  view->InitAfterAttach({0, 0, 200, 100});
+  view->SetDocument(Document::Open(FromUtf8(path)));
+  EXPECT_EQ(host.timers.at(kTimerClock), 2000);
+  view->Paint(host.surface, {0, 0, 200, 100});
+  host.Forget();
+  view->OnTimer(kTimerClock);
+  EXPECT_TRUE(host.painted.empty());
+  ++clock;
+  view->OnTimer(kTimerClock);
+  ASSERT_EQ(host.painted.size(), 1u);
+  EXPECT_EQ(host.painted[0], (Rect{0, 92, 200, 100}));
+  bool shown = false;
+  for (const auto& call : host.surface.CallsOf(testing::RecordingSurface::Call::Kind::TextOut))
+    shown = shown || call.text == u"10:31";
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(ViewFixture, TimersAreKilledAtDestruction) {
