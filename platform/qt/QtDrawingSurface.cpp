@@ -102,39 +102,28 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 
   const QtFont& font = Selected();
   std::vector<int> natural(text.size());
-  const int width = font.Measure(text, kNoExtentLimit, natural).width;
+  font.Measure(text, kNoExtentLimit, natural);
   if (advances.size() < text.size()) advances = {};
+  // Where each character starts, and where the run ends: at the given advances, else at the
+  // font's own.
+  std::vector<int> positions(text.size() + 1, 0);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    positions[i + 1] = advances.empty() ? natural[i] : positions[i] + advances[i];
 
   painter_->save();
   if ((options & kTextClipped) && clip) painter_->setClipRect(ToQRect(*clip), Qt::IntersectClip);
   const int escapement = font.Request().escapement;
   painter_->translate(QPoint(x, y) + PivotOffset(escapement));
   if (escapement) painter_->rotate(-escapement / 10.0);
-  if (opaque_ && !(options & kTextOpaque)) {
-    int total = width;
-    if (!advances.empty()) {
-      total = 0;
-      for (std::size_t i = 0; i < text.size(); ++i) total += advances[i];
-    }
-    painter_->fillRect(QRect(0, 0, total, font.Metrics().Height()), ToQColor(back_));
-  }
+  if (opaque_ && !(options & kTextOpaque))
+    painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
   painter_->setFont(font.Font());
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
-  DrawRun(text, natural, advances, font.Metrics().ascent);
-  painter_->restore();
-}
-
-void QtDrawingSurface::DrawRun(std::u16string_view text, std::span<const int> natural,
-                               std::span<const int> advances, int ascent) {
-  const std::size_t count = text.size();
-  std::vector<int> positions(count);
-  for (std::size_t i = 1; i < count; ++i)
-    positions[i] = positions[i - 1] + (advances.empty() ? natural[i - 1] - (i > 1 ? natural[i - 2] : 0)
-                                                        : advances[i - 1]);
-  const QtFont& font = Selected();
+  const int ascent = font.Metrics().ascent;
   if (font.DrawsPerCharacter(text)) DrawGlyphs(font, text, positions, ascent);
   else DrawShaped(text, natural, positions, ascent);
+  painter_->restore();
 }
 
 // Every character its own glyph at its own position; characters the face lacks are drawn one by

@@ -259,6 +259,16 @@ TEST(QtDrawingSurfaceTest, OpaqueFillsTheClipRectangleAndClippedKeepsInsideIt) {
   EXPECT_EQ(qRgb(0, 0, 255), image.pixel(29, 19));
   EXPECT_EQ(qRgb(0, 0, 255), image.pixel(10, 4));
 
+  QImage cells = White(100, 30);
+  QtDrawingSurface opaque(cells);
+  opaque.SelectFont(font.get());
+  opaque.SetBackColour(MakeColour(0, 0, 255));
+  opaque.SetOpaqueBackground(true);
+  const int advances[] = {9, 9, 9};
+  opaque.TextOut(5, 5, 0, nullptr, u"a b", advances);
+  EXPECT_EQ((Rect{5, 5, 32, 5 + static_cast<const QtFont&>(*font).Metrics().Height()}),
+            Ink(cells));
+
   QImage empty = White(100, 30);
   QtDrawingSurface fill(empty);
   fill.SetBackColour(MakeColour(0, 255, 0));
