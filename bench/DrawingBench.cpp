@@ -50,6 +50,21 @@ void BM_MeasureRun60(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureRun60)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Drawing the run at its measured positions, as a justified line is drawn.
+void BM_DrawRun60(benchmark::State& state) {
+  EnsureApplication();
+  QImage image(500, 40, QImage::Format_RGB32);
+  QtDrawingSurface surface(image);
+  auto font = surface.CreateFont(BookFont());
+  surface.SelectFont(font.get());
+  std::vector<int> extents(kRun.size());
+  surface.MeasureText(kRun, kNoExtentLimit, extents);
+  std::vector<int> advances(kRun.size());
+  for (std::size_t i = 0; i < kRun.size(); ++i) advances[i] = extents[i] - (i ? extents[i - 1] : 0);
+  for (auto _ : state) surface.TextOut(2, 2, 0, nullptr, kRun, advances);
+}
+BENCHMARK(BM_DrawRun60)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // A run with a character that needs shaping is laid out as a whole.
 void BM_MeasureShapedRun60(benchmark::State& state) {
   EnsureApplication();

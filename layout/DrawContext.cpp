@@ -17,10 +17,9 @@ DrawContext::DrawContext(DrawingSurface& surface, FontCache& cache)
 DrawContext::~DrawContext() { Close(); }
 
 void DrawContext::Close() {
-  if (!open_) return;
-  open_ = false;
   if (fontChanged_) surface_.SelectFont(savedFont_);
-  if (penChanged_) surface_.SetPenColour(savedPen_);
+  if (penChanged_) surface_.SetPenColour(penColour_ = savedPen_);
+  fontChanged_ = penChanged_ = false;
   if (shown_ != entry_) cache_.Release(shown_);
   cache_.Release(entry_);
   entry_ = shown_ = nullptr;

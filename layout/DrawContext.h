@@ -75,7 +75,6 @@ class DrawContext {
   Colour backColour_ = 0;
   Colour penColour_ = 0;
   int dpiX_ = 0;
-  bool open_ = true;
 };
 
 }  // namespace tovin

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDrawingSurface.h"
 
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintDevice>
@@ -101,49 +102,68 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 
   const QtFont& font = Selected();
   std::vector<int> natural(text.size());
-  const int width = font.Measure(text, kNoExtentLimit, natural).width;
+  font.Measure(text, kNoExtentLimit, natural);
   if (advances.size() < text.size()) advances = {};
+  // Where each character starts, and where the run ends: at the given advances, else at the
+  // font's own.
+  std::vector<int> positions(text.size() + 1, 0);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    positions[i + 1] = advances.empty() ? natural[i] : positions[i] + advances[i];
 
   painter_->save();
   if ((options & kTextClipped) && clip) painter_->setClipRect(ToQRect(*clip), Qt::IntersectClip);
   const int escapement = font.Request().escapement;
   painter_->translate(QPoint(x, y) + PivotOffset(escapement));
   if (escapement) painter_->rotate(-escapement / 10.0);
-  if (opaque_ && !(options & kTextOpaque)) {
-    int total = width;
-    if (!advances.empty()) {
-      total = 0;
-      for (std::size_t i = 0; i < text.size(); ++i) total += advances[i];
-    }
-    painter_->fillRect(QRect(0, 0, total, font.Metrics().Height()), ToQColor(back_));
-  }
+  if (opaque_ && !(options & kTextOpaque))
+    painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
   painter_->setFont(font.Font());
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
-  DrawRun(text, natural, advances, font.Metrics().ascent);
+  const int ascent = font.Metrics().ascent;
+  if (font.DrawsPerCharacter(text)) DrawGlyphs(font, text, positions, ascent);
+  else DrawShaped(text, natural, positions, ascent);
   painter_->restore();
 }
 
-// Draws the longest pieces whose given positions are the font's own, each in one call, so that
-// a justified line is drawn word by word and an unjustified one whole.
-void QtDrawingSurface::DrawRun(std::u16string_view text, std::span<const int> natural,
-                               std::span<const int> advances, int ascent) {
+// Every character its own glyph at its own position; characters the face lacks are drawn one by
+// one, so that Qt finds them in another face.
+void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
+                                  std::span<const int> positions, int ascent) {
+  QList<quint32> glyphs;
+  QList<QPointF> points;
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  points.reserve(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const std::uint32_t glyph = font.GlyphIndex(text[i])) {
+      glyphs.push_back(glyph);
+      points.push_back(QPointF(positions[i], ascent));
+    } else if (text[i] != u' ') {
+      painter_->drawText(QPoint(positions[i], ascent), QString(QChar(text[i])));
+    }
+  }
+  QGlyphRun run;
+  run.setRawFont(font.RawFont());
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(points);
+  run.setUnderline(font.Font().underline());
+  painter_->drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt
+// lays it out, so that only spaces widened by justification split a run.
+void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int> natural,
+                                  std::span<const int> positions, int ascent) {
   const std::size_t count = text.size();
   auto naturalAt = [&](std::size_t i) { return i ? natural[i - 1] : 0; };
   std::size_t start = 0;
-  int startX = 0;
   while (start < count) {
     std::size_t end = start + 1;
-    int x = startX + (advances.empty() ? natural[start] - naturalAt(start) : advances[start]);
-    while (end < count) {
-      const bool own = advances.empty() || x - startX == naturalAt(end) - naturalAt(start);
-      if (!own && !ContinuesCluster(text[end])) break;
-      x += advances.empty() ? natural[end] - naturalAt(end) : advances[end];
+    while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
+                           ContinuesCluster(text[end])))
       ++end;
-    }
-    painter_->drawText(QPoint(startX, ascent), ToQString(text.substr(start, end - start)));
+    painter_->drawText(QPoint(positions[start], ascent), ToQString(text.substr(start, end - start)));
     start = end;
-    startX = x;
   }
 }
 

@@ -47,8 +47,10 @@ class QtDrawingSurface : public DrawingSurface {
 
  private:
   const QtFont& Selected() const;
-  void DrawRun(std::u16string_view text, std::span<const int> natural,
-               std::span<const int> advances, int ascent);
+  void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
+                  int ascent);
+  void DrawShaped(std::u16string_view text, std::span<const int> natural,
+                  std::span<const int> positions, int ascent);
 
   std::unique_ptr<QPainter> ownPainter_;
   QPainter* painter_ = nullptr;

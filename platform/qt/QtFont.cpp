@@ -55,7 +55,8 @@ bool NeedsNoShaping(char16_t c) {
 
 }  // namespace
 
-QtFont::QtFont(const FontRequest& request) : SurfaceFont(request), font_(MakeFont(request)) {
+QtFont::QtFont(const FontRequest& request)
+    : SurfaceFont(request), font_(MakeFont(request)), raw_(QRawFont::fromFont(font_)) {
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
 }
@@ -73,23 +74,26 @@ void QtFont::MeasureLaidOut(std::u16string_view text, std::span<int> extents) co
     extents[i] = qRound(line.cursorToX(static_cast<int>(i + 1)));
 }
 
-int QtFont::SimpleAdvance(char16_t c) const {
-  std::unique_ptr<Page>& page = advances_[c >> 8];
-  if (!page) {
-    page = std::make_unique<Page>();
-    page->fill(kUnknown);
+const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
+  std::unique_ptr<Page>& page = glyphs_[c >> 8];
+  if (!page) page = std::make_unique<Page>();
+  Glyph& glyph = (*page)[c & 0xFF];
+  if (glyph.advance != kUnknown) return glyph;
+  if (!NeedsNoShaping(c)) {
+    glyph.advance = kShaped;
+    return glyph;
   }
-  std::int16_t& advance = (*page)[c & 0xFF];
-  if (advance == kUnknown) {
-    if (NeedsNoShaping(c)) {
-      int extent = 0;
-      MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1});
-      advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
-    } else {
-      advance = kComplex;
-    }
-  }
-  return advance;
+  int extent = 0;
+  MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1});
+  glyph.advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
+  const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
+  glyph.index = indexes.size() == 1 ? indexes.front() : 0;
+  return glyph;
+}
+
+bool QtFont::DrawsPerCharacter(std::u16string_view text) const {
+  return std::all_of(text.begin(), text.end(),
+                     [this](char16_t c) { return GlyphOf(c).advance != kShaped; });
 }
 
 TextExtent QtFont::Measure(std::u16string_view text, int maxExtent,
@@ -106,8 +110,8 @@ TextExtent QtFont::Measure(std::u16string_view text, int maxExtent,
   int x = 0;
   std::size_t i = 0;
   for (; i < count; ++i) {
-    const int advance = SimpleAdvance(text[i]);
-    if (advance < 0) break;
+    const int advance = GlyphOf(text[i]).advance;
+    if (advance == kShaped) break;
     x += advance;
     all[i] = x;
   }

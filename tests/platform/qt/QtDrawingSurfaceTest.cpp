@@ -83,7 +83,7 @@ std::vector<int> Advances(const std::vector<int>& extents) {
   return advances;
 }
 
-// What Qt draws for the whole run laid out in one piece, as the measurement promises.
+// What Qt draws for the whole run laid out in one piece.
 QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int width, int height) {
   QImage image = White(width, height);
   QPainter painter(&image);
@@ -91,6 +91,21 @@ QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int
   painter.setPen(Qt::black);
   painter.setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   painter.drawText(QPoint(x, y + font.Metrics().ascent), ToQString(text));
+  return image;
+}
+
+// What Qt draws for each character alone at its position: what a measurement promises.
+QImage PerCharacter(const QtFont& font, std::u16string_view text, int x, int y,
+                    const std::vector<int>& advances, int width, int height) {
+  QImage image = White(width, height);
+  QPainter painter(&image);
+  painter.setFont(font.Font());
+  painter.setPen(Qt::black);
+  painter.setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    painter.drawText(QPoint(x, y + font.Metrics().ascent), ToQString(text.substr(i, 1)));
+    x += advances[i];
+  }
   return image;
 }
 
@@ -118,29 +133,22 @@ TEST(QtDrawingSurfaceTest, RunDrawnAtMeasuredPositionsCoversWhatTheMeasurementPr
     QImage image = White(800, 40);
     QtDrawingSurface surface(image);
     auto font = surface.CreateFont(RequestOf(c));
+    const QtFont& qtFont = static_cast<const QtFont&>(*font);
     surface.SelectFont(font.get());
     std::vector<int> extents(kSample.size());
     surface.MeasureText(kSample, kNoExtentLimit, extents);
     const std::vector<int> advances = Advances(extents);
     surface.TextOut(3, 5, 0, nullptr, kSample, advances);
+    const QImage expected = PerCharacter(qtFont, kSample, 3, 5, advances, 800, 40);
+    EXPECT_EQ(0, Differences(image, expected));
 
-    // Piece by piece, as runs of other attributes and justified words are drawn: every word
-    // alone at its measured position. (Within a word the font may join letters, so single
-    // letters are not compared.)
-    QImage pieces = White(800, 40);
-    QtDrawingSurface pieceSurface(pieces);
-    pieceSurface.SelectFont(font.get());
-    for (std::size_t start = 0; start < kSample.size();) {
-      std::size_t end = std::min(kSample.find(u' ', start), kSample.size() - 1) + 1;
-      pieceSurface.TextOut(3 + (start ? extents[start - 1] : 0), 5, 0, nullptr,
-                           kSample.substr(start, end - start), {});
-      start = end;
-    }
+    QImage natural = White(800, 40);
+    QtDrawingSurface naturalSurface(natural);
+    naturalSurface.SelectFont(font.get());
+    naturalSurface.TextOut(3, 5, 0, nullptr, kSample, {});
+    EXPECT_EQ(0, Differences(natural, expected));
 
-    const QImage reference = Reference(static_cast<const QtFont&>(*font), kSample, 3, 5, 800, 40);
-    EXPECT_EQ(0, Differences(image, reference));
-    EXPECT_EQ(0, Differences(pieces, reference));
-    const Rect ink = Ink(reference);
+    const Rect ink = Ink(expected);
     EXPECT_GE(ink.left, 3 - 1);  // overhangs of the first and last glyph only
     EXPECT_LE(ink.right, 3 + extents.back() + 2);
     EXPECT_GE(ink.top, 5);
@@ -148,7 +156,24 @@ TEST(QtDrawingSurfaceTest, RunDrawnAtMeasuredPositionsCoversWhatTheMeasurementPr
   }
 }
 
-TEST(QtDrawingSurfaceTest, ShapedScriptsAndJustifiedRunsDrawAsMeasured) {
+TEST(QtDrawingSurfaceTest, JustifiedRunsKeepTheirPositionsAndLettersStaySeparate) {
+  QImage image = White(400, 30);
+  QtDrawingSurface surface(image);
+  auto font = surface.CreateFont(RequestOf(kFonts[2]));
+  const QtFont& qtFont = static_cast<const QtFont&>(*font);
+  surface.SelectFont(font.get());
+  const std::u16string words = u"off fifty ʃ№ 漢 lazy";
+  EXPECT_EQ(0u, qtFont.GlyphIndex(u'漢'));  // drawn in a fallback face
+  std::vector<int> extents(words.size());
+  surface.MeasureText(words, kNoExtentLimit, extents);
+  std::vector<int> advances = Advances(extents);
+  advances[3] += 4;
+  advances[9] += 9;
+  surface.TextOut(2, 2, 0, nullptr, words, advances);
+  EXPECT_EQ(0, Differences(image, PerCharacter(qtFont, words, 2, 2, advances, 400, 30)));
+}
+
+TEST(QtDrawingSurfaceTest, ShapedScriptsDrawAsLaidOut) {
   QImage image = White(400, 30);
   QtDrawingSurface surface(image);
   auto font = surface.CreateFont(RequestOf(kFonts[2]));
@@ -157,31 +182,28 @@ TEST(QtDrawingSurfaceTest, ShapedScriptsAndJustifiedRunsDrawAsMeasured) {
   std::vector<int> extents(shaped.size());
   surface.MeasureText(shaped, kNoExtentLimit, extents);
   surface.TextOut(2, 2, 0, nullptr, shaped, Advances(extents));
-  EXPECT_TRUE(image == Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30));
+  EXPECT_EQ(0, Differences(image, Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30)));
+}
 
-  // A justified line: wider spaces move the words, each word drawn as laid out.
-  const std::u16string words = u"jumps over lazy";
-  std::vector<int> wordExtents(words.size());
-  surface.MeasureText(words, kNoExtentLimit, wordExtents);
-  std::vector<int> advances = Advances(wordExtents);
-  advances[5] += 4;
-  advances[10] += 9;
-  QImage justified = White(400, 30);
-  {
-    QtDrawingSurface s(justified);
-    s.SelectFont(font.get());
-    s.TextOut(2, 2, 0, nullptr, words, advances);
+TEST(QtDrawingSurfaceTest, UnderlineSpansTheRun) {
+  QImage image = White(200, 30);
+  QtDrawingSurface surface(image);
+  FontRequest request = RequestOf(kFonts[1]);
+  request.underline = true;
+  auto font = surface.CreateFont(request);
+  surface.SelectFont(font.get());
+  int extents[6] = {};
+  surface.MeasureText(u"a line", kNoExtentLimit, extents);
+  surface.TextOut(10, 2, 0, nullptr, u"a line", {});
+  int longest = 0;
+  for (int y = 0; y < 30; ++y) {
+    int run = 0;
+    for (int x = 0; x < 200; ++x) {
+      run = image.pixel(x, y) == qRgb(255, 255, 255) ? 0 : run + 1;
+      longest = std::max(longest, run);
+    }
   }
-  QImage expected = White(400, 30);
-  {
-    QtDrawingSurface s(expected);
-    s.SelectFont(font.get());
-    const int gap1 = wordExtents[5] + 4, gap2 = wordExtents[10] + 13;
-    s.TextOut(2, 2, 0, nullptr, u"jumps ", {});
-    s.TextOut(2 + gap1, 2, 0, nullptr, u"over ", {});
-    s.TextOut(2 + gap2, 2, 0, nullptr, u"lazy", {});
-  }
-  EXPECT_TRUE(justified == expected);
+  EXPECT_GE(longest, extents[5] - 1);
 }
 
 TEST(QtDrawingSurfaceTest, FitCountsCharactersWithinTheLimit) {
@@ -236,6 +258,16 @@ TEST(QtDrawingSurfaceTest, OpaqueFillsTheClipRectangleAndClippedKeepsInsideIt) {
     }
   EXPECT_EQ(qRgb(0, 0, 255), image.pixel(29, 19));
   EXPECT_EQ(qRgb(0, 0, 255), image.pixel(10, 4));
+
+  QImage cells = White(100, 30);
+  QtDrawingSurface opaque(cells);
+  opaque.SelectFont(font.get());
+  opaque.SetBackColour(MakeColour(0, 0, 255));
+  opaque.SetOpaqueBackground(true);
+  const int advances[] = {9, 9, 9};
+  opaque.TextOut(5, 5, 0, nullptr, u"a b", advances);
+  EXPECT_EQ((Rect{5, 5, 32, 5 + static_cast<const QtFont&>(*font).Metrics().Height()}),
+            Ink(cells));
 
   QImage empty = White(100, 30);
   QtDrawingSurface fill(empty);
