@@ -218,7 +218,7 @@ ParagraphDecoder::ParagraphDecoder(int encoding) : encoding_(encoding), kind_(Ki
       }
     }
     if (softHyphens > 1) asciiLike_ = false;
-  } else if (CodePageNumber(encoding) == kUtf8CodePage && FindCodePage(kUtf8CodePage) == encoding) {
+  } else if (CodePageNumber(encoding) == kUtf8CodePage) {
     kind_ = Kind::Utf8;
   }
 }
