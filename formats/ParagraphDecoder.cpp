@@ -65,8 +65,7 @@ int NormalizeInto(std::u16string_view units, char16_t* out, int limit) {
   while (last > first && blank(units[last - 1])) --last;
   if (static_cast<int>(last - first) == limit) {
     // Exactly one character a unit: nothing was dropped, so every blank is a single space.
-    for (std::size_t i = first; i < last; ++i)
-      out[i - first] = units[i] > 0x20 ? units[i] : u' ';
+    for (std::size_t i = first; i < last; ++i) out[i - first] = units[i] > 0x20 ? units[i] : u' ';
     return limit;
   }
   Normalizer normalizer{out, limit};
@@ -279,7 +278,8 @@ std::u16string_view ParagraphDecoder::Decode(const std::uint8_t* bytes, int n) {
       if (i + length > n) tail = i;
       break;
     }
-    std::size_t written = ConvertToWide(encoding_, bytes, static_cast<std::size_t>(head), units_.data(), room);
+    std::size_t written =
+        ConvertToWide(encoding_, bytes, static_cast<std::size_t>(head), units_.data(), room);
     int middle = DecodeUtf8(bytes + head, tail - head, units_.data() + written);
     if (middle >= 0) {
       written += static_cast<std::size_t>(middle);
