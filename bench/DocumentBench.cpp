@@ -28,21 +28,28 @@ fs::path WorkDir() {
 }
 
 const char16_t* const kWords[] = {
-    u"и", u"в", u"не", u"на", u"он", u"что", u"она", u"как", u"это", u"было", u"сказал", u"только",
-    u"часы", u"время", u"лавка", u"улица", u"утром", u"отец", u"говорил", u"теперь", u"никто",
-    u"помнил", u"покупатель", u"пришёл", u"раньше", u"девяти", u"любила", u"тихих", u"заводила",
-    u"начиная", u"высоких", u"ореховых", u"двери", u"заканчивая", u"маленькими", u"латунными",
-    u"которые", u"жили", u"витрине", u"одинаково", u"смысл", u"продаёт", u"должна", u"показывать",
-    u"дело", u"вкуса", u"верила", u"письмо", u"принесли", u"вечером", u"стояла", u"окна", u"Эдда"};
+    u"и",        u"в",          u"не",      u"на",         u"он",         u"что",
+    u"она",      u"как",        u"это",     u"было",       u"сказал",     u"только",
+    u"часы",     u"время",      u"лавка",   u"улица",      u"утром",      u"отец",
+    u"говорил",  u"теперь",     u"никто",   u"помнил",     u"покупатель", u"пришёл",
+    u"раньше",   u"девяти",     u"любила",  u"тихих",      u"заводила",   u"начиная",
+    u"высоких",  u"ореховых",   u"двери",   u"заканчивая", u"маленькими", u"латунными",
+    u"которые",  u"жили",       u"витрине", u"одинаково",  u"смысл",      u"продаёт",
+    u"должна",   u"показывать", u"дело",    u"вкуса",      u"верила",     u"письмо",
+    u"принесли", u"вечером",    u"стояла",  u"окна",       u"Эдда"};
 
 // Russian in windows-1251: А..я are 0xC0..0xFF, Ё and ё 0xA8 and 0xB8.
 std::string To1251(std::u16string_view text) {
   std::string out;
   for (char16_t c : text) {
-    if (c >= u'А' && c <= u'я') out.push_back(static_cast<char>(0xC0 + (c - u'А')));
-    else if (c == u'Ё') out.push_back(static_cast<char>(0xA8));
-    else if (c == u'ё') out.push_back(static_cast<char>(0xB8));
-    else out.push_back(static_cast<char>(c));
+    if (c >= u'А' && c <= u'я')
+      out.push_back(static_cast<char>(0xC0 + (c - u'А')));
+    else if (c == u'Ё')
+      out.push_back(static_cast<char>(0xA8));
+    else if (c == u'ё')
+      out.push_back(static_cast<char>(0xB8));
+    else
+      out.push_back(static_cast<char>(c));
   }
   return out;
 }
@@ -64,7 +71,8 @@ std::string Prose(std::size_t size, bool utf8, std::size_t lineLength = 0) {
       line += words[random() % words.size()];
     }
     line.resize(length);
-    if (utf8) while (!line.empty() && (line.back() & 0xC0) == 0x80) line.pop_back();
+    if (utf8)
+      while (!line.empty() && (line.back() & 0xC0) == 0x80) line.pop_back();
     if (utf8 && !line.empty() && (line.back() & 0xC0) == 0xC0) line.pop_back();
     text += line;
     if (!lineLength || utf8) text += '\n';
@@ -73,9 +81,11 @@ std::string Prose(std::size_t size, bool utf8, std::size_t lineLength = 0) {
   return text;
 }
 
-fs::path Generated(const std::string& name, std::size_t size, bool utf8, std::size_t lineLength = 0) {
+fs::path Generated(const std::string& name, std::size_t size, bool utf8,
+                   std::size_t lineLength = 0) {
   fs::path path = WorkDir() / name;
-  if (!fs::exists(path) || fs::file_size(path) != size) std::ofstream(path, std::ios::binary) << Prose(size, utf8, lineLength);
+  if (!fs::exists(path) || fs::file_size(path) != size)
+    std::ofstream(path, std::ios::binary) << Prose(size, utf8, lineLength);
   return path;
 }
 

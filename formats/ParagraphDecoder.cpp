@@ -65,8 +65,7 @@ int NormalizeInto(std::u16string_view units, char16_t* out, int limit) {
   while (last > first && blank(units[last - 1])) --last;
   if (static_cast<int>(last - first) == limit) {
     // Exactly one character a unit: nothing was dropped, so every blank is a single space.
-    for (std::size_t i = first; i < last; ++i)
-      out[i - first] = units[i] > 0x20 ? units[i] : u' ';
+    for (std::size_t i = first; i < last; ++i) out[i - first] = units[i] > 0x20 ? units[i] : u' ';
     return limit;
   }
   Normalizer normalizer{out, limit};
@@ -129,18 +128,30 @@ int DecodeUtf8(const std::uint8_t* bytes, int n, char16_t* out) {
 // every word but the first. Answers -1 when the bytes need the careful count: a soft hyphen, or
 // for UTF-8 anything but ASCII and well-formed two-byte sequences.
 int CountInBlocks(const std::uint8_t* bytes, int n, bool utf8, int softHyphenByte) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
   const __m128i wordLow = _mm_set1_epi8(0x21);
   const __m128i softHyphen = _mm_set1_epi8(static_cast<char>(softHyphenByte));
+  const __m128i c2Byte = _mm_set1_epi8(static_cast<char>(0xC2));
+  // 0xFF in the lanes whose byte lies in low..high.
   auto inRange = [](__m128i v, int low, int high) {
     __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
     __m128i limit = _mm_set1_epi8(static_cast<char>(high - low));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, limit), shifted));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, limit), shifted);
   };
-  int chars = 0;
-  int words = 0;
-  unsigned wordCarry = 0;
-  unsigned leadCarry = 0;
-  unsigned c2Carry = 0;
+  // The lanes moved up by one, the last lane of the block before coming in first.
+  auto after = [](__m128i lanes, __m128i before) {
+    return _mm_or_si128(_mm_slli_si128(lanes, 1), _mm_srli_si128(before, 15));
+  };
+  // Adds the number of set lanes to a pair of 64-bit sums.
+  auto tally = [&](__m128i sum, __m128i lanes) {
+    return _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(lanes, one), zero));
+  };
+  __m128i chars = zero;
+  __m128i words = zero;
+  __m128i lastWord = zero;
+  __m128i lastLead = zero;
+  __m128i lastC2 = zero;
   for (int at = 0; at < n; at += 16) {
     __m128i v;
     if (n - at >= 16) {
@@ -150,30 +161,34 @@ int CountInBlocks(const std::uint8_t* bytes, int n, bool utf8, int softHyphenByt
       std::memcpy(tail, bytes + at, static_cast<std::size_t>(n - at));
       v = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
     }
-    unsigned word = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, wordLow), v)));
-    unsigned units = word;
+    __m128i word = _mm_cmpeq_epi8(_mm_max_epu8(v, wordLow), v);
+    __m128i units = word;
     if (utf8) {
-      unsigned continuation = static_cast<unsigned>(inRange(v, 0x80, 0xBF));
-      unsigned lead = static_cast<unsigned>(inRange(v, 0xC2, 0xDF));
-      unsigned other = static_cast<unsigned>(inRange(v, 0xC0, 0xC1) | inRange(v, 0xE0, 0xFF));
-      unsigned c2 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2)))));
-      unsigned ad = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, softHyphen)));
-      if (other != 0 || continuation != (((lead << 1) | leadCarry) & 0xFFFF) ||
-          (ad & ((c2 << 1) | c2Carry)) != 0)
+      __m128i continuation = inRange(v, 0x80, 0xBF);
+      __m128i lead = inRange(v, 0xC2, 0xDF);
+      __m128i other = _mm_or_si128(inRange(v, 0xC0, 0xC1), inRange(v, 0xE0, 0xFF));
+      __m128i c2 = _mm_cmpeq_epi8(v, c2Byte);
+      __m128i shy = _mm_and_si128(_mm_cmpeq_epi8(v, softHyphen), after(c2, lastC2));
+      if (_mm_movemask_epi8(_mm_or_si128(other, shy)) != 0 ||
+          _mm_movemask_epi8(_mm_cmpeq_epi8(continuation, after(lead, lastLead))) != 0xFFFF)
         return -1;
-      leadCarry = lead >> 15;
-      c2Carry = c2 >> 15;
-      units = word & ~continuation;
-    } else if (softHyphenByte >= 0 &&
-               _mm_movemask_epi8(_mm_cmpeq_epi8(v, softHyphen)) != 0) {
+      lastLead = lead;
+      lastC2 = c2;
+      units = _mm_andnot_si128(continuation, word);
+    } else if (softHyphenByte >= 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(v, softHyphen)) != 0) {
       return -1;
     }
-    chars += __builtin_popcount(units);
-    words += __builtin_popcount(word & ~((word << 1) | wordCarry) & 0xFFFF);
-    wordCarry = word >> 15;
+    chars = tally(chars, units);
+    words = tally(words, _mm_andnot_si128(after(word, lastWord), word));
+    lastWord = word;
   }
-  if (leadCarry != 0) return -1;
-  return chars + (words > 0 ? words - 1 : 0);
+  // A sequence cut by the end is the converter's to decode.
+  if (_mm_movemask_epi8(lastLead) & 0x8000) return -1;
+  auto total = [](__m128i sum) {
+    return _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_srli_si128(sum, 8));
+  };
+  int wordCount = total(words);
+  return total(chars) + (wordCount > 0 ? wordCount - 1 : 0);
 }
 #else
 int CountInBlocks(const std::uint8_t*, int, bool, int) { return -1; }
@@ -202,7 +217,7 @@ ParagraphDecoder::ParagraphDecoder(int encoding) : encoding_(encoding), kind_(Ki
       }
     }
     if (softHyphens > 1) asciiLike_ = false;
-  } else if (CodePageNumber(encoding) == kUtf8CodePage && FindCodePage(kUtf8CodePage) == encoding) {
+  } else if (CodePageNumber(encoding) == kUtf8CodePage) {
     kind_ = Kind::Utf8;
   }
 }
@@ -263,7 +278,8 @@ std::u16string_view ParagraphDecoder::Decode(const std::uint8_t* bytes, int n) {
       if (i + length > n) tail = i;
       break;
     }
-    std::size_t written = ConvertToWide(encoding_, bytes, static_cast<std::size_t>(head), units_.data(), room);
+    std::size_t written =
+        ConvertToWide(encoding_, bytes, static_cast<std::size_t>(head), units_.data(), room);
     int middle = DecodeUtf8(bytes + head, tail - head, units_.data() + written);
     if (middle >= 0) {
       written += static_cast<std::size_t>(middle);

@@ -17,7 +17,9 @@ namespace {
 constexpr int kWidth = 182;
 constexpr int kHeight = 76;
 
-int BarValue(std::uint32_t bytes) { return static_cast<int>(std::min<std::uint32_t>(bytes, 0x7FFFFFFF)); }
+int BarValue(std::uint32_t bytes) {
+  return static_cast<int>(std::min<std::uint32_t>(bytes, 0x7FFFFFFF));
+}
 
 class WindowProgress : public LoadProgress {
  public:
@@ -68,9 +70,10 @@ void LoadingWindow::SetTextNow(const std::u16string& text) {
 QString LoadingWindow::Text() const { return text_->text(); }
 
 LoadProgressFactory LoadingWindowFactory(std::function<QWidget*()> owner) {
-  return [owner = std::move(owner)](const std::u16string& fileName) -> std::unique_ptr<LoadProgress> {
-    return std::make_unique<WindowProgress>(fileName, owner ? owner() : nullptr);
-  };
+  return
+      [owner = std::move(owner)](const std::u16string& fileName) -> std::unique_ptr<LoadProgress> {
+        return std::make_unique<WindowProgress>(fileName, owner ? owner() : nullptr);
+      };
 }
 
 }  // namespace tovin
