@@ -225,14 +225,20 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
     std::size_t top = lines.size();
     int sum = 0;
     while (top > 0 && sum + lines[top - 1].height <= columnHeight_) sum += lines[--top].height;
-    if (top == lines.size()) {
+    if (top == lines.size() && top > 0) {
       // Not even the last line fits: it stands alone at the top of the column, cut off when
       // painted, so that paging back never stalls.
-      top = lines.empty() ? 0 : lines.size() - 1;
-    } else if (top > 0 && column == 0 && keeping && !(lines[top].position < keep)) {
+      top = lines.size() - 1;
+    }
+    if (column == 0 && keeping && top < lines.size() && !(lines[top].position < keep)) {
       // The page would not begin before keep: it begins one line earlier and is laid out
       // forwards from there.
-      return FormatForward(dc, lines[top - 1].position);
+      if (top > 0) return FormatForward(dc, lines[top - 1].position);
+      const FilePos above = NormalisedBackward(lines[0].position);
+      if (above.para > 0 || above.offset > 0) {
+        std::vector<LineRecord> before = CollectBackward(dc, above);
+        if (!before.empty()) return FormatForward(dc, before.back().position);
+      }
     }
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(top));
     if (lines.empty()) return FormatForward(dc, {0, 0, pageEnd.body});

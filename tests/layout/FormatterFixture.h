@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,15 +12,13 @@
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 
-namespace tovin {
-
-inline void PrintTo(const FilePos& pos, std::ostream* os) {
-  *os << "(" << pos.para << ", " << pos.offset << ", " << pos.body << ")";
-}
-
-}  // namespace tovin
-
 namespace tovin::testing {
+
+// "para,offset,body", for failure messages.
+inline std::string Describe(const FilePos& pos) {
+  return std::to_string(pos.para) + "," + std::to_string(pos.offset) + "," +
+         std::to_string(pos.body);
+}
 
 // A formatter over an in-memory book, measuring with the recording surface: at the base size of
 // 12 every character is 7 pixels wide (8 bold), lines are 13 high with the baseline at 10, and

@@ -145,8 +145,8 @@ class BookPagingTest : public FormatterTest, public ::testing::WithParamInterfac
           // A page that ends inside the last slice of a picture shows the whole slice.
           if ((line.flags & LineImage) && at >= static_cast<long long>(covered.size())) break;
           ASSERT_TRUE(at >= 0 && at < static_cast<long long>(covered.size()))
-              << ::testing::PrintToString(line.position) << " length " << line.length << " page "
-              << ::testing::PrintToString(start) << " to " << ::testing::PrintToString(end);
+              << Describe(line.position) << " length " << line.length << " page "
+              << Describe(start) << " to " << Describe(end);
           ++covered[at];
         }
       }
@@ -207,7 +207,7 @@ TEST_P(BookPagingTest, PagingForwardShowsEveryCharacterOnceAndBackwardEndsWhereP
     ends.push_back(At(para, static_cast<int>(random() % Length(para))));
   }
   for (const FilePos& end : ends) {
-    SCOPED_TRACE(::testing::PrintToString(end));
+    SCOPED_TRACE(Describe(end));
     if (!formatter.FormatBackward(dc, end)) {
       EXPECT_EQ(end, At(0));
       continue;
@@ -221,6 +221,26 @@ TEST_P(BookPagingTest, PagingForwardShowsEveryCharacterOnceAndBackwardEndsWhereP
     EXPECT_EQ(Forward(formatter.PageEnd()), Forward(end));
     CheckPage("backward");
     const FilePos start = formatter.PageStart();
+    ASSERT_TRUE(formatter.NextPage(dc));
+    EXPECT_EQ(formatter.PageStart(), NextStart(start, end));
+  }
+}
+
+TEST_P(BookPagingTest, AStepBackByOneLineAlwaysBeginsTheScreenEarlier) {
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  std::vector<Page> pages;
+  do {
+    pages.push_back({formatter.PageStart(), formatter.PageEnd(), formatter.Lines()});
+  } while (pages.size() < 40 && formatter.NextPage(dc));
+  for (const Page& page : pages) {
+    if (page.lines.size() < 3) continue;
+    SCOPED_TRACE(Describe(page.start));
+    const FilePos last = page.lines[page.lines.size() - 2].position;
+    ASSERT_TRUE(formatter.FormatBackward(dc, last, page.start));
+    EXPECT_TRUE(formatter.PageStart() < page.start || page.start == At(0));
+    CheckPage("one line back");
+    const FilePos start = formatter.PageStart();
+    const FilePos end = formatter.PageEnd();
     ASSERT_TRUE(formatter.NextPage(dc));
     EXPECT_EQ(formatter.PageStart(), NextStart(start, end));
   }
