@@ -39,6 +39,15 @@ TEST_F(DocumentTest, PathsThatNameNoBookOpenNothing) {
   EXPECT_EQ(Document::Open(u""), nullptr);
 }
 
+// The empty book of dictionary mode.
+TEST_F(DocumentTest, TheNullDeviceIsAnEmptyBook) {
+  auto document = Document::Open(u"/dev/null");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->Main().ParagraphCount(0), 1);
+  EXPECT_EQ(document->Main().EndPosition(0), 0);
+  EXPECT_EQ(document->GetParagraph(0, 0).Text(), u" ");
+}
+
 TEST_F(DocumentTest, ParagraphsForLayout) {
   std::u16string path = Write("a.txt", "first\n\n\xC9\x99 and \xCA\xAF!\n");
   auto document = Document::Open(path);
