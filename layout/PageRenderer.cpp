@@ -80,14 +80,19 @@ void PageRenderer::Line(DrawContext& dc, Point from, Point to) {
 }
 
 void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) {
-  if (windowUpdate.IsEmpty() || !scene_.formatter) return;
+  if (windowUpdate.IsEmpty()) return;
   const Rect update = mapper_.MapUpdateRect(windowUpdate, scene_.client);
+  DrawContext dc(surface, cache_);
+  if (!scene_.formatter) {
+    // A view that has no book yet shows an empty page.
+    Fill(dc, update);
+    return;
+  }
   const PageGeometry& g = scene_.geometry;
   TextFormatter& formatter = *scene_.formatter;
   const bool marks =
       g.gaugeVisible && scene_.document &&
       scene_.document->State().HasBookmarkIn(formatter.PageStart(), formatter.PageEnd());
-  DrawContext dc(surface, cache_);
   for (int i = 0; i < g.columns; ++i) {
     const Rect column = g.ColumnRect(i);
     if (!column.Intersects(update)) continue;

@@ -107,6 +107,16 @@ TEST_F(RendererFixture, GaugeItemsAreRightAligned) {
   }
 }
 
+TEST_F(RendererFixture, WithoutABookThePageIsEmpty) {
+  renderer.PaintPage(surface, {10, 20, 50, 60});
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].text.empty());
+  EXPECT_EQ(texts[0].clip, (Rect{10, 20, 50, 60}));
+  EXPECT_EQ(texts[0].options, kTextOpaque);
+  EXPECT_EQ(texts[0].back, colours.Get(kColourBackground));
+}
+
 TEST_F(RendererFixture, GaugeShowsAPercentageInTheDictionary) {
   scene.gauge = {
       .items = kProgressPosition | kProgressDocumentLength, .position = -38, .length = 1000};
