@@ -29,8 +29,11 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
     case 39: key = Qt::Key_Right; break;
     default: key = static_cast<int>(accelerator.key);  // digits and capital letters match
   }
-  int modifiers = (accelerator.ctrl ? Qt::CTRL : 0) | (accelerator.alt ? Qt::ALT : 0);
-  return QKeySequence(key | modifiers);
+  QKeyCombination combination(static_cast<Qt::Key>(key));
+  Qt::KeyboardModifiers modifiers;
+  if (accelerator.ctrl) modifiers |= Qt::ControlModifier;
+  if (accelerator.alt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, combination.key()));
 }
 
 QIcon ButtonIcon(unsigned id, QStyle* style) {
