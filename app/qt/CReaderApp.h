@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CommandQueue.h"
+#include "view/CommandQueue.h"
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
 
