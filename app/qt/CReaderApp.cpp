@@ -5,13 +5,18 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/ColorProfile.h"
 #include "app/qt/SingleInstance.h"
 #include "core/Document.h"
+#include "core/FileSource.h"
 #include "platform/Profile.h"
+#include "platform/qt/LoadingWindow.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/BookStore.h"
+#include "view/KeyBindings.h"
+#include "view/ViewController.h"
 #include "view/qt/CTextView.h"
 
 namespace tovin {
@@ -39,7 +44,14 @@ CReaderApp::~CReaderApp() = default;
 CReaderApp* CReaderApp::Instance() { return qobject_cast<CReaderApp*>(QCoreApplication::instance()); }
 
 bool CReaderApp::InitInstance() {
+  SetBlockSize(BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
+  KeyBindings::Table().LoadBindings();
   frame_ = std::make_unique<CTVFrame>(*static_cast<FrameHost*>(this));
+  prompt_ = std::make_unique<DialogTextInputPrompt>(frame_.get());
+  profiles_ = std::make_unique<ProfileCommands>(ColorProfile::Instance(), *prompt_, [this] {
+    if (view_) view_->Controller().RepaintAll();
+  });
+  frame_->AddTarget(profiles_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   instance_ = std::make_unique<SingleInstance>();
@@ -109,7 +121,7 @@ bool CReaderApp::StartupOpen() {
   return true;
 }
 
-int CReaderApp::CurrentProfile() { return Profile::Application().GetInt(u"Colors", u"Profile", 0); }
+int CReaderApp::CurrentProfile() { return ColorProfile::Instance().CurrentProfile(); }
 
 RecentBookList CReaderApp::RecentBooks() { return tovin::RecentBooks(8); }
 
@@ -131,7 +143,7 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 }
 
 bool CReaderApp::OpenBook(const std::u16string& path) {
-  opened_ = Document::Open(path);
+  opened_ = Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
   return opened_ != nullptr;
 }
 

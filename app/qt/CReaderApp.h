@@ -5,7 +5,9 @@
 #include <string>
 
 #include "view/CommandQueue.h"
+#include "app/ProfileCommands.h"
 #include "app/StartupOpen.h"
+#include "app/qt/DialogTextInputPrompt.h"
 #include "app/qt/CTVFrame.h"
 
 namespace tovin {
@@ -59,6 +61,8 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::u16string commandLine_;
   CommandQueue queue_;
   std::unique_ptr<CTVFrame> frame_;
+  std::unique_ptr<DialogTextInputPrompt> prompt_;
+  std::unique_ptr<ProfileCommands> profiles_;
   std::unique_ptr<SingleInstance> instance_;
   CTextView* view_ = nullptr;  // owned by the frame
   std::unique_ptr<Document> opened_;  // the book StartupHost::OpenBook opened last

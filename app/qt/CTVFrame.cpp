@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
+#include "view/qt/HotKeys.h"
 
 namespace tovin {
 
@@ -161,7 +162,10 @@ void CTVFrame::ShowBookTitle(const std::u16string& path) {
 
 bool CTVFrame::RouteCommand(unsigned id) {
   if (viewTarget_ && viewTarget_->OnCommand(id)) return true;
-  return OnCommand(id);
+  if (OnCommand(id)) return true;
+  for (CommandTarget* target : extraTargets_)
+    if (target->OnCommand(id)) return true;
+  return false;
 }
 
 CommandState CTVFrame::StateOf(unsigned id) {
@@ -169,6 +173,11 @@ CommandState CTVFrame::StateOf(unsigned id) {
   if (viewTarget_ && viewTarget_->OnUpdateCommand(id, state)) return state;
   state = CommandState{};
   if (OnUpdateCommand(id, state)) return state;
+  for (CommandTarget* target : extraTargets_) {
+    state = CommandState{};
+    if (target->OnUpdateCommand(id, state)) return state;
+  }
+  // A command nobody answers is not built: it is shown disabled.
   return CommandState{false, false, false};
 }
 
@@ -295,9 +304,11 @@ void CTVFrame::changeEvent(QEvent* event) {
   if (isActiveWindow()) {
     ApplyFullScreen(fullScreen_);
     if (view_) view_->setFocus();
-  } else if (fullScreen_) {
+    SetHotKeyWindow(view_);
+  } else {
     // Another application is in front: withdraw the presentation, keep the flag.
-    ApplyFullScreen(false);
+    if (fullScreen_) ApplyFullScreen(false);
+    SetHotKeyWindow(nullptr);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/DynamicMenus.h"
 #include "app/WindowPlacement.h"
@@ -48,6 +49,9 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   void SetViewReady() { viewReady_ = true; }
   // "TR: " + the book's file name.
   void ShowBookTitle(const std::u16string& path);
+
+  // A further target asked after the frame itself (commands the view leaves to the application).
+  void AddTarget(CommandTarget* target) { extraTargets_.push_back(target); }
 
   // Runs a command: the view first, then the frame. False when nobody handled it.
   bool RouteCommand(unsigned id);
@@ -94,6 +98,7 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   QMenu* profiles_ = nullptr;
   QPointer<QWidget> view_;
   CommandTarget* viewTarget_ = nullptr;
+  std::vector<CommandTarget*> extraTargets_;
   bool viewReady_ = false;
   RecentFilesMenu recent_;
   QRect normalRect_;
