@@ -8,6 +8,7 @@
 
 #include "app/ColorProfile.h"
 #include "core/Document.h"
+#include "view/BookState.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
@@ -125,6 +126,8 @@ int RunRender(const Arguments& args) {
     ReportError(u"Can't open file '%s'", options.book);
     return 1;
   }
+  // Rendering is not reading: the book's record stays as it was.
+  document->State().DiscardChanges();
   QImage image(options.width, options.height, QImage::Format_RGB32);
   image.fill(ToQColor(ColorProfile::Instance().Get(kColourBackground)));
   ImageViewHost host(image);
