@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys("
     " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " UNIQUE(parent, name));"
+    " path TEXT NOT NULL UNIQUE COLLATE NOCASE, UNIQUE(parent, name));"
     "CREATE TABLE IF NOT EXISTS vals("
     " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
     " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, name));";
@@ -36,6 +36,16 @@ std::vector<std::u16string_view> SplitKey(std::u16string_view key) {
     start = end + 1;
   }
   return parts;
+}
+
+// The key path with empty names dropped, so that every spelling of a key finds the same row.
+std::u16string NormalKey(std::u16string_view key) {
+  std::u16string path;
+  for (std::u16string_view part : SplitKey(key)) {
+    if (!path.empty()) path += u'\\';
+    path += part;
+  }
+  return path;
 }
 
 std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
@@ -273,29 +283,26 @@ sqlite3_stmt* SettingsStore::Prepare(const char* sql) {
 }
 
 std::optional<std::int64_t> SettingsStore::FindKey(std::u16string_view key) {
-  std::int64_t id = kRootKey;
-  for (std::u16string_view part : SplitKey(key)) {
-    Statement find(*this, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
-    find.Bind(1, id).Bind(2, part);
-    if (!find.Row()) return std::nullopt;
-    id = find.Int(0);
-  }
-  return id;
+  std::u16string path = NormalKey(key);
+  if (path.empty()) return kRootKey;
+  Statement find(*this, "SELECT id FROM keys WHERE path = ?1");
+  find.Bind(1, path);
+  if (!find.Row()) return std::nullopt;
+  return find.Int(0);
 }
 
 std::optional<std::int64_t> SettingsStore::MakeKey(std::u16string_view key) {
   std::int64_t id = kRootKey;
+  std::u16string path;
   for (std::u16string_view part : SplitKey(key)) {
-    {
-      Statement find(*this, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
-      find.Bind(1, id).Bind(2, part);
-      if (find.Row()) {
-        id = find.Int(0);
-        continue;
-      }
+    if (!path.empty()) path += u'\\';
+    path += part;
+    if (std::optional<std::int64_t> existing = FindKey(path)) {
+      id = *existing;
+      continue;
     }
-    Statement insert(*this, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
-    if (!insert.Bind(1, id).Bind(2, part).Run()) return std::nullopt;
+    Statement insert(*this, "INSERT INTO keys(parent, name, path) VALUES(?1, ?2, ?3)");
+    if (!insert.Bind(1, id).Bind(2, part).Bind(3, path).Run()) return std::nullopt;
     id = sqlite3_last_insert_rowid(db_);
   }
   return id;
@@ -335,10 +342,15 @@ bool SettingsStore::CreateKey(std::u16string_view key) {
 
 std::optional<StoredValue> SettingsStore::ReadValue(std::u16string_view key,
                                                     std::u16string_view name) {
-  std::optional<std::int64_t> id = FindKey(key);
-  if (!id) return std::nullopt;
-  Statement read(*this, "SELECT name, type, data FROM vals WHERE key = ?1 AND name = ?2");
-  read.Bind(1, *id).Bind(2, name);
+  // One statement per read: the key is found by its whole path.
+  std::u16string path = NormalKey(key);
+  Statement read(*this, path.empty()
+                            ? "SELECT name, type, data FROM vals WHERE key = 0 AND name = ?2"
+                            : "SELECT vals.name, vals.type, vals.data FROM vals"
+                              " JOIN keys ON vals.key = keys.id"
+                              " WHERE keys.path = ?1 AND vals.name = ?2");
+  if (!path.empty()) read.Bind(1, path);
+  read.Bind(2, name);
   if (!read.Row()) return std::nullopt;
   return StoredValue{read.Text(0), static_cast<ValueType>(read.Int(1)), read.Blob(2)};
 }

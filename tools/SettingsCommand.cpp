@@ -40,8 +40,21 @@ const char* TypeName(ValueType type) {
   return "BINARY";
 }
 
+// A key path keeps its "\" separators; each name in it is escaped like any text.
+std::string EscapeKeyPath(std::u16string_view key) {
+  std::string path;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = key.find(u'\\', start);
+    path += EscapeText(key.substr(start, end - start));
+    if (end == std::u16string_view::npos) return path;
+    path += '\\';
+    start = end + 1;
+  }
+}
+
 void ListKey(SettingsStore& store, const std::u16string& key) {
-  std::string keyText = EscapeText(key);
+  std::string keyText = EscapeKeyPath(key);
   for (const StoredValue& value : store.Values(key)) {
     std::printf("%s\t%s\t%s\t%s\n", keyText.c_str(), EscapeText(value.name).c_str(),
                 TypeName(value.type), FormatValue(value).c_str());

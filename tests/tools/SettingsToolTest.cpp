@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "fakes/TempDir.h"
+#include "tools/ToolRunner.h"
+
+namespace tovin {
+namespace {
+
+using testing::RunTool;
+
+TEST(ToolTest, HelpAndBadArguments) {
+  testing::TempDir config;
+  auto help = RunTool({"help"}, config.Path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("settings"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "Usage"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"settings", "--bogus"}, "unknown option"},
+      {{"settings", "--set", "K", "N", "QWORD", "1"}, "unknown type"},
+      {{"settings", "--set", "K", "N", "DWORD", "twelve"}, "not a 32-bit number"},
+      {{"settings", "--set", "K", "N", "BINARY", "abc"}, "hex digits"},
+      {{"settings", "--delete"}, "needs KEY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto result = RunTool(c.args, config.Path());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty());
+  }
+}
+
+TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {
+  testing::TempDir config;
+  const std::string key = "Software\\Tovin\\tovin-reader\\Parameters";
+  ASSERT_EQ(RunTool({"settings", "--set", key, "DefEncoding", "DWORD", "-1"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", key, "FontFace", "SZ", "Та\\tho\\\\ma\\x01"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", key, "WindowPos", "BINARY", "00ff2C"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", key + "\\Sub", "", "DWORD", "4294967295"}, config.Path()).status, 0);
+
+  auto list = RunTool({"settings"}, config.Path());
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out, key + "\tDefEncoding\tDWORD\t-1\n" +
+                      key + "\tFontFace\tSZ\tТа\\tho\\\\ma\\x01\n" +
+                      key + "\tWindowPos\tBINARY\t00ff2c\n" +
+                      key + "\\Sub\t\tDWORD\t-1\n");
+
+  EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 1);
+  EXPECT_EQ(RunTool({"settings", "--delete", "Software\\Tovin"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings"}, config.Path()).out, "");
+}
+
+}  // namespace
+}  // namespace tovin

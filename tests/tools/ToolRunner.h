@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovin::testing {
+
+struct ToolResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the tovin tool with these arguments (no shell involved), with TOVIN_CONFIG_DIR set to
+// configDir when it is not empty, and collects its exit status and output.
+ToolResult RunTool(const std::vector<std::string>& args, const std::string& configDir = {});
+
+}  // namespace tovin::testing
