@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovin {
+
+// The text lower-cased code unit by code unit (simple case mapping), so that offsets in the
+// result are offsets in the text. Used by search.
+std::u16string ToLower(std::u16string_view text);
+
+// The case-insensitive sort key bytes of the text in the locale of the LCID (the root locale
+// when ICU knows no locale for it), without the terminating zero byte. Keys compare bytewise
+// in dictionary order, and are the same on every machine.
+std::string SortKey(std::uint32_t lcid, std::u16string_view text);
+
+// UTF-8 bytes of the text: a valid surrogate pair gives one four-byte sequence, any other unit
+// (a lone surrogate too) its one-, two- or three-byte form.
+std::string EncodeUtf8(std::u16string_view text);
+
+// The text in the system's ANSI code page (1251 or 1252, see UserLocale); characters the code
+// page lacks become "?".
+std::string ToAnsi(std::u16string_view text);
+
+}  // namespace tovin
