@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/FilePos.h"
+
+namespace tovin {
+
+// The stored forms of a book's record, shared by the book state and the store-wide operations.
+// A book record value: "format,encoding,stamp low,stamp high,path".
+struct BookRecord {
+  std::int32_t format = -1;
+  std::int32_t encoding = -1;
+  std::uint64_t stamp = 0;  // 100-ns units since 1 January 1601, local wall-clock time
+  std::u16string path;
+
+  // The four leading numbers must read; the path is the rest (possibly empty).
+  static std::optional<BookRecord> Parse(std::u16string_view data);
+  std::u16string Format() const;
+};
+
+// A stored bookmark: "paragraph,offset,body,text", or the older "paragraph,offset,text" with a
+// non-empty text and body 0.
+struct StoredBookmark {
+  FilePos pos;
+  std::u16string text;
+
+  static std::optional<StoredBookmark> Parse(std::u16string_view data);
+  std::u16string Format() const;
+};
+
+// "Software\Tovin\<application>\Bookmarks".
+std::u16string BookmarksKey();
+// The time stamp of now: local wall-clock time in 100-ns units since 1 January 1601.
+std::uint64_t LocalTimeStamp();
+
+// A reading position: "paragraph,offset,body"; two numbers read with body 0.
+std::optional<FilePos> ParsePosition(std::u16string_view data);
+std::u16string FormatPosition(const FilePos& pos);
+
+// Names of values and subkeys: "%", "/" and "\" as "%" and four uppercase hex digits.
+std::u16string EscapeName(std::u16string_view name);
+std::u16string UnescapeName(std::u16string_view name);
+// Lines of the export file: "%", CR and LF as "%" and four uppercase hex digits.
+std::u16string EscapeLine(std::u16string_view line);
+
+}  // namespace tovin
