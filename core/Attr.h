@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tovin {
+
+// The attribute word every character of a paragraph carries.
+using Attr = std::uint16_t;
+
+inline constexpr Attr kAttrSizeMask = 0x003F;     // signed font size step, -32..31
+inline constexpr Attr kAttrBold = 0x0040;
+inline constexpr Attr kAttrItalic = 0x0080;
+inline constexpr Attr kAttrSymbol = 0x0100;       // drawn with the phonetic-symbol font
+inline constexpr Attr kAttrImage = 0x0200;        // the character is an index into the items
+inline constexpr Attr kAttrUnderline = 0x0400;
+inline constexpr Attr kAttrColorMask = 0x3800;    // 0 text colour, 1..7 "HL 1".."HL 7"
+inline constexpr int kAttrColorShift = 11;
+inline constexpr Attr kAttrHighlight = 0x4000;    // set by the formatter only
+inline constexpr Attr kAttrHyphenBefore = 0x8000; // a line may end before it, with a hyphen
+// Besides the size step, the bits a font is chosen by: bold, italic, symbol font, underline.
+inline constexpr Attr kAttrFontBits = 0x05C0;
+
+// The font size step, sign-extended from the low six bits.
+constexpr int AttrSizeStep(Attr attr) {
+  int step = attr & kAttrSizeMask;
+  return step >= 32 ? step - 64 : step;
+}
+
+constexpr int AttrColor(Attr attr) { return (attr & kAttrColorMask) >> kAttrColorShift; }
+
+// The size bits for a step, -32..31 (others are clamped).
+constexpr Attr AttrFromSizeStep(int step) {
+  step = step < -32 ? -32 : (step > 31 ? 31 : step);
+  return static_cast<Attr>(step & kAttrSizeMask);
+}
+
+}  // namespace tovin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace tovin {
+
+class BufferedFile;
+
+// Format numbers: -1 "Auto", 0-3 plain text by paragraph mode, 4 FictionBook, 5 PNG, 6 JPEG.
+inline constexpr int kFormatAuto = -1;
+inline constexpr int kFormatLinePerParagraph = 0;
+inline constexpr int kFormatIndentedFirstLine = 1;
+inline constexpr int kFormatMacLinePerParagraph = 2;
+inline constexpr int kFormatMacIndentedFirstLine = 3;
+inline constexpr int kFormatXml = 4;
+inline constexpr int kFormatPng = 5;
+inline constexpr int kFormatJpeg = 6;
+// Formats a book's record keeps: -1..4; pictures are detected again at every open.
+inline constexpr int kFormatsKept = 5;
+
+// The name the "File Format" dialog shows; "Invalid format ID" for an unknown number.
+std::u16string FormatName(int format);
+
+// Chooses the format of a book from its first 2048 bytes (the file is read from offset 0 and
+// left wherever the read ended).
+int ChooseFormat(BufferedFile& file);
+
+}  // namespace tovin

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "core/Arena.h"
+
+namespace tovin {
+
+// The growable store of every reader's indexes: elements live in chunks of 1024 allocated from
+// the reader's arena and never move once appended, so pointers to them stay valid. Element i is
+// in chunk i >> 10 at slot i & 1023. Elements are plain records: the arena never runs
+// destructors.
+template <typename T>
+class SegmentedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  static constexpr int kChunkShift = 10;
+  static constexpr int kChunkSize = 1 << kChunkShift;
+
+  explicit SegmentedArray(Arena& arena) : arena_(&arena) { chunks_.reserve(16); }
+
+  // Appends a copy of value and returns the element in its final place.
+  T* Append(const T& value) {
+    if (used_ == kChunkSize || chunks_.empty()) {
+      if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() + 16);
+      chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
+      used_ = 0;
+    }
+    T* element = chunks_.back() + used_++;
+    *element = value;
+    return element;
+  }
+
+  int Count() const {
+    return chunks_.empty() ? 0 : static_cast<int>((chunks_.size() - 1) * kChunkSize + used_);
+  }
+  // i must be in 0..Count()-1.
+  T& operator[](int i) { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
+  const T& operator[](int i) const { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
+
+ private:
+  Arena* arena_;
+  std::vector<T*> chunks_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace tovin

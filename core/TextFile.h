@@ -1,0 +1,94 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Arena.h"
+#include "core/FilePos.h"
+#include "core/Paragraph.h"
+
+namespace tovin {
+
+class BookState;
+class BufferedFile;
+class Bitmap;
+class DrawSurface;
+class LoadProgress;
+
+// A picture made ready for the screen by TextFile::GetImage. The bitmap belongs to the TextFile
+// that cached it and stays valid until its next GetImage or ReleaseImages call.
+struct ImageResult {
+  const Bitmap* bitmap = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+// What every TextFile is made with. The file is owned by the Document; the progress sink and the
+// book state may be absent.
+struct TextFileSetup {
+  BufferedFile* file = nullptr;
+  int format = -1;
+  int encoding = -1;  // index into the code page list, -1 = not chosen yet
+  LoadProgress* progress = nullptr;
+  BookState* state = nullptr;  // the reader offers its headings here
+};
+
+// A parsed book: bodies of numbered paragraphs, each character with its attribute word, and the
+// characters of each body numbered consecutively from 0 (character positions). Readers never fail
+// on out-of-range requests: they answer the empty paragraph, a length of 0 or position 0. Every
+// TextFile owns the arena that holds its indexes; it goes with the TextFile in one step.
+class TextFile {
+ public:
+  // Begins the progress sink, when there is one, with the size of the file.
+  explicit TextFile(const TextFileSetup& setup);
+  virtual ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  virtual Paragraph GetParagraph(int body, int para) = 0;
+  virtual int ParagraphCount(int body) = 0;
+  // Characters of the paragraph; 0 when out of range.
+  virtual int ParagraphLength(int body, int para) = 0;
+  // Character position of the paragraph's first character; para is clamped to the paragraph
+  // count, so the count gives the body's end.
+  virtual int ParagraphStart(int body, int para) = 0;
+  // The body's character count.
+  virtual int EndPosition(int body) = 0;
+  // The paragraph holding a character position; the end position gives the paragraph count, a
+  // negative position or one beyond the end gives 0.
+  virtual int ParagraphAt(int body, int position) = 0;
+  // Makes the named picture ready to draw on the surface within the limits (device pixels) and
+  // the rotation (tenths of a degree). None by default.
+  virtual bool GetImage(std::u16string_view name, DrawSurface& surface, int maxWidth,
+                        int maxHeight, int rotation, ImageResult& out);
+  // Drops cached pictures.
+  virtual void ReleaseImages();
+  // The whole book is one picture.
+  virtual bool IsPicture();
+  virtual int BodyCount();
+  virtual std::u16string BodyName(int body);
+  // The place of an anchor (named without its number sign).
+  virtual bool FindAnchor(std::u16string_view name, FilePos& out);
+
+  int Format() const { return format_; }
+  void SetFormat(int format) { format_ = format; }
+  // The code page index the text was decoded with; -1 when none was chosen.
+  int Encoding() const { return encoding_; }
+
+ protected:
+  BufferedFile& File() { return *file_; }
+  LoadProgress* Progress() { return progress_; }
+  BookState* State() { return state_; }
+  Arena& Heap() { return heap_; }
+  void SetEncoding(int encoding) { encoding_ = encoding; }
+
+ private:
+  BufferedFile* file_;
+  int format_;
+  int encoding_;
+  LoadProgress* progress_;
+  BookState* state_;
+  Arena heap_;
+};
+
+}  // namespace tovin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "core/TextFile.h"
+
+namespace tovin {
+
+// Makes the TextFile of a format over setup.file (-1 chooses the format from the content first).
+// Gives nothing for a format no reader handles or a reader that fails; exceptions (memory) pass
+// on with the half-made reader released.
+std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup);
+
+}  // namespace tovin
