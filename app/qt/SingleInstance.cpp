@@ -1,0 +1,137 @@
+#include "app/qt/SingleInstance.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "platform/qt/QtConvert.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+// The running instance may be busy (a long parse) before it takes the text.
+constexpr int kHandOverTimeoutMs = 30000;
+// Longer hand-overs are not command lines.
+constexpr quint32 kMaxCodeUnits = 65536;
+
+QString RuntimeFolder() {
+  QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  // Our own private folder, as the session offers none.
+  folder = QDir::tempPath() + QStringLiteral("/tovin-runtime-%1").arg(getuid());
+  QDir().mkpath(folder);
+  chmod(QFile::encodeName(folder).constData(), 0700);
+  return folder;
+}
+
+bool SeveralInstancesAllowed(const QString& executablePath) {
+  std::u16string name = FromQString(QFileInfo(executablePath).completeBaseName());
+  std::optional<std::uint32_t> allow = SettingsStore::Default().ReadDword(
+      ApplicationRootKey(name) + u"\\Parameters", u"AllowOnlyOneInstance");
+  return allow && *allow == 0;
+}
+
+// Only a process of the same user may hand us a path to open.
+bool PeerIsThisUser(QLocalSocket* socket) {
+  ucred credentials{};
+  socklen_t length = sizeof credentials;
+  return getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
+                    &credentials, &length) == 0 &&
+         credentials.uid == getuid();
+}
+
+}  // namespace
+
+QString SingleInstance::SocketPath(const QString& executablePath) {
+  QByteArray hash =
+      QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  return RuntimeFolder() + QStringLiteral("/tovin-reader-") + QString::fromLatin1(hash);
+}
+
+bool SingleInstance::IsOtherInstanceRunning(const std::u16string& commandLine,
+                                            const QString& executablePath) {
+  if (SeveralInstancesAllowed(executablePath)) return false;
+  QLocalSocket socket;
+  socket.connectToServer(SocketPath(executablePath));
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  // The record: the number of UTF-16 code units, then the code units, little-endian.
+  QByteArray record(4, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(commandLine.size()), record.data());
+  for (char16_t c : commandLine) {
+    record.append(static_cast<char>(c & 0xFF));
+    record.append(static_cast<char>(c >> 8));
+  }
+  socket.write(record);
+  socket.waitForBytesWritten(kConnectTimeoutMs);
+  // Wait until the running instance has taken the text.
+  socket.waitForReadyRead(kHandOverTimeoutMs);
+  return true;
+}
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::Listen(const QString& executablePath) {
+  QString path = SocketPath(executablePath);
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(path)) {
+    // A socket left behind by an instance that ended without cleaning up.
+    QLocalServer::removeServer(path);
+    if (!server_->listen(path)) {
+      server_.reset();
+      return false;
+    }
+  }
+  connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
+  return true;
+}
+
+void SingleInstance::Accept() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsThisUser(socket)) {
+      socket->abort();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+    if (socket->bytesAvailable() > 0) Read(socket);
+  }
+}
+
+void SingleInstance::Read(QLocalSocket* socket) {
+  if (socket->bytesAvailable() < 4) return;
+  QByteArray head = socket->peek(4);
+  quint32 units = qFromLittleEndian<quint32>(head.constData());
+  if (units > kMaxCodeUnits) {
+    socket->abort();
+    return;
+  }
+  if (socket->bytesAvailable() < 4 + 2 * static_cast<qint64>(units)) return;
+  socket->read(4);
+  QByteArray data = socket->read(2 * units);
+  QString commandLine(units, Qt::Uninitialized);
+  for (quint32 i = 0; i < units; ++i)
+    commandLine[i] = QChar(static_cast<char16_t>(static_cast<quint8>(data[2 * i]) |
+                                                 static_cast<quint8>(data[2 * i + 1]) << 8));
+  emit HandedOver(commandLine);
+  // Release the later start: its text has been taken.
+  socket->write("1", 1);
+  socket->flush();
+  socket->disconnectFromServer();
+}
+
+}  // namespace tovin
