@@ -4,6 +4,7 @@
 
 #include "core/SegmentedArray.h"
 #include "core/TextFile.h"
+#include "formats/ParagraphDecoder.h"
 
 namespace tovin {
 
@@ -34,18 +35,20 @@ class PlainTextFile : public TextFile {
   std::uint32_t ParagraphOffset(int para) const;
   int ParagraphBytes(int para) const;
 
- private:
+  // One paragraph of the index, followed by a closing entry {0, total characters, 0}.
   struct Entry {
-    std::int32_t offset;
-    std::int32_t charsBefore;
-    std::int32_t byteLength;
+    std::int32_t offset;       // of its first byte in the source
+    std::int32_t charsBefore;  // its character position
+    std::int32_t byteLength;   // at most kMaxParagraphBytes
   };
   static_assert(sizeof(Entry) == 12);
 
+ private:
   void BuildIndex();
   void OfferHeadings();
 
   SegmentedArray<Entry> index_;
+  ParagraphDecoder decoder_;
 };
 
 }  // namespace tovin

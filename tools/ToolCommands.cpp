@@ -2,12 +2,22 @@
 
 namespace tovin::tool {
 
+int RunDetect(const Arguments& args);
+int RunParagraphs(const Arguments& args);
 int RunSettings(const Arguments& args);
+int RunBookmarks(const Arguments& args);
+int RunExportBookmarks(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
+      {"paragraphs", "BOOK [--format N] [--encoding NUMBER] [--body B] [--attrs]",
+       "list the paragraphs of a body with flags, indents, attributes and items", RunParagraphs},
+      {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},
+      {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},
+      {"export-bookmarks", "OUT.txt", "write every book's bookmarks to a text file",
+       RunExportBookmarks},
   };
   return commands;
 }

@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FilePos.h"
 
 namespace tovin {
+
+class SettingsStore;
 
 // The stored forms of a book's record, shared by the book state and the store-wide operations.
 // A book record value: "format,encoding,stamp low,stamp high,path".
@@ -31,6 +34,14 @@ struct StoredBookmark {
   static std::optional<StoredBookmark> Parse(std::u16string_view data);
   std::u16string Format() const;
 };
+
+// The name of the k-th bookmark value of a book's subkey: "0", "1", ...
+std::u16string BookmarkValueName(int k);
+// A book's subkey as the reader reads it: the position when its default value reads as one, and
+// the bookmark values from "0" on up to the first missing or non-string one, skipping those that
+// do not parse.
+std::optional<FilePos> ReadStoredPosition(SettingsStore& store, std::u16string_view subkey);
+std::vector<StoredBookmark> ReadStoredBookmarks(SettingsStore& store, std::u16string_view subkey);
 
 // "Software\Tovin\<application>\Bookmarks".
 std::u16string BookmarksKey();

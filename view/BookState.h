@@ -92,7 +92,7 @@ class BookState {
 
   // What lists and the gauge show for an entry: a bookmark's (pending) text; a heading's own text,
   // or else its title paragraphs joined with single spaces when a document is given.
-  std::u16string EntryText(int index, const Document* document) const;
+  std::u16string EntryText(int index, Document* document) const;
 
   // Edits of the contents dialog, for bookmarks only; kept pending until ApplyEdits or
   // CancelEdits.
@@ -128,7 +128,6 @@ class BookState {
   BookState() = default;
   bool Writable() const;
   bool WriteRecord();
-  void ReadBookmarks(const std::u16string& subkey);
 
   std::vector<ContentsEntry> entries_;
   std::int32_t format_ = -1;

@@ -1,0 +1,151 @@
+#include "core/FileSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ErrorReport.h"
+#include "platform/Profile.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr int kSmallestBlock = 8192;
+constexpr int kLargestBlock = 1024 * 1024;
+
+int processBlockSize = 0;
+
+// The errors by which a removed storage card or a lost network share shows itself.
+bool DeviceGone(int error) {
+  return error == EIO || error == ENODEV || error == ENXIO || error == ESTALE;
+}
+
+}  // namespace
+
+int BlockSizeForSetting(std::int32_t value) {
+  if (value < 16384) return kSmallestBlock;
+  int size = 16384;
+  while (size < kLargestBlock && size * 2 <= value) size *= 2;
+  return size;
+}
+
+int BlockSize() {
+  if (processBlockSize == 0)
+    SetBlockSize(BlockSizeForSetting(
+        Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
+  return processBlockSize;
+}
+
+void SetBlockSize(int blockSize) { processBlockSize = blockSize; }
+
+FileSource::FileSource(std::u16string path, int blockSize)
+    : name_(std::move(path)), blockSize_(std::clamp(blockSize, 1, kLargestBlock)) {}
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint32_t FileSource::Size() {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(RawSize(), kMaxSourceSize));
+}
+
+int FileSource::ReadBlock(std::uint8_t* buffer) {
+  std::uint32_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
+  return RawRead(buffer, static_cast<int>(std::min<std::uint32_t>(blockSize_, room)));
+}
+
+void FileSource::Seek(std::uint32_t offset) { RawSeek(offset, SeekFrom::Start); }
+
+std::u16string FileSource::Describe() { return u"None"; }
+
+bool FileSource::OpenFile() {
+  if (openFailed_) return false;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  // Non-blocking, so that naming a FIFO cannot hang the reader; only regular files and
+  // character devices (/dev/null, the empty book) are books.
+  int fd = ::open(ToUtf8(name_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    openFailed_ = true;
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  if (position_ != 0) ::lseek(fd_, position_, SEEK_SET);
+  return true;
+}
+
+void FileSource::RawSeek(std::int64_t offset, SeekFrom from) {
+  for (bool retried = false;; retried = true) {
+    if (fd_ < 0) return;
+    int whence = from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
+    off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+    if (result >= 0) {
+      position_ = static_cast<std::uint32_t>(std::min<std::int64_t>(result, kMaxSourceSize));
+      return;
+    }
+    if (!RecoverFrom(errno, retried)) return;
+  }
+}
+
+int FileSource::RawRead(std::uint8_t* buffer, int n) {
+  for (bool retried = false;; retried = true) {
+    if (fd_ < 0 || n <= 0) return 0;
+    int total = 0;
+    int error = 0;
+    while (total < n) {
+      ssize_t got = ::read(fd_, buffer + total, static_cast<std::size_t>(n - total));
+      if (got > 0) {
+        total += static_cast<int>(got);
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    position_ += static_cast<std::uint32_t>(total);
+    if (error == 0 || total > 0) return total;
+    if (!RecoverFrom(error, retried)) return 0;
+  }
+}
+
+std::uint64_t FileSource::RawSize() {
+  for (bool retried = false;; retried = true) {
+    if (fd_ < 0) return 0;
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) return S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (!RecoverFrom(errno, retried)) return 0;
+  }
+}
+
+bool FileSource::RecoverFrom(int error, bool retried) {
+  if (DeviceGone(error) && !retried) {
+    if (OpenFile()) return true;
+    ReportError(u"Can't reopen file.");
+    return false;
+  }
+  ReportOnce(error);
+  return false;
+}
+
+void FileSource::ReportOnce(int error) {
+  if (errorShown_) return;
+  errorShown_ = true;
+  ReportError(u"%s: %s", name_, std::strerror(error));
+}
+
+}  // namespace tovin

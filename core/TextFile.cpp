@@ -1,0 +1,33 @@
+#include "core/TextFile.h"
+
+#include "core/BufferedFile.h"
+#include "core/LoadProgress.h"
+
+namespace tovin {
+
+TextFile::TextFile(const TextFileSetup& setup)
+    : file_(setup.file),
+      format_(setup.format),
+      encoding_(setup.encoding),
+      progress_(setup.progress),
+      state_(setup.state) {
+  if (progress_) progress_->Begin(file_->Size());
+}
+
+TextFile::~TextFile() = default;
+
+bool TextFile::GetImage(std::u16string_view, DrawSurface&, int, int, int, ImageResult&) {
+  return false;
+}
+
+void TextFile::ReleaseImages() {}
+
+bool TextFile::IsPicture() { return false; }
+
+int TextFile::BodyCount() { return 1; }
+
+std::u16string TextFile::BodyName(int) { return u"Main"; }
+
+bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
+
+}  // namespace tovin

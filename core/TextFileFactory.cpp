@@ -1,0 +1,27 @@
+#include "core/TextFileFactory.h"
+
+#include "core/BufferedFile.h"
+#include "core/FormatChoice.h"
+#include "core/PictureFile.h"
+#include "formats/PlainTextFile.h"
+
+namespace tovin {
+
+std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
+  if (setup.format == kFormatAuto) setup.format = ChooseFormat(*setup.file);
+  switch (setup.format) {
+    case kFormatLinePerParagraph:
+    case kFormatIndentedFirstLine:
+    case kFormatMacLinePerParagraph:
+    case kFormatMacIndentedFirstLine:
+      setup.file->Seek(0);
+      return std::make_unique<PlainTextFile>(setup);
+    case kFormatPng:
+    case kFormatJpeg:
+      return std::make_unique<PictureFile>(setup);
+  }
+  // FictionBook (format 4) is read by its own reader, which is not part of the build yet.
+  return nullptr;
+}
+
+}  // namespace tovin

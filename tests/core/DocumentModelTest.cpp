@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Attr.h"
+#include "core/FilePos.h"
+#include "core/Paragraph.h"
+#include "core/SegmentedArray.h"
+
+namespace tovin {
+namespace {
+
+TEST(AttrTest, SizeStepIsSignedSixBits) {
+  EXPECT_EQ(AttrSizeStep(0x003F | kAttrBold), -1);
+  EXPECT_EQ(AttrSizeStep(0x0020), -32);
+  EXPECT_EQ(AttrSizeStep(0x001F), 31);
+  EXPECT_EQ(AttrSizeStep(AttrFromSizeStep(-3)), -3);
+  EXPECT_EQ(AttrColor(0x3800), 7);
+}
+
+TEST(FilePosTest, OrderedByBodyThenParagraphThenOffset) {
+  std::vector<FilePos> positions = {{5, 0, 1}, {0, 9, 0}, {0, 2, 0}, {3, 0, -1}, {1, 0, 0}};
+  std::sort(positions.begin(), positions.end());
+  const std::vector<FilePos> expected = {{3, 0, -1}, {0, 2, 0}, {0, 9, 0}, {1, 0, 0}, {5, 0, 1}};
+  EXPECT_EQ(positions, expected);
+  EXPECT_NE((FilePos{1, 2, 3}), (FilePos{1, 2, 0}));
+}
+
+TEST(ParagraphTest, CopiesShareUntilOneChanges) {
+  Paragraph empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_TRUE(empty.Attrs().empty());
+  EXPECT_EQ(empty.flags, 0);
+
+  Paragraph a(u"abc");
+  ASSERT_EQ(a.Attrs().size(), 3u);
+  Paragraph b = a;
+  EXPECT_EQ(a.Text().data(), b.Text().data());
+  b.MutableAttrs()[1] = kAttrBold;
+  EXPECT_EQ(a.Attrs()[1], 0);
+  EXPECT_EQ(b.Attrs()[1], kAttrBold);
+  EXPECT_EQ(b.Text(), u"abc");
+
+  Paragraph picture = Paragraph::Picture(u"cover");
+  EXPECT_EQ(picture.Length(), 32);
+  EXPECT_EQ(picture.flags, kParaPicture);
+  ASSERT_EQ(picture.Items().size(), 1u);
+  EXPECT_EQ(picture.Items()[0], (ParagraphItem{0, 32, u"cover"}));
+}
+
+struct Entry {
+  int a;
+  int b;
+  int c;
+};
+
+TEST(SegmentedArrayTest, ElementsNeverMove) {
+  Arena arena;
+  SegmentedArray<Entry> array(arena);
+  EXPECT_EQ(array.Count(), 0);
+  std::vector<Entry*> placed;
+  for (int i = 0; i < 5000; ++i) placed.push_back(array.Append({i, -i, i * 2}));
+  EXPECT_EQ(array.Count(), 5000);
+  for (int i : {0, 1023, 1024, 1025, 2047, 2048, 4999}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(&array[i], placed[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(array[i].a, i);
+    EXPECT_EQ(array[i].c, i * 2);
+  }
+  // The chunks come from the arena: about 12 bytes per element.
+  EXPECT_LT(arena.Reserved(), 5000u * sizeof(Entry) + 256 * 1024);
+}
+
+}  // namespace
+}  // namespace tovin

@@ -1,0 +1,68 @@
+#include "core/FormatChoice.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/MemorySource.h"
+
+namespace tovin {
+namespace {
+
+std::string Lines(int count, int indented, int length = 20) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += (i < indented ? " " : "x") + std::string(static_cast<std::size_t>(length - 1), 'a');
+    text += '\n';
+  }
+  return text;
+}
+
+TEST(FormatChoiceTest, ChoosesByContent) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int format;
+  };
+  const Case cases[] = {
+      {"xml", "<?xml version=\"1.0\"?><FictionBook/>", kFormatXml},
+      {"xml after a byte-order mark", "\xEF\xBB\xBF<?xml version", kFormatXml},
+      {"eight bytes are never xml", "<?xml ve", kFormatMacLinePerParagraph},
+      {"png", std::string("\x89PNG\r\n\x1A\n", 8), kFormatPng},
+      {"jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), kFormatJpeg},
+      {"jpeg with exif", std::string("\xFF\xD8\xFF\xE1\x00\x10" "Exif\x00\x00", 12), kFormatJpeg},
+      {"nine bytes are not a jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFI", 9),
+       kFormatMacLinePerParagraph},
+      {"empty", "", kFormatMacLinePerParagraph},
+      {"no LF means CR lines", "one\rtwo\r", kFormatMacLinePerParagraph},
+      {"12 lines, 4 indented", Lines(12, 4), kFormatIndentedFirstLine},
+      {"12 lines, 3 indented", Lines(12, 3), kFormatLinePerParagraph},
+      {"10 lines and the empty last one, 4 indented", Lines(10, 4), kFormatIndentedFirstLine},
+      {"9 lines and the empty last one, 4 indented", Lines(9, 4), kFormatLinePerParagraph},
+      {"a long line after six lines", Lines(6, 0) + std::string(81, 'b') + "\n" + Lines(10, 6),
+       kFormatLinePerParagraph},
+      {"a long line after five lines", Lines(5, 0) + std::string(81, 'b') + "\n" + Lines(10, 6),
+       kFormatIndentedFirstLine},
+      {"indented CR text", [] {
+         std::string text = Lines(12, 5);
+         for (char& c : text) if (c == '\n') c = '\r';
+         return text;
+       }(), kFormatMacIndentedFirstLine},
+      {"only 50 lines are looked at", Lines(60, 0) + Lines(10, 10), kFormatLinePerParagraph},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = testing::MemoryFile(c.bytes, 8192);
+    EXPECT_EQ(ChooseFormat(*file), c.format);
+  }
+}
+
+TEST(FormatChoiceTest, Names) {
+  EXPECT_EQ(FormatName(-1), u"Auto");
+  EXPECT_EQ(FormatName(1), u"Indented first line");
+  EXPECT_EQ(FormatName(3), u"MAC Indented first line");
+  EXPECT_EQ(FormatName(6), u"JPEG");
+  EXPECT_EQ(FormatName(7), u"Invalid format ID");
+  EXPECT_EQ(FormatName(-2), u"Invalid format ID");
+}
+
+}  // namespace
+}  // namespace tovin

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fakes/TempDir.h"
+#include "tools/ToolRunner.h"
+
+namespace tovin {
+namespace {
+
+using testing::RunTool;
+
+class BookToolTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    return dir.File(name).string();
+  }
+  testing::TempDir dir;
+  testing::TempDir config;
+};
+
+TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
+  struct Case {
+    std::string bytes;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0?\n\xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee.\n",
+       "format 0 Line per paragraph\nencoding 1251 ANSI - Cyrillic\n"},
+      {"\xf0\xd2\xc9\xd7\xc5\xd4, \xcb\xc1\xcb \xc4\xc5\xcc\xc1?\r\xee\xcf\xd2\xcd\xc1\xcc\xd8\xce\xcf.\r",
+       "format 2 MAC Line per paragraph\nencoding 20866 Russian - KOI8\n"},
+      {"Plain English, nothing more.\n", "format 0 Line per paragraph\nencoding 1252 ANSI - Latin I\n"},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", "format 4 XML\nencoding -1 Auto\n"},
+      {std::string("\x89PNG\r\n\x1A\n", 8), "format 5 PNG\nencoding -1 Auto\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    auto result = RunTool({"detect", Write("book", c.bytes)}, config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+}
+
+TEST_F(BookToolTest, ParagraphsListsWhatTheTextFileGives) {
+  std::string book = Write("a.txt", "Title\n\n \\tab\there\x01\n");
+  auto result = RunTool({"paragraphs", book, "--encoding", "1252"}, config.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "body 0 Main paragraphs 4 chars 14\n"
+            "0 0 5 0x00 0 0 3 |Title|\n"
+            "1 5 0 0x00 0 0 0 ||\n"
+            "2 5 9 0x00 0 0 3 |\\\\tab here|\n"
+            "3 14 0 0x00 0 0 0 ||\n");
+
+  result = RunTool({"paragraphs", Write("b.txt", "a\nb\r c"), "--format", "2", "--attrs"},
+                   config.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "body 0 Main paragraphs 2 chars 4\n"
+            "0 0 3 0x00 0 0 3 |a b|\n"
+            "  attrs 0000 0000 0000\n"
+            "1 3 1 0x00 0 0 3 |c|\n"
+            "  attrs 0000\n");
+
+  result = RunTool({"paragraphs", Write("p.png", std::string("\x89PNG\r\n\x1A\n", 8)), "--attrs"},
+                   config.Path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "body 0 Main paragraphs 1 chars 32\n"
+            "0 0 32 0x40 0 0 0 |                                |\n"
+            "  attrs" + [] { std::string s; for (int i = 0; i < 32; ++i) s += " 0000"; return s; }() +
+            "\n  item 0 32 1\n");
+}
+
+TEST_F(BookToolTest, BadBooksAndArguments) {
+  std::string book = Write("a.txt", "text");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"detect", dir.File("missing.txt").string()}, 1, "Can't open file '"},
+      {{"paragraphs", dir.Path().string()}, 1, "Can't open file '"},
+      {{"paragraphs", book + "/inside.txt"}, 1, "Can't open file '"},
+      {{"paragraphs", book, "--format", "4"}, 1, "Can't open file '"},
+      {{"detect"}, 2, "needs FILE"},
+      {{"paragraphs"}, 2, "needs BOOK"},
+      {{"paragraphs", book, "--encoding", "12345"}, 2, "no code page 12345"},
+      {{"paragraphs", book, "--format"}, 2, "needs a value"},
+      {{"paragraphs", book, "--body", "x"}, 2, "needs a number"},
+      {{"paragraphs", book, "--body", "1"}, 2, "no body 1"},
+      {{"paragraphs", book, "--bogus"}, 2, "unknown argument"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto result = RunTool(c.args, config.Path());
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace tovin
