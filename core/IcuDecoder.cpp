@@ -1,6 +1,10 @@
 #include "core/IcuDecoder.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "core/CodePage.h"
 
@@ -96,6 +100,48 @@ bool ReadByteTable(UConverter* converter, ByteToWide& table) {
 
 }  // namespace
 
+namespace {
+
+// UTF-8 through ICU's string conversion, which decodes exactly as its UTF-8 converter does at a
+// few times the speed; inputs too long for one call go through the converter.
+class IcuUtf8Decoder : public IcuDecoder {
+ public:
+  using IcuDecoder::IcuDecoder;
+
+  std::size_t CountChars(const char* bytes, std::size_t n) const override {
+    if (n == 0) return 0;
+    if (n > kMaxStringCall) return IcuDecoder::CountChars(bytes, n);
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(nullptr, 0, &length, bytes, static_cast<int32_t>(n), 0xFFFD, nullptr,
+                         &status);
+    return Succeeded(status) ? static_cast<std::size_t>(length) : 0;
+  }
+
+  std::size_t Convert(const char* bytes, std::size_t n, char16_t* out,
+                      std::size_t capacity) const override {
+    if (n == 0 || capacity == 0) return 0;
+    if (n > kMaxStringCall || capacity > kMaxStringCall) {
+      return IcuDecoder::Convert(bytes, n, out, capacity);
+    }
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out, static_cast<int32_t>(capacity), &length, bytes,
+                         static_cast<int32_t>(n), 0xFFFD, nullptr, &status);
+    if (!Succeeded(status)) return 0;
+    return std::min(static_cast<std::size_t>(length), capacity);
+  }
+
+ private:
+  static constexpr std::size_t kMaxStringCall = INT32_MAX;
+
+  static bool Succeeded(UErrorCode status) {
+    return U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR;
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<CodePage> OpenIcuCodePage(const CodePageNames& names, const char* icuName) {
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(icuName, &status);
@@ -104,6 +150,9 @@ std::unique_ptr<CodePage> OpenIcuCodePage(const CodePageNames& names, const char
   if (ReadByteTable(converter, table)) {
     ucnv_close(converter);
     return std::make_unique<CodePage>(names, table);
+  }
+  if (ucnv_getType(converter) == UCNV_UTF8) {
+    return std::make_unique<CodePage>(names, std::make_unique<IcuUtf8Decoder>(converter));
   }
   return std::make_unique<CodePage>(names, std::make_unique<IcuDecoder>(converter));
 }

@@ -116,6 +116,9 @@ TEST(CodePagesTest, ConversionStopsAtTheCapacity) {
   EXPECT_EQ(ConvertToWide(IndexOf(932), shiftJis.data(), shiftJis.size(), out, 2), 2u);
   EXPECT_EQ(std::u16string(out, 2), u"あ日");
   EXPECT_EQ(ConvertToWide(IndexOf(932), shiftJis.data(), shiftJis.size(), out, 0), 0u);
+  const std::string utf8 = "\xd0\x9f\xf0\x9f\x98\x80z";
+  EXPECT_EQ(ConvertToWide(IndexOf(65001), utf8.data(), utf8.size(), out, 3), 3u);
+  EXPECT_EQ(std::u16string(out, 3), u"П\U0001F600");
   EXPECT_EQ(ConvertToWide(IndexOf(65001), "", 0, out, 8), 0u);
   EXPECT_EQ(CountChars(IndexOf(65001), static_cast<const char*>(nullptr), 0), 0u);
 }
@@ -136,6 +139,28 @@ TEST(CodePagesTest, EveryCodePageCountsWhatItConverts) {
       }
     }
   }
+}
+
+// UTF-8 takes ICU's fast string path; it must decode bad input exactly as ICU's converter.
+TEST(CodePagesTest, Utf8DecodesBadInputAsIcuConverter) {
+  const char* samples[] = {
+      "\xd0",         "\xd0z",           "\xe2\x82",        "\xe2\x82z",     "\xf0\x9f\x98",
+      "\xc0\xaf",     "\xe0\x80\xaf",     "\xed\xa0\x80",     "\xf4\x90\x80\x80", "\xf5\x80\x80",
+      "\xff\xfe\xfd", "\x80\x80\xbf",     "\xef\xbb\xbfok",   "a\xf0\x9f\x98\x80" "b",
+  };
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("UTF-8", &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (const char* sample : samples) {
+    SCOPED_TRACE(sample);
+    std::string bytes = sample;
+    UChar expected[32];
+    status = U_ZERO_ERROR;
+    int32_t length = ucnv_toUChars(converter, expected, 32, bytes.data(),
+                                   static_cast<int32_t>(bytes.size()), &status);
+    EXPECT_EQ(Decode(65001, bytes), std::u16string(expected, static_cast<std::size_t>(length)));
+  }
+  ucnv_close(converter);
 }
 
 // The single-byte tables are read from ICU once; they must decode as ICU does, but for the
