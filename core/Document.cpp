@@ -42,7 +42,8 @@ std::unique_ptr<Document> Document::Open(std::u16string_view path, LoadProgressF
   try {
     std::unique_ptr<FileSource> file = OpenBookSource(path);
     if (!file) return nullptr;
-    auto state = std::make_unique<BookState>(BookState::Load(path));
+    // The record keeps the full path, so that the book reopens from any working folder.
+    auto state = std::make_unique<BookState>(BookState::Load(FullPath(path)));
     // The remembered choices (a book without a record has the "DefEncoding" setting).
     int format = UsableFormat(state->Format());
     int encoding = UsableEncoding(state->Encoding());

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/TextHelpers.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
-#include "platform/Utf.h"
 #include "view/BookRecord.h"
 
 namespace tovin {
@@ -57,12 +57,12 @@ void AppendBook(SettingsStore& store, const std::u16string& key, const std::u16s
   std::u16string subkey = key + u"\\" + name;
   std::optional<StoredValue> position = store.ReadValue(subkey, u"");
   if (!position || position->type != ValueType::String) return;
-  text += u"-" + position->AsString().value_or(u"") + u"," + EscapeLine(UnescapeName(name)) +
-          u"\r\n";
+  text.append(u"-").append(position->AsString().value_or(u"")).append(u",");
+  text.append(EscapeLine(UnescapeName(name))).append(u"\r\n");
   for (int k = 0;; ++k) {
     std::optional<StoredValue> value = store.ReadValue(subkey, BookmarkValueName(k));
     if (!value || value->type != ValueType::String) break;
-    text += u" " + EscapeLine(value->AsString().value_or(u"")) + u"\r\n";
+    text.append(u" ").append(EscapeLine(value->AsString().value_or(u""))).append(u"\r\n");
   }
 }
 
@@ -118,7 +118,7 @@ bool ExportBookmarks(const std::filesystem::path& file) {
   }
   std::u16string text;
   for (const std::u16string& name : store.Subkeys(key)) AppendBook(store, key, name, text);
-  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + ToUtf8(text));
+  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + EncodeUtf8(text));
   // A failed write or close (a full disk) must not pass for a finished export.
   return ::close(fd) == 0 && ok;
 }

@@ -79,7 +79,7 @@ TEST_F(BookStoreTest, RecentAndLastBooksComeNewestFirst) {
 TEST_F(BookStoreTest, ExportWritesEveryBookAndItsBookmarksOnOneLineEach) {
   {
     BookState state = BookState::Load(u"/x/50% off.txt");
-    state.AddBookmark(u"line one\r\nline two", {3, 1, 0});
+    state.AddBookmark(u"line one\r\nline two \xD83D\xDE00", {3, 1, 0});
     state.AddBookmark(u"", {9, 0, 1});
     state.Save({7, 2, 0});
   }
@@ -97,7 +97,7 @@ TEST_F(BookStoreTest, ExportWritesEveryBookAndItsBookmarksOnOneLineEach) {
   EXPECT_EQ(ReadFile(out),
             "\xEF\xBB\xBF"
             "-7,2,0,50%0025 off.txt\r\n"
-            " 3,1,0,line one%000D%000Aline two\r\n"
+            " 3,1,0,line one%000D%000Aline two \xF0\x9F\x98\x80\r\n"
             " 9,0,1,\r\n"
             "-1,0,0,\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0.fb2\r\n");
 }

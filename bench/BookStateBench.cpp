@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "view/BookRecord.h"
+#include "view/BookState.h"
+#include "view/BookStore.h"
+
+namespace {
+
+using tovin::BookState;
+using tovin::FilePos;
+
+// A settings store of its own, so the records of one benchmark never meet another's.
+void FreshStore(const char* name) {
+  const char* work = std::getenv("TOVIN_BENCH_WORK");
+  std::filesystem::path dir =
+      std::filesystem::path(work ? work : std::filesystem::temp_directory_path().c_str()) /
+      "bookstate" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  setenv("TOVIN_CONFIG_DIR", dir.c_str(), 1);
+  tovin::SettingsStore::ResetDefault();
+}
+
+void BM_SaveThousandBookmarks(benchmark::State& state) {
+  FreshStore("save");
+  BookState book = BookState::Load(u"/books/bench.fb2");
+  for (int i = 0; i < 1000; ++i)
+    book.AddBookmark(u"A bookmark text of a typical length, taken from the page", {i * 7, i, 0});
+  int para = 0;
+  for (auto _ : state) book.Save({++para, 0, 0});
+}
+BENCHMARK(BM_SaveThousandBookmarks)->Unit(benchmark::kMillisecond);
+
+void BM_FindInTenThousandEntries(benchmark::State& state) {
+  BookState book = BookState::Load(u"NUL");
+  for (int i = 0; i < 10000; ++i) {
+    if (i % 4 == 0) book.AddHeading(i % 3, i * 10, 1, 0, {i * 10, 0, 0});
+    else book.AddBookmark(u"b", {i * 10, 0, 0});
+  }
+  book.Normalize();
+  std::mt19937 random(1);
+  std::vector<FilePos> probes;
+  for (int i = 0; i < 4096; ++i)
+    probes.push_back({static_cast<int>(random() % 100000), static_cast<int>(random() % 2), 0});
+  const auto mode = static_cast<tovin::FindMode>(state.range(0));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(book.Find(probes[next], mode));
+    next = (next + 1) & 4095;
+  }
+}
+BENCHMARK(BM_FindInTenThousandEntries)->DenseRange(0, 5)->Unit(benchmark::kNanosecond);
+
+void BM_RecentBooksOfThousandRecords(benchmark::State& state) {
+  FreshStore("recent");
+  tovin::SettingsStore& store = tovin::Profile::Application().Store();
+  std::u16string key = tovin::BookmarksKey();
+  store.Transaction([&] {
+    for (int i = 0; i < 1000; ++i) {
+      std::string name = "book" + std::to_string(i) + ".txt";
+      std::u16string wide(name.begin(), name.end());
+      std::uint64_t stamp = 133000000000000000ULL + static_cast<std::uint64_t>(i * 7919 % 1000);
+      store.WriteString(key, wide, tovin::BookRecord{-1, -1, stamp, u"/books/" + wide}.Format());
+    }
+    return true;
+  });
+  for (auto _ : state) benchmark::DoNotOptimize(tovin::RecentBooks(8));
+}
+BENCHMARK(BM_RecentBooksOfThousandRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace

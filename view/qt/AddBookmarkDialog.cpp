@@ -1,0 +1,44 @@
+#include "view/qt/AddBookmarkDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "platform/qt/QtConvert.h"
+
+namespace tovin {
+
+AddBookmarkDialog::AddBookmarkDialog(std::u16string_view proposed, QWidget* parent)
+    : QDialog(parent), text_(new QPlainTextEdit(this)) {
+  setWindowTitle(QStringLiteral("Add bookmark"));
+  auto* label = new QLabel(QStringLiteral("Bookmark text:"), this);
+  label->setBuddy(text_);
+  text_->setObjectName(QStringLiteral("text"));
+  text_->setTabChangesFocus(true);
+  QString shown = ToQString(proposed);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text_->setPlainText(shown);
+  text_->selectAll();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(text_);
+  layout->addWidget(buttons);
+}
+
+std::u16string AddBookmarkDialog::Text() const {
+  QString text = text_->toPlainText();
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return FromQString(text);
+}
+
+std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent) {
+  AddBookmarkDialog dialog(proposed, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Text();
+}
+
+}  // namespace tovin

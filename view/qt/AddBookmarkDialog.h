@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace tovin {
+
+// Dialog 179, "Add bookmark": the proposed text in a multi-line edit under "Bookmark text:",
+// OK and Cancel. Any text is accepted, the empty one included. Lines are separated by CR LF in
+// the texts it takes and gives, as bookmark texts keep them.
+class AddBookmarkDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AddBookmarkDialog(std::u16string_view proposed, QWidget* parent = nullptr);
+
+  std::u16string Text() const;
+
+ private:
+  QPlainTextEdit* text_;
+};
+
+// Runs the dialog modally: the text on OK, nothing on Cancel.
+std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent);
+
+}  // namespace tovin
