@@ -549,8 +549,7 @@ void FictionBookBuilder::CloseParagraph() {
 // link along.
 void FictionBookBuilder::SplitIfFull(int moreRuns) {
   if (openDepth_ <= 0 || paragraphRuns_ + moreRuns <= ParagraphEntry::kMaxCount) return;
-  bool linkOpen = linkTarget_ != nullptr;
-  if (linkOpen) AppendLink();
+  if (linkTarget_ && paragraphChars_ > linkStart_) AppendLink();
   CloseParagraph();
   OpenParagraph();
   linkStart_ = 0;
