@@ -6,6 +6,7 @@
 #include "core/Attr.h"
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "core/FileSource.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/StyleTable.h"
@@ -51,20 +52,16 @@ Measure MeasureText(std::string_view text) {
   if (text.empty()) return measure;
   measure.leading = IsSpace(static_cast<unsigned char>(text.front()));
   measure.trailing = IsSpace(static_cast<unsigned char>(text.back()));
-  bool inWord = false;
-  bool gap = false;
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (IsSpace(c)) {
-      gap = gap || inWord;
-      inWord = false;
-      continue;
-    }
-    if (gap) ++measure.units;
-    gap = false;
-    inWord = true;
-    if ((c & 0xC0) != 0x80) measure.units += c >= 0xF0 ? 2 : 1;
-  }
+  // Loops without branches or carried state, so they vectorise: every UTF-8 lead byte is a unit
+  // (a four-byte one two), and every word after the first brings one space.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t size = text.size();
+  int units = 0;
+  for (std::size_t k = 0; k < size; ++k)
+    units += ((bytes[k] > 0x20) & ((bytes[k] & 0xC0) != 0x80)) + (bytes[k] >= 0xF0);
+  int words = bytes[0] > 0x20;
+  for (std::size_t k = 1; k < size; ++k) words += (bytes[k] > 0x20) & (bytes[k - 1] <= 0x20);
+  measure.units = words > 0 ? units + words - 1 : 0;
   return measure;
 }
 
@@ -197,8 +194,11 @@ bool FictionBookBuilder::Parse(int encoding) {
 }
 
 bool FictionBookBuilder::ParseBuffers() {
-  int block = file_.Source().BlockSizeOf();
-  file_.Seek(0);
+  // Blocks go from the source straight into the parser's buffer; the file's own two-block cache
+  // stays as it is.
+  FileSource& source = file_.Source();
+  int block = source.BlockSizeOf();
+  source.Seek(0);
   bool first = true;
   while (true) {
     void* buffer = XML_GetBuffer(parser_, block);
@@ -206,7 +206,7 @@ bool FictionBookBuilder::ParseBuffers() {
       ReportError(u"XML parser: Out of memory");
       return false;
     }
-    int got = file_.Read(buffer, block);
+    int got = source.ReadBlock(static_cast<std::uint8_t*>(buffer));
     if (first) {
       auto* bytes = static_cast<const std::uint8_t*>(buffer);
       firstBytes_.assign(bytes, bytes + std::min(got, 4));
@@ -255,6 +255,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
     }
   }
   const ElementStyle& style = StyleOf(name);
+  open_.push_back(&style);
   int roles = style.flags;
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
@@ -288,7 +289,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
     }
     const char* type = Find(attributes, "type");
     bool note = type && std::string_view(type) == "note";
-    PushApply(FindStyle(note ? u"|>footnote" : u"|>link"));
+    PushApply(StyleOf(note ? "|>footnote" : "|>link"));
     const char* href = Find(attributes, kXlinkHref.data());
     linkTarget_ = href ? tables_.pool.Add(Wide(href)) : nullptr;
     linkStart_ = paragraphChars_;
@@ -323,7 +324,7 @@ void FictionBookBuilder::Describe(std::string_view name, const XML_Char** attrib
   if (openDepth_ <= 0) return;
   bool item = style.HasRole(RoleDescItem);
   if (item) AppendText(u"\u00A0\u00A0", format_.attr);
-  PushApply(FindStyle(u"|>keyword"));
+  PushApply(StyleOf("|>keyword"));
   AppendText(Wide(LocalName(name)), format_.attr);
   Pop();
   if (item && attributes[0]) {
@@ -361,7 +362,9 @@ void FictionBookBuilder::Image(const XML_Char** attributes) {
 void FictionBookBuilder::EndElement(std::string_view name) {
   XML_Index done = XML_GetCurrentByteIndex(parser_);
   if (progress_ && done >= 0) progress_->Update(static_cast<std::uint32_t>(done));
-  int roles = StyleOf(name).flags;
+  const ElementStyle* style = open_.empty() ? &StyleOf(name) : open_.back();
+  if (!open_.empty()) open_.pop_back();
+  int roles = style->flags;
   if ((roles & RoleParagraph) && contentDepth_ > 0) CloseParagraph();
   if (roles & RoleHeading) Pop();
   if (roles & RoleBookStyle) Pop();

@@ -106,6 +106,7 @@ class FictionBookBuilder {
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
   std::unordered_map<std::string, const ElementStyle*, NameHash, std::equal_to<>> styleCache_;
+  std::vector<const ElementStyle*> open_;  // the styles of the open elements
   BookStylesheet stylesheet_;
 
   FormattingState format_;
