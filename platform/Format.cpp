@@ -37,9 +37,9 @@ std::u16string FormatInteger(const Spec& spec, std::int64_t value) {
     case u'i': {
       std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
       digits = Digits(magnitude, 10, false);
-      if (value < 0) prefix = u"-";
-      else if (spec.plus) prefix = u"+";
-      else if (spec.space) prefix = u" ";
+      if (value < 0) prefix += u'-';
+      else if (spec.plus) prefix += u'+';
+      else if (spec.space) prefix += u' ';
       break;
     }
     case u'u':
@@ -50,7 +50,10 @@ std::u16string FormatInteger(const Spec& spec, std::int64_t value) {
     case u'X':
       digits = Digits(value < 0 ? static_cast<std::uint32_t>(value) : value, 16,
                       spec.conversion == u'X');
-      if (spec.alternate && value != 0) prefix = spec.conversion == u'X' ? u"0X" : u"0x";
+      if (spec.alternate && value != 0) {
+        prefix += u'0';
+        prefix += spec.conversion;
+      }
       break;
     case u'c':
       return std::u16string(1, static_cast<char16_t>(value));

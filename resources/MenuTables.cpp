@@ -1,5 +1,7 @@
 #include "resources/MenuTables.h"
 
+#include "platform/VirtualKey.h"
+
 namespace tovin {
 
 namespace {
@@ -58,12 +60,10 @@ constexpr MenuItem kProgramMenu[] = {
 constexpr unsigned kToolBar[] = {kToolsMenu, kOptionsMenu, kOpen, kBack, kForward,
                                  kContents, kAddBookmark, kFind, kFindNext};
 
-constexpr unsigned kVkLeft = 37, kVkRight = 39;
-
 constexpr Accelerator kAccelerators[] = {
     {true, false, '3', kFindNext}, {true, false, 'C', kCopy},      {true, false, 'F', kFind},
     {true, false, 'G', kFindNext}, {true, false, 'O', kOpen},      {true, false, 'Q', kExit},
-    {false, true, kVkLeft, kBack}, {false, true, kVkRight, kForward},
+    {false, true, vk::Left, kBack}, {false, true, vk::Right, kForward},
 };
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "platform/qt/QtVirtualKey.h"
+
+#include <QKeyEvent>
+#include <array>
+
+#include "platform/VirtualKey.h"
+
+namespace tovin {
+
+namespace {
+
+struct KeyPair {
+  int qt;
+  std::uint32_t key;
+};
+
+// Keys whose number does not follow from a range.
+constexpr std::array<KeyPair, 24> kNamedKeys = {{
+    {Qt::Key_Backspace, vk::Backspace}, {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Return, vk::Enter},        {Qt::Key_Enter, vk::Enter},
+    {Qt::Key_Shift, vk::Shift},         {Qt::Key_Control, vk::Control},
+    {Qt::Key_Alt, vk::Alt},             {Qt::Key_AltGr, vk::Alt},
+    {Qt::Key_Pause, vk::Pause},         {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, vk::Space},         {Qt::Key_PageUp, vk::PageUp},
+    {Qt::Key_PageDown, vk::PageDown},   {Qt::Key_End, vk::End},
+    {Qt::Key_Home, vk::Home},           {Qt::Key_Left, vk::Left},
+    {Qt::Key_Up, vk::Up},               {Qt::Key_Right, vk::Right},
+    {Qt::Key_Down, vk::Down},           {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Delete, vk::Delete},       {Qt::Key_Meta, vk::LeftWindows},
+    {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows},
+}};
+
+}  // namespace
+
+std::uint32_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+    std::uint32_t digit = static_cast<std::uint32_t>(qtKey - Qt::Key_0);
+    return (modifiers & Qt::KeypadModifier) ? vk::Numpad0 + digit : vk::Digit0 + digit;
+  }
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+    return vk::LetterA + static_cast<std::uint32_t>(qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+    return vk::F1 + static_cast<std::uint32_t>(qtKey - Qt::Key_F1);
+  for (const KeyPair& pair : kNamedKeys)
+    if (pair.qt == qtKey) return pair.key;
+  return 0;
+}
+
+std::uint32_t VirtualKeyFromQt(const QKeyEvent& event) {
+  return VirtualKeyFromQt(event.key(), event.modifiers());
+}
+
+int QtKeyFromVirtualKey(std::uint32_t key) {
+  if (key >= vk::Digit0 && key <= vk::Digit0 + 9) return Qt::Key_0 + static_cast<int>(key - vk::Digit0);
+  if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9) return Qt::Key_0 + static_cast<int>(key - vk::Numpad0);
+  if (key >= vk::LetterA && key <= vk::LetterA + 25) return Qt::Key_A + static_cast<int>(key - vk::LetterA);
+  if (key >= vk::F1 && key <= vk::F24) return Qt::Key_F1 + static_cast<int>(key - vk::F1);
+  for (const KeyPair& pair : kNamedKeys)
+    if (pair.key == key) return pair.qt;
+  return 0;
+}
+
+}  // namespace tovin

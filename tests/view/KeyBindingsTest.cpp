@@ -1,0 +1,179 @@
+#include "view/KeyBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "fakes/TempDir.h"
+#include "platform/Format.h"
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "platform/VirtualKey.h"
+#include "view/KeyName.h"
+
+namespace tovin {
+namespace {
+
+constexpr int kPageForward = 2;
+constexpr int kPageBackward = 3;
+constexpr int kBack = 10;
+
+std::u16string ValueName(const KeyBindings& table, int action) {
+  return FormatText(u"%u", {table.Action(action).command});
+}
+
+class KeyBindingsTest : public ::testing::Test {
+ protected:
+  std::u16string Stored(std::u16string_view name) {
+    return profile.GetString(u"Keys2", name, u"<missing>");
+  }
+
+  testing::ScopedSettings settings;
+  Profile profile{ApplicationRootKey(u"tovin-reader")};
+};
+
+TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
+  KeyBindings table;
+  table.LoadBindings(profile);
+  EXPECT_EQ(table.Actions().size(), 27u);
+  EXPECT_EQ(table.Action(0), (KeyAction{u"Line forward", 111, {0, 0, 0}}));
+  EXPECT_EQ(table.Action(26).name, u"Next color profile");
+  EXPECT_EQ(table.Action(26).command, 131u);
+
+  const struct {
+    std::uint32_t key;
+    std::optional<unsigned> command;
+  } cases[] = {
+      {vk::Down, 113},  {vk::PageDown, 113}, {vk::Space, 113},     {vk::Up, 112},
+      {vk::PageUp, 112}, {vk::Home, 116},    {vk::End, 115},       {vk::Enter, 32771},
+      {vk::F3, 32777},  {vk::Left, 32775},   {vk::Right, 32820},   {vk::LetterA, std::nullopt},
+      {0, std::nullopt},  // an empty slot is no key
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(table.CommandForKey(c.key, 0), c.command);
+  }
+  EXPECT_EQ(table.KeysText(kPageForward), u"Down,PgDown,Space");
+}
+
+TEST_F(KeyBindingsTest, StoredValuesReplaceTheSlotsAndFewerThanThreeNumbersUnbind) {
+  const struct {
+    int action;
+    const char16_t* stored;  // nullptr: no value
+    std::array<std::uint32_t, 3> keys;
+  } cases[] = {
+      {kPageForward, u"0,0,0", {0, 0, 0}},
+      {kBack, u"37", {0, 0, 0}},
+      {kPageBackward, u"", {vk::Up, vk::PageUp, 0}},
+      {4, nullptr, {vk::Home, 0, 0}},
+      {5, u"65,66", {0, 0, 0}},
+      {0, u" 7, 8,9,10", {7, 8, 9}},
+      {1, u"7 ,8,9", {0, 0, 0}},
+      {6, u"x,1,2", {0, 0, 0}},
+      {11, u"99999999999,0,39", {UINT32_MAX, 0, 39}},
+  };
+  const KeyBindings defaults;
+  for (const auto& c : cases)
+    if (c.stored) {
+      ASSERT_TRUE(profile.WriteString(u"Keys2", ValueName(defaults, c.action), c.stored));
+    }
+  // A value of another type reads as missing.
+  ASSERT_TRUE(profile.WriteInt(u"Keys2", u"32777", 5));
+
+  KeyBindings table;
+  table.LoadBindings(profile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    EXPECT_EQ(table.Action(c.action).keys, c.keys);
+  }
+  EXPECT_EQ(table.CommandForKey(vk::F3, 0), 32777u);
+}
+
+TEST_F(KeyBindingsTest, SavedBindingsComeBackAndAnUnboundActionStaysUnbound) {
+  KeyBindings table;
+  table.ClearKeys(kPageForward);
+  table.SaveBindings(profile);
+  EXPECT_EQ(SettingsStore::Default().Values(profile.SectionKey(u"Keys2")).size(), 27u);
+  EXPECT_EQ(Stored(u"113"), u"0,0,0");
+  EXPECT_EQ(Stored(u"112"), u"38,33,0");
+  EXPECT_EQ(Stored(u"111"), u"0,0,0");
+
+  KeyBindings reloaded;
+  reloaded.LoadBindings(profile);
+  EXPECT_EQ(reloaded, table);
+  EXPECT_FALSE(reloaded.HasKeys(kPageForward));
+  EXPECT_EQ(reloaded.CommandForKey(vk::Down, 0), std::nullopt);
+}
+
+TEST(KeyBindingsRotationTest, ArrowsFollowTheRotationAndAnUnboundTargetFindsNothing) {
+  KeyBindings table;
+  const struct {
+    std::uint32_t key;
+    int rotation;
+    std::optional<unsigned> command;
+  } cases[] = {
+      {vk::Left, 900, 112},     // acts as Up
+      {vk::Up, 900, 32820},     // as Right
+      {vk::Right, 900, 113},    // as Down
+      {vk::Down, 900, 32775},   // as Left
+      {vk::Left, 1800, 32820},  // as Right
+      {vk::Left, 2700, 113},    // as Down
+      {vk::Left, 450, 32775},   // not a rotation: as it is
+      {vk::PageDown, 900, 113},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.key << " at " << c.rotation);
+    EXPECT_EQ(table.CommandForKey(c.key, c.rotation), c.command);
+  }
+
+  table.ClearKeys(kPageBackward);
+  EXPECT_EQ(table.CommandForKey(vk::Left, 900), std::nullopt);
+  EXPECT_EQ(table.CommandForKey(vk::Left, 0), 32775u);
+  // The pressed arrow itself must be bound: Right is free now, Down (its turn at 900) is not.
+  table.ClearKeys(11);
+  EXPECT_EQ(table.CommandForKey(vk::Right, 900), std::nullopt);
+}
+
+TEST(KeyBindingsEditTest, AssigningAKeyTakesItFromItsOldActionAndFillsTheFirstEmptySlot) {
+  KeyBindings table;
+  EXPECT_TRUE(table.HasFreeSlot(kPageBackward));
+  EXPECT_EQ(table.RemoveKey(vk::Left), std::vector<int>{kBack});
+  table.AssignKey(kPageBackward, vk::Left);
+  EXPECT_EQ(table.KeysText(kBack), u"");
+  EXPECT_FALSE(table.HasKeys(kBack));
+  EXPECT_TRUE(table.HasFreeSlot(kBack));
+  EXPECT_EQ(table.KeysText(kPageBackward), u"Up,PgUp,Left");
+  EXPECT_FALSE(table.HasFreeSlot(kPageBackward));
+  EXPECT_EQ(table.CommandForKey(vk::Left, 0), 112u);
+
+  table.AssignKey(kPageBackward, vk::F1);  // no empty slot: ignored
+  EXPECT_EQ(table.KeysText(kPageBackward), u"Up,PgUp,Left");
+  table.ClearKeys(kPageBackward);
+  table.AssignKey(kPageBackward, 200);
+  EXPECT_EQ(table.Action(kPageBackward).keys, (std::array<std::uint32_t, 3>{200, 0, 0}));
+  // Indexes outside the table answer nothing and change nothing.
+  EXPECT_FALSE(table.HasKeys(27));
+  EXPECT_FALSE(table.HasFreeSlot(-1));
+  EXPECT_EQ(table.KeysText(27), u"");
+  table.AssignKey(-1, vk::F1);
+}
+
+TEST(KeyNameTest, NamedKeysApplicationButtonsAndTheRest) {
+  const struct {
+    std::uint32_t key;
+    const char16_t* name;
+  } cases[] = {
+      {0, u""},        {37, u"Left"},   {40, u"Down"},   {13, u"Enter"},   {32, u"Space"},
+      {33, u"PgUp"},   {34, u"PgDown"}, {36, u"Home"},   {35, u"End"},     {45, u"Insert"},
+      {46, u"Delete"}, {112, u"F1"},    {123, u"F12"},   {124, u"Key 7c"}, {134, u"Action"},
+      {192, u"App 0"}, {200, u"App 8"}, {206, u"App 14"}, {207, u"Key cf"}, {65, u"Key 41"},
+      {5, u"Key 05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(KeyName(c.key), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace tovin

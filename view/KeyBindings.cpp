@@ -1,0 +1,202 @@
+#include "view/KeyBindings.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "platform/Format.h"
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
+#include "platform/VirtualKey.h"
+#include "view/KeyName.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr std::u16string_view kSection = u"Keys2";
+
+constexpr std::array<KeyAction, KeyBindings::ActionCount> kDefaultActions = {{
+    {u"Line forward", 111, {0, 0, 0}},
+    {u"Line backward", 110, {0, 0, 0}},
+    {u"Page forward", 113, {vk::Down, vk::PageDown, vk::Space}},
+    {u"Page backward", 112, {vk::Up, vk::PageUp, 0}},
+    {u"Start of file", 116, {vk::Home, 0, 0}},
+    {u"End of file", 115, {vk::End, 0, 0}},
+    {u"Toggle fullscreen", 32771, {vk::Enter, 0, 0}},
+    {u"Find", 32776, {0, 0, 0}},
+    {u"Find next", 32777, {vk::F3, 0, 0}},
+    {u"Contents", 32797, {0, 0, 0}},
+    {u"Back", 32775, {vk::Left, 0, 0}},
+    {u"Forward", 32820, {vk::Right, 0, 0}},
+    {u"Exit", 57665, {0, 0, 0}},
+    {u"Rotate", 32805, {0, 0, 0}},
+    {u"Next bookmark/section", 122, {0, 0, 0}},
+    {u"Previous bookmark/section", 121, {0, 0, 0}},
+    {u"Next section", 117, {0, 0, 0}},
+    {u"Previous section", 118, {0, 0, 0}},
+    {u"Start autoscroll", 124, {0, 0, 0}},
+    {u"Stop autoscroll", 125, {0, 0, 0}},
+    {u"Toggle autoscroll", 130, {0, 0, 0}},
+    {u"Faster autoscroll", 126, {0, 0, 0}},
+    {u"Slower autoscroll", 127, {0, 0, 0}},
+    {u"Faster AS (fine)", 128, {0, 0, 0}},
+    {u"Slower AS (fine)", 129, {0, 0, 0}},
+    {u"Open file", 57601, {0, 0, 0}},
+    {u"Next color profile", 131, {0, 0, 0}},
+}};
+
+bool IsArrow(std::uint32_t key) { return key >= vk::Left && key <= vk::Down; }
+
+int RotationSteps(int rotation) {
+  switch (rotation) {
+    case 900: return 1;
+    case 1800: return 2;
+    case 2700: return 3;
+    default: return 0;
+  }
+}
+
+// Reads one unsigned decimal number as "%u" does: blanks first, then at least one digit.
+// Numbers too large for 32 bits are kept at the largest value.
+bool ReadNumber(std::u16string_view text, std::size_t& at, std::uint32_t& value) {
+  while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r'))) ++at;
+  std::size_t start = at;
+  std::uint64_t number = 0;
+  for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
+    number = number * 10 + static_cast<std::uint64_t>(text[at] - u'0');
+    if (number > UINT32_MAX) number = UINT32_MAX;
+  }
+  value = static_cast<std::uint32_t>(number);
+  return at > start;
+}
+
+// The three slots of a stored value, or nothing when it does not hold three numbers.
+std::optional<std::array<std::uint32_t, 3>> ParseSlots(std::u16string_view text) {
+  std::array<std::uint32_t, 3> slots{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (i > 0 && (at >= text.size() || text[at++] != u',')) return std::nullopt;
+    if (!ReadNumber(text, at, slots[i])) return std::nullopt;
+  }
+  return slots;
+}
+
+std::u16string ValueName(const KeyAction& action) { return FormatText(u"%u", {action.command}); }
+
+}  // namespace
+
+KeyBindings::KeyBindings() : actions_(kDefaultActions) {}
+
+KeyBindings& KeyBindings::Table() {
+  static KeyBindings table;
+  return table;
+}
+
+KeyAction* KeyBindings::Find(int action) {
+  if (action < 0 || action >= ActionCount) return nullptr;
+  return &actions_[static_cast<std::size_t>(action)];
+}
+
+const KeyAction* KeyBindings::Find(int action) const {
+  return const_cast<KeyBindings*>(this)->Find(action);
+}
+
+std::optional<unsigned> KeyBindings::BasicLookup(std::uint32_t key) const {
+  // 0 marks an empty slot, never a key.
+  if (key == 0) return std::nullopt;
+  for (const KeyAction& action : actions_)
+    for (std::uint32_t slot : action.keys)
+      if (slot == key) return action.command;
+  return std::nullopt;
+}
+
+std::optional<unsigned> KeyBindings::CommandForKey(std::uint32_t key, int rotation) const {
+  std::optional<unsigned> command = BasicLookup(key);
+  if (!command || rotation == 0 || !IsArrow(key)) return command;
+  std::uint32_t turned = vk::Left + (key - vk::Left + RotationSteps(rotation)) % 4;
+  return BasicLookup(turned);
+}
+
+std::u16string KeyBindings::KeysText(int action) const {
+  std::u16string text;
+  const KeyAction* row = Find(action);
+  if (!row) return text;
+  for (std::uint32_t key : row->keys) {
+    if (key == 0) continue;
+    if (!text.empty()) text += u',';
+    text += KeyName(key);
+  }
+  return text;
+}
+
+void KeyBindings::AssignKey(int action, std::uint32_t key) {
+  KeyAction* row = Find(action);
+  if (!row || key == 0) return;
+  for (std::uint32_t& slot : row->keys) {
+    if (slot == 0) {
+      slot = key;
+      return;
+    }
+  }
+}
+
+bool KeyBindings::HasFreeSlot(int action) const {
+  const KeyAction* row = Find(action);
+  if (!row) return false;
+  for (std::uint32_t slot : row->keys)
+    if (slot == 0) return true;
+  return false;
+}
+
+bool KeyBindings::HasKeys(int action) const {
+  const KeyAction* row = Find(action);
+  if (!row) return false;
+  for (std::uint32_t slot : row->keys)
+    if (slot != 0) return true;
+  return false;
+}
+
+void KeyBindings::ClearKeys(int action) {
+  if (KeyAction* row = Find(action)) row->keys = {0, 0, 0};
+}
+
+std::vector<int> KeyBindings::RemoveKey(std::uint32_t key) {
+  std::vector<int> changed;
+  if (key == 0) return changed;
+  for (int i = 0; i < ActionCount; ++i) {
+    bool had = false;
+    for (std::uint32_t& slot : actions_[static_cast<std::size_t>(i)].keys) {
+      if (slot == key) {
+        slot = 0;
+        had = true;
+      }
+    }
+    if (had) changed.push_back(i);
+  }
+  return changed;
+}
+
+void KeyBindings::LoadBindings(const Profile& profile) {
+  for (KeyAction& action : actions_) {
+    std::u16string value = profile.GetString(kSection, ValueName(action));
+    if (value.empty()) continue;
+    action.keys = ParseSlots(value).value_or(std::array<std::uint32_t, 3>{0, 0, 0});
+  }
+}
+
+void KeyBindings::LoadBindings() { LoadBindings(Profile::Application()); }
+
+void KeyBindings::SaveBindings(const Profile& profile) const {
+  profile.Store().Transaction([&] {
+    for (const KeyAction& action : actions_) {
+      std::u16string value =
+          FormatText(u"%u,%u,%u", {action.keys[0], action.keys[1], action.keys[2]});
+      if (!profile.WriteString(kSection, ValueName(action), value)) return false;
+    }
+    return true;
+  });
+}
+
+void KeyBindings::SaveBindings() const { SaveBindings(Profile::Application()); }
+
+}  // namespace tovin
