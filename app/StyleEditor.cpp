@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Document.h"
 #include "formats/StyleTable.h"
 #include "platform/Format.h"
 
@@ -95,10 +96,12 @@ void StyleEditor::Take(const StyleChoices& choices, ElementStyle& style) {
   style.firstIndent = IndentOf(choices.firstIndent);
 }
 
-bool EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog) {
+bool EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog,
+                Document* openBook) {
   std::vector<ElementStyle> copy = StyleRows();
   if (!runDialog(copy) || !StylesChanged(copy)) return false;
   SaveStyles();
+  if (openBook) openBook->Reload();
   return true;
 }
 

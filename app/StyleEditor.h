@@ -47,9 +47,12 @@ struct StyleEditor {
   static void Take(const StyleChoices& choices, ElementStyle& style);
 };
 
-// The "Styles..." command: runs the dialog on a copy of the table and, when it is confirmed and
-// changed something, puts the copy into the table and saves it. True when the open book must be
-// parsed and laid out again.
-bool EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
+class Document;
+
+// The "Styles..." command (32804): runs the dialog on a copy of the table and, when it is
+// confirmed and changed something, puts the copy into the table, saves it and parses the open
+// book (if any) again. True when the view must lay out its page again from its start.
+bool EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog,
+                Document* openBook);
 
 }  // namespace tovin

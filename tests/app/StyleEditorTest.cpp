@@ -87,14 +87,14 @@ TEST(StyleEditorTest, EditStylesSavesOnlyConfirmedChanges) {
   EXPECT_FALSE(EditStyles([](std::vector<ElementStyle>& copy) {
     copy[1].bold = 0;
     return false;
-  }));
-  EXPECT_FALSE(EditStyles([](std::vector<ElementStyle>&) { return true; }));
+  }, nullptr));
+  EXPECT_FALSE(EditStyles([](std::vector<ElementStyle>&) { return true; }, nullptr));
   EXPECT_EQ(Profile::Application().GetString(u"Styles", u"Emphasis", u"none"), u"none");
   EXPECT_TRUE(EditStyles([](std::vector<ElementStyle>& copy) {
     for (ElementStyle& style : copy)
       if (style.name == u"Emphasis") style.colour = 7;
     return true;
-  }));
+  }, nullptr));
   EXPECT_EQ(FindStyle(u"emphasis").colour, 7);
   EXPECT_EQ(Profile::Application().GetString(u"Styles", u"Emphasis"),
             u"127,127,127,127,7,127,127,127,127");

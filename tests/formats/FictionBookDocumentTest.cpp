@@ -50,9 +50,8 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
     for (ElementStyle& style : rows)
       if (style.name == u"Emphasis") style.bold = 1;
     return true;
-  });
+  }, document.get());
   ASSERT_TRUE(changed);
-  ASSERT_TRUE(document->Reload());
   EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], (5 << kAttrColorShift) | kAttrBold);
   LoadStyles();
 }
