@@ -1,9 +1,8 @@
 #include "formats/FictionBookBuilder.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
-#include "core/Attr.h"
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FileSource.h"
@@ -81,11 +80,6 @@ void NormalizeInto(std::string_view text, std::u16string& out) {
   }
 }
 
-std::uint32_t PackIndents(const FormattingState& state) {
-  auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 500)); };
-  return clamp(state.firstIndent) << 20 | clamp(state.leftIndent) << 10 | clamp(state.rightIndent);
-}
-
 std::u16string Wide(std::string_view utf8) {
   std::u16string text;
   AppendUtf8(utf8, text);
@@ -96,7 +90,7 @@ std::u16string Wide(std::string_view utf8) {
 
 FictionBookBuilder::FictionBookBuilder(FictionBookTables& tables, BufferedFile& file,
                                        LoadProgress* progress, BookState* state)
-    : tables_(tables), file_(file), progress_(progress), state_(state) {}
+    : tables_(tables), file_(file), progress_(progress), state_(state), paragraphs_(tables, format_) {}
 
 FictionBookBuilder::~FictionBookBuilder() {
   if (parser_) XML_ParserFree(parser_);
@@ -260,7 +254,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
   if (roles & RoleSection) ++sectionDepth_;
-  if (roles & RoleEmptyBefore) AppendEmptyParagraph();
+  if (roles & RoleEmptyBefore) paragraphs_.AppendEmpty();
   if (roles & RoleFormatting) PushApply(style);
   if (roles & RoleBookStyle) {
     const char* styleName = Find(attributes, "name");
@@ -283,18 +277,13 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
     if (const char* id = Find(attributes, "id")) tables_.anchors[Wide(id)] = tables_.paragraphs.Count();
   }
   if (roles & RoleLink) {
-    if (openDepth_ > 0 && tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) {
-      CloseParagraph();
-      OpenParagraph();
-    }
     const char* type = Find(attributes, "type");
     bool note = type && std::string_view(type) == "note";
     PushApply(StyleOf(note ? "|>footnote" : "|>link"));
     const char* href = Find(attributes, kXlinkHref.data());
-    linkTarget_ = href ? tables_.pool.Add(Wide(href)) : nullptr;
-    linkStart_ = paragraphChars_;
+    paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr);
   }
-  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) OpenParagraph();
+  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) paragraphs_.Open();
   if (roles & (RoleDescHeading | RoleDescItem)) Describe(name, attributes, style);
   if (roles & RoleBinary) {
     const char* id = Find(attributes, "id");
@@ -311,52 +300,45 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
 }
 
 void FictionBookBuilder::StartBody(const XML_Char** attributes) {
-  if (tables_.bodies.empty()) AppendEmptyParagraph();
+  if (tables_.bodies.empty()) paragraphs_.AppendEmpty();
   const char* name = Find(attributes, "name");
   tables_.bodies.push_back({tables_.paragraphs.Count(), 0, name ? Wide(name) : u""});
-  charsBefore_ = 0;
-  if (tables_.bodies.size() == 1 && !cover_.empty()) AppendPictureParagraph(cover_);
+  paragraphs_.StartBody();
+  if (tables_.bodies.size() == 1 && !cover_.empty()) paragraphs_.AppendPicture(cover_);
 }
 
 // The description is shown as text: each heading and item with its element's name.
 void FictionBookBuilder::Describe(std::string_view name, const XML_Char** attributes,
                                   const ElementStyle& style) {
-  if (openDepth_ <= 0) return;
+  if (!paragraphs_.IsOpen()) return;
   bool item = style.HasRole(RoleDescItem);
-  if (item) AppendText(u"\u00A0\u00A0", format_.attr);
+  if (item) paragraphs_.AppendText(u"\u00A0\u00A0", format_.attr);
   PushApply(StyleOf("|>keyword"));
-  AppendText(Wide(LocalName(name)), format_.attr);
+  paragraphs_.AppendText(Wide(LocalName(name)), format_.attr);
   Pop();
   if (item && attributes[0]) {
-    AppendText(u" (", format_.attr);
+    paragraphs_.AppendText(u" (", format_.attr);
     for (int k = 0; attributes[k]; k += 2) {
-      AppendText(Wide(LocalName(attributes[k])), format_.attr);
-      AppendText(u"=", format_.attr);
-      AppendText(Wide(attributes[k + 1]), format_.attr);
+      paragraphs_.AppendText(Wide(LocalName(attributes[k])), format_.attr);
+      paragraphs_.AppendText(u"=", format_.attr);
+      paragraphs_.AppendText(Wide(attributes[k + 1]), format_.attr);
     }
-    AppendText(u")", format_.attr);
+    paragraphs_.AppendText(u")", format_.attr);
   }
-  if (style.HasRole(RoleDescHeading)) CloseParagraph();
-  else AppendText(u": ", format_.attr);
+  if (style.HasRole(RoleDescHeading)) paragraphs_.Close();
+  else paragraphs_.AppendText(u": ", format_.attr);
 }
 
 void FictionBookBuilder::Image(const XML_Char** attributes) {
   const char* href = Find(attributes, kXlinkHref.data());
   if (!href || href[0] != '#') return;
   std::u16string name = Wide(href + 1);
-  if (openDepth_ <= 0) {
-    AppendPictureParagraph(name);
-    if (tables_.bodies.empty()) cover_ = name;
+  if (paragraphs_.IsOpen()) {
+    paragraphs_.AppendPictureRun(name);
     return;
   }
-  SplitIfFull(2);
-  auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
-  tables_.pictureNames.Append(tables_.pool.Add(name));
-  bool spaceBefore = SettlePendingSpace();
-  TextRun run{index, 1, format_.attr | kAttrImage | TextRun::kPicture};
-  if (spaceBefore) run.bits |= TextRun::kSpaceBefore;
-  AppendRun(run, 1 + spaceBefore);
-  endedWithSpace_ = false;
+  paragraphs_.AppendPicture(name);
+  if (tables_.bodies.empty()) cover_ = name;
 }
 
 void FictionBookBuilder::EndElement(std::string_view name) {
@@ -365,33 +347,29 @@ void FictionBookBuilder::EndElement(std::string_view name) {
   const ElementStyle* style = open_.empty() ? &StyleOf(name) : open_.back();
   if (!open_.empty()) open_.pop_back();
   int roles = style->flags;
-  if ((roles & RoleParagraph) && contentDepth_ > 0) CloseParagraph();
+  if ((roles & RoleParagraph) && contentDepth_ > 0) paragraphs_.Close();
   if (roles & RoleHeading) Pop();
   if (roles & RoleBookStyle) Pop();
   if ((roles & RoleStylesheet) && stylesheetDepth_ > 0) --stylesheetDepth_;
   if (roles & RoleFormatting) Pop();
   if (roles & RoleLink) {
-    if (linkTarget_) AppendLink();
-    linkTarget_ = nullptr;
+    paragraphs_.EndLink();
     Pop();
   }
   if ((roles & RoleSection) && sectionDepth_ > 0) --sectionDepth_;
-  if ((roles & RoleSpaceAfter) && openDepth_ > 0 && paragraphRuns_ > 0) {
-    pendingSpace_ = true;
-    pendingAttr_ = format_.attr;
-  }
+  if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
   if ((roles & RoleTitle) && !tables_.bodies.empty() && sectionDepth_ > 0 && state_) {
     int body = static_cast<int>(tables_.bodies.size()) - 1;
     int first = titleStart_ - tables_.bodies.back().first;
     state_->AddHeading(sectionDepth_, first, tables_.paragraphs.Count() - titleStart_, body,
                        FilePos{first, 0, body});
   }
-  if (roles & RoleEmptyAfter) AppendEmptyParagraph();
+  if (roles & RoleEmptyAfter) paragraphs_.AppendEmpty();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
   if (roles & RoleBody) {
     if (!tables_.bodies.empty())
       tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-    AppendEmptyParagraph();
+    paragraphs_.AppendEmpty();
   }
   if ((roles & RoleBinary) && inBinary_) {
     inBinary_ = false;
@@ -401,7 +379,7 @@ void FictionBookBuilder::EndElement(std::string_view name) {
 }
 
 void FictionBookBuilder::Text(std::string_view text) {
-  if (openDepth_ > 0) {
+  if (paragraphs_.IsOpen()) {
     ParagraphText(text);
   } else if (stylesheetDepth_ > 0) {
     scratch_.clear();
@@ -415,16 +393,13 @@ void FictionBookBuilder::Text(std::string_view text) {
 void FictionBookBuilder::ParagraphText(std::string_view text) {
   Measure measure = MeasureText(text);
   if (measure.units == 0) {
-    if (paragraphRuns_ > 0) {
-      pendingSpace_ = true;
-      pendingAttr_ = format_.attr;
-    }
+    paragraphs_.MarkSpace();
     return;
   }
-  SplitIfFull(2);
-  bool before = SettlePendingSpace();
+  paragraphs_.MakeRoom(2);
+  bool before = paragraphs_.SettleSpace();
   // One space between words at most: a space already written makes any further one redundant.
-  if (measure.leading && paragraphRuns_ > 0 && !endedWithSpace_) before = true;
+  if (measure.leading && paragraphs_.Runs() > 0 && !paragraphs_.EndedWithSpace()) before = true;
   bool after = measure.trailing;
   TextRun run{0, 0, format_.attr};
   if (raw_) run.bits |= TextRun::kRaw;
@@ -437,17 +412,9 @@ void FictionBookBuilder::ParagraphText(std::string_view text) {
     run.length = count;
   } else {
     NormalizeInto(text, scratch_);
-    if (scratch_.size() <= 2) {
-      run.where = scratch_[0] | (scratch_.size() > 1 ? static_cast<std::uint32_t>(scratch_[1]) << 16 : 0);
-      run.bits |= TextRun::kInline;
-    } else {
-      run.where = PoolIndex(scratch_);
-      run.bits |= TextRun::kPooled;
-    }
-    run.length = static_cast<std::uint32_t>(scratch_.size());
+    paragraphs_.StoreText(scratch_, run);
   }
-  AppendRun(run, measure.units + before + after);
-  endedWithSpace_ = after;
+  paragraphs_.AppendRun(run, measure.units + before + after, after);
 }
 
 void FictionBookBuilder::BinaryText(std::string_view text) {
@@ -482,7 +449,7 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   }
   scratch_.clear();
   AppendUtf8(text, scratch_);
-  tables_.runs.Append({PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
+  tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
 }
 
 bool FictionBookBuilder::EventRange(std::uint32_t& offset, std::uint32_t& count) {
@@ -513,105 +480,6 @@ void FictionBookBuilder::Pop() {
 void FictionBookBuilder::PushApply(const ElementStyle& style) {
   Push();
   ApplyStyle(style, format_);
-}
-
-void FictionBookBuilder::OpenParagraph() {
-  pendingSpace_ = false;
-  endedWithSpace_ = false;
-  ++openDepth_;
-  firstRun_ = tables_.runs.Count();
-  firstLink_ = tables_.links.Count();
-  paragraphRuns_ = 0;
-  paragraphChars_ = 0;
-  pendingAttr_ = format_.attr;
-}
-
-void FictionBookBuilder::CloseParagraph() {
-  if (openDepth_ <= 0) return;
-  int lastRun = tables_.runs.Count() - 1;
-  if (paragraphRuns_ > 0 && lastRun >= firstRun_) {
-    TextRun& last = tables_.runs[lastRun];
-    if (last.bits & TextRun::kSpaceAfter) {
-      last.bits &= ~TextRun::kSpaceAfter;
-      --paragraphChars_;
-    }
-  }
-  int links = std::min(tables_.links.Count() - firstLink_, ParagraphEntry::kMaxCount);
-  if (paragraphRuns_ == 0 || paragraphChars_ <= 0) {
-    AppendEmptyParagraph();
-  } else {
-    tables_.paragraphs.Append({static_cast<std::uint32_t>(firstRun_), charsBefore_,
-                               static_cast<std::uint32_t>(firstLink_), PackIndents(format_),
-                               format_.flags | ParagraphEntry::Counts(paragraphRuns_, links)});
-    charsBefore_ += paragraphChars_;
-  }
-  --openDepth_;
-}
-
-// A paragraph holds at most 1023 runs: a longer one goes on in a new paragraph, carrying an open
-// link along.
-void FictionBookBuilder::SplitIfFull(int moreRuns) {
-  if (openDepth_ <= 0 || paragraphRuns_ + moreRuns <= ParagraphEntry::kMaxCount) return;
-  if (linkTarget_ && paragraphChars_ > linkStart_) AppendLink();
-  CloseParagraph();
-  OpenParagraph();
-  linkStart_ = 0;
-}
-
-void FictionBookBuilder::AppendEmptyParagraph() {
-  tables_.paragraphs.Append({0, charsBefore_, 0, 0, 0});
-}
-
-void FictionBookBuilder::AppendPictureParagraph(std::u16string_view name) {
-  auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
-  tables_.pictureNames.Append(tables_.pool.Add(name));
-  tables_.paragraphs.Append({index, charsBefore_, 0, PackIndents(format_),
-                             format_.flags | ParagraphEntry::kPicture});
-  charsBefore_ += kPictureParagraphLength;
-}
-
-void FictionBookBuilder::AppendRun(const TextRun& run, int characters) {
-  SplitIfFull(1);
-  tables_.runs.Append(run);
-  ++paragraphRuns_;
-  paragraphChars_ += characters;
-  pendingSpace_ = false;
-}
-
-void FictionBookBuilder::AppendText(std::u16string_view text, std::uint16_t attr) {
-  if (text.empty()) return;
-  TextRun run{0, static_cast<std::uint32_t>(text.size()), attr};
-  if (text.size() <= 2) {
-    run.where = text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
-    run.bits |= TextRun::kInline;
-  } else {
-    run.where = PoolIndex(text);
-    run.bits |= TextRun::kPooled;
-  }
-  AppendRun(run, static_cast<int>(text.size()));
-  endedWithSpace_ = text.back() == u' ';
-}
-
-void FictionBookBuilder::AppendLink() {
-  if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
-  tables_.links.Append({linkStart_, paragraphChars_ - linkStart_, linkTarget_});
-}
-
-// A pending space with other attributes than the text that follows becomes a run of its own;
-// otherwise it becomes the next run's preceding space (true).
-bool FictionBookBuilder::SettlePendingSpace() {
-  if (!pendingSpace_) return false;
-  pendingSpace_ = false;
-  if (endedWithSpace_) return false;
-  if (pendingAttr_ == format_.attr) return true;
-  AppendRun({u' ', 1, static_cast<std::uint32_t>(pendingAttr_) | TextRun::kInline}, 1);
-  endedWithSpace_ = true;
-  return false;
-}
-
-std::uint32_t FictionBookBuilder::PoolIndex(std::u16string_view text) {
-  tables_.pooled.Append(tables_.pool.Add(text));
-  return static_cast<std::uint32_t>(tables_.pooled.Count() - 1);
 }
 
 }  // namespace tovin

@@ -11,6 +11,7 @@
 #include "formats/BookStylesheet.h"
 #include "formats/ElementStyle.h"
 #include "formats/FictionBookTables.h"
+#include "formats/ParagraphAssembler.h"
 #include "formats/XmlTextDecoder.h"
 
 namespace tovin {
@@ -75,18 +76,6 @@ class FictionBookBuilder {
   void Pop();
   void PushApply(const ElementStyle& style);
 
-  // Paragraphs.
-  void OpenParagraph();
-  void CloseParagraph();
-  void SplitIfFull(int moreRuns);
-  void AppendEmptyParagraph();
-  void AppendPictureParagraph(std::u16string_view name);
-  void AppendRun(const TextRun& run, int characters);
-  void AppendText(std::u16string_view text, std::uint16_t attr);
-  void AppendLink();
-  bool SettlePendingSpace();
-  std::uint32_t PoolIndex(std::u16string_view text);
-
   // Where the current event lies in the file; false when its text is not those bytes.
   bool EventRange(std::uint32_t& offset, std::uint32_t& count);
 
@@ -111,24 +100,14 @@ class FictionBookBuilder {
 
   FormattingState format_;
   std::vector<FormattingState> saved_;
+  ParagraphAssembler paragraphs_;
 
-  int paragraphChars_ = 0;
-  int charsBefore_ = 0;
-  int openDepth_ = 0;
   int contentDepth_ = 0;
   int sectionDepth_ = 0;
   int stylesheetDepth_ = 0;
   bool inBinary_ = false;
   bool raw_ = false;
   int titleStart_ = 0;
-  int linkStart_ = 0;
-  const char16_t* linkTarget_ = nullptr;
-  int firstRun_ = 0;
-  int firstLink_ = 0;
-  int paragraphRuns_ = 0;
-  bool pendingSpace_ = false;
-  bool endedWithSpace_ = false;
-  std::uint16_t pendingAttr_ = 0;
   std::u16string cover_;
   bool rootSeen_ = false;
   bool notFictionBook_ = false;
