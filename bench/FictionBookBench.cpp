@@ -114,18 +114,24 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 // Opening the book against the XML parser's own tool on the same file, in one run, and the
-// resident memory the open book adds.
+// resident memory the open book adds. xmlwf maps the file; "-r" makes it read the file in blocks
+// as the reader does.
 void BM_OpenAgainstXmlwf(benchmark::State& state) {
   tovin::LoadStyles();
   std::filesystem::path path = BenchBook();
   std::string command = "xmlwf " + path.string() + " > /dev/null";
+  std::string reading = "xmlwf -r " + path.string() + " > /dev/null";
   double xmlwf = 0;
+  double xmlwfReading = 0;
   double open = 0;
   double grown = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) state.SkipWithError("xmlwf failed");
     xmlwf = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (std::system(reading.c_str()) != 0) state.SkipWithError("xmlwf -r failed");
+    xmlwfReading = Seconds(start);
     long before = ResidentBytes();
     start = std::chrono::steady_clock::now();
     OpenBook book = Open(path);
@@ -138,6 +144,7 @@ void BM_OpenAgainstXmlwf(benchmark::State& state) {
   state.counters["xmlwf_s"] = xmlwf;
   state.counters["open_s"] = open;
   state.counters["open_per_xmlwf"] = open / xmlwf;
+  state.counters["open_per_xmlwf_r"] = open / xmlwfReading;
   state.counters["rss_growth_MB"] = grown / (1 << 20);
   state.counters["rss_growth_per_file"] = grown / size;
 }
