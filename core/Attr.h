@@ -7,16 +7,16 @@ namespace tovin {
 // The attribute word every character of a paragraph carries.
 using Attr = std::uint16_t;
 
-inline constexpr Attr kAttrSizeMask = 0x003F;     // signed font size step, -32..31
+inline constexpr Attr kAttrSizeMask = 0x003F;  // signed font size step, -32..31
 inline constexpr Attr kAttrBold = 0x0040;
 inline constexpr Attr kAttrItalic = 0x0080;
-inline constexpr Attr kAttrSymbol = 0x0100;       // drawn with the phonetic-symbol font
-inline constexpr Attr kAttrImage = 0x0200;        // the character is an index into the items
+inline constexpr Attr kAttrSymbol = 0x0100;  // drawn with the phonetic-symbol font
+inline constexpr Attr kAttrImage = 0x0200;   // the character is an index into the items
 inline constexpr Attr kAttrUnderline = 0x0400;
-inline constexpr Attr kAttrColorMask = 0x3800;    // 0 text colour, 1..7 "HL 1".."HL 7"
+inline constexpr Attr kAttrColorMask = 0x3800;  // 0 text colour, 1..7 "HL 1".."HL 7"
 inline constexpr int kAttrColorShift = 11;
-inline constexpr Attr kAttrHighlight = 0x4000;    // set by the formatter only
-inline constexpr Attr kAttrHyphenBefore = 0x8000; // a line may end before it, with a hyphen
+inline constexpr Attr kAttrHighlight = 0x4000;     // set by the formatter only
+inline constexpr Attr kAttrHyphenBefore = 0x8000;  // a line may end before it, with a hyphen
 // Besides the size step, the bits a font is chosen by: bold, italic, symbol font, underline.
 inline constexpr Attr kAttrFontBits = 0x05C0;
 

@@ -6,7 +6,8 @@
 namespace tovin {
 
 BufferedFile::BufferedFile(std::unique_ptr<FileSource> source) : source_(std::move(source)) {
-  for (Buffer& buffer : buffers_) buffer.data.resize(static_cast<std::size_t>(source_->BlockSizeOf()));
+  for (Buffer& buffer : buffers_)
+    buffer.data.resize(static_cast<std::size_t>(source_->BlockSizeOf()));
 }
 
 void BufferedFile::Seek(std::uint32_t offset) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 
 #include "core/BookSource.h"
 #include "core/BufferedFile.h"
@@ -22,7 +21,9 @@ constexpr char16_t kLastPhonetic = 0x02AF;
 
 // A remembered choice the reader can use again: pictures are detected afresh, and an encoding
 // beyond this machine's code page list means "Auto".
-int UsableFormat(int format) { return format >= kFormatAuto && format < kFormatsKept ? format : kFormatAuto; }
+int UsableFormat(int format) {
+  return format >= kFormatAuto && format < kFormatsKept ? format : kFormatAuto;
+}
 int UsableEncoding(int encoding) {
   return encoding >= 0 && encoding < CodePageCount() ? encoding : kAutoEncoding;
 }
@@ -47,14 +48,15 @@ std::unique_ptr<Document> Document::Open(std::u16string_view path, LoadProgressF
     // The remembered choices (a book without a record has the "DefEncoding" setting).
     int format = UsableFormat(state->Format());
     int encoding = UsableEncoding(state->Encoding());
-    std::unique_ptr<Document> document(
-        new Document(std::u16string(path), std::make_unique<BufferedFile>(std::move(file)),
-                     std::move(state), std::move(progress)));
+    std::unique_ptr<Document> document(new Document(std::u16string(path),
+                                                    std::make_unique<BufferedFile>(std::move(file)),
+                                                    std::move(state), std::move(progress)));
     if (!document->Reparse(format, encoding, document->state_.get())) return nullptr;
     // The reader has offered all its headings.
     document->state_->Normalize();
     return document;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Out of memory while parsing: the half-made book is gone already.
     return nullptr;
   }
 }

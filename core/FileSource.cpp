@@ -37,8 +37,8 @@ int BlockSizeForSetting(std::int32_t value) {
 
 int BlockSize() {
   if (processBlockSize == 0)
-    SetBlockSize(BlockSizeForSetting(
-        Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
+    SetBlockSize(
+        BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
   return processBlockSize;
 }
 
@@ -91,7 +91,8 @@ bool FileSource::OpenFile() {
 void FileSource::RawSeek(std::int64_t offset, SeekFrom from) {
   for (bool retried = false;; retried = true) {
     if (fd_ < 0) return;
-    int whence = from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
+    int whence =
+        from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
     off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (result >= 0) {
       position_ = static_cast<std::uint32_t>(std::min<std::int64_t>(result, kMaxSourceSize));
@@ -127,7 +128,8 @@ std::uint64_t FileSource::RawSize() {
   for (bool retried = false;; retried = true) {
     if (fd_ < 0) return 0;
     struct stat info {};
-    if (::fstat(fd_, &info) == 0) return S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (::fstat(fd_, &info) == 0)
+      return S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     if (!RecoverFrom(errno, retried)) return 0;
   }
 }

@@ -19,6 +19,7 @@ class LoadProgress {
 
 // Makes the sink shown while one TextFile is built, titled with the book's file name; the reader
 // gives the loading window, the tool and tests give none.
-using LoadProgressFactory = std::function<std::unique_ptr<LoadProgress>(const std::u16string& fileName)>;
+using LoadProgressFactory =
+    std::function<std::unique_ptr<LoadProgress>(const std::u16string& fileName)>;
 
 }  // namespace tovin

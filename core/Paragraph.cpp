@@ -44,8 +44,10 @@ std::vector<Attr>& Paragraph::MutableAttrs() { return Own().attrs; }
 std::vector<ParagraphItem>& Paragraph::MutableItems() { return Own().items; }
 
 Paragraph::Data& Paragraph::Own() {
-  if (!data_) data_ = std::make_shared<Data>();
-  else if (data_.use_count() > 1) data_ = std::make_shared<Data>(*data_);
+  if (!data_)
+    data_ = std::make_shared<Data>();
+  else if (data_.use_count() > 1)
+    data_ = std::make_shared<Data>(*data_);
   return *data_;
 }
 

@@ -59,7 +59,7 @@ class Paragraph {
   std::vector<ParagraphItem>& MutableItems();
 
   std::uint8_t flags = 0;
-  int leftIndent = 0;   // 1/25 inch, 0..500
+  int leftIndent = 0;  // 1/25 inch, 0..500
   int rightIndent = 0;
   int firstIndent = 0;  // ignored when right-aligned or centred
 

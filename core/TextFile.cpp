@@ -16,7 +16,7 @@ TextFile::TextFile(const TextFileSetup& setup)
 
 TextFile::~TextFile() = default;
 
-bool TextFile::GetImage(std::u16string_view, DrawSurface&, int, int, int, ImageResult&) {
+bool TextFile::GetImage(std::u16string_view, DrawingSurface&, int, int, int, ImageResult&) {
   return false;
 }
 

@@ -12,7 +12,7 @@ namespace tovin {
 class BookState;
 class BufferedFile;
 class Bitmap;
-class DrawSurface;
+class DrawingSurface;
 class LoadProgress;
 
 // A picture made ready for the screen by TextFile::GetImage. The bitmap belongs to the TextFile
@@ -59,7 +59,7 @@ class TextFile {
   virtual int ParagraphAt(int body, int position) = 0;
   // Makes the named picture ready to draw on the surface within the limits (device pixels) and
   // the rotation (tenths of a degree). None by default.
-  virtual bool GetImage(std::u16string_view name, DrawSurface& surface, int maxWidth,
+  virtual bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
                         int maxHeight, int rotation, ImageResult& out);
   // Drops cached pictures.
   virtual void ReleaseImages();

@@ -31,13 +31,15 @@ class ParagraphDecoder {
  private:
   enum class Kind { SingleByte, Utf8, Decoded };
   int CountSingleByte(const std::uint8_t* bytes, int n) const;
-  // Answers -1 when the bytes are not valid UTF-8 (the code page then decodes them its own way).
-  int CountUtf8(const std::uint8_t* bytes, int n) const;
   std::u16string_view Decode(const std::uint8_t* bytes, int n);
 
   int encoding_;
   Kind kind_;
+  const std::array<char16_t, 256>* table_ = nullptr;  // single-byte decoding
   std::array<std::uint8_t, 256> classes_{};
+  // Bytes below 0x21 are exactly the white space, and at most this one byte is a soft hyphen.
+  bool asciiLike_ = false;
+  int softHyphenByte_ = -1;
   std::vector<char16_t> units_;
 };
 

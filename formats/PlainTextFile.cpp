@@ -27,10 +27,10 @@ struct ParagraphMode {
 };
 
 constexpr ParagraphMode kModes[] = {
-    {0xFF, 0x0A},        // "Line per paragraph": LF
-    {0xFFFF, 0x0A20},    // "Indented first line": LF, space
-    {0xFF, 0x0D},        // "MAC Line per paragraph": CR
-    {0xFFFF, 0x0D20},    // "MAC Indented first line": CR, space
+    {0xFF, 0x0A},      // "Line per paragraph": LF
+    {0xFFFF, 0x0A20},  // "Indented first line": LF, space
+    {0xFF, 0x0D},      // "MAC Line per paragraph": CR
+    {0xFFFF, 0x0D20},  // "MAC Indented first line": CR, space
 };
 
 bool IsLineEnd(std::uint32_t byte) { return byte == '\n' || byte == '\r'; }
@@ -43,7 +43,8 @@ const std::uint8_t* FindLineEnd(const std::uint8_t* p, const std::uint8_t* end) 
   const __m128i cr = _mm_set1_epi8('\r');
   while (end - p >= 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    int hits =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
     if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
     p += 16;
   }
@@ -57,7 +58,11 @@ class IndexBuilder {
  public:
   IndexBuilder(BufferedFile& file, const ParagraphMode& mode, ParagraphDecoder& decoder,
                LoadProgress* progress, SegmentedArray<PlainTextFile::Entry>& index)
-      : file_(file), mode_(mode), decoder_(decoder), progress_(progress), index_(index),
+      : file_(file),
+        mode_(mode),
+        decoder_(decoder),
+        progress_(progress),
+        index_(index),
         start_(file.Position()) {}
 
   void Run() {
@@ -73,8 +78,8 @@ class IndexBuilder {
           ++p;
           continue;
         }
-        const std::uint8_t* stop = std::min<const std::uint8_t*>(
-            end, p + (PlainTextFile::kMaxParagraphBytes - fill_));
+        const std::uint8_t* stop =
+            std::min<const std::uint8_t*>(end, p + (PlainTextFile::kMaxParagraphBytes - fill_));
         const std::uint8_t* q = FindLineEnd(p, stop);
         Keep(p, q);
         p = q;
@@ -227,14 +232,17 @@ int PlainTextFile::ParagraphAt(int, int position) {
   int high = count - 1;
   while (low < high) {
     int middle = low + (high - low + 1) / 2;
-    if (index_[middle].charsBefore <= position) low = middle;
-    else high = middle - 1;
+    if (index_[middle].charsBefore <= position)
+      low = middle;
+    else
+      high = middle - 1;
   }
   return low;
 }
 
 std::uint32_t PlainTextFile::ParagraphOffset(int para) const {
-  return para >= 0 && para < index_.Count() - 1 ? static_cast<std::uint32_t>(index_[para].offset) : 0;
+  return para >= 0 && para < index_.Count() - 1 ? static_cast<std::uint32_t>(index_[para].offset)
+                                                : 0;
 }
 
 int PlainTextFile::ParagraphBytes(int para) const {

@@ -8,6 +8,7 @@ int RunContents(const Arguments& args);
 int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
+int RunRender(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -21,6 +22,11 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},
       {"export-bookmarks", "OUT.txt", "write every book's bookmarks to a text file",
        RunExportBookmarks},
+      {"render",
+       "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
+       "[--pos P,O,B] (--out PAGE.png | --pages)",
+       "paint a page as the reader shows it into a PNG, or list where every page starts",
+       RunRender},
   };
   return commands;
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr int kWidth = 182;
 constexpr int kHeight = 76;
 
-int BarValue(std::uint32_t bytes) { return static_cast<int>(std::min<std::uint32_t>(bytes, 0x7FFFFFFF)); }
+int BarValue(std::uint32_t bytes) {
+  return static_cast<int>(std::min<std::uint32_t>(bytes, 0x7FFFFFFF));
+}
 
 class WindowProgress : public LoadProgress {
  public:
@@ -46,7 +48,7 @@ LoadingWindow::LoadingWindow(const std::u16string& fileName, QWidget* owner)
   layout->addWidget(bar_);
   layout->addWidget(text_);
   setFixedSize(kWidth, kHeight);
-  if (owner) move(owner->geometry().center() - QPoint(kWidth / 2, kHeight / 2));
+  if (owner) move(owner->mapToGlobal(owner->rect().center()) - QPoint(kWidth / 2, kHeight / 2));
 }
 
 void LoadingWindow::SetRange(std::uint32_t total) { bar_->setRange(0, BarValue(total)); }
@@ -68,9 +70,10 @@ void LoadingWindow::SetTextNow(const std::u16string& text) {
 QString LoadingWindow::Text() const { return text_->text(); }
 
 LoadProgressFactory LoadingWindowFactory(std::function<QWidget*()> owner) {
-  return [owner = std::move(owner)](const std::u16string& fileName) -> std::unique_ptr<LoadProgress> {
-    return std::make_unique<WindowProgress>(fileName, owner ? owner() : nullptr);
-  };
+  return
+      [owner = std::move(owner)](const std::u16string& fileName) -> std::unique_ptr<LoadProgress> {
+        return std::make_unique<WindowProgress>(fileName, owner ? owner() : nullptr);
+      };
 }
 
 }  // namespace tovin

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 #include <string>
 #include <string_view>
+
+#include "platform/DrawingSurface.h"
+#include "platform/Geometry.h"
 
 namespace tovin {
 
@@ -14,6 +19,15 @@ inline QString ToQString(std::u16string_view text) {
 inline std::u16string FromQString(const QString& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
                         static_cast<std::size_t>(text.size()));
+}
+
+inline QColor ToQColor(Colour colour) {
+  return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+// Right and bottom lie outside our rectangles, so Qt's is built from corner and size.
+inline QRect ToQRect(const Rect& rect) {
+  return QRect(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 }  // namespace tovin

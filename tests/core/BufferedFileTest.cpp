@@ -22,10 +22,11 @@ std::string Pattern(std::size_t n) {
 }
 
 TEST(BlockSizeTest, FromSetting) {
-  const std::pair<int, int> cases[] = {{0, 8192},        {5000, 8192},      {16383, 8192},
-                                       {16384, 16384},   {32767, 16384},    {100000, 65536},
+  const std::pair<int, int> cases[] = {{0, 8192},          {5000, 8192},       {16383, 8192},
+                                       {16384, 16384},     {32767, 16384},     {100000, 65536},
                                        {1048576, 1048576}, {5000000, 1048576}, {-5, 8192}};
-  for (auto [setting, expected] : cases) EXPECT_EQ(BlockSizeForSetting(setting), expected) << setting;
+  for (auto [setting, expected] : cases)
+    EXPECT_EQ(BlockSizeForSetting(setting), expected) << setting;
 }
 
 TEST(BufferedFileTest, ReadsAndBytesAgreeAtEveryBlockSizeAndSplit) {
@@ -40,7 +41,8 @@ TEST(BufferedFileTest, ReadsAndBytesAgreeAtEveryBlockSizeAndSplit) {
         int read = file->Read(got.data(), n);
         int expected = std::min<int>(n, static_cast<int>(data.size() - start));
         ASSERT_EQ(read, expected);
-        EXPECT_EQ(got.substr(0, static_cast<std::size_t>(read)), data.substr(start, static_cast<std::size_t>(read)));
+        EXPECT_EQ(got.substr(0, static_cast<std::size_t>(read)),
+                  data.substr(start, static_cast<std::size_t>(read)));
         EXPECT_EQ(file->Position(), start + static_cast<std::uint32_t>(read));
       }
     }

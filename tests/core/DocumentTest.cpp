@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/BufferedFile.h"
@@ -36,6 +37,15 @@ TEST_F(DocumentTest, PathsThatNameNoBookOpenNothing) {
   // A path running on past a file names a member of an archive; archives are not read yet.
   EXPECT_EQ(Document::Open(file + u"/member.txt"), nullptr);
   EXPECT_EQ(Document::Open(u""), nullptr);
+}
+
+// The empty book of dictionary mode.
+TEST_F(DocumentTest, TheNullDeviceIsAnEmptyBook) {
+  auto document = Document::Open(u"/dev/null");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->Main().ParagraphCount(0), 1);
+  EXPECT_EQ(document->Main().EndPosition(0), 0);
+  EXPECT_EQ(document->GetParagraph(0, 0).Text(), u" ");
 }
 
 TEST_F(DocumentTest, ParagraphsForLayout) {
@@ -130,6 +140,19 @@ TEST_F(DocumentTest, ReparseReplacesTheTextOnlyOnSuccess) {
   EXPECT_NE(&document->Main(), current);
   EXPECT_EQ(document->Main().Format(), 2);
   EXPECT_EQ(document->Main().Encoding(), cp1252);
+}
+
+TEST_F(DocumentTest, AFileCutShortAfterOpeningKeepsItsParagraphLengths) {
+  std::string text = "first line\n";
+  for (int i = 0; i < 50; ++i) text += std::string(1000, 'y') + "\n";
+  std::u16string path = Write("cut.txt", text);
+  auto document = Document::Open(path);
+  ASSERT_NE(document, nullptr);
+  // The blocks kept are those read last, at the end of the file.
+  std::filesystem::resize_file(settings.Dir().File("cut.txt"), 5);
+  EXPECT_EQ(document->GetParagraph(0, 0).Text(), u"first     ");
+  EXPECT_EQ(document->GetParagraph(0, 10).Text(), std::u16string(1000, u' '));
+  EXPECT_EQ(document->ParagraphLength(0, 10), 1000);
 }
 
 struct RecordingProgress : LoadProgress {

@@ -28,7 +28,11 @@ TEST(FormatChoiceTest, ChoosesByContent) {
       {"eight bytes are never xml", "<?xml ve", kFormatMacLinePerParagraph},
       {"png", std::string("\x89PNG\r\n\x1A\n", 8), kFormatPng},
       {"jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), kFormatJpeg},
-      {"jpeg with exif", std::string("\xFF\xD8\xFF\xE1\x00\x10" "Exif\x00\x00", 12), kFormatJpeg},
+      {"jpeg with exif",
+       std::string("\xFF\xD8\xFF\xE1\x00\x10"
+                   "Exif\x00\x00",
+                   12),
+       kFormatJpeg},
       {"nine bytes are not a jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFI", 9),
        kFormatMacLinePerParagraph},
       {"empty", "", kFormatMacLinePerParagraph},
@@ -41,11 +45,14 @@ TEST(FormatChoiceTest, ChoosesByContent) {
        kFormatLinePerParagraph},
       {"a long line after five lines", Lines(5, 0) + std::string(81, 'b') + "\n" + Lines(10, 6),
        kFormatIndentedFirstLine},
-      {"indented CR text", [] {
+      {"indented CR text",
+       [] {
          std::string text = Lines(12, 5);
-         for (char& c : text) if (c == '\n') c = '\r';
+         for (char& c : text)
+           if (c == '\n') c = '\r';
          return text;
-       }(), kFormatMacIndentedFirstLine},
+       }(),
+       kFormatMacIndentedFirstLine},
       {"only 50 lines are looked at", Lines(60, 0) + Lines(10, 10), kFormatLinePerParagraph},
   };
   for (const Case& c : cases) {

@@ -60,8 +60,8 @@ TEST_F(LoadingMeterTest, ShowsAfter700MsAndUpdatesTheTextTwiceASecond) {
 TEST_F(LoadingMeterTest, UpdatesWithinTheSameStepAreIgnored) {
   meter.Begin(1'000'000);
   meter.Update(10);
-  meter.Update(20);       // not beyond 65536
-  meter.Update(65536);    // not beyond 65536
+  meter.Update(20);     // not beyond 65536
+  meter.Update(65536);  // not beyond 65536
   meter.Update(65537);
   EXPECT_EQ(display.progress, (std::vector<std::uint32_t>{10, 65537}));
 }

@@ -21,7 +21,8 @@ class MemorySource : public FileSource {
   int ReadBlock(std::uint8_t* buffer) override {
     ++reads;
     std::size_t at = std::min<std::size_t>(position_, bytes_.size());
-    std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(BlockSizeOf()), bytes_.size() - at);
+    std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(BlockSizeOf()), bytes_.size() - at);
     std::memcpy(buffer, bytes_.data() + at, n);
     position_ = static_cast<std::uint32_t>(at + n);
     return static_cast<int>(n);

@@ -18,7 +18,9 @@ TEST(NormalizeWhiteSpaceTest, OneSpaceBetweenWordsAndSoftHyphensDropped) {
       {u"a\u00ADb", u"ab"},
       {u"a \u00AD b", u"a b"},
       {u"\u00ADa\u00AD", u"a"},
-      {u"a\x01\x02" u"b", u"a b"},
+      {u"a\x01\x02"
+       u"b",
+       u"a b"},
       {u"\u00A0a", u"\u00A0a"},
   };
   for (const auto& [input, expected] : cases) {
@@ -42,7 +44,8 @@ TEST(ParagraphDecoderTest, CountsMatchTheDecodedText) {
       std::string bytes(random() % 64, '\0');
       for (char& byte : bytes) {
         int pick = static_cast<int>(random() % 6);
-        byte = static_cast<char>(pick == 0 ? ' ' : (pick == 1 ? 0xAD : (pick == 2 ? 0xC2 : random())));
+        byte =
+            static_cast<char>(pick == 0 ? ' ' : (pick == 1 ? 0xAD : (pick == 2 ? 0xC2 : random())));
       }
       std::u16string units(CountChars(encoding, bytes.data(), bytes.size()), u'\0');
       units.resize(ConvertToWide(encoding, bytes.data(), bytes.size(), units.data(), units.size()));

@@ -25,7 +25,8 @@ Book Read(const std::string& bytes, int format, int codePage, int blockSize = 81
           BookState* state = nullptr) {
   Book book{testing::MemoryFile(bytes, blockSize), nullptr};
   int encoding = codePage < 0 ? -1 : FindCodePage(codePage);
-  book.text = std::make_unique<PlainTextFile>(TextFileSetup{book.file.get(), format, encoding, nullptr, state});
+  book.text = std::make_unique<PlainTextFile>(
+      TextFileSetup{book.file.get(), format, encoding, nullptr, state});
   return book;
 }
 
@@ -69,7 +70,8 @@ std::u16string Normalized(int encoding, const std::string& bytes) {
   std::u16string units(CountChars(encoding, bytes.data(), bytes.size()), u'\0');
   units.resize(ConvertToWide(encoding, bytes.data(), bytes.size(), units.data(), units.size()));
   std::u16string out(units.size(), u'\0');
-  out.resize(static_cast<std::size_t>(NormalizeWhiteSpace(units, out.data(), static_cast<int>(out.size()))));
+  out.resize(static_cast<std::size_t>(
+      NormalizeWhiteSpace(units, out.data(), static_cast<int>(out.size()))));
   return out;
 }
 
@@ -91,8 +93,16 @@ TEST(PlainTextFileTest, ParagraphRules) {
       {"CR LF lines", "a\r\nb\r\n", 0, {u"a", u"b", u""}},
       {"a final terminator gives an empty paragraph", "a\n", 0, {u"a", u""}},
       {"no final terminator", "a\nb", 0, {u"a", u"b"}},
-      {"white space and soft hyphens", "  a\t\t b \xAD c\xAD" "d\xAD  ", 0, {u"a b cd"}},
-      {"control characters are white space", "a\x01\x1F" "b\x7F", 0, {u"a b\x7F"}},
+      {"white space and soft hyphens",
+       "  a\t\t b \xAD c\xAD"
+       "d\xAD  ",
+       0,
+       {u"a b cd"}},
+      {"control characters are white space",
+       "a\x01\x1F"
+       "b\x7F",
+       0,
+       {u"a b\x7F"}},
       {"empty file", "", 0, {u""}},
   };
   for (const Case& c : cases) {
@@ -129,8 +139,8 @@ TEST(PlainTextFileTest, PositionsAndLengths) {
   EXPECT_EQ(text.ParagraphStart(0, 99), 11);
   EXPECT_EQ(text.ParagraphStart(0, -1), 0);
   EXPECT_EQ(text.EndPosition(0), 11);
-  const std::pair<int, int> at[] = {{0, 0}, {2, 0}, {3, 2}, {4, 2}, {5, 3}, {10, 3},
-                                    {11, 4}, {12, 0}, {-1, 0}};
+  const std::pair<int, int> at[] = {{0, 0},  {2, 0},  {3, 2},  {4, 2}, {5, 3},
+                                    {10, 3}, {11, 4}, {12, 0}, {-1, 0}};
   for (auto [position, para] : at) EXPECT_EQ(text.ParagraphAt(0, position), para) << position;
   EXPECT_EQ(text.ParagraphLength(0, 1), 0);
   EXPECT_EQ(text.ParagraphLength(0, 4), 0);
@@ -154,8 +164,11 @@ TEST(PlainTextFileTest, EncodingsAndDetection) {
   EXPECT_EQ(CodePageNumber(utf8.text->Encoding()), 65001);
   EXPECT_EQ(Texts(*utf8.text), (std::vector<std::u16string>{u"\uFEFFПри \U0001F600"}));
 
-  Book cyrillic = Read("\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0? \xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee, "
-                       "\xf1\xef\xe0\xf1\xe8\xe1\xee.", 0, -1);
+  Book cyrillic = Read(
+      "\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0? "
+      "\xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee, "
+      "\xf1\xef\xe0\xf1\xe8\xe1\xee.",
+      0, -1);
   EXPECT_EQ(CodePageNumber(cyrillic.text->Encoding()), 1251);
   EXPECT_EQ(Texts(*cyrillic.text)[0], u"Привет, как дела? Нормально, спасибо.");
 
@@ -168,9 +181,23 @@ TEST(PlainTextFileTest, EncodingsAndDetection) {
 // sequences: the index and the text agree with the byte-by-byte rules at every block size.
 TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
   std::mt19937 random(7);
-  const std::string pieces[] = {"a", "b", " ", "\n", "\r", "\t", "\xAD", "\xC2\xAD", "\xD0\xB6",
-                                "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\x80", "\xE2\x80", "\xFF",
-                                "\x00", std::string(700, 'w'), std::string(3000, 'x')};
+  const std::string pieces[] = {"a",
+                                "b",
+                                " ",
+                                "\n",
+                                "\r",
+                                "\t",
+                                "\xAD",
+                                "\xC2\xAD",
+                                "\xD0\xB6",
+                                "\xE2\x80\x94",
+                                "\xF0\x9F\x98\x80",
+                                "\x80",
+                                "\xE2\x80",
+                                "\xFF",
+                                "\x00",
+                                std::string(700, 'w'),
+                                std::string(3000, 'x')};
   for (int codePage : {1251, 65001, 932}) {
     int encoding = FindCodePage(codePage);
     ASSERT_GE(encoding, 0);
@@ -212,12 +239,12 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
 TEST(PlainTextFileTest, ShortLinesBetweenEmptyOnesBecomeHeadings) {
   testing::ScopedSettings settings;
   BookState state = BookState::Load(u"/books/headings.txt");
-  std::string text = std::string(30, 'T') + "\n\n" +         // 0: at the very start
-                     "body\n\n" +                              // 2
-                     std::string(89, 'h') + "\n\n" +           // 4: 89 characters
-                     std::string(90, 'n') + "\n\n" +           // 6: 90 is too long
-                     "  \t \n\n" +                             // 8: blank, not a heading
-                     "last";                                   // 10: the last never is
+  std::string text = std::string(30, 'T') + "\n\n" +  // 0: at the very start
+                     "body\n\n" +                     // 2
+                     std::string(89, 'h') + "\n\n" +  // 4: 89 characters
+                     std::string(90, 'n') + "\n\n" +  // 6: 90 is too long
+                     "  \t \n\n" +                    // 8: blank, not a heading
+                     "last";                          // 10: the last never is
   Book book = Read(text, 0, 1252, 8192, &state);
   std::vector<int> headings;
   for (const ContentsEntry& entry : state.Entries()) {

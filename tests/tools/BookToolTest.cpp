@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "core/CodePages.h"
 
 #include "fakes/TempDir.h"
 #include "tools/ToolRunner.h"
@@ -26,11 +31,14 @@ TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
     std::string out;
   };
   const Case cases[] = {
-      {"\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0?\n\xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee.\n",
+      {"\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea "
+       "\xe4\xe5\xeb\xe0?\n\xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee.\n",
        "format 0 Line per paragraph\nencoding 1251 ANSI - Cyrillic\n"},
-      {"\xf0\xd2\xc9\xd7\xc5\xd4, \xcb\xc1\xcb \xc4\xc5\xcc\xc1?\r\xee\xcf\xd2\xcd\xc1\xcc\xd8\xce\xcf.\r",
+      {"\xf0\xd2\xc9\xd7\xc5\xd4, \xcb\xc1\xcb "
+       "\xc4\xc5\xcc\xc1?\r\xee\xcf\xd2\xcd\xc1\xcc\xd8\xce\xcf.\r",
        "format 2 MAC Line per paragraph\nencoding 20866 Russian - KOI8\n"},
-      {"Plain English, nothing more.\n", "format 0 Line per paragraph\nencoding 1252 ANSI - Latin I\n"},
+      {"Plain English, nothing more.\n",
+       "format 0 Line per paragraph\nencoding 1252 ANSI - Latin I\n"},
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", "format 4 XML\nencoding -1 Auto\n"},
       {std::string("\x89PNG\r\n\x1A\n", 8), "format 5 PNG\nencoding -1 Auto\n"},
   };
@@ -39,6 +47,33 @@ TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
     auto result = RunTool({"detect", Write("book", c.bytes)}, config.Path());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, c.out);
+  }
+}
+
+// The Russian sample of the shelf, in each Cyrillic code page the reader tells apart.
+TEST_F(BookToolTest, DetectTellsTheCyrillicCodePagesApart) {
+  std::filesystem::path shelf =
+      std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
+  std::ifstream in(shelf / "chasovshchik-cp1251.txt", std::ios::binary);
+  std::string cp1251((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(cp1251.size(), 1024u);
+  const ByteToWide& from = *ByteTable(FindCodePage(1251));
+  const std::pair<int, const char*> pages[] = {{1251, "ANSI - Cyrillic"},
+                                               {20866, "Russian - KOI8"},
+                                               {866, "OEM - Russian"},
+                                               {28595, "ISO 8859-5 Cyrillic"}};
+  for (auto [number, name] : pages) {
+    SCOPED_TRACE(number);
+    const ByteToWide& to = *ByteTable(FindCodePage(number));
+    std::string text;
+    for (char byte : cp1251) {
+      char16_t unit = from[static_cast<std::uint8_t>(byte)];
+      auto found = std::find(to.begin(), to.end(), unit);
+      text.push_back(found == to.end() ? '?' : static_cast<char>(found - to.begin()));
+    }
+    auto result = RunTool({"detect", Write("sample.txt", text)}, config.Path());
+    EXPECT_EQ(result.out, "format 0 Line per paragraph\nencoding " + std::to_string(number) + " " +
+                              name + "\n");
   }
 }
 
@@ -66,11 +101,17 @@ TEST_F(BookToolTest, ParagraphsListsWhatTheTextFileGives) {
   result = RunTool({"paragraphs", Write("p.png", std::string("\x89PNG\r\n\x1A\n", 8)), "--attrs"},
                    config.Path());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "body 0 Main paragraphs 1 chars 32\n"
-            "0 0 32 0x40 0 0 0 |                                |\n"
-            "  attrs" + [] { std::string s; for (int i = 0; i < 32; ++i) s += " 0000"; return s; }() +
-            "\n  item 0 32 1\n");
+  EXPECT_EQ(
+      result.out,
+      "body 0 Main paragraphs 1 chars 32\n"
+      "0 0 32 0x40 0 0 0 |                                |\n"
+      "  attrs" +
+          [] {
+            std::string s;
+            for (int i = 0; i < 32; ++i) s += " 0000";
+            return s;
+          }() +
+          "\n  item 0 32 1\n");
 }
 
 TEST_F(BookToolTest, BadBooksAndArguments) {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/DrawingSurface.h"
+
+namespace tovin {
+
+class TextInputPrompt;
+
+// Indexes of the colour table.
+enum ColourIndex : int {
+  kColourText = 0,
+  kColourHighlight1 = 1,  // "Highlight 1" .. "Highlight 7" are 1 .. 7
+  kColourBackground = 8,
+  kColourHighlightedBackground = 9,
+  kColourGauge = 10,
+  kColourSectionTick = 11,
+  kColourBookmarkTick = 12,
+  kColourUserInput = 13,
+  kColourUserInputBackground = 14,
+  kColourAutoscrollUnderline = 15,
+};
+
+inline constexpr std::u16string_view kColorsSection = u"Colors";
+
+// The program's colour table: 16 named colours, each with the colour in use and a working copy
+// for the colours dialog, and the named profiles of the "Colors" section they are loaded from.
+// Profile 0 is the built-in "Default"; user profiles are numbered from 1.
+class ColorProfile {
+ public:
+  static constexpr int kCount = 16;
+
+  // The table of the program, with the built-in colours until colours are loaded.
+  static ColorProfile& Instance();
+  static std::u16string_view Name(int index);
+  static Colour Default(int index);
+
+  ColorProfile();
+
+  // Colours out of range of the table read as 0 and are not written.
+  Colour Get(int index) const;
+  void Set(int index, Colour colour);
+  Colour Working(int index) const;
+  void SetWorking(int index, Colour colour);
+
+  // The profile number last read from "Profile".
+  int CurrentProfile() const { return current_; }
+
+  // Reads the current profile and its colours; a colour the profile lacks keeps its value.
+  void LoadColors();
+  // Writes "Profile" and every colour under the current profile's names.
+  void SaveColors() const;
+  // Makes profile n current and loads it.
+  void SelectProfile(int n);
+  // Moves to the next profile in the store's order, "Default" after the last; false when that
+  // changes nothing (no other profile, no "Colors" section).
+  bool NextProfile();
+  // Asks for a name and makes a new profile with the lowest free number, showing the colours
+  // shown now; false when the dialog was cancelled.
+  bool NewProfile(TextInputPrompt& prompt);
+  // Switches to the next profile, then removes the one left, name and colours; false when the
+  // current profile is "Default" or there is nothing to switch to.
+  bool DeleteProfile();
+
+  // The value name of a colour in a profile: the plain name for 0, "name_n" otherwise.
+  static std::u16string ValueName(int index, int profile);
+
+ private:
+  struct Entry {
+    Colour current;
+    Colour working;
+  };
+  std::array<Entry, kCount> entries_;
+  int current_ = 0;
+};
+
+}  // namespace tovin

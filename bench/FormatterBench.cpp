@@ -1,0 +1,133 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "core/Document.h"
+#include "fakes/RecordingSurface.h"
+#include "layout/DrawContext.h"
+#include "layout/FontCache.h"
+#include "layout/TextFormatter.h"
+#include "platform/Utf.h"
+#include "platform/qt/QtDrawingSurface.h"
+
+namespace {
+
+using namespace tovin;
+
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "tovin_bench_Formatter";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance()) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  new QApplication(argc, argv);
+}
+
+std::filesystem::path WorkDir() {
+  const char* work = std::getenv("TOVIN_BENCH_WORK");
+  return work ? work : std::filesystem::temp_directory_path();
+}
+
+// Ordinary English prose, one paragraph a line, 300 to 1500 characters each.
+std::filesystem::path ProseBook() {
+  static const std::filesystem::path path = [] {
+    const char* words[] = {"the", "of", "and", "a", "to", "in", "was", "he", "that", "it",
+                           "with", "his", "as", "had", "for", "on", "reader", "morning",
+                           "window", "quietly", "remembered", "afterwards", "well-known",
+                           "garden", "letter", "across", "distance", "conversation"};
+    std::mt19937 random(5);
+    std::filesystem::path file = WorkDir() / "bench-prose.txt";
+    std::ofstream out(file, std::ios::binary);
+    for (int para = 0; para < 400; ++para) {
+      std::string text;
+      std::size_t length = 300 + random() % 1200;
+      while (text.size() < length) {
+        if (!text.empty()) text += random() % 9 == 0 ? ", " : " ";
+        text += words[random() % std::size(words)];
+      }
+      out << text << ".\n";
+    }
+    return file;
+  }();
+  return path;
+}
+
+// A formatter on a 1000 x 800 page of one column at the default font of 12 pixels.
+struct Page {
+  Page() : document(Document::Open(FromUtf8(ProseBook().string()))) {
+    if (!document) std::abort();
+    formatter = std::make_unique<TextFormatter>(*document, true, false);
+    formatter->SetGeometry(1000, 8, 800, 1, 0);
+  }
+  std::unique_ptr<Document> document;
+  std::unique_ptr<TextFormatter> formatter;
+  FontCache cache;
+};
+
+template <typename Surface>
+std::unique_ptr<Surface> MakeSurface() {
+  EnsureApplication();
+  return std::make_unique<Surface>();
+}
+
+template <typename Surface>
+void Forget(Surface&) {}
+template <>
+void Forget(testing::RecordingSurface& surface) {
+  surface.Forget();
+}
+
+template <typename Surface>
+void BM_NextPage(benchmark::State& state) {
+  auto surface = MakeSurface<Surface>();
+  Page page;
+  const FilePos start{100, 0, 0};
+  {
+    DrawContext dc(*surface, page.cache);
+    page.formatter->FormatForward(dc, start);
+  }
+  for (auto _ : state) {
+    DrawContext dc(*surface, page.cache);
+    if (!page.formatter->NextPage(dc)) page.formatter->FormatForward(dc, start);
+    Forget(*surface);
+  }
+  state.counters["lines"] = page.formatter->ColumnLineCount(0);
+}
+
+template <typename Surface>
+void BM_FormatBackward(benchmark::State& state) {
+  auto surface = MakeSurface<Surface>();
+  Page page;
+  const FilePos end{200, 0, 0};
+  for (auto _ : state) {
+    DrawContext dc(*surface, page.cache);
+    page.formatter->FormatBackward(dc, end);
+    Forget(*surface);
+  }
+  state.counters["lines"] = page.formatter->ColumnLineCount(0);
+}
+
+BENCHMARK(BM_NextPage<QtDrawingSurface>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FormatBackward<QtDrawingSurface>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NextPage<testing::RecordingSurface>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FormatBackward<testing::RecordingSurface>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/Document.h"
+#include "layout/TextFormatter.h"
+#include "platform/Utf.h"
+#include "platform/qt/QtDrawingSurface.h"
+#include "view/ViewController.h"
+#include "view/qt/ImageViewHost.h"
+
+namespace {
+
+using namespace tovin;
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 800;
+
+QGuiApplication& Application() {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QGuiApplication application(argc, argv);
+  return application;
+}
+
+// A plain text book of justified paragraphs, long enough for hundreds of pages.
+std::filesystem::path BookFile() {
+  const char* work = std::getenv("TOVIN_BENCH_WORK");
+  std::filesystem::path file =
+      std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) /
+      "renderer-bench.txt";
+  std::ofstream out(file);
+  const char* words[] = {"the",     "clock", "would",   "not",     "stop",
+                         "winding", "its",   "springs", "tightly", "through",
+                         "every",   "long",  "night",   "and",     "morning"};
+  unsigned seed = 7;
+  for (int p = 0; p < 3000; ++p) {
+    for (int w = 0; w < 70; ++w) {
+      seed = seed * 1103515245 + 12345;
+      out << (w ? " " : "  ") << words[(seed >> 16) % std::size(words)];
+    }
+    out << "\n";
+  }
+  return file;
+}
+
+struct OpenView {
+  OpenView() {
+    view.SetSavesPositions(false);
+    view.InitAfterAttach({0, 0, kWidth, kHeight});
+    view.SetDocument(Document::Open(FromUtf8(BookFile().string())));
+  }
+  void Paint() {
+    QtDrawingSurface surface(image);
+    view.Paint(surface, {0, 0, kWidth, kHeight});
+  }
+
+  QGuiApplication& application = Application();
+  QImage image{kWidth, kHeight, QImage::Format_RGB32};
+  ImageViewHost host{image};
+  ViewController view{host};
+};
+
+void BM_PaintFullPage(benchmark::State& state) {
+  OpenView open;
+  open.view.JumpToPercent(10);
+  open.Paint();  // fonts and their metrics are made once
+  for (auto _ : state) open.Paint();
+}
+BENCHMARK(BM_PaintFullPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+void BM_RepaintGauge(benchmark::State& state) {
+  OpenView open;
+  open.view.JumpToPercent(10);
+  open.Paint();
+  for (auto _ : state) open.view.RepaintGauge();
+}
+BENCHMARK(BM_RepaintGauge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// From the page-forward command to the painted page: layout of the next page and its paint.
+void BM_PageForward(benchmark::State& state) {
+  OpenView open;
+  open.Paint();
+  for (auto _ : state) {
+    if (open.view.Formatter()->IsAtEnd()) {
+      state.PauseTiming();
+      open.view.GoTo({0, 0, 0});
+      state.ResumeTiming();
+    }
+    open.view.OnCommand(113);
+    open.Paint();
+  }
+}
+BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+}  // namespace

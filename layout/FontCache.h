@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/DrawingSurface.h"
+
+namespace tovin {
+
+// Request flags of a font: the style bits carry the values of the attribute word.
+inline constexpr std::uint32_t kFontBold = 0x40;
+inline constexpr std::uint32_t kFontItalic = 0x80;
+inline constexpr std::uint32_t kFontSymbol = 0x100;
+inline constexpr std::uint32_t kFontUnderline = 0x400;
+inline constexpr std::uint32_t kFontNeverBold = 0x10000;
+inline constexpr std::uint32_t kFontInterface = 0x20000;
+// Gauge and other interface text: the interface face, never made bold.
+inline constexpr std::uint32_t kFontInterfaceText = kFontNeverBold | kFontInterface;
+
+// One cached font. The cache holds one reference while the entry is in its list, and every
+// context that has the font selected holds one more.
+struct FontEntry {
+  std::unique_ptr<SurfaceFont> font;  // null when the font could not be created
+  int size = 0;                       // character height as requested
+  std::uint32_t flags = 0;            // after forcing bold
+  int escapement = 0;
+  int references = 1;
+  int lineHeight = -1;  // metrics are read once per font, -1 until then
+  int ascent = -1;
+  int hyphenWidth = -1;
+  bool valid = false;
+};
+
+// The process-wide cache of fonts, keyed by (size, flags, escapement), least recently used
+// first, together with the display settings every font depends on.
+class FontCache {
+ public:
+  FontCache() = default;
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // The one cache of the program. It is never destroyed, so no font outlives the toolkit that
+  // made it at exit.
+  static FontCache& Instance();
+
+  // A change of face (compared exactly) or smoothing drops every font; size, bold and rotation
+  // are part of the key and keep them.
+  void Configure(int smoothing, std::u16string_view face, int baseSize, bool allBold,
+                 int rotation);
+  // Accepts 1..99; any other value is ignored.
+  void SetCapacity(int capacity);
+
+  // The entry for the key, most recently used from now on; a miss creates the font on the
+  // surface, reusing the least recently used entry when the cache is full and no context has it.
+  FontEntry* Acquire(DrawingSurface& surface, int size, std::uint32_t flags, int escapement);
+  // Drops a context's reference, then trims the cache back to its capacity.
+  void Release(FontEntry* entry);
+  // Forgets every font; contexts keep the fonts they hold until they let them go.
+  void Clear();
+
+  int Capacity() const { return capacity_; }
+  const std::u16string& Face() const { return face_; }
+  int BaseSize() const { return baseSize_; }
+  bool AllBold() const { return allBold_; }
+  int Smoothing() const { return smoothing_; }
+  int Rotation() const { return rotation_; }
+  // Least recently used first.
+  const std::vector<FontEntry*>& Entries() const { return entries_; }
+
+  // The request the cache makes for a key (exposed so surfaces and tests agree on it).
+  FontRequest RequestFor(int size, std::uint32_t flags, int escapement) const;
+
+ private:
+  static void Unreference(FontEntry* entry);
+  FontEntry* TakeReusableEntry();
+
+  std::vector<FontEntry*> entries_;
+  int capacity_ = 6;
+  std::u16string face_ = u"Tahoma";
+  int baseSize_ = 12;
+  bool allBold_ = false;
+  int smoothing_ = 0;
+  int rotation_ = 0;
+};
+
+}  // namespace tovin

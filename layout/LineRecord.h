@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/Attr.h"
+#include "core/FilePos.h"
+
+namespace tovin {
+
+// Flags of a laid-out line.
+enum LineFlag : int {
+  LineFirst = 1,  // begins its paragraph
+  LineLast = 2,   // ends its paragraph
+  LinePlain = 4,  // every attribute is 0: drawn as one string in the base font
+  LineImage = 8,  // a horizontal slice of a picture paragraph
+};
+
+// One line of a laid-out page, as the renderer replays it.
+struct LineRecord {
+  // The characters; a line broken at a hyphenation point has "-" appended.
+  std::u16string text;
+  // One per character, the hyphenation-point bit always clear.
+  std::vector<Attr> attrs;
+  // Advance of each character after justification.
+  std::vector<int> widths;
+  // The first character of the line in the book.
+  FilePos position;
+  int flags = 0;
+  // Left edge relative to the text area (the column's left edge plus the margin): indents and
+  // alignment; negative for picture slices wider than the text area.
+  int x = 0;
+  int height = 0;
+  // Top of the line to the baseline; for a picture slice the width limit of its picture.
+  int ascent = 0;
+  // Book characters the line covers (an appended hyphen is not one of them).
+  int length = 0;
+  // Picture slices only: the picture's name, the first row of the scaled picture shown, and the
+  // height limit the picture was scaled for.
+  std::u16string image;
+  int sliceTop = 0;
+  int heightLimit = 0;
+};
+
+}  // namespace tovin

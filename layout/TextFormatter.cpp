@@ -1,0 +1,678 @@
+#include "layout/TextFormatter.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "layout/DrawContext.h"
+#include "layout/Hyphenation.h"
+
+namespace tovin {
+namespace {
+
+// Lines narrower than this are not made by indents.
+constexpr int kMinLineWidth = 50;
+// Backwards, paragraphs are laid out whole, this many pixels at a time.
+constexpr int kBackwardBudget = 32768;
+// Characters whose attribute bits 0-9 are equal are measured as one run.
+constexpr Attr kRunBits = 0x03FF;
+constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
+constexpr int kEndMarkerFlags = LineFirst | LineLast | LinePlain;
+// Characters measured per call beyond the width in pixels: a line never holds more characters
+// than pixels unless some are zero-width, and those are measured on in further calls.
+constexpr int kMeasureSlack = 16;
+
+bool IsBlank(const Paragraph& paragraph) {
+  return paragraph.Length() == 0 || (paragraph.Length() == 1 && paragraph.Text()[0] == u' ');
+}
+
+bool IsDash(char16_t c) { return c == u'-' || c == 0x2013 || c == 0x2014; }
+
+bool AllZero(const std::vector<Attr>& attrs) {
+  return std::all_of(attrs.begin(), attrs.end(), [](Attr a) { return a == 0; });
+}
+
+void SetPlainFlag(LineRecord& line) {
+  if (AllZero(line.attrs)) {
+    line.flags |= LinePlain;
+  } else {
+    line.flags &= ~LinePlain;
+  }
+}
+
+int SumHeights(const std::vector<LineRecord>& lines, std::size_t from = 0) {
+  int sum = 0;
+  for (std::size_t i = from; i < lines.size(); ++i) sum += lines[i].height;
+  return sum;
+}
+
+// Runs the body at the end of the scope; the text block borrows the formatter's width and
+// justification this way.
+template <typename F>
+class ScopeExit {
+ public:
+  explicit ScopeExit(F body) : body_(std::move(body)) {}
+  ~ScopeExit() { body_(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
+
+ private:
+  F body_;
+};
+
+}  // namespace
+
+TextFormatter::TextFormatter(Document& document, bool justify, bool hyphenate)
+    : document_(&document), justify_(justify), hyphenate_(hyphenate), lineCounts_(1, 0) {}
+
+void TextFormatter::SetGeometry(int columnWidth, int margin, int columnHeight, int columnCount,
+                                int orientation) {
+  columnWidth_ = columnWidth;
+  margin_ = margin;
+  textWidth_ = std::max(1, columnWidth - 2 * margin);
+  columnHeight_ = std::max(1, columnHeight);
+  columnCount_ = std::max(1, columnCount);
+  orientation_ = orientation;
+}
+
+TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body); }
+
+int TextFormatter::ParagraphCount(int body) { return FileFor(body).ParagraphCount(body); }
+
+FilePos TextFormatter::NormalisedForward(FilePos pos) {
+  pos.para = std::max(pos.para, 0);
+  pos.offset = std::max(pos.offset, 0);
+  if (pos.para < ParagraphCount(pos.body) &&
+      pos.offset >= document_->ParagraphLength(pos.body, pos.para)) {
+    pos = {pos.para + 1, 0, pos.body};
+  }
+  return pos;
+}
+
+FilePos TextFormatter::NormalisedBackward(FilePos pos) {
+  int count = ParagraphCount(pos.body);
+  if (count <= 0) return {0, 0, pos.body};
+  pos.para = std::max(pos.para, 0);
+  pos.offset = std::max(pos.offset, 0);
+  if (pos.para >= count) {
+    pos.para = count - 1;
+    pos.offset = document_->ParagraphLength(pos.body, pos.para);
+  } else if (pos.offset == 0 && pos.para > 0) {
+    --pos.para;
+    pos.offset = document_->ParagraphLength(pos.body, pos.para);
+  } else {
+    pos.offset = std::min(pos.offset, document_->ParagraphLength(pos.body, pos.para));
+  }
+  return pos;
+}
+
+int TextFormatter::PageLineCount() const {
+  int count = 0;
+  for (int c : lineCounts_) count += c;
+  return count;
+}
+
+void TextFormatter::FinishPage() {
+  ApplyHighlight();
+  LineRecord marker;
+  marker.flags = kEndMarkerFlags;
+  marker.height = 1;
+  marker.position = pageEnd_;
+  lines_.push_back(std::move(marker));
+}
+
+bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
+  FilePos pos = NormalisedForward(start);
+  const int count = ParagraphCount(pos.body);
+  if (pos.para >= count) return false;
+  lines_.clear();
+  lineCounts_.assign(columnCount_, 0);
+  pageStart_ = pos;
+  bool atPageTop = true;
+  for (int column = 0; column < columnCount_; ++column) {
+    const std::size_t first = lines_.size();
+    int used = 0;
+    while (used < columnHeight_ && pos.para < count) {
+      Paragraph paragraph = document_->GetParagraph(pos.body, pos.para);
+      const bool blank = IsBlank(paragraph);
+      if (blank && used == 0) {
+        pos = {pos.para + 1, 0, pos.body};
+        continue;
+      }
+      // A heading after text starts the next page: the flag stays clear, so every further
+      // column ends here as well.
+      if (paragraph.flags & kParaHeading) {
+        if (!atPageTop) break;
+      } else if (!blank && !(paragraph.flags & kParaPicture)) {
+        atPageTop = false;
+      }
+      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used,
+                               paragraph.Length(), used == 0);
+      if (height < 0) break;
+      used += height;
+      pos = NormalisedForward(pos);
+    }
+    lineCounts_[column] = static_cast<int>(lines_.size() - first);
+  }
+  pageEnd_ = pos;
+  FinishPage();
+  return true;
+}
+
+bool TextFormatter::NextPage(DrawContext& dc) {
+  FilePos pos = NormalisedForward(pageEnd_);
+  if (pos.offset > 0 && pos.para < ParagraphCount(pos.body) &&
+      (pageStart_.para != pos.para || pageStart_.body != pos.body)) {
+    Paragraph paragraph = document_->GetParagraph(pos.body, pos.para);
+    if (paragraph.flags & kParaPicture) pos.offset = 0;
+  }
+  return FormatForward(dc, pos);
+}
+
+bool TextFormatter::Reformat(DrawContext& dc) { return FormatForward(dc, pageStart_); }
+
+void TextFormatter::LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position,
+                               int limit, std::vector<LineRecord>& lines) {
+  do {
+    const int before = position.offset;
+    LayoutRange(dc, paragraph, position, lines, kBackwardBudget, limit, true);
+    // Only the bottom of a very long paragraph can reach the page: keep the lines that fill a
+    // column and the one above them.
+    std::size_t drop = 0;
+    int below = SumHeights(lines, 1);
+    while (drop + 1 < lines.size() && below > columnHeight_) {
+      ++drop;
+      below -= lines[drop].height;
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (position.offset <= before) break;
+  } while (position.offset < limit);
+}
+
+std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos end) {
+  std::vector<std::vector<LineRecord>> paragraphs;
+  int height = 0;
+  for (int para = end.para; para >= 0; --para) {
+    Paragraph paragraph = document_->GetParagraph(end.body, para);
+    int limit = para == end.para ? std::min(end.offset, paragraph.Length()) : paragraph.Length();
+    std::vector<LineRecord> lines;
+    LayoutTail(dc, paragraph, {para, 0, end.body}, limit, lines);
+    height += SumHeights(lines);
+    paragraphs.push_back(std::move(lines));
+    if (height >= columnHeight_) break;
+  }
+  std::vector<LineRecord> collected;
+  for (auto it = paragraphs.rbegin(); it != paragraphs.rend(); ++it) {
+    std::move(it->begin(), it->end(), std::back_inserter(collected));
+  }
+  return collected;
+}
+
+bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
+  const FilePos pageEnd = NormalisedBackward(end);
+  if (pageEnd.para == 0 && pageEnd.offset == 0) return false;
+  const bool keeping = keep != FilePos{};
+  std::vector<std::vector<LineRecord>> columns(columnCount_);
+  FilePos columnEnd = pageEnd;
+  for (int column = columnCount_ - 1; column >= 0; --column) {
+    if (column + 1 < columnCount_) {
+      columnEnd = NormalisedBackward(columns[column + 1].front().position);
+    }
+    std::vector<LineRecord> lines = CollectBackward(dc, columnEnd);
+    std::size_t top = lines.size();
+    int sum = 0;
+    while (top > 0 && sum + lines[top - 1].height <= columnHeight_) sum += lines[--top].height;
+    if (top == lines.size() && top > 0) {
+      // Not even the last line fits: it stands alone at the top of the column, cut off when
+      // painted, so that paging back never stalls.
+      top = lines.size() - 1;
+    }
+    if (column == 0 && keeping && top < lines.size() && !(lines[top].position < keep)) {
+      // The page would not begin before keep: it begins one line earlier and is laid out
+      // forwards from there.
+      if (top > 0) return FormatForward(dc, lines[top - 1].position);
+      const FilePos above = NormalisedBackward(lines[0].position);
+      if (above.para > 0 || above.offset > 0) {
+        std::vector<LineRecord> before = CollectBackward(dc, above);
+        if (!before.empty()) return FormatForward(dc, before.back().position);
+      }
+    }
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(top));
+    if (lines.empty()) return FormatForward(dc, {0, 0, pageEnd.body});
+    const FilePos first = lines.front().position;
+    columns[column] = std::move(lines);
+    if (first.para == 0 && first.offset == 0) return FormatForward(dc, {0, 0, pageEnd.body});
+  }
+  lines_.clear();
+  lineCounts_.assign(columnCount_, 0);
+  for (int column = 0; column < columnCount_; ++column) {
+    lineCounts_[column] = static_cast<int>(columns[column].size());
+    std::move(columns[column].begin(), columns[column].end(), std::back_inserter(lines_));
+  }
+  pageStart_ = lines_.front().position;
+  pageEnd_ = pageEnd;
+  FinishPage();
+  return true;
+}
+
+bool TextFormatter::ShowPosition(DrawContext& dc, FilePos pos) {
+  if (pageStart_ <= pos && pos < pageEnd_) return false;
+  if (!FormatForward(dc, {pos.para, 0, pos.body})) return true;
+  while (pageStart_.para == pos.para && pageStart_.body == pos.body && !(pos < pageEnd_)) {
+    if (!FormatForward(dc, pageEnd_)) break;
+  }
+  return true;
+}
+
+bool TextFormatter::SetHighlight(FilePos start, int length) {
+  length = std::max(length, 0);
+  if ((length == 0 && highlightLength_ == 0) ||
+      (start == highlightStart_ && length == highlightLength_)) {
+    return false;
+  }
+  const int count = PageLineCount();
+  for (int i = 0; i < count; ++i) {
+    LineRecord& line = lines_[i];
+    for (Attr& a : line.attrs) a &= static_cast<Attr>(~kAttrHighlight);
+    SetPlainFlag(line);
+  }
+  highlightStart_ = start;
+  highlightLength_ = length;
+  ApplyHighlight();
+  return true;
+}
+
+void TextFormatter::ApplyHighlight() {
+  if (highlightLength_ <= 0 || highlightStart_.body != pageStart_.body) return;
+  const int body = highlightStart_.body;
+  int para = highlightStart_.para;
+  long long offset = highlightStart_.offset;
+  long long remaining = highlightLength_;
+  const int count = PageLineCount();
+  for (int i = 0; i < count; ++i) {
+    LineRecord& line = lines_[i];
+    // The range runs on from the paragraphs before this line's into it.
+    while (remaining > 0 && line.position.para > para) {
+      long long rest = std::max(0LL, document_->ParagraphLength(body, para) - offset);
+      if (remaining <= rest) break;
+      remaining -= rest;
+      ++para;
+      offset = 0;
+    }
+    bool marked = false;
+    if (remaining > 0 && line.position.para == para &&
+        offset - line.position.offset < line.length) {
+      // An appended hyphen stands for the character after the line's last one.
+      for (std::size_t k = 0; k < line.text.size(); ++k) {
+        long long at = line.position.offset + static_cast<long long>(k);
+        if (at >= offset && at - offset < remaining) {
+          line.attrs[k] |= kAttrHighlight;
+          marked = true;
+        }
+      }
+    }
+    if (marked) {
+      line.flags &= ~LinePlain;
+    } else {
+      SetPlainFlag(line);
+    }
+  }
+}
+
+bool TextFormatter::IsAtStart() {
+  FilePos start = NormalisedBackward(pageStart_);
+  return start.para == 0 && start.offset == 0;
+}
+
+bool TextFormatter::IsAtEnd() {
+  FilePos end = NormalisedForward(pageEnd_);
+  return end.para >= ParagraphCount(end.body);
+}
+
+void TextFormatter::ClampStart(int para, int offset, int body) {
+  if (body < 0 && (body != -1 || !document_->Secondary())) body = 0;
+  if (body >= 0) {
+    int bodies = FileFor(body).BodyCount();
+    if (body >= bodies) body = std::max(bodies - 1, 0);
+  }
+  int count = ParagraphCount(body);
+  para = std::max(para, 0);
+  if (para >= count) para = std::max(count - 1, 0);
+  int length = document_->ParagraphLength(body, para);
+  offset = std::max(offset, 0);
+  if (offset >= length) offset = std::max(length - 1, 0);
+  pageStart_ = {para, offset, body};
+}
+
+int TextFormatter::CharDistance(FilePos a, FilePos b) {
+  const bool after = b < a;
+  FilePos from = after ? b : a;
+  FilePos to = after ? a : b;
+  auto clamped = [this](const FilePos& pos) {
+    return std::clamp(pos.offset, 0, document_->ParagraphLength(pos.body, pos.para));
+  };
+  long long distance = clamped(to) - static_cast<long long>(clamped(from));
+  for (int para = std::max(from.para, 0); para < to.para; ++para) {
+    distance += document_->ParagraphLength(from.body, para);
+  }
+  distance = std::min<long long>(distance, INT_MAX);
+  return static_cast<int>(after ? distance : -distance);
+}
+
+int TextFormatter::ColumnLineCount(int column) const {
+  if (column < 0 || column >= static_cast<int>(lineCounts_.size())) return 0;
+  return lineCounts_[column];
+}
+
+std::span<const LineRecord> TextFormatter::ColumnLines(int column) const {
+  if (column < 0 || column >= static_cast<int>(lineCounts_.size())) return {};
+  std::size_t first = 0;
+  for (int c = 0; c < column; ++c) first += lineCounts_[c];
+  return std::span<const LineRecord>(lines_).subspan(first, lineCounts_[column]);
+}
+
+void TextFormatter::LayoutTextBlock(DrawContext& dc, std::u16string_view text, int sizeStep,
+                                    int& width, int& height, std::vector<LineRecord>& lines) {
+  lines.clear();
+  const int savedWidth = textWidth_;
+  const bool savedJustify = justify_;
+  ScopeExit restore([&] {
+    textWidth_ = savedWidth;
+    justify_ = savedJustify;
+  });
+  textWidth_ = width;
+  justify_ = false;
+  const Attr attr = static_cast<Attr>(sizeStep & kAttrSizeMask);
+  constexpr std::u16string_view kBreaks = u"\r\n";
+  int used = 0;
+  std::size_t from = 0;
+  for (int index = 0;; ++index) {
+    std::size_t stop = std::min(text.find_first_of(kBreaks, from), text.size());
+    std::u16string piece(text.substr(from, stop - from));
+    Paragraph paragraph(piece, std::vector<Attr>(piece.size(), attr));
+    paragraph.firstIndent = 3;
+    FilePos pos{index, 0, 0};
+    int placed = LayoutParagraph(dc, paragraph, pos, lines, height - used);
+    if (placed < 0) {
+      used = SumHeights(lines);
+      break;
+    }
+    used += placed;
+    if (stop == text.size()) break;
+    from = std::min(text.find_first_not_of(kBreaks, stop), text.size());
+  }
+  int right = 0;
+  int left = INT_MAX;
+  for (const LineRecord& line : lines) {
+    int sum = 0;
+    for (int w : line.widths) sum += w;
+    right = std::max(right, sum + line.x);
+    left = std::min(left, line.x);
+  }
+  if (!lines.empty() && left > 0) {
+    for (LineRecord& line : lines) line.x -= left;
+    right -= left;
+  }
+  width = right;
+  height = used;
+}
+
+int TextFormatter::LayoutParagraph(DrawContext& dc, Paragraph& paragraph, FilePos& position,
+                                   std::vector<LineRecord>& lines, int budget) {
+  return LayoutRange(dc, paragraph, position, lines, budget, paragraph.Length(), false);
+}
+
+int TextFormatter::LayoutImageParagraph(DrawContext& dc, const Paragraph& paragraph,
+                                        FilePos& position, std::vector<LineRecord>& lines,
+                                        int budget) {
+  if (budget < 1) return 0;
+  return LayoutImageRange(dc, paragraph, position, lines, budget, paragraph.Length(), false);
+}
+
+TextFormatter::Indent TextFormatter::IndentFor(DrawContext& dc, const Paragraph& paragraph,
+                                               int offset) const {
+  const int dpi = dc.DpiX();
+  const bool aligned = paragraph.flags & (kParaRight | kParaCenter);
+  const int first = offset == 0 && !aligned ? paragraph.firstIndent : 0;
+  int lead = (first + paragraph.leftIndent) * dpi / 25;
+  if (textWidth_ - lead < kMinLineWidth) lead = textWidth_ - kMinLineWidth;
+  int width = textWidth_ - lead - paragraph.rightIndent * dpi / 25;
+  return {lead, std::max(width, kMinLineWidth)};
+}
+
+TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragraph& paragraph,
+                                                  int body, int offset, int count, int width) {
+  const std::u16string_view text = paragraph.Text();
+  const std::span<const Attr> attrs = paragraph.Attrs();
+  const std::span<const ParagraphItem> items = paragraph.Items();
+  Measure m;
+  positions_[0] = 0;
+  int x = 0;
+  int remaining = width;
+  int i = 0;
+  while (i < count && remaining > 0) {
+    const int at = offset + i;
+    if (attrs[at] & kAttrImage) {
+      // An inline picture stands on the baseline and always counts as fitting.
+      int imageWidth = 0;
+      const unsigned index = text[at];
+      ImageResult image;
+      if (index < items.size() &&
+          FileFor(body).GetImage(items[index].target, dc.Surface(), remaining, columnHeight_,
+                                 orientation_, image)) {
+        if (image.height > m.ascent) {
+          m.height += image.height - m.ascent;
+          m.ascent = image.height;
+        }
+        imageWidth = image.width;
+      }
+      positions_[i + 1] = x + imageWidth;
+      m.fit = ++i;
+      x += imageWidth;
+      remaining -= imageWidth;
+      continue;
+    }
+    const Attr run = attrs[at] & kRunBits;
+    int runEnd = i + 1;
+    while (runEnd < count && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
+    dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
+    const LineMetrics metrics = dc.FontMetrics();
+    if (metrics.height > m.height) {
+      m.height = metrics.height;
+      m.ascent = metrics.ascent;
+    }
+    const int chunk = static_cast<int>(std::min<long long>(
+        runEnd - i, static_cast<long long>(remaining) + kMeasureSlack));
+    std::span<int> extents(positions_.data() + i + 1, chunk);
+    const int fit = dc.MeasureText(text.substr(at, chunk), remaining, extents).fit;
+    if (fit == 0) break;
+    for (int k = 0; k < fit; ++k) extents[k] += x;
+    i += fit;
+    m.fit = i;
+    if (fit < chunk) break;
+    x = positions_[i];
+    remaining = width - x;
+  }
+  return m;
+}
+
+int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int offset, int fit,
+                               int width, bool& hyphen) {
+  const std::u16string_view text = paragraph.Text();
+  const std::span<const Attr> attrs = paragraph.Attrs();
+  hyphen = false;
+  if (offset + fit >= paragraph.Length()) return fit;
+  for (int i = fit; i >= 1; --i) {
+    const char16_t ch = text[offset + i];
+    if (ch == u' ') return i;
+    if (i < fit && IsDash(ch)) {
+      const char16_t next = text[offset + i + 1];
+      if (next == u' ' || u_isalpha(next)) return i + 1;
+    }
+    if (hyphenate_ && (attrs[offset + i] & kAttrHyphenBefore) &&
+        positions_[i] + dc.HyphenWidth() <= width) {
+      hyphen = true;
+      return i;
+    }
+  }
+  // No break place: the word is cut where the width runs out.
+  return fit;
+}
+
+void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const {
+  if (paragraph.flags & kParaCenter) {
+    line.x += extra / 2;
+  } else if (paragraph.flags & kParaRight) {
+    line.x += extra;
+  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(line.flags & LineLast)) {
+    const int chars = line.length;
+    int spaces = 0;
+    for (int k = 0; k < chars; ++k) spaces += line.text[k] == u' ';
+    if (spaces == 0) return;
+    int more = extra % spaces;
+    for (int k = 0; k < chars; ++k) {
+      if (line.text[k] != u' ') continue;
+      line.widths[k] += extra / spaces + (more > 0 ? 1 : 0);
+      --more;
+    }
+  }
+}
+
+int TextFormatter::LayoutEmptyLine(DrawContext& dc, const FilePos& position,
+                                   std::vector<LineRecord>& lines, int budget, bool atColumnTop) {
+  dc.SelectStyledFont(0, 0, true);
+  const LineMetrics metrics = dc.FontMetrics();
+  if (metrics.height > budget && !atColumnTop) return -1;
+  LineRecord line;
+  line.position = position;
+  line.flags = LineFirst | LineLast | LinePlain;
+  line.height = metrics.height;
+  line.ascent = metrics.ascent;
+  lines.push_back(std::move(line));
+  return metrics.height;
+}
+
+int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& position,
+                               std::vector<LineRecord>& lines, int budget, int limit,
+                               bool atColumnTop) {
+  if (budget < 1) return 0;
+  if (paragraph.flags & kParaPicture) {
+    return LayoutImageRange(dc, paragraph, position, lines, budget, limit, atColumnTop);
+  }
+  const int total = paragraph.Length();
+  const int length = std::clamp(limit, 0, total);
+  if (length == 0 || (length == 1 && paragraph.Text()[0] == u' ')) {
+    int height = LayoutEmptyLine(dc, position, lines, budget, atColumnTop);
+    if (height >= 0) position.offset = length;
+    return height;
+  }
+  if (hyphenate_) MarkHyphenationPoints(paragraph);
+  const std::u16string_view text = paragraph.Text();
+  const std::span<const Attr> attrs = paragraph.Attrs();
+  if (positions_.size() < static_cast<std::size_t>(length) + 1) positions_.resize(length + 1);
+  int placed = 0;
+  while (position.offset < length) {
+    const int offset = position.offset;
+    const Indent indent = IndentFor(dc, paragraph, offset);
+    const Measure m = MeasureRuns(dc, paragraph, position.body, offset, length - offset,
+                                  indent.width);
+    if (placed + m.height > budget && !(atColumnTop && placed == 0)) return -1;
+    const int fit = std::max(m.fit, 1);
+    bool hyphen = false;
+    const int chars = offset == 0 && fit == total
+                          ? fit
+                          : BreakLength(dc, paragraph, offset, fit, indent.width, hyphen);
+    LineRecord line;
+    line.position = position;
+    line.x = indent.x;
+    line.height = m.height;
+    line.ascent = m.ascent;
+    line.length = chars;
+    line.text.assign(text.substr(offset, chars));
+    line.attrs.resize(chars);
+    line.widths.resize(chars);
+    for (int k = 0; k < chars; ++k) {
+      line.attrs[k] = attrs[offset + k] & kLineAttrMask;
+      line.widths[k] = positions_[k + 1] - positions_[k];
+    }
+    const int used = positions_[chars];
+    if (offset == 0 && fit == total) {
+      // The whole paragraph on one line is aligned but never stretched.
+      line.flags = LineFirst | LineLast;
+      if (used < indent.width) AlignLine(paragraph, line, indent.width - used);
+    } else {
+      line.flags = (offset == 0 ? LineFirst : 0) | (offset + chars == total ? LineLast : 0);
+      int hyphenWidth = 0;
+      if (hyphen) {
+        hyphenWidth = dc.HyphenWidth();
+        line.text.push_back(u'-');
+        line.attrs.push_back(line.attrs.back());
+        line.widths.push_back(hyphenWidth);
+      }
+      if (used < indent.width) AlignLine(paragraph, line, indent.width - hyphenWidth - used);
+    }
+    SetPlainFlag(line);
+    lines.push_back(std::move(line));
+    int next = offset + chars;
+    while (next < length && text[next] == u' ') ++next;
+    position.offset = next;
+    placed += m.height;
+    if (placed >= budget) return placed;
+  }
+  return placed;
+}
+
+int TextFormatter::LayoutImageRange(DrawContext& dc, const Paragraph& paragraph,
+                                    FilePos& position, std::vector<LineRecord>& lines,
+                                    int budget, int limit, bool atColumnTop) {
+  const int total = paragraph.Length();
+  const std::span<const ParagraphItem> items = paragraph.Items();
+  ImageResult image;
+  if (items.empty() || total <= 0 ||
+      !FileFor(position.body)
+           .GetImage(items[0].target, dc.Surface(), columnWidth_, columnHeight_, orientation_,
+                     image) ||
+      image.height <= 0) {
+    position.offset = total;
+    return 0;
+  }
+  const int h = image.height;
+  int slice = (h + total - 1) / total;
+  slice = std::min(std::max(slice, 16), h);
+  const int slices = std::min(total, (h + slice - 1) / slice);
+  const int x = (columnWidth_ - image.width) / 2 - margin_;
+  const int length = std::min(limit, total);
+  int placed = 0;
+  bool any = false;
+  // An offset inside the last slice shows that slice.
+  for (int k = std::min(position.offset, slices - 1); k < slices && position.offset < length;
+       ++k) {
+    const bool last = k == slices - 1;
+    const int height = last ? h - k * slice : slice;
+    const int covered = last ? total - position.offset : 1;
+    if (placed + height > budget && !(atColumnTop && !any)) break;
+    LineRecord line;
+    line.text.assign(covered, u' ');
+    line.attrs.assign(covered, 0);
+    line.widths.assign(covered, 0);
+    line.position = position;
+    line.flags = LineImage | LinePlain;
+    line.x = x;
+    line.height = height;
+    line.ascent = columnWidth_;
+    line.length = covered;
+    line.image = items[0].target;
+    line.sliceTop = k * slice;
+    line.heightLimit = columnHeight_;
+    lines.push_back(std::move(line));
+    position.offset += covered;
+    placed += height;
+    any = true;
+  }
+  return any ? placed : -1;
+}
+
+}  // namespace tovin

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/FilePos.h"
+#include "core/Paragraph.h"
+#include "layout/LineRecord.h"
+
+namespace tovin {
+
+class Document;
+class DrawContext;
+class TextFile;
+
+// Lays out one screen page of a document: one or more columns of equal width, each filled from
+// top to bottom with lines. It works only from the current position, forwards from where a page
+// begins or backwards to where it ends, and never lays out the whole book. Lengths are device
+// pixels; every operation that measures takes the drawing context, and none is kept between
+// calls.
+class TextFormatter {
+ public:
+  TextFormatter(Document& document, bool justify, bool hyphenate);
+
+  // Takes effect with the next layout (Reformat).
+  void SetGeometry(int columnWidth, int margin, int columnHeight, int columnCount,
+                   int orientation);
+
+  // The page that begins at start; false, with nothing changed, when start is at or after the end
+  // of its body.
+  bool FormatForward(DrawContext& dc, FilePos start);
+  // The page after this one; a picture cut at the end of this page is shown again from its top.
+  bool NextPage(DrawContext& dc);
+  bool Reformat(DrawContext& dc);
+  // The page whose last character precedes end. With a keep position (not 0,0,0) the page begins
+  // before keep, at least one line earlier, as a step back by one line needs. False when end is
+  // the start of its body. Reaching the start of the body lays the first page out top down.
+  bool FormatBackward(DrawContext& dc, FilePos end, FilePos keep = {});
+  // Makes pos visible; false when it already was.
+  bool ShowPosition(DrawContext& dc, FilePos pos);
+
+  // Marks length characters from start (across paragraph ends) as highlighted on the page's
+  // lines; false when that is the highlight already.
+  bool SetHighlight(FilePos start, int length);
+  FilePos HighlightStart() const { return highlightStart_; }
+  int HighlightLength() const { return highlightLength_; }
+
+  bool IsAtStart();
+  bool IsAtEnd();
+  // Sets PageStart to the nearest existing position.
+  void ClampStart(int para, int offset, int body);
+  // Characters from the earlier to the later position of one body; positive when a is after b.
+  int CharDistance(FilePos a, FilePos b);
+
+  // Lines placed in column i (0 when there is no such column).
+  int ColumnLineCount(int column) const;
+  std::span<const LineRecord> ColumnLines(int column) const;
+  // Every line of the page in column order, then the end marker.
+  const std::vector<LineRecord>& Lines() const { return lines_; }
+
+  // Free text for pop-up boxes: pieces separated by CR and LF are paragraphs at the size step.
+  // width and height give the room and receive the size the lines take.
+  void LayoutTextBlock(DrawContext& dc, std::u16string_view text, int sizeStep, int& width,
+                       int& height, std::vector<LineRecord>& lines);
+  // Breaks a paragraph into lines from position, appending them while they fit in budget.
+  // Answers their total height, or -1 when the next line did not fit; position then points
+  // after the lines appended.
+  int LayoutParagraph(DrawContext& dc, Paragraph& paragraph, FilePos& position,
+                      std::vector<LineRecord>& lines, int budget);
+  // The same for a picture paragraph: horizontal slices of the picture.
+  int LayoutImageParagraph(DrawContext& dc, const Paragraph& paragraph, FilePos& position,
+                           std::vector<LineRecord>& lines, int budget);
+
+  FilePos PageStart() const { return pageStart_; }
+  FilePos PageEnd() const { return pageEnd_; }
+  int TextWidth() const { return textWidth_; }
+  int ColumnWidth() const { return columnWidth_; }
+  int Margin() const { return margin_; }
+  int ColumnHeight() const { return columnHeight_; }
+  int ColumnCount() const { return columnCount_; }
+  int Orientation() const { return orientation_; }
+  bool Justify() const { return justify_; }
+  void SetJustify(bool justify) { justify_ = justify; }
+  bool Hyphenate() const { return hyphenate_; }
+  void SetHyphenate(bool hyphenate) { hyphenate_ = hyphenate; }
+
+ private:
+  struct Measure {
+    int fit = 0;
+    int height = 1;
+    int ascent = 1;
+  };
+  struct Indent {
+    int x = 0;
+    int width = 0;
+  };
+
+  // The line breaker over the first limit characters of the paragraph. With atColumnTop the
+  // first line is placed even when it is taller than budget, so that paging always moves on.
+  int LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& position,
+                  std::vector<LineRecord>& lines, int budget, int limit, bool atColumnTop);
+  int LayoutImageRange(DrawContext& dc, const Paragraph& paragraph, FilePos& position,
+                       std::vector<LineRecord>& lines, int budget, int limit, bool atColumnTop);
+  int LayoutEmptyLine(DrawContext& dc, const FilePos& position, std::vector<LineRecord>& lines,
+                      int budget, bool atColumnTop);
+  Indent IndentFor(DrawContext& dc, const Paragraph& paragraph, int offset) const;
+  // Fills positions_ with the cumulative x after each character from offset.
+  Measure MeasureRuns(DrawContext& dc, const Paragraph& paragraph, int body, int offset,
+                      int count, int width);
+  int BreakLength(DrawContext& dc, const Paragraph& paragraph, int offset, int fit, int width,
+                  bool& hyphen);
+  // Moves or stretches the line by the extra pixels its alignment gives it.
+  void AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const;
+
+  // The lines of the paragraphs before end, bottom up, until they fill a column.
+  std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end);
+  void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
+                  std::vector<LineRecord>& lines);
+
+  FilePos NormalisedForward(FilePos pos);
+  FilePos NormalisedBackward(FilePos pos);
+  int ParagraphCount(int body);
+  TextFile& FileFor(int body);
+  int PageLineCount() const;
+  void FinishPage();
+  void ApplyHighlight();
+
+  Document* document_;
+  FilePos pageStart_;
+  FilePos pageEnd_;
+  int textWidth_ = 1;
+  int columnWidth_ = 1;
+  int margin_ = 0;
+  int columnHeight_ = 1;
+  int columnCount_ = 1;
+  int orientation_ = 0;
+  bool justify_;
+  bool hyphenate_;
+  FilePos highlightStart_;
+  int highlightLength_ = 0;
+  std::vector<int> lineCounts_;
+  std::vector<LineRecord> lines_;
+  std::vector<int> positions_;
+};
+
+}  // namespace tovin

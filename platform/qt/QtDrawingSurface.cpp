@@ -1,0 +1,223 @@
+#include "platform/qt/QtDrawingSurface.h"
+
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintDevice>
+#include <QScreen>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtFont.h"
+
+namespace tovin {
+
+namespace {
+
+// The pivot of quarter-turned text relative to its reference point (see the header).
+QPoint PivotOffset(int escapement) {
+  switch (escapement) {
+    case 900: return {1, 1};
+    case 1800: return {0, -1};
+    case 2700: return {-1, 0};
+    default: return {0, 0};
+  }
+}
+
+// Characters drawn together with the one before them: the rest of a surrogate pair, marks.
+bool ContinuesCluster(char16_t c) { return QChar::isLowSurrogate(c) || QChar(c).isMark(); }
+
+// The last point of a line, moved one pixel back toward the start along the longer axis, so
+// that the end point itself is left out as GDI leaves it out.
+QPoint EndBefore(QPoint from, QPoint to) {
+  const int dx = to.x() - from.x(), dy = to.y() - from.y();
+  if (std::abs(dx) >= std::abs(dy)) {
+    const int x = to.x() - (dx > 0 ? 1 : -1);
+    return {x, from.y() + static_cast<int>(std::lround(double(x - from.x()) * dy / dx))};
+  }
+  const int y = to.y() - (dy > 0 ? 1 : -1);
+  return {from.x() + static_cast<int>(std::lround(double(y - from.y()) * dx / dy)), y};
+}
+
+QImage::Format QtFormat(PixelFormat format) {
+  return format == PixelFormat::Rgb565 ? QImage::Format_RGB16 : QImage::Format_BGR888;
+}
+
+FontRequest DefaultRequest() {
+  FontRequest request;
+  request.height = 16;
+  request.weight = 700;
+  return request;
+}
+
+}  // namespace
+
+QtDrawingSurface::QtDrawingSurface(QPaintDevice& device)
+    : ownPainter_(std::make_unique<QPainter>(&device)), painter_(ownPainter_.get()),
+      device_(&device) {}
+
+QtDrawingSurface::QtDrawingSurface(QPainter& painter)
+    : painter_(&painter), device_(painter.device()) {}
+
+QtDrawingSurface::QtDrawingSurface() = default;
+
+QtDrawingSurface::~QtDrawingSurface() = default;
+
+std::unique_ptr<SurfaceFont> QtDrawingSurface::CreateFont(const FontRequest& request) {
+  return std::make_unique<QtFont>(request);
+}
+
+const QtFont& QtDrawingSurface::Selected() const {
+  if (selected_) return *selected_;
+  if (!defaultFont_)
+    const_cast<QtDrawingSurface*>(this)->defaultFont_ = std::make_unique<QtFont>(DefaultRequest());
+  return *defaultFont_;
+}
+
+const SurfaceFont* QtDrawingSurface::SelectFont(const SurfaceFont* font) {
+  const SurfaceFont* previous = selected_;
+  if (!font) {
+    selected_ = nullptr;
+  } else if (auto* qtFont = dynamic_cast<const QtFont*>(font)) {
+    selected_ = qtFont;
+  }
+  return previous;
+}
+
+TextMetrics QtDrawingSurface::GetTextMetrics() { return Selected().Metrics(); }
+
+TextExtent QtDrawingSurface::MeasureText(std::u16string_view text, int maxExtent,
+                                         std::span<int> extents) {
+  return Selected().Measure(text, maxExtent, extents);
+}
+
+void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
+                               std::u16string_view text, std::span<const int> advances) {
+  if (!painter_) return;
+  if ((options & kTextOpaque) && clip) painter_->fillRect(ToQRect(*clip), ToQColor(back_));
+  if (text.empty()) return;
+
+  const QtFont& font = Selected();
+  std::vector<int> natural(text.size());
+  font.Measure(text, kNoExtentLimit, natural);
+  if (advances.size() < text.size()) advances = {};
+  // Where each character starts, and where the run ends: at the given advances, else at the
+  // font's own.
+  std::vector<int> positions(text.size() + 1, 0);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    positions[i + 1] = advances.empty() ? natural[i] : positions[i] + advances[i];
+
+  painter_->save();
+  if ((options & kTextClipped) && clip) painter_->setClipRect(ToQRect(*clip), Qt::IntersectClip);
+  const int escapement = font.Request().escapement;
+  painter_->translate(QPoint(x, y) + PivotOffset(escapement));
+  if (escapement) painter_->rotate(-escapement / 10.0);
+  if (opaque_ && !(options & kTextOpaque))
+    painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
+  painter_->setFont(font.Font());
+  painter_->setPen(ToQColor(text_));
+  painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
+  const int ascent = font.Metrics().ascent;
+  if (font.DrawsPerCharacter(text)) DrawGlyphs(font, text, positions, ascent);
+  else DrawShaped(text, natural, positions, ascent);
+  painter_->restore();
+}
+
+// Every character its own glyph at its own position; characters the face lacks are drawn one by
+// one, so that Qt finds them in another face.
+void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
+                                  std::span<const int> positions, int ascent) {
+  QList<quint32> glyphs;
+  QList<QPointF> points;
+  glyphs.reserve(static_cast<qsizetype>(text.size()));
+  points.reserve(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (const std::uint32_t glyph = font.GlyphIndex(text[i])) {
+      glyphs.push_back(glyph);
+      points.push_back(QPointF(positions[i], ascent));
+    } else if (text[i] != u' ') {
+      painter_->drawText(QPoint(positions[i], ascent), QString(QChar(text[i])));
+    }
+  }
+  QGlyphRun run;
+  run.setRawFont(font.RawFont());
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(points);
+  run.setUnderline(font.Font().underline());
+  painter_->drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt
+// lays it out, so that only spaces widened by justification split a run.
+void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int> natural,
+                                  std::span<const int> positions, int ascent) {
+  const std::size_t count = text.size();
+  auto naturalAt = [&](std::size_t i) { return i ? natural[i - 1] : 0; };
+  std::size_t start = 0;
+  while (start < count) {
+    std::size_t end = start + 1;
+    while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
+                           ContinuesCluster(text[end])))
+      ++end;
+    painter_->drawText(QPoint(positions[start], ascent), ToQString(text.substr(start, end - start)));
+    start = end;
+  }
+}
+
+void QtDrawingSurface::FillRect(const Rect& rect, Colour colour) {
+  if (painter_) painter_->fillRect(ToQRect(rect), ToQColor(colour));
+}
+
+void QtDrawingSurface::Polyline(std::span<const Point> points) {
+  if (!painter_) return;
+  std::vector<QPoint> path;
+  path.reserve(points.size());
+  for (Point p : points) path.emplace_back(p.x, p.y);
+  // Repeats of the end point add nothing; the last real segment stops one pixel short.
+  while (path.size() >= 2 && path[path.size() - 1] == path[path.size() - 2]) path.pop_back();
+  if (path.size() < 2) return;
+  const QPoint last = path.back();
+  path.pop_back();
+  const QPoint end = EndBefore(path.back(), last);
+  if (end != path.back()) path.push_back(end);
+  painter_->save();
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(ToQColor(pen_));
+  pen.setWidth(0);
+  pen.setCosmetic(true);
+  painter_->setPen(pen);
+  if (path.size() == 1) painter_->drawPoint(path.front());
+  else painter_->drawPolyline(path.data(), static_cast<int>(path.size()));
+  painter_->restore();
+}
+
+void QtDrawingSurface::CopyBitmap(const Bitmap& bitmap, int sourceX, int sourceY, int x, int y,
+                                  int width, int height) {
+  if (!painter_) return;
+  const QRect wanted(sourceX, sourceY, width, height);
+  const QRect source = wanted.intersected(QRect(0, 0, bitmap.Width(), bitmap.Height()));
+  if (source.isEmpty()) return;
+  const QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(),
+                     bitmap.BytesPerLine(), QtFormat(bitmap.Format()));
+  painter_->save();
+  painter_->setCompositionMode(QPainter::CompositionMode_Source);
+  painter_->drawImage(QPoint(x, y) + (source.topLeft() - wanted.topLeft()), image, source);
+  painter_->restore();
+}
+
+int QtDrawingSurface::PixelsPerInch() {
+  if (device_) return device_->logicalDpiX();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    return qRound(screen->logicalDotsPerInchX());
+  return 96;
+}
+
+int QtDrawingSurface::ScreenBitsPerPixel() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->depth() : 24;
+}
+
+}  // namespace tovin

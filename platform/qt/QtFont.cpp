@@ -1,0 +1,125 @@
+#include "platform/qt/QtFont.h"
+
+#include <QFontMetrics>
+#include <QTextLayout>
+#include <algorithm>
+#include <vector>
+
+#include "platform/qt/QtConvert.h"
+
+namespace tovin {
+
+namespace {
+
+// Glyph images beyond this size are refused by the font engines or exhaust memory.
+constexpr int kMaxPixelSize = 1000;
+
+QFont MakeFont(const FontRequest& request) {
+  QFont font;
+  if (!request.face.empty()) font.setFamily(ToQString(request.face));
+  font.setPixelSize(std::clamp(request.height, 1, kMaxPixelSize));
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
+  font.setItalic(request.italic);
+  font.setUnderline(request.underline);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  int strategy = QFont::PreferNoShaping;
+  switch (request.quality) {
+    case FontQuality::NonAntialiased: strategy |= QFont::NoAntialias; break;
+    case FontQuality::Antialiased: strategy |= QFont::PreferAntialias | QFont::NoSubpixelAntialias; break;
+    case FontQuality::ClearType: strategy |= QFont::PreferAntialias; break;
+  }
+  font.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy));
+  return font;
+}
+
+// Scripts whose characters are drawn one glyph each, whatever surrounds them.
+bool NeedsNoShaping(char16_t c) {
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0) || QChar::isSurrogate(c)) return false;
+  const QChar ch(c);
+  if (ch.isMark()) return false;
+  if (ch.category() == QChar::Other_Format) return false;
+  switch (ch.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QtFont::QtFont(const FontRequest& request)
+    : SurfaceFont(request), font_(MakeFont(request)), raw_(QRawFont::fromFont(font_)) {
+  QFontMetrics metrics(font_);
+  metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
+}
+
+void QtFont::MeasureLaidOut(std::u16string_view text, std::span<int> extents) const {
+  QTextLayout layout(ToQString(text), font_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e9);
+  layout.endLayout();
+  for (std::size_t i = 0; i < extents.size(); ++i)
+    extents[i] = qRound(line.cursorToX(static_cast<int>(i + 1)));
+}
+
+const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
+  std::unique_ptr<Page>& page = glyphs_[c >> 8];
+  if (!page) page = std::make_unique<Page>();
+  Glyph& glyph = (*page)[c & 0xFF];
+  if (glyph.advance != kUnknown) return glyph;
+  if (!NeedsNoShaping(c)) {
+    glyph.advance = kShaped;
+    return glyph;
+  }
+  int extent = 0;
+  MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1});
+  glyph.advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
+  const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
+  glyph.index = indexes.size() == 1 ? indexes.front() : 0;
+  return glyph;
+}
+
+bool QtFont::DrawsPerCharacter(std::u16string_view text) const {
+  return std::all_of(text.begin(), text.end(),
+                     [this](char16_t c) { return GlyphOf(c).advance != kShaped; });
+}
+
+TextExtent QtFont::Measure(std::u16string_view text, int maxExtent,
+                           std::span<int> extents) const {
+  TextExtent extent;
+  extent.height = metrics_.Height();
+  const std::size_t count = text.size();
+  std::vector<int> own;
+  std::span<int> all = extents;
+  if (extents.size() < count) {
+    own.resize(count);
+    all = own;
+  }
+  int x = 0;
+  std::size_t i = 0;
+  for (; i < count; ++i) {
+    const int advance = GlyphOf(text[i]).advance;
+    if (advance == kShaped) break;
+    x += advance;
+    all[i] = x;
+  }
+  if (i < count) MeasureLaidOut(text, all.first(count));
+  if (count) extent.width = all[count - 1];
+  while (extent.fit < static_cast<int>(count) && all[extent.fit] <= maxExtent) ++extent.fit;
+  if (!own.empty()) std::copy_n(own.begin(), extents.size(), extents.begin());
+  return extent;
+}
+
+}  // namespace tovin

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFont>
+#include <QRawFont>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/DrawingSurface.h"
+
+namespace tovin {
+
+// A font of the Qt surfaces. Characters of scripts that need no shaping are measured once each
+// (whole pixels: full hinting, no kerning) and drawn one glyph each at the measured positions,
+// never joined into ligatures, as the layout promised; a character the face lacks is drawn in
+// the fallback face Qt finds for it. A run with any other character (marks, right-to-left and
+// other shaped scripts) is measured and drawn as laid out by Qt.
+class QtFont : public SurfaceFont {
+ public:
+  explicit QtFont(const FontRequest& request);
+
+  const QFont& Font() const { return font_; }
+  const QRawFont& RawFont() const { return raw_; }
+  const TextMetrics& Metrics() const { return metrics_; }
+  bool Antialiased() const { return Request().quality != FontQuality::NonAntialiased; }
+
+  // Cumulative extents of the run, one per character (see DrawingSurface::MeasureText).
+  TextExtent Measure(std::u16string_view text, int maxExtent, std::span<int> extents) const;
+
+  // Whether every character of the run is drawn as a glyph of its own.
+  bool DrawsPerCharacter(std::u16string_view text) const;
+  // The character's glyph in this face; 0 when the face lacks it (or it needs shaping).
+  std::uint32_t GlyphIndex(char16_t c) const { return GlyphOf(c).index; }
+
+ private:
+  static constexpr std::int16_t kUnknown = -1;
+  static constexpr std::int16_t kShaped = -2;
+  struct Glyph {
+    std::int16_t advance = kUnknown;  // kShaped for characters measured with their run
+    std::uint32_t index = 0;
+  };
+  using Page = std::array<Glyph, 256>;
+
+  const Glyph& GlyphOf(char16_t c) const;
+  void MeasureLaidOut(std::u16string_view text, std::span<int> extents) const;
+
+  QFont font_;
+  QRawFont raw_;
+  TextMetrics metrics_;
+  mutable std::array<std::unique_ptr<Page>, 256> glyphs_;
+};
+
+}  // namespace tovin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fakes/RecordingSurface.h"
+#include "view/ViewHost.h"
+
+namespace tovin::testing {
+
+// A window for the reading view: records invalidations, timers and titles, and measures and
+// paints on a recording surface.
+class FakeViewHost : public ViewHost {
+ public:
+  void Invalidate(const Rect& window) override { invalidated.push_back(window); }
+  void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) override {
+    painted.push_back(window);
+    paint(surface);
+  }
+  DrawingSurface& MeasuringSurface() override { return surface; }
+  void StartTimer(int id, int milliseconds) override {
+    timers[id] = milliseconds;
+    started.emplace_back(id, milliseconds);
+  }
+  void KillTimer(int id) override {
+    timers.erase(id);
+    killed.push_back(id);
+  }
+  void SetTitle(std::u16string_view title) override { titles.emplace_back(title); }
+
+  void Forget() {
+    invalidated.clear();
+    painted.clear();
+    started.clear();
+    killed.clear();
+    surface.Forget();
+  }
+
+  RecordingSurface surface;
+  std::vector<Rect> invalidated;
+  std::vector<Rect> painted;
+  std::map<int, int> timers;  // running timers and their periods
+  std::vector<std::pair<int, int>> started;
+  std::vector<int> killed;
+  std::vector<std::u16string> titles;
+};
+
+}  // namespace tovin::testing

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/ColorProfile.h"
+#include "app/Parameters.h"
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "fakes/FakeViewHost.h"
+#include "fakes/MemoryTextFile.h"
+#include "fakes/TempDir.h"
+#include "layout/FontCache.h"
+#include "layout/TextFormatter.h"
+#include "platform/Utf.h"
+#include "resources/MenuTables.h"
+#include "view/BookState.h"
+#include "view/BookStore.h"
+#include "view/ViewController.h"
+
+namespace tovin {
+namespace {
+
+using testing::FakeViewHost;
+
+// Book paragraphs of about 30 characters: two lines each in a 200-pixel window at 8 pixels a
+// character, seven lines a page.
+std::string WriteBook(const std::filesystem::path& file, int paragraphs) {
+  std::ofstream out(file);
+  for (int i = 0; i < paragraphs; ++i) out << "Paragraph " << i << " of the wound clock\n";
+  return file.string();
+}
+
+class ViewFixture : public ::testing::Test {
+ protected:
+  void Open(int paragraphs, const std::string& name = "clock.txt") {
+    path = WriteBook(settings.Dir().File(name), paragraphs);
+    std::unique_ptr<Document> document = Document::Open(FromUtf8(path));
+    ASSERT_TRUE(document);
+    for (const FilePos& heading : headings)
+      document->State().AddHeading(0, heading.para, 1, heading.body, heading);
+    document->State().Normalize();
+    view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
+    view->InitAfterAttach({0, 0, 200, 100});
+    view->SetDocument(std::move(document));
+  }
+  FilePos Start() const { return view->Formatter()->PageStart(); }
+  bool Enabled(unsigned id) {
+    CommandState state;
+    EXPECT_TRUE(view->OnUpdateCommand(id, state));
+    return state.enabled;
+  }
+  bool Checked(unsigned id) {
+    CommandState state;
+    EXPECT_TRUE(view->OnUpdateCommand(id, state));
+    return state.checked;
+  }
+
+  testing::ScopedSettings settings;
+  FakeViewHost host;
+  FontCache cache;
+  ColorProfile colours;
+  std::vector<FilePos> headings;
+  std::string path;
+  testing::MemoryTextFile dictionary;
+  std::unique_ptr<ViewController> view;
+};
+
+constexpr unsigned kLineBack = 110, kLineForward = 111, kPageBack = 112, kPageForward = 113;
+constexpr unsigned kEndOfFile = 115, kStartOfFile = 116, kNextSection = 117;
+constexpr unsigned kPreviousSection = 118, kPreviousEntry = 121, kNextEntry = 122;
+
+TEST_F(ViewFixture, AttachStartsTheSaveTimerAndMeasuresTheGauge) {
+  Open(10);
+  EXPECT_EQ(host.timers.at(kTimerSavePosition), 300000);
+  EXPECT_FALSE(host.timers.count(kTimerClock));  // default items: position and speed
+  const PageGeometry& g = view->Scene().geometry;
+  EXPECT_EQ(g.gaugeHeight, 8);
+  EXPECT_TRUE(g.gaugeVisible);
+  EXPECT_EQ(g.TextHeight(), 92);
+  // The typed-text font is the base size plus 3 (15 pixels): 17 pixels a line.
+  EXPECT_EQ(view->Scene().inputBox, (Rect{0, 20, 200, 24 + 17}));
+}
+
+TEST_F(ViewFixture, NothingMovesPastTheEdges) {
+  Open(40);
+  host.Forget();
+  view->OnCommand(kLineBack);
+  view->OnCommand(kPageBack);
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), FilePos{});
+  EXPECT_TRUE(host.invalidated.empty());
+  EXPECT_FALSE(Enabled(command::kBack));
+  EXPECT_FALSE(Enabled(command::kForward));
+
+  view->OnCommand(kEndOfFile);
+  const FilePos last = Start();
+  EXPECT_GT(last.para, 30);
+  host.Forget();
+  view->OnCommand(kPageForward);
+  view->OnCommand(kLineForward);
+  EXPECT_EQ(Start(), last);
+  EXPECT_TRUE(host.invalidated.empty());
+}
+
+TEST_F(ViewFixture, StepsByLineAndPage) {
+  Open(40);
+  const auto& lines = view->Formatter()->Lines();
+  const FilePos second = lines[1].position;
+  view->OnCommand(kLineForward);
+  EXPECT_EQ(Start(), second);
+  ASSERT_EQ(host.invalidated.back(), (Rect{0, 0, 200, 100}));
+  view->OnCommand(kLineBack);
+  EXPECT_EQ(Start(), FilePos{});
+  view->OnCommand(kPageForward);
+  const FilePos page2 = Start();
+  EXPECT_GT(page2.para, 2);
+  view->OnCommand(kPageForward);
+  view->OnCommand(kPageBack);
+  EXPECT_EQ(Start(), page2);
+  view->OnCommand(kStartOfFile);
+  EXPECT_EQ(Start(), FilePos{});
+  EXPECT_TRUE(Enabled(command::kBack));  // start of file is a jump
+}
+
+TEST_F(ViewFixture, BackTwiceThenForward) {
+  Open(100);
+  view->JumpToPercent(50);
+  EXPECT_EQ(Start(), (FilePos{50, 0, 0}));
+  view->JumpToPercent(80);
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), (FilePos{50, 0, 0}));
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), FilePos{});
+  EXPECT_FALSE(Enabled(command::kBack));
+  view->OnCommand(command::kForward);
+  EXPECT_EQ(Start(), (FilePos{50, 0, 0}));
+  // A new jump drops what lay ahead.
+  view->JumpToPercent(20);
+  EXPECT_FALSE(Enabled(command::kForward));
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), (FilePos{50, 0, 0}));
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), FilePos{});
+}
+
+TEST_F(ViewFixture, PercentJumps) {
+  Open(100);
+  view->JumpToPercent(37);
+  EXPECT_EQ(Start(), (FilePos{37, 0, 0}));
+  view->JumpToPercent(0);
+  EXPECT_EQ(Start(), FilePos{});
+  const std::size_t entries = view->GetHistory().Size();
+  view->JumpToPercent(101);
+  view->JumpToPercent(-1);
+  EXPECT_EQ(Start(), FilePos{});
+  EXPECT_EQ(view->GetHistory().Size(), entries);
+}
+
+TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
+  headings = {{0, 0, 0}, {30, 0, 0}, {60, 0, 0}};
+  Open(80);
+  view->OnCommand(kNextSection);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  view->OnCommand(kNextSection);
+  EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
+  view->OnCommand(kNextSection);  // no section after the last
+  EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
+  view->OnCommand(kPreviousSection);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  view->OnCommand(kPreviousSection);
+  EXPECT_EQ(Start(), FilePos{});
+  const std::size_t entries = view->GetHistory().Size();
+  view->OnCommand(kPreviousSection);  // at the very start
+  EXPECT_EQ(Start(), FilePos{});
+  EXPECT_EQ(view->GetHistory().Size(), entries);
+  // Back retraces the jumps.
+  view->OnCommand(command::kBack);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+}
+
+TEST_F(ViewFixture, BookmarkOrSectionFollowsTheCurrentEntry) {
+  headings = {{0, 0, 0}, {30, 0, 0}};
+  Open(80);
+  view->GetDocument()->State().AddBookmark(u"wound", {45, 0, 0});
+  view->OnCommand(kNextEntry);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  EXPECT_EQ(view->CurrentEntry(), 1);
+  view->OnCommand(kNextEntry);
+  EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
+  EXPECT_EQ(view->CurrentEntry(), 2);
+  view->OnCommand(kNextEntry);  // the last entry: nothing after the page
+  EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
+  view->OnCommand(kPreviousEntry);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  EXPECT_EQ(view->CurrentEntry(), 1);
+  view->OnCommand(kPageForward);  // a step forgets the current entry
+  EXPECT_EQ(view->CurrentEntry(), -1);
+  view->OnCommand(kPreviousEntry);
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+}
+
+TEST_F(ViewFixture, RotatingFourTimesComesBackToZero) {
+  Open(10);
+  const int expected[] = {900, 1800, 2700, 0};
+  for (int orientation : expected) {
+    SCOPED_TRACE(orientation);
+    view->OnCommand(command::kRotate);
+    EXPECT_EQ(view->Display().orientation, orientation);
+    EXPECT_EQ(GetParameter(parameter::kOrientation), orientation);
+    EXPECT_EQ(view->Mapper().Orientation(), orientation);
+    EXPECT_EQ(cache.Rotation(), orientation);
+    const bool sideways = orientation == 900 || orientation == 2700;
+    EXPECT_EQ(view->Scene().geometry.pageWidth, sideways ? 100 : 200);
+    EXPECT_EQ(view->Scene().geometry.clientHeight, sideways ? 200 : 100);
+  }
+}
+
+TEST_F(ViewFixture, ProgressCommandsToggleWithCheckMarks) {
+  Open(10);
+  EXPECT_TRUE(Checked(command::kProgressEnable));
+  EXPECT_TRUE(Checked(command::kProgressPosition));
+  EXPECT_FALSE(Checked(command::kProgressTime));
+  host.Forget();
+  view->OnCommand(command::kProgressTime);
+  EXPECT_TRUE(Checked(command::kProgressTime));
+  EXPECT_EQ(host.timers.at(kTimerClock), 2000);
+  EXPECT_EQ(GetParameter(parameter::kProgressBar), 5 | kProgressTime);
+  EXPECT_EQ(host.painted.size(), 1u);  // the gauge alone
+  EXPECT_TRUE(host.invalidated.empty());
+  view->OnCommand(command::kProgressEnable);
+  EXPECT_FALSE(Checked(command::kProgressEnable));
+  EXPECT_EQ(GetParameter(parameter::kShowProgress), 0);
+  EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
+  EXPECT_EQ(view->Scene().geometry.TextHeight(), 100);
+  EXPECT_FALSE(host.timers.count(kTimerClock));
+  EXPECT_FALSE(host.invalidated.empty());
+  view->OnCommand(command::kProgressEnable);
+  EXPECT_EQ(host.timers.at(kTimerClock), 2000);
+  view->OnCommand(command::kProgressTime);
+  EXPECT_FALSE(host.timers.count(kTimerClock));
+  for (unsigned id = command::kProgressPosition; id <= command::kProgressTitle; ++id) {
+    SCOPED_TRACE(id);
+    const bool before = Checked(id);
+    view->OnCommand(id);
+    EXPECT_NE(Checked(id), before);
+    EXPECT_EQ((GetParameter(parameter::kProgressBar) >> (id - command::kProgressPosition)) & 1,
+              before ? 0 : 1);
+  }
+}
+
+TEST_F(ViewFixture, PositionIsSavedOnOpenTimerAndDestruction) {
+  Open(100);
+  EXPECT_EQ(LastBook(), FromUtf8(path));
+  view->JumpToPercent(40);
+  view->OnTimer(kTimerSavePosition);
+  EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), (FilePos{40, 0, 0}));
+  view->JumpToPercent(60);
+  view.reset();
+  EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), (FilePos{60, 0, 0}));
+}
+
+TEST_F(ViewFixture, ReopenedBookStartsWhereItWasLeft) {
+  Open(100);
+  view->JumpToPercent(70);
+  view.reset();
+  Open(100);
+  EXPECT_EQ(Start(), (FilePos{70, 0, 0}));
+  EXPECT_TRUE(view->GetHistory().Empty());
+}
+
+TEST_F(ViewFixture, DestructionKeepsOnlyTheLatestBooks) {
+  WriteParameter(parameter::kNumBookmarks, 1);
+  Open(10, "first.txt");
+  const std::string first = path;
+  view.reset();
+  Open(10, "second.txt");
+  EXPECT_EQ(RecentBooks(10).paths.size(), 2u);
+  view.reset();
+  const RecentBookList recent = RecentBooks(10);
+  ASSERT_EQ(recent.paths.size(), 1u);
+  EXPECT_EQ(recent.paths[0], FromUtf8(path));
+}
+
+TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
+  for (const char* name : {"one.png", "two.PNG", "notes.txt"})
+    std::ofstream(settings.Dir().File(name)) << "\x89PNG\r\n\x1a\n";
+  std::vector<std::string> pictures;  // in the file system's listing order
+  for (const auto& entry : std::filesystem::directory_iterator(settings.Dir().Path()))
+    if (entry.path().extension() == ".png" || entry.path().extension() == ".PNG")
+      pictures.push_back(entry.path().string());
+  ASSERT_EQ(pictures.size(), 2u);
+  view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
+  view->InitAfterAttach({0, 0, 200, 100});
+  view->SetDocument(Document::Open(FromUtf8(pictures[0])));
+  ASSERT_TRUE(view->GetDocument());
+  EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
+  EXPECT_TRUE(Enabled(command::kBack));
+  EXPECT_TRUE(Enabled(command::kForward));
+
+  // The page behind a picture is black.
+  host.Forget();
+  view->Paint(host.surface, {0, 0, 200, 100});
+  const auto texts = host.surface.CallsOf(testing::RecordingSurface::Call::Kind::TextOut);
+  ASSERT_FALSE(texts.empty());
+  for (const auto& call : texts) EXPECT_EQ(call.back, 0u);
+
+  view->OnCommand(command::kBack);  // the first picture listed has none before it
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
+  view->OnCommand(command::kForward);
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[1]));
+  const std::string bare = std::filesystem::path(pictures[1]).filename().string();
+  EXPECT_EQ(host.titles.back(), FromUtf8(bare));
+  view->OnCommand(command::kForward);  // wraps around
+  EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
+}
+
+TEST_F(ViewFixture, ReturnFromTheDictionaryGoesBackToTheBook) {
+  Open(100);
+  for (int i = 0; i < 30; ++i) dictionary.AddText(u"clock: a machine that tells the time");
+  view->GetDocument()->SetSecondary(&dictionary);
+  view->JumpToPercent(40);
+  view->PushHistory();  // a look-up
+  view->GoTo({0, 0, -1});
+  view->PushHistory();  // a link inside the dictionary
+  view->GoTo({12, 0, -1});
+  EXPECT_EQ(view->BookPosition(), (FilePos{40, 0, 0}));
+  view->OnTimer(kTimerSavePosition);
+  EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), (FilePos{40, 0, 0}));
+  view->OnCommand(1);
+  EXPECT_EQ(Start(), (FilePos{40, 0, 0}));
+  view->OnCommand(1);  // only from the dictionary
+  EXPECT_EQ(Start(), (FilePos{40, 0, 0}));
+  // Forward goes into the dictionary again.
+  view->OnCommand(command::kForward);
+  EXPECT_EQ(Start(), (FilePos{0, 0, -1}));
+}
+
+TEST_F(ViewFixture, ClockTimerRepaintsTheGaugeOnlyWhenItChanges) {
+  int clock = 10 * 256 + 30;
+  WriteParameter(parameter::kProgressBar, kProgressPosition | kProgressTime);
+  path = WriteBook(settings.Dir().File("clock.txt"), 10);
+  view = std::make_unique<ViewController>(host, GaugeSources{[&] { return clock; }, {}}, &cache,
+                                          &colours);
+  view->InitAfterAttach({0, 0, 200, 100});
+  view->SetDocument(Document::Open(FromUtf8(path)));
+  EXPECT_EQ(host.timers.at(kTimerClock), 2000);
+  view->Paint(host.surface, {0, 0, 200, 100});
+  host.Forget();
+  view->OnTimer(kTimerClock);
+  EXPECT_TRUE(host.painted.empty());
+  ++clock;
+  view->OnTimer(kTimerClock);
+  ASSERT_EQ(host.painted.size(), 1u);
+  EXPECT_EQ(host.painted[0], (Rect{0, 92, 200, 100}));
+  bool shown = false;
+  for (const auto& call : host.surface.CallsOf(testing::RecordingSurface::Call::Kind::TextOut))
+    shown = shown || call.text == u"10:31";
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ViewFixture, TimersAreKilledAtDestruction) {
+  Open(10);
+  view->OnCommand(command::kProgressTime);
+  view.reset();
+  EXPECT_TRUE(host.timers.empty());
+}
+
+}  // namespace
+}  // namespace tovin

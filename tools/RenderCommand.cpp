@@ -1,0 +1,166 @@
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/ColorProfile.h"
+#include "core/Document.h"
+#include "layout/TextFormatter.h"
+#include "platform/ErrorReport.h"
+#include "platform/Utf.h"
+#include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDrawingSurface.h"
+#include "tools/ToolCommand.h"
+#include "view/BookRecord.h"
+#include "view/ViewController.h"
+#include "view/qt/ImageViewHost.h"
+
+namespace tovin::tool {
+
+namespace {
+
+struct RenderOptions {
+  std::string book;
+  int width = 0;
+  int height = 0;
+  int page = 1;
+  std::optional<int> rotation;
+  std::optional<int> columns;
+  std::optional<FilePos> pos;
+  std::string out;
+  bool pages = false;
+};
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+  try {
+    std::size_t used = 0;
+    const long value = std::stol(text, &used);
+    if (used == text.size() && value >= low && value <= high) return static_cast<int>(value);
+  } catch (const std::exception&) {
+  }
+  throw UsageError(option + " needs a number from " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", not '" + text + "'");
+}
+
+RenderOptions ParseArguments(const Arguments& args) {
+  RenderOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "--width") {
+      options.width = ParseNumber(arg, value(), 1, 16384);
+    } else if (arg == "--height") {
+      options.height = ParseNumber(arg, value(), 1, 16384);
+    } else if (arg == "--page") {
+      options.page = ParseNumber(arg, value(), 1, 1 << 30);
+    } else if (arg == "--rotate") {
+      const int rotation = ParseNumber(arg, value(), 0, 2700);
+      if (rotation % 900 != 0) throw UsageError("--rotate takes 0, 900, 1800 or 2700");
+      options.rotation = rotation;
+    } else if (arg == "--columns") {
+      options.columns = ParseNumber(arg, value(), 1, 4);
+    } else if (arg == "--pos") {
+      const std::string& text = value();
+      options.pos = ParsePosition(FromUtf8(text));
+      if (!options.pos || std::count(text.begin(), text.end(), ',') != 2)
+        throw UsageError("--pos takes PARAGRAPH,OFFSET,BODY, not '" + text + "'");
+    } else if (arg == "--out") {
+      options.out = value();
+    } else if (arg == "--pages") {
+      options.pages = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError("unknown option '" + arg + "' for render");
+    } else if (options.book.empty()) {
+      options.book = arg;
+    } else {
+      throw UsageError("render takes one book, not also '" + arg + "'");
+    }
+  }
+  if (options.book.empty()) throw UsageError("render needs a BOOK");
+  if (options.width == 0 || options.height == 0)
+    throw UsageError("render needs --width and --height");
+  if (!options.pages && options.out.empty())
+    throw UsageError("render needs --out PAGE.png or --pages");
+  return options;
+}
+
+std::unique_ptr<QGuiApplication> MakeApplication() {
+  if (QCoreApplication::instance()) return nullptr;
+  // Fonts and painting need an application, but never a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "tovin";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+std::string PositionText(const FilePos& pos) {
+  return std::to_string(pos.para) + "," + std::to_string(pos.offset) + "," +
+         std::to_string(pos.body);
+}
+
+// Steps one page on; false at the end, or when the page cannot advance (a line taller than the
+// page is never placed).
+bool NextPage(ViewController& view) {
+  TextFormatter& formatter = *view.Formatter();
+  if (formatter.IsAtEnd()) return false;
+  const FilePos before = formatter.PageStart();
+  view.Step(false, ViewController::StepUnit::Page);
+  return formatter.PageStart() != before;
+}
+
+}  // namespace
+
+int RunRender(const Arguments& args) {
+  const RenderOptions options = ParseArguments(args);
+  auto application = MakeApplication();
+  std::unique_ptr<Document> document = Document::Open(FromUtf8(options.book));
+  if (!document) {
+    ReportError(u"Can't open file '%s'", options.book);
+    return 1;
+  }
+  QImage image(options.width, options.height, QImage::Format_RGB32);
+  image.fill(ToQColor(ColorProfile::Instance().Get(kColourBackground)));
+  ImageViewHost host(image);
+  ViewController view(host);
+  view.SetSavesPositions(false);
+  DisplayOptions display = view.Display();
+  LayoutOptions layout = view.Layout();
+  if (options.rotation) display.orientation = *options.rotation;
+  if (options.columns) layout.columns = *options.columns;
+  view.UseOptions(display, layout);
+  view.InitAfterAttach({0, 0, options.width, options.height});
+  view.SetDocument(std::move(document));
+
+  view.GoTo(options.pos.value_or(FilePos{}));
+  if (options.pages) {
+    do std::printf("%s\n", PositionText(view.Formatter()->PageStart()).c_str());
+    while (NextPage(view));
+    return 0;
+  }
+  if (!options.pos) {
+    for (int page = 1; page < options.page; ++page) {
+      if (!NextPage(view)) {
+        std::fprintf(stderr, "tovin: %s has only %d pages\n", options.book.c_str(), page);
+        return 1;
+      }
+    }
+  }
+  {
+    QtDrawingSurface surface(image);
+    view.Paint(surface, {0, 0, options.width, options.height});
+  }
+  if (!image.save(QString::fromStdString(options.out), "PNG")) {
+    std::fprintf(stderr, "tovin: could not write %s\n", options.out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tovin::tool

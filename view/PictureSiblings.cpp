@@ -1,0 +1,64 @@
+#include "view/PictureSiblings.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+bool IsPictureName(std::u16string_view name) {
+  const std::size_t dot = name.rfind(u'.');
+  if (dot == std::u16string_view::npos) return false;
+  std::u16string extension(name.substr(dot + 1));
+  for (char16_t& c : extension)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return extension == u"jpg" || extension == u"png" || extension == u"jpeg";
+}
+
+std::vector<std::u16string> ListPictures(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator it(ToUtf8(folder.empty() ? u"/" : folder), error);
+  for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error)) continue;
+    std::u16string name = FromUtf8(it->path().filename().string());
+    if (IsPictureName(name)) names.push_back(std::move(name));
+  }
+  return names;
+}
+
+}  // namespace
+
+std::optional<std::u16string> SiblingPicture(std::u16string_view path, bool next) {
+  const std::size_t cut = path.find_last_of(u"/\\");
+  const std::u16string folder(cut == std::u16string_view::npos ? u"" : path.substr(0, cut));
+  const std::u16string_view current =
+      cut == std::u16string_view::npos ? path : path.substr(cut + 1);
+  const std::vector<std::u16string> pictures = ListPictures(folder);
+  if (pictures.empty()) return std::nullopt;
+  std::size_t found = pictures.size();
+  for (std::size_t i = 0; i < pictures.size(); ++i)
+    if (pictures[i] == current) {
+      found = i;
+      break;
+    }
+  std::size_t chosen;
+  if (next) {
+    chosen = found + 1 < pictures.size() ? found + 1 : 0;
+  } else if (found == pictures.size()) {
+    chosen = pictures.size() - 1;
+  } else if (found == 0) {
+    return std::nullopt;
+  } else {
+    chosen = found - 1;
+  }
+  const std::u16string separator =
+      cut == std::u16string_view::npos ? u"" : std::u16string(1, path[cut]);
+  return folder + separator + pictures[chosen];
+}
+
+}  // namespace tovin

@@ -1,0 +1,467 @@
+#include "view/ViewController.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "app/ColorProfile.h"
+#include "app/Parameters.h"
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "layout/DrawContext.h"
+#include "layout/FontCache.h"
+#include "layout/TextFormatter.h"
+#include "resources/MenuTables.h"
+#include "view/BookState.h"
+#include "view/BookStore.h"
+#include "view/PictureSiblings.h"
+#include "view/ViewHost.h"
+
+namespace tovin {
+
+namespace {
+
+// Reading actions (the key-binding commands) answered here.
+namespace action {
+constexpr unsigned kLineBack = 110;
+constexpr unsigned kLineForward = 111;
+constexpr unsigned kPageBack = 112;
+constexpr unsigned kPageForward = 113;
+constexpr unsigned kEndOfFile = 115;
+constexpr unsigned kStartOfFile = 116;
+constexpr unsigned kNextSection = 117;
+constexpr unsigned kPreviousSection = 118;
+constexpr unsigned kPreviousEntry = 121;
+constexpr unsigned kNextEntry = 122;
+constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionary
+}  // namespace action
+
+constexpr int kGaugeFontSize = 9;
+constexpr int kInputFontStep = 3;
+constexpr int kInputBoxMaxWidth = 400;
+
+}  // namespace
+
+ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* cache,
+                               ColorProfile* colours)
+    : host_(host),
+      cache_(cache ? *cache : FontCache::Instance()),
+      colours_(colours ? *colours : ColorProfile::Instance()),
+      renderer_(scene_, mapper_, std::move(sources), cache_, colours_) {
+  cache_.SetCapacity(GetParameter(parameter::kFontCacheSize));
+  LoadDisplayOptions(display_, cache_);
+  LoadLayoutOptions(layout_);
+  colours_.LoadColors();
+  mapper_.SetOrientation(display_.orientation);
+  scene_.gauge.items = layout_.progressItems;
+  scene_.autoscrollDelay = GetParameter(parameter::kAutoScrollDelay);
+}
+
+ViewController::~ViewController() {
+  for (int id : {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock})
+    host_.KillTimer(id);
+  SavePosition();
+  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
+  scene_.formatter = nullptr;
+  scene_.document = nullptr;
+  formatter_.reset();
+  document_.reset();
+}
+
+template <typename Work>
+auto ViewController::Measure(Work work) {
+  DrawContext dc(host_.MeasuringSurface(), cache_);
+  return work(dc);
+}
+
+bool ViewController::IsPictureBook() const { return document_ && document_->Main().IsPicture(); }
+
+void ViewController::InitAfterAttach(const Rect& client) {
+  scene_.client = client;
+  scene_.geometry.gaugeHeight = Measure([](DrawContext& dc) {
+    dc.SelectFont(true, kGaugeFontSize, kFontInterfaceText);
+    return dc.FontMetrics().height - 2;
+  });
+  UpdateGeometry();
+  host_.StartTimer(kTimerSavePosition, kSavePositionPeriod);
+  UpdateClockTimer();
+}
+
+void ViewController::SetDocument(std::unique_ptr<Document> document) {
+  if (!document) return;
+  SavePosition();
+  scene_.formatter = nullptr;
+  formatter_.reset();
+  document_ = std::move(document);
+  scene_.document = document_.get();
+  progressAllowed_ = !document_->Main().IsPicture();
+  formatter_ =
+      std::make_unique<TextFormatter>(*document_, display_.justify != 0, display_.hyphenate != 0);
+  scene_.formatter = formatter_.get();
+  const FilePos stored = document_->State().Position();
+  formatter_->ClampStart(stored.para, stored.offset, stored.body);
+  const int body = formatter_->PageStart().body;
+  searchPosition_ = {document_->TextFileFor(body).ParagraphCount(body), 0, body};
+  history_.Clear();
+  currentEntry_ = -1;
+  SavePosition();
+  UpdateGeometry();
+  RepaintAll();
+  UpdateClockTimer();
+}
+
+void ViewController::Resize(int width, int height) {
+  if (width == 0 || height == 0) return;
+  scene_.client = {0, 0, width, height};
+  UpdateGeometry();
+}
+
+void ViewController::UpdateGeometry() {
+  const Rect& client = scene_.client;
+  const bool sideways = display_.orientation == 900 || display_.orientation == 2700;
+  PageGeometry& g = scene_.geometry;
+  g.pageWidth = sideways ? client.Height() : client.Width();
+  g.clientHeight = sideways ? client.Width() : client.Height();
+  g.columns = layout_.columns;
+  g.margin = display_.margins;
+  g.gaugeVisible = layout_.showProgress && progressAllowed_;
+  g.columnWidth = std::max(1, g.pageWidth / std::max(1, g.columns));
+  const int inputWidth = std::min(g.pageWidth, kInputBoxMaxWidth);
+  const int inputLine = Measure([](DrawContext& dc) {
+    dc.SelectStyledFont(kInputFontStep, kFontBold, true);
+    return dc.FontMetrics().height;
+  });
+  scene_.inputBox.left = (g.pageWidth - inputWidth) / 2;
+  scene_.inputBox.right = scene_.inputBox.left + inputWidth;
+  scene_.inputBox.top = 20;
+  scene_.inputBox.bottom = inputLine + 24;
+  if (formatter_) {
+    formatter_->SetGeometry(g.columnWidth, g.margin, g.TextHeight(), g.columns,
+                            display_.orientation);
+    Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+  }
+  scene_.popupVisible = false;
+}
+
+void ViewController::RepaintAll() {
+  scene_.popupVisible = false;
+  host_.Invalidate(scene_.client);
+}
+
+void ViewController::GoTo(const FilePos& pos) {
+  if (!formatter_) return;
+  Measure([&](DrawContext& dc) { return formatter_->FormatForward(dc, pos); });
+  RepaintAll();
+}
+
+void ViewController::MoveTo(const FilePos& pos) {
+  if (!formatter_) return;
+  if (Measure([&](DrawContext& dc) { return formatter_->ShowPosition(dc, pos); })) RepaintAll();
+}
+
+void ViewController::PushHistory() {
+  if (formatter_) history_.Push(formatter_->PageStart());
+}
+
+FilePos ViewController::BookPosition() const {
+  if (!formatter_) return {};
+  const FilePos start = formatter_->PageStart();
+  if (start.body != -1) return start;
+  return history_.LatestBookPosition().value_or(FilePos{});
+}
+
+void ViewController::SavePosition() {
+  if (savesPositions_ && document_ && formatter_) document_->SetLastPosition(BookPosition());
+}
+
+void ViewController::Step(bool backward, StepUnit unit) {
+  if (!formatter_) return;
+  TextFormatter& f = *formatter_;
+  if (backward ? f.IsAtStart() : f.IsAtEnd()) return;
+  const FilePos start = f.PageStart();
+  const auto& lines = f.Lines();  // the page's lines and the end marker
+  Measure([&](DrawContext& dc) {
+    switch (unit) {
+      case StepUnit::Line:
+        if (backward) {
+          const FilePos last = lines.size() >= 2 ? lines[lines.size() - 2].position : f.PageEnd();
+          return f.FormatBackward(dc, last, start);
+        }
+        return f.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
+      case StepUnit::Page:
+        return backward ? f.FormatBackward(dc, start, FilePos{}) : f.NextPage(dc);
+      case StepUnit::File:
+        PushHistory();
+        if (backward) return f.FormatForward(dc, FilePos{0, 0, start.body});
+        return f.FormatBackward(
+            dc,
+            FilePos{document_->TextFileFor(start.body).ParagraphCount(start.body), 0, start.body},
+            FilePos{});
+    }
+    return false;
+  });
+  RepaintAll();
+  currentEntry_ = -1;
+}
+
+void ViewController::JumpToPercent(int percent) {
+  if (!formatter_ || percent < 0 || percent > 100) return;
+  const int body = formatter_->PageStart().body;
+  const std::int64_t count = document_->TextFileFor(body).ParagraphCount(body);
+  PushHistory();
+  GoTo({static_cast<int>(percent * count / 100), 0, 0});
+}
+
+void ViewController::NextSection() {
+  if (!formatter_) return;
+  const BookState& state = document_->State();
+  const FilePos end = formatter_->PageEnd();
+  if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
+    return;
+  int i = state.Find(end, FindMode::SectionAfter);
+  if (i >= state.EntryCount()) return;
+  if (state.Entry(i).pos == end && ++i >= state.EntryCount()) return;
+  if (!(state.Entry(i).pos > end)) return;
+  PushHistory();
+  MoveTo(state.Entry(i).pos);
+}
+
+void ViewController::PreviousSection() {
+  if (!formatter_) return;
+  const BookState& state = document_->State();
+  const FilePos start = formatter_->PageStart();
+  if (!(start > FilePos{})) return;
+  int i = state.Find(start, FindMode::SectionBefore);
+  if (i < 0 || i >= state.EntryCount()) return;
+  if (state.Entry(i).pos == start && i > 0) {
+    do --i;
+    while (i >= 0 && state.Entry(i).IsBookmark());
+    if (i < 0) {
+      Step(true, StepUnit::File);
+      return;
+    }
+  }
+  if (!(state.Entry(i).pos < start)) return;
+  PushHistory();
+  MoveTo(state.Entry(i).pos);
+}
+
+void ViewController::NextEntry() {
+  if (!formatter_) return;
+  const BookState& state = document_->State();
+  const int count = state.EntryCount();
+  int i;
+  if (currentEntry_ >= 0 && currentEntry_ < count - 1) {
+    i = currentEntry_ + 1;
+  } else {
+    if (formatter_->IsAtEnd()) return;
+    const FilePos end = formatter_->PageEnd();
+    i = state.Find(end, FindMode::EntryAtOrAfter);
+    if (i >= count) return;
+    if (state.Entry(i).pos == end && i < count - 1) ++i;
+    if (!(state.Entry(i).pos > end)) return;
+  }
+  PushHistory();
+  MoveTo(state.Entry(i).pos);
+  ShowEntryNote(i);
+}
+
+void ViewController::PreviousEntry() {
+  if (!formatter_) return;
+  const BookState& state = document_->State();
+  const int count = state.EntryCount();
+  int i;
+  if (currentEntry_ > 0 && currentEntry_ < count) {
+    i = currentEntry_ - 1;
+  } else {
+    if (formatter_->IsAtStart()) return;
+    const FilePos start = formatter_->PageStart();
+    i = state.Find(start, FindMode::EntryBefore);
+    if (i < 0 || i >= count) return;
+    if (state.Entry(i).pos == start && i > 0) --i;
+    if (!(state.Entry(i).pos < start)) return;
+  }
+  PushHistory();
+  MoveTo(state.Entry(i).pos);
+  ShowEntryNote(i);
+}
+
+void ViewController::ShowEntryNote(int index) { currentEntry_ = index; }
+
+void ViewController::Back() {
+  if (!formatter_) return;
+  if (IsPictureBook()) return OpenSiblingPicture(false);
+  if (auto pos = history_.Back(formatter_->PageStart())) GoTo(*pos);
+}
+
+void ViewController::Forward() {
+  if (!formatter_) return;
+  if (IsPictureBook()) return OpenSiblingPicture(true);
+  if (auto pos = history_.Forward(formatter_->PageStart())) GoTo(*pos);
+}
+
+void ViewController::ReturnFromDictionary() {
+  if (!formatter_) return;
+  if (auto pos = history_.ReturnFromSecondary(formatter_->PageStart())) GoTo(*pos);
+}
+
+void ViewController::OpenSiblingPicture(bool next) {
+  const std::u16string start = document_->FileName();
+  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
+  // be walked round for ever.
+  std::set<std::u16string> tried{start};
+  std::u16string current = start;
+  while (auto sibling = SiblingPicture(current, next)) {
+    if (!tried.insert(*sibling).second) return;
+    if (auto opened = Document::Open(*sibling)) {
+      SetDocument(std::move(opened));
+      const std::size_t cut = sibling->find_last_of(u"/\\");
+      host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
+      return;
+    }
+    current = *sibling;
+  }
+}
+
+void ViewController::ApplyDisplayOptions() {
+  mapper_.SetOrientation(display_.orientation);
+  if (formatter_) {
+    formatter_->SetJustify(display_.justify != 0);
+    formatter_->SetHyphenate(display_.hyphenate != 0);
+  }
+  UpdateGeometry();
+  RepaintAll();
+}
+
+void ViewController::UseOptions(const DisplayOptions& display, const LayoutOptions& layout) {
+  display_ = display;
+  layout_ = layout;
+  cache_.Configure(display_.clearType, display_.fontFace, display_.fontSize, display_.bold != 0,
+                   display_.orientation);
+  scene_.gauge.items = layout_.progressItems;
+  ApplyDisplayOptions();
+  UpdateClockTimer();
+}
+
+void ViewController::Rotate() {
+  const int orientation = display_.orientation >= 2700 ? 0 : display_.orientation + 900;
+  display_.orientation = orientation;
+  WriteParameter(parameter::kOrientation, orientation);
+  LoadDisplayOptions(display_, cache_);
+  ApplyDisplayOptions();
+}
+
+void ViewController::UpdateClockTimer() {
+  const bool wanted =
+      scene_.geometry.gaugeVisible && (layout_.progressItems & (kProgressTime | kProgressBattery));
+  if (wanted)
+    host_.StartTimer(kTimerClock, kClockPeriod);
+  else if (clockRunning_)
+    host_.KillTimer(kTimerClock);
+  clockRunning_ = wanted;
+}
+
+void ViewController::ToggleProgress(unsigned id) {
+  if (id == command::kProgressEnable)
+    layout_.showProgress = !layout_.showProgress;
+  else
+    layout_.progressItems ^= 1 << (id - command::kProgressPosition);
+  scene_.gauge.items = layout_.progressItems;
+  SaveLayoutOptions(layout_);
+  if (id == command::kProgressEnable) {
+    UpdateGeometry();
+    RepaintAll();
+  } else {
+    RepaintGauge();
+  }
+  UpdateClockTimer();
+}
+
+void ViewController::RepaintGauge() {
+  if (!formatter_ || !scene_.geometry.gaugeVisible) return;
+  host_.PaintNow(mapper_.MapRect(scene_.geometry.GaugeRect(), scene_.client),
+                 [this](DrawingSurface& surface) { renderer_.RepaintGauge(surface); });
+}
+
+void ViewController::RepaintGaugeIfChanged() {
+  if (!formatter_ || !scene_.geometry.gaugeVisible || !renderer_.UpdateGauge()) return;
+  host_.PaintNow(mapper_.MapRect(scene_.geometry.GaugeRect(), scene_.client),
+                 [this](DrawingSurface& surface) {
+                   DrawContext dc(surface, cache_);
+                   renderer_.PaintGauge(dc, scene_.geometry.GaugeRect());
+                 });
+}
+
+void ViewController::RepaintLine(int column, int k, Colour underline) {
+  const Rect area = renderer_.RepaintLineArea(column, k);
+  if (area.IsEmpty()) return;
+  host_.PaintNow(mapper_.MapRect(area, scene_.client), [&](DrawingSurface& surface) {
+    renderer_.RepaintLine(surface, column, k, underline);
+  });
+}
+
+void ViewController::Paint(DrawingSurface& surface, const Rect& window) {
+  renderer_.PaintPage(surface, window);
+}
+
+void ViewController::OnTimer(int id) {
+  switch (id) {
+    case kTimerSavePosition: SavePosition(); break;
+    case kTimerHideInput:
+      host_.KillTimer(kTimerHideInput);
+      if (scene_.inputVisible) {
+        scene_.inputVisible = false;
+        host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
+      }
+      break;
+    case kTimerClock: RepaintGaugeIfChanged(); break;
+    default: break;
+  }
+}
+
+bool ViewController::OnCommand(unsigned id) {
+  switch (id) {
+    case action::kLineBack: Step(true, StepUnit::Line); return true;
+    case action::kLineForward: Step(false, StepUnit::Line); return true;
+    case action::kPageBack: Step(true, StepUnit::Page); return true;
+    case action::kPageForward: Step(false, StepUnit::Page); return true;
+    case action::kStartOfFile: Step(true, StepUnit::File); return true;
+    case action::kEndOfFile: Step(false, StepUnit::File); return true;
+    case action::kNextSection: NextSection(); return true;
+    case action::kPreviousSection: PreviousSection(); return true;
+    case action::kPreviousEntry: PreviousEntry(); return true;
+    case action::kNextEntry: NextEntry(); return true;
+    case action::kOk: ReturnFromDictionary(); return true;
+    case command::kBack: Back(); return true;
+    case command::kForward: Forward(); return true;
+    case command::kRotate: Rotate(); return true;
+    default: break;
+  }
+  if (id >= command::kProgressEnable && id <= command::kProgressTitle) {
+    ToggleProgress(id);
+    return true;
+  }
+  return false;
+}
+
+bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (id == command::kBack) {
+    state.enabled = IsPictureBook() || history_.CanBack();
+    return true;
+  }
+  if (id == command::kForward) {
+    state.enabled = IsPictureBook() || history_.CanForward();
+    return true;
+  }
+  if (id == command::kProgressEnable) {
+    state.checked = layout_.showProgress != 0;
+    return true;
+  }
+  if (id >= command::kProgressPosition && id <= command::kProgressTitle) {
+    state.checked = (layout_.progressItems & (1 << (id - command::kProgressPosition))) != 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tovin

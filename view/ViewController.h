@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/DisplayOptions.h"
+#include "app/LayoutOptions.h"
+#include "core/FilePos.h"
+#include "layout/CoordinateMapper.h"
+#include "layout/PageRenderer.h"
+#include "layout/PageScene.h"
+#include "view/CommandTarget.h"
+#include "view/History.h"
+
+namespace tovin {
+
+class ColorProfile;
+class Document;
+class FontCache;
+class TextFormatter;
+class ViewHost;
+
+// Identifiers of the view's timers.
+enum ViewTimer : int {
+  kTimerSavePosition = 1,
+  kTimerHideInput = 2,
+  kTimerAutoscroll = 3,
+  kTimerClock = 4,
+};
+inline constexpr int kSavePositionPeriod = 300000;  // milliseconds
+inline constexpr int kHideInputPeriod = 2000;
+inline constexpr int kClockPeriod = 2000;
+
+// The reading view without its window: it holds the open book, the formatter with the page on
+// screen, the geometry, the gauge and the history, pages and jumps through the book and keeps the
+// reading position. It reaches the window only through its host.
+class ViewController : public CommandTarget {
+ public:
+  enum class StepUnit { Line, Page, File };
+
+  // Reads the display and layout options and the colours, as the view does when it is made.
+  explicit ViewController(ViewHost& host, GaugeSources sources = GaugeSources::System(),
+                          FontCache* cache = nullptr, ColorProfile* colours = nullptr);
+  // Saves the reading position, keeps only the "NumBookmarks" most recent book records and
+  // releases the book.
+  ~ViewController() override;
+  ViewController(const ViewController&) = delete;
+  ViewController& operator=(const ViewController&) = delete;
+
+  // Off for a viewer that must leave the reader's book records alone (the tool): positions are
+  // then neither saved nor the records pruned.
+  void SetSavesPositions(bool saves) { savesPositions_ = saves; }
+  // Shows the page with these options instead of the stored ones, without writing them.
+  void UseOptions(const DisplayOptions& display, const LayoutOptions& layout);
+
+  // Once, after the view has its window: the client size, the geometry, the timers.
+  void InitAfterAttach(const Rect& client);
+  // Takes a book: saves the position of the one it replaces, positions the new one where it was
+  // last read and records that.
+  void SetDocument(std::unique_ptr<Document> document);
+  // The window's new client size; zero sizes are ignored.
+  void Resize(int width, int height);
+  void UpdateGeometry();
+
+  void GoTo(const FilePos& pos);
+  void MoveTo(const FilePos& pos);
+  void PushHistory();
+  FilePos BookPosition() const;
+  void SavePosition();
+  void Step(bool backward, StepUnit unit);
+  void RepaintAll();
+  void JumpToPercent(int percent);
+  void NextSection();
+  void PreviousSection();
+  void NextEntry();
+  void PreviousEntry();
+  void Back();
+  void Forward();
+  void ReturnFromDictionary();
+  void Rotate();
+  // Sets the current contents entry; the bookmark's note is shown once there is a pop-up box.
+  void ShowEntryNote(int index);
+
+  void RepaintGauge();
+  void RepaintGaugeIfChanged();
+  void RepaintLine(int column, int k, Colour underline);
+
+  // The window's paint pass over a window rectangle.
+  void Paint(DrawingSurface& surface, const Rect& window);
+  void OnTimer(int id);
+
+  bool OnCommand(unsigned id) override;
+  bool OnUpdateCommand(unsigned id, CommandState& state) override;
+
+  Document* GetDocument() const { return document_.get(); }
+  TextFormatter* Formatter() const { return formatter_.get(); }
+  const History& GetHistory() const { return history_; }
+  const PageScene& Scene() const { return scene_; }
+  const DisplayOptions& Display() const { return display_; }
+  const LayoutOptions& Layout() const { return layout_; }
+  const CoordinateMapper& Mapper() const { return mapper_; }
+  int CurrentEntry() const { return currentEntry_; }
+  void SetCurrentEntry(int index) { currentEntry_ = index; }
+  // Where "Find next" continues.
+  const FilePos& SearchPosition() const { return searchPosition_; }
+
+ private:
+  bool IsPictureBook() const;
+  void UpdateClockTimer();
+  void ApplyDisplayOptions();
+  void ToggleProgress(unsigned id);
+  void OpenSiblingPicture(bool next);
+  // Lays out on a context of the host's measuring surface.
+  template <typename Work>
+  auto Measure(Work work);
+
+  ViewHost& host_;
+  FontCache& cache_;
+  ColorProfile& colours_;
+  CoordinateMapper mapper_;
+  DisplayOptions display_;
+  LayoutOptions layout_;
+  bool progressAllowed_ = true;
+  PageScene scene_;
+  History history_;
+  FilePos searchPosition_;
+  int currentEntry_ = -1;
+  bool clockRunning_ = false;
+  bool savesPositions_ = true;
+  std::unique_ptr<Document> document_;
+  std::unique_ptr<TextFormatter> formatter_;
+  PageRenderer renderer_;
+};
+
+}  // namespace tovin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/Geometry.h"
+
+namespace tovin {
+
+class DrawingSurface;
+
+// What the reading view asks of the window it lives in. The Qt widget implements it; tests use
+// a fake that records the calls and paints on a recording surface.
+class ViewHost {
+ public:
+  virtual ~ViewHost() = default;
+
+  // Marks a window rectangle for the next paint pass, without erasing it.
+  virtual void Invalidate(const Rect& window) = 0;
+  // Paints a window rectangle at once, outside a paint pass (the window's own context); paint
+  // draws every pixel of the rectangle.
+  virtual void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) = 0;
+  // A surface of the window for measuring text while laying out.
+  virtual DrawingSurface& MeasuringSurface() = 0;
+
+  // Timers keep their identifiers; starting a running timer restarts it with the new period.
+  virtual void StartTimer(int id, int milliseconds) = 0;
+  virtual void KillTimer(int id) = 0;
+
+  // The frame's title, for a picture reached by Back or Forward.
+  virtual void SetTitle(std::u16string_view title) = 0;
+};
+
+}  // namespace tovin

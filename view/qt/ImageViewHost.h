@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+
+#include "platform/qt/QtDrawingSurface.h"
+#include "view/ViewHost.h"
+
+namespace tovin {
+
+// A reading view without a window, painting into an image: what the tool renders pages with.
+// Paints go straight into the image; timers and titles are not needed and are ignored.
+class ImageViewHost : public ViewHost {
+ public:
+  explicit ImageViewHost(QImage& image) : image_(image) {}
+
+  void Invalidate(const Rect&) override {}
+  void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) override;
+  DrawingSurface& MeasuringSurface() override { return measuring_; }
+  void StartTimer(int, int) override {}
+  void KillTimer(int) override {}
+  void SetTitle(std::u16string_view) override {}
+
+ private:
+  QImage& image_;
+  QtDrawingSurface measuring_;
+};
+
+}  // namespace tovin
