@@ -214,7 +214,7 @@ std::unique_ptr<PictureStream> FictionBookFile::OpenPicture(std::u16string_view 
       binary.firstRun, binary.runCount);
 }
 
-bool FictionBookFile::GetImage(std::u16string_view name, DrawSurface& surface, int maxWidth,
+bool FictionBookFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
                                int maxHeight, int rotation, ImageResult& out) {
   PictureDecoder decoder = InstalledPictureDecoder();
   const CachedPicture* picture =

@@ -31,7 +31,7 @@ class FictionBookFile : public TextFile {
   int ParagraphStart(int body, int para) override;
   int EndPosition(int body) override;
   int ParagraphAt(int body, int position) override;
-  bool GetImage(std::u16string_view name, DrawSurface& surface, int maxWidth, int maxHeight,
+  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;
   void ReleaseImages() override;
   int BodyCount() override;

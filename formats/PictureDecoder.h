@@ -6,14 +6,14 @@
 
 namespace tovin {
 
-class DrawSurface;
+class DrawingSurface;
 class PictureStream;
 
 // Turns the bytes of an embedded picture ("image/jpeg", "image/png") into a bitmap for the
 // surface within the limits and rotation. The image decoder installs it at start-up; until then
 // embedded pictures are not drawn.
 using PictureDecoder = CachedPicture (*)(PictureStream& bytes, std::u16string_view contentType,
-                                         DrawSurface& surface, int maxWidth, int maxHeight,
+                                         DrawingSurface& surface, int maxWidth, int maxHeight,
                                          int rotation);
 
 void SetPictureDecoder(PictureDecoder decoder);

@@ -53,7 +53,9 @@ TEST_P(TaleTest, PositionsAreConsistent) {
       EXPECT_EQ(book->ParagraphStart(body, p), total);
       int length = book->ParagraphLength(body, p);
       EXPECT_EQ(book->GetParagraph(body, p).Length(), length);
-      if (length > 0) EXPECT_EQ(book->ParagraphAt(body, total + length - 1), p);
+      if (length > 0) {
+        EXPECT_EQ(book->ParagraphAt(body, total + length - 1), p);
+      }
       total += length;
     }
     EXPECT_EQ(book->EndPosition(body), total);

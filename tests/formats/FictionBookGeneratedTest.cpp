@@ -56,9 +56,15 @@ class BookWriter {
       else if (pick == 2) out_ += u"<style name=\"big\">" + std::u16string(word) + u"</style>";
       else if (pick == 3) out_ += u"&amp;";
       else if (pick == 4) out_ += u"&lt;" + std::u16string(word) + u"&gt;";
-      else if (pick == 5) out_ += u"<a l:href=\"#n" + Number(notes_) + u"\" type=\"note\">" + Number(++notes_) + u"</a>";
+      else if (pick == 5) out_ += NoteLink();
       else out_ += word;
     }
+  }
+
+  std::u16string NoteLink() {
+    std::u16string link = u"<a l:href=\"#n" + Number(notes_) + u"\" type=\"note\">";
+    ++notes_;
+    return link + Number(notes_) + u"</a>";
   }
 
   void Section(int depth) {

@@ -34,7 +34,9 @@ TEST(XmlTextDecoderTest, DecodesCharacterDataAsTheParserDelivers) {
     SCOPED_TRACE(std::string(c.bytes));
     std::u16string out;
     EXPECT_EQ(utf8.Decode(Bytes(c.bytes), c.raw, out), c.ok);
-    if (c.ok) EXPECT_EQ(out, c.text);
+    if (c.ok) {
+      EXPECT_EQ(out, c.text);
+    }
   }
 }
 
