@@ -7,8 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
+#include "bench/ResidentMemory.h"
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
 #include "formats/FictionBookFile.h"
@@ -84,16 +84,6 @@ std::filesystem::path BenchBook() {
   return path;
 }
 
-long ResidentBytes() {
-  long pages = 0;
-  long resident = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
 struct OpenBook {
   std::unique_ptr<tovin::BufferedFile> file;
   std::unique_ptr<tovin::FictionBookFile> book;
@@ -132,11 +122,11 @@ void BM_OpenAgainstXmlwf(benchmark::State& state) {
     start = std::chrono::steady_clock::now();
     if (std::system(reading.c_str()) != 0) state.SkipWithError("xmlwf -r failed");
     xmlwfReading = Seconds(start);
-    long before = ResidentBytes();
+    long before = tovin::bench::ResidentBytes();
     start = std::chrono::steady_clock::now();
     OpenBook book = Open(path);
     open = Seconds(start);
-    grown = static_cast<double>(ResidentBytes() - before);
+    grown = static_cast<double>(tovin::bench::ResidentBytes() - before);
     if (!book.book) state.SkipWithError("the book did not open");
   }
   double size = static_cast<double>(std::filesystem::file_size(path));
