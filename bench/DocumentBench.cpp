@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
