@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include "view/CommandTarget.h"
+
+namespace tovin {
+
+class ColorProfile;
+class TextInputPrompt;
+
+// The colour-profile commands: 131 "Next color profile", 610-710 (pick profile n), 32839 "New
+// profile..." and 32840 "Delete profile", each repainting the page when the colours changed.
+class ProfileCommands : public CommandTarget {
+ public:
+  ProfileCommands(ColorProfile& colors, TextInputPrompt& prompt, std::function<void()> repaintAll)
+      : colors_(colors), prompt_(prompt), repaintAll_(std::move(repaintAll)) {}
+
+  bool OnCommand(unsigned id) override;
+  // "Delete profile" is enabled only while a user profile is current.
+  bool OnUpdateCommand(unsigned id, CommandState& state) override;
+
+ private:
+  ColorProfile& colors_;
+  TextInputPrompt& prompt_;
+  std::function<void()> repaintAll_;
+};
+
+}  // namespace tovin
