@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/DisplayOptions.h"
 #include "app/LayoutOptions.h"
@@ -16,6 +18,7 @@ namespace tovin {
 
 class ColorProfile;
 class Document;
+struct ElementStyle;
 class FontCache;
 class TextFormatter;
 class ViewHost;
@@ -91,6 +94,9 @@ class ViewController : public CommandTarget {
 
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
+  // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
+  // again and the page laid out again from its start.
+  void EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
 
   Document* GetDocument() const { return document_.get(); }
   TextFormatter* Formatter() const { return formatter_.get(); }

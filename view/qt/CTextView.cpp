@@ -5,8 +5,10 @@
 #include <QResizeEvent>
 #include <QTimerEvent>
 
+#include "app/qt/StylesDialog.h"
 #include "core/Document.h"
 #include "platform/qt/QtConvert.h"
+#include "resources/MenuTables.h"
 #include "view/ViewController.h"
 
 namespace tovin {
@@ -29,7 +31,13 @@ void CTextView::SetDocument(std::unique_ptr<Document> document) {
   controller_->SetDocument(std::move(document));
 }
 
-bool CTextView::OnCommand(unsigned id) { return controller_->OnCommand(id); }
+bool CTextView::OnCommand(unsigned id) {
+  if (id == command::kStyles) {
+    controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
+    return true;
+  }
+  return controller_->OnCommand(id);
+}
 
 bool CTextView::OnUpdateCommand(unsigned id, CommandState& state) {
   return controller_->OnUpdateCommand(id, state);
