@@ -1,20 +1,14 @@
-#include <QApplication>
-#include <QKeySequence>
-#include <QMainWindow>
-#include <QPointer>
-#include <QShortcut>
+#include <QCoreApplication>
 
-#include "platform/qt/MessageBoxErrorSink.h"
+#include "app/qt/CReaderApp.h"
+#include "app/qt/SingleInstance.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QPointer<QMainWindow> frame = new QMainWindow;
-  tovin::InstallMessageBoxErrorSink([&frame]() -> QWidget* { return frame.data(); });
-  frame->setAttribute(Qt::WA_DeleteOnClose);
-  frame->setWindowTitle(QStringLiteral("Tovin Reader"));
-  frame->resize(800, 600);
-  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), frame);
-  QObject::connect(quit, &QShortcut::activated, frame, &QWidget::close);
-  frame->show();
+  tovin::CReaderApp application(argc, argv);
+  // A later start hands its command line to the running instance and ends.
+  if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),
+                                                    QCoreApplication::applicationFilePath()))
+    return -1;
+  application.InitInstance();
   return application.exec();
 }

@@ -1,4 +1,4 @@
-#include "app/CommandQueue.h"
+#include "view/CommandQueue.h"
 
 #include <gtest/gtest.h>
 

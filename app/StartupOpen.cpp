@@ -1,0 +1,77 @@
+#include "app/StartupOpen.h"
+
+#include "platform/Format.h"
+
+namespace tovin {
+
+namespace {
+
+bool Quoted(const std::u16string& text) {
+  return text.size() >= 3 && text.front() == u'"' && text.back() == u'"';
+}
+
+bool EndsWithZip(const std::u16string& text) {
+  if (text.size() < 5) return false;
+  std::u16string tail = text.substr(text.size() - 4);
+  for (char16_t& c : tail)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return tail == u".zip";
+}
+
+std::u16string Browse(StartupHost& host, std::u16string start) {
+  std::u16string shown = start;
+  std::u16string chosen = host.BrowseForFile(shown);
+  if (shown != start) host.WriteOpenPath(shown);
+  return chosen;
+}
+
+std::u16string CantOpen(const std::u16string& path) {
+  return FormatText(u"Can't open file '%s'", {path});
+}
+
+}  // namespace
+
+std::u16string FileNamePart(const std::u16string& path) {
+  std::size_t slash = path.find_last_of(u"/\\");
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
+  StartupChoice choice;
+  if (commandLine == u"-d") {
+    choice.dictionaryMode = true;
+    commandLine = kEmptyDocument;
+  }
+  if (commandLine.empty()) commandLine = host.LastBook();
+  bool quotesStripped = false;
+  while (true) {
+    if (commandLine.empty()) commandLine = Browse(host, host.ReadOpenPath());
+    else if (EndsWithZip(commandLine)) commandLine = Browse(host, commandLine);
+    if (commandLine.empty()) {
+      host.ShowError(u"No file name provided on the command line, and no recent files found.");
+      return choice;
+    }
+    if (host.OpenBook(commandLine)) {
+      choice.opened = true;
+      choice.path = commandLine;
+      return choice;
+    }
+    if (!quotesStripped && Quoted(commandLine)) {
+      commandLine = commandLine.substr(1, commandLine.size() - 2);
+      quotesStripped = true;
+      continue;
+    }
+    host.ShowError(CantOpen(commandLine));
+    commandLine.clear();
+  }
+}
+
+bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host) {
+  if (path.empty()) return false;
+  if (host.OpenBook(path)) return true;
+  if (Quoted(path) && host.OpenBook(path.substr(1, path.size() - 2))) return true;
+  host.ShowError(CantOpen(path));
+  return false;
+}
+
+}  // namespace tovin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+namespace tovin {
+
+// What choosing and opening the first book needs of the application.
+class StartupHost {
+ public:
+  virtual ~StartupHost() = default;
+  // The path of the book read last, or empty.
+  virtual std::u16string LastBook() = 0;
+  // "OpenPath" of "Parameters" (empty when absent), and its writer.
+  virtual std::u16string ReadOpenPath() = 0;
+  virtual void WriteOpenPath(const std::u16string& path) = 0;
+  // The open-file browser from start: the chosen path or empty; start becomes the place shown
+  // last.
+  virtual std::u16string BrowseForFile(std::u16string& start) = 0;
+  // Opens the book and keeps it for the view; false when it could not be opened.
+  virtual bool OpenBook(const std::u16string& path) = 0;
+  virtual void ShowError(const std::u16string& message) = 0;
+};
+
+struct StartupChoice {
+  bool opened = false;
+  bool dictionaryMode = false;
+  std::u16string path;  // the path that opened
+};
+
+// The empty document shown in dictionary mode.
+inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
+
+// Chooses and opens the first book from the whole command line: "-d" is dictionary mode over the
+// empty document; an empty line means the book read last; a ".zip" path or nothing at all opens
+// the browser; a path that fails once in double quotes is tried without them. When nothing
+// opens the user has been told and the program ends.
+StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);
+
+// Opens a path handed over or chosen later: tried as given, then once without enclosing double
+// quotes. On failure shows "Can't open file '%s'" with the path as received.
+bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host);
+
+// The part of a path after its last "/" or "\".
+std::u16string FileNamePart(const std::u16string& path);
+
+}  // namespace tovin

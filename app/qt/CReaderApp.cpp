@@ -1,0 +1,152 @@
+#include "app/qt/CReaderApp.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/qt/SingleInstance.h"
+#include "core/Document.h"
+#include "platform/Profile.h"
+#include "platform/qt/MessageBoxErrorSink.h"
+#include "platform/qt/QtConvert.h"
+#include "resources/MenuTables.h"
+#include "view/BookStore.h"
+#include "view/qt/CTextView.h"
+
+namespace tovin {
+
+namespace {
+
+std::u16string JoinArguments(int argc, char** argv) {
+  std::u16string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += u' ';
+    line += FromQString(QString::fromLocal8Bit(argv[i]));
+  }
+  return line;
+}
+
+}  // namespace
+
+CReaderApp::CReaderApp(int& argc, char** argv)
+    : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
+  InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+}
+
+CReaderApp::~CReaderApp() = default;
+
+CReaderApp* CReaderApp::Instance() { return qobject_cast<CReaderApp*>(QCoreApplication::instance()); }
+
+bool CReaderApp::InitInstance() {
+  frame_ = std::make_unique<CTVFrame>(*static_cast<FrameHost*>(this));
+  frame_->setAttribute(Qt::WA_DeleteOnClose, false);
+  frame_->RestorePlacement();
+  instance_ = std::make_unique<SingleInstance>();
+  instance_->Listen(QCoreApplication::applicationFilePath());
+  connect(instance_.get(), &SingleInstance::HandedOver, this, &CReaderApp::OnHandOver);
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &CReaderApp::OnIdle);
+  QMetaObject::invokeMethod(
+      this, [this] { frame_->RouteCommand(command::kStartupOpen); }, Qt::QueuedConnection);
+  return true;
+}
+
+void CReaderApp::OnIdle() {
+  if (!frame_ || commandPosted_) return;
+  frame_->UpdateToolBar();
+  std::optional<unsigned> next = queue_.TakeNext();
+  if (!next) return;
+  // One command per idle pass: the next one waits until this one and its repaint are done.
+  commandPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this, id = *next] {
+        commandPosted_ = false;
+        if (frame_) frame_->RouteCommand(id);
+      },
+      Qt::QueuedConnection);
+}
+
+void CReaderApp::OnHandOver(const QString& commandLine) {
+  if (frame_) {
+    frame_->raise();
+    frame_->activateWindow();
+  }
+  if (commandLine.isEmpty()) return;
+  if (commandLine == QStringLiteral("-d")) {
+    // Dictionary mode arrives with dictionary lookup.
+    return;
+  }
+  std::u16string path = FromQString(commandLine);
+  QMetaObject::invokeMethod(this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
+}
+
+bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
+  bool opened = quoteRetry ? OpenPathWithQuoteRetry(path, *this) : OpenBook(path);
+  if (!opened) {
+    if (!quoteRetry) ShowError(u"Can't open file '" + path + u"'");
+    return false;
+  }
+  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), path);
+  opened_.reset();
+  return true;
+}
+
+void CReaderApp::BrowseAndOpen() {
+  std::u16string start = ReadOpenPath();
+  std::u16string shown = start;
+  std::u16string chosen = BrowseForFile(shown);
+  if (shown != start) WriteOpenPath(shown);
+  if (!chosen.empty()) OpenInView(chosen, true);
+}
+
+bool CReaderApp::StartupOpen() {
+  StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  if (!choice.opened) return false;
+  ShowInView(std::move(opened_), choice.path);
+  frame_->SetViewReady();
+  return true;
+}
+
+int CReaderApp::CurrentProfile() { return Profile::Application().GetInt(u"Colors", u"Profile", 0); }
+
+RecentBookList CReaderApp::RecentBooks() { return tovin::RecentBooks(8); }
+
+std::u16string CReaderApp::LastBook() { return tovin::LastBook(); }
+
+std::u16string CReaderApp::ReadOpenPath() {
+  return Profile::Application().GetString(u"Parameters", u"OpenPath");
+}
+
+void CReaderApp::WriteOpenPath(const std::u16string& path) {
+  Profile::Application().WriteString(u"Parameters", u"OpenPath", path);
+}
+
+std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
+  // A plain file dialog until the reader's own browser exists.
+  QString chosen = QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
+  if (!chosen.isEmpty()) start = FromQString(QFileInfo(chosen).absolutePath());
+  return FromQString(chosen);
+}
+
+bool CReaderApp::OpenBook(const std::u16string& path) {
+  opened_ = Document::Open(path);
+  return opened_ != nullptr;
+}
+
+void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16string& path) {
+  if (!view_) {
+    // The reading view replaces the blank pane once, with the first book.
+    view_ = new CTextView(frame_.get());
+    frame_->SetView(view_, view_);
+  }
+  view_->SetDocument(std::move(document));
+  frame_->ShowBookTitle(path);
+}
+
+void CReaderApp::ShowError(const std::u16string& message) {
+  QMessageBox::critical(frame_.get(), QStringLiteral("Error"), ToQString(message));
+}
+
+}  // namespace tovin

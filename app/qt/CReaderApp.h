@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "view/CommandQueue.h"
+#include "app/StartupOpen.h"
+#include "app/qt/CTVFrame.h"
+
+namespace tovin {
+
+class CTextView;
+class Document;
+class SingleInstance;
+
+// The application: the command queue drained one command per idle pass, the main frame, the
+// hand-over from later starts and the opening of books.
+class CReaderApp : public QApplication, private FrameHost, private StartupHost {
+  Q_OBJECT
+
+ public:
+  CReaderApp(int& argc, char** argv);
+  ~CReaderApp() override;
+
+  static CReaderApp* Instance();
+
+  // The whole command line after the program name.
+  const std::u16string& CommandLine() const { return commandLine_; }
+  // Creates the frame, restores its placement, starts answering later starts and posts the
+  // start-up command.
+  bool InitInstance();
+
+  void QueueCommand(unsigned id) { queue_.QueueCommand(id); }
+  unsigned LastQueuedCommand() const { return queue_.LastQueuedCommand(); }
+  CTVFrame* Frame() const { return frame_.get(); }
+
+ private:
+  void OnIdle();
+  void OnHandOver(const QString& commandLine);
+
+  // FrameHost
+  bool OpenInView(const std::u16string& path, bool quoteRetry) override;
+  void BrowseAndOpen() override;
+  bool StartupOpen() override;
+  int CurrentProfile() override;
+  RecentBookList RecentBooks() override;
+
+  // StartupHost
+  std::u16string LastBook() override;
+  std::u16string ReadOpenPath() override;
+  void WriteOpenPath(const std::u16string& path) override;
+  std::u16string BrowseForFile(std::u16string& start) override;
+  bool OpenBook(const std::u16string& path) override;
+  void ShowError(const std::u16string& message) override;
+
+  void ShowInView(std::unique_ptr<Document> document, const std::u16string& path);
+
+  std::u16string commandLine_;
+  CommandQueue queue_;
+  std::unique_ptr<CTVFrame> frame_;
+  std::unique_ptr<SingleInstance> instance_;
+  CTextView* view_ = nullptr;  // owned by the frame
+  std::unique_ptr<Document> opened_;  // the book StartupHost::OpenBook opened last
+  bool commandPosted_ = false;
+};
+
+}  // namespace tovin

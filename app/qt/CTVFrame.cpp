@@ -1,0 +1,354 @@
+#include "app/qt/CTVFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <vector>
+
+#include "app/StartupOpen.h"
+#include "platform/Profile.h"
+#include "platform/qt/QtConvert.h"
+#include "resources/MenuTables.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr char kDynamicItem[] = "tovinDynamic";
+
+QKeySequence SequenceFor(const Accelerator& accelerator) {
+  int key = 0;
+  switch (accelerator.key) {
+    case 37: key = Qt::Key_Left; break;
+    case 39: key = Qt::Key_Right; break;
+    default: key = static_cast<int>(accelerator.key);  // digits and capital letters match
+  }
+  QKeyCombination combination(static_cast<Qt::Key>(key));
+  Qt::KeyboardModifiers modifiers;
+  if (accelerator.ctrl) modifiers |= Qt::ControlModifier;
+  if (accelerator.alt) modifiers |= Qt::AltModifier;
+  return QKeySequence(QKeyCombination(modifiers, combination.key()));
+}
+
+QIcon ButtonIcon(unsigned id, QStyle* style) {
+  switch (id) {
+    case command::kToolsMenu: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case command::kOptionsMenu: return style->standardIcon(QStyle::SP_FileDialogListView);
+    case command::kOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case command::kBack: return style->standardIcon(QStyle::SP_ArrowBack);
+    case command::kForward: return style->standardIcon(QStyle::SP_ArrowForward);
+    case command::kContents: return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case command::kAddBookmark: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case command::kFind: return style->standardIcon(QStyle::SP_FileDialogStart);
+    default: return style->standardIcon(QStyle::SP_MediaSeekForward);
+  }
+}
+
+// The blank pane shown until the first book is open.
+QWidget* MakePlaceholder() {
+  auto* placeholder = new QWidget;
+  placeholder->setAutoFillBackground(true);
+  QPalette palette = placeholder->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  placeholder->setPalette(palette);
+  return placeholder;
+}
+
+}  // namespace
+
+CTVFrame::CTVFrame(FrameHost& host) : host_(host) {
+  setWindowTitle(QStringLiteral("Tovin Reader"));
+  setCentralWidget(MakePlaceholder());
+  BuildMenus();
+  BuildToolBar();
+  BuildAccelerators();
+  resize(800, 600);
+  normalRect_ = geometry();
+}
+
+CTVFrame::~CTVFrame() = default;
+
+void CTVFrame::BuildMenus() {
+  std::vector<QMenu*> open;
+  for (const MenuItem& item : ProgramMenu()) {
+    QMenu* current = open.empty() ? nullptr : open.back();
+    switch (item.kind) {
+      case MenuItem::Kind::Popup: {
+        auto* menu = current ? current->addMenu(ToQString(item.text)) : new QMenu(ToQString(item.text), this);
+        if (!current) (tools_ ? options_ : tools_) = menu;
+        if (item.text == u"Colors...") profiles_ = menu;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        open.push_back(menu);
+        break;
+      }
+      case MenuItem::Kind::PopupEnd:
+        open.pop_back();
+        break;
+      case MenuItem::Kind::Separator:
+        current->addSeparator();
+        break;
+      case MenuItem::Kind::Dynamic: {
+        QMenu* menu = current->addMenu(ToQString(item.text));
+        (static_cast<DynamicMenu>(item.id) == DynamicMenu::RecentFiles ? recentFiles_ : dictionaries_) = menu;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
+        break;
+      }
+      case MenuItem::Kind::Command: {
+        QAction* action = current->addAction(ToQString(item.text));
+        action->setData(item.id);
+        connect(action, &QAction::triggered, this, [this, id = item.id] { RouteCommand(id); });
+        break;
+      }
+    }
+  }
+}
+
+void CTVFrame::BuildToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("Tools"));
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setIconSize(QSize(16, 16));
+  toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+  for (unsigned id : ToolBarButtons()) {
+    auto* button = new QToolButton(toolBar_);
+    button->setIcon(ButtonIcon(id, style()));
+    button->setAutoRaise(true);
+    button->setProperty("tovinCommand", id);
+    if (id == command::kToolsMenu || id == command::kOptionsMenu) {
+      button->setMenu(id == command::kToolsMenu ? tools_ : options_);
+      button->setPopupMode(QToolButton::InstantPopup);
+      button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    } else {
+      connect(button, &QToolButton::clicked, this, [this, id] { RouteCommand(id); });
+    }
+    toolBar_->addWidget(button);
+  }
+}
+
+void CTVFrame::UpdateToolBar() {
+  for (auto* button : toolBar_->findChildren<QToolButton*>()) {
+    QVariant id = button->property("tovinCommand");
+    if (id.isValid()) button->setEnabled(StateOf(id.toUInt()).enabled);
+  }
+}
+
+void CTVFrame::BuildAccelerators() {
+  for (const Accelerator& accelerator : Accelerators()) {
+    auto* shortcut = new QShortcut(SequenceFor(accelerator), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, id = accelerator.command] {
+              if (StateOf(id).enabled) RouteCommand(id);
+            });
+  }
+}
+
+void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
+  view_ = view;
+  viewTarget_ = target;
+  setCentralWidget(view);
+  view->setFocus();
+}
+
+void CTVFrame::ShowBookTitle(const std::u16string& path) {
+  setWindowTitle(ToQString(u"TR: " + FileNamePart(path)));
+}
+
+bool CTVFrame::RouteCommand(unsigned id) {
+  if (viewTarget_ && viewTarget_->OnCommand(id)) return true;
+  return OnCommand(id);
+}
+
+CommandState CTVFrame::StateOf(unsigned id) {
+  CommandState state;
+  if (viewTarget_ && viewTarget_->OnUpdateCommand(id, state)) return state;
+  state = CommandState{};
+  if (OnUpdateCommand(id, state)) return state;
+  return CommandState{false, false, false};
+}
+
+bool CTVFrame::OnCommand(unsigned id) {
+  if (id >= command::kRecentFirst && id <= command::kRecentLast) {
+    if (auto path = recent_.PathOf(id - command::kRecentFirst)) host_.OpenInView(*path, false);
+    return true;
+  }
+  switch (id) {
+    case command::kFullscreen:
+      fullScreen_ = !fullScreen_;
+      ApplyFullScreen(fullScreen_);
+      return true;
+    case command::kOpen:
+      host_.BrowseAndOpen();
+      return true;
+    case command::kToolsMenu:
+    case command::kOptionsMenu:
+      return true;
+    case command::kStartupOpen:
+      if (!host_.StartupOpen()) QMetaObject::invokeMethod(this, [this] { RouteCommand(command::kExit); }, Qt::QueuedConnection);
+      return true;
+    case command::kExit:
+      close();
+      return true;
+  }
+  return false;
+}
+
+bool CTVFrame::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (id >= command::kRecentFirst && id <= command::kRecentLast) return true;
+  switch (id) {
+    case command::kFullscreen:
+      state.checked = fullScreen_;
+      return true;
+    case command::kOpen:
+    case command::kToolsMenu:
+    case command::kOptionsMenu:
+    case command::kExit:
+      return true;
+  }
+  return false;
+}
+
+void CTVFrame::UpdateMenu(QMenu* menu) {
+  if (menu == recentFiles_) FillRecentFiles();
+  if (menu == dictionaries_) FillDictionaries();
+  if (menu == profiles_) FillProfiles();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() || action->menu() || !action->data().isValid()) continue;
+    CommandState state = StateOf(action->data().toUInt());
+    action->setEnabled(state.enabled && action->property(kDynamicItem) != QStringLiteral("disabled"));
+    if (action->property(kDynamicItem).isValid()) continue;  // the fill set its check mark
+    action->setCheckable(state.checked || state.radio);
+    action->setChecked(state.checked);
+  }
+}
+
+namespace {
+
+QAction* MakeDynamicAction(QMenu* menu, const DynamicItem& item, QObject* owner,
+                           const std::function<void(unsigned)>& run) {
+  auto* action = new QAction(ToQString(item.text), menu);
+  action->setData(item.id);
+  action->setProperty(kDynamicItem, item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+  if (item.checked) {
+    action->setCheckable(true);
+    action->setChecked(true);
+  }
+  QObject::connect(action, &QAction::triggered, owner, [run, id = item.id] { run(id); });
+  return action;
+}
+
+}  // namespace
+
+void CTVFrame::FillRecentFiles() {
+  RecentBookList books = host_.RecentBooks();
+  if (!recent_.Refresh(std::move(books.paths), books.newest)) return;
+  recentFiles_->clear();
+  for (const DynamicItem& item : recent_.Items())
+    recentFiles_->addAction(MakeDynamicAction(recentFiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
+}
+
+void CTVFrame::FillDictionaries() {
+  // The dictionary list arrives with dictionary lookup; until then only its configuration item.
+  dictionaries_->clear();
+  QAction* configure = dictionaries_->addAction(QStringLiteral("Configure..."));
+  configure->setData(command::kConfigureDictionaries);
+  connect(configure, &QAction::triggered, this, [this] { RouteCommand(command::kConfigureDictionaries); });
+}
+
+void CTVFrame::FillProfiles() {
+  QList<QAction*> actions = profiles_->actions();
+  // Items 0 and 1 are "Change..." and the first separator; the profiles sit up to the next one.
+  for (int i = 2; i < actions.size() && !actions[i]->isSeparator(); ++i) {
+    profiles_->removeAction(actions[i]);
+    actions[i]->deleteLater();
+  }
+  actions = profiles_->actions();
+  QAction* before = actions.size() > 2 ? actions[2] : nullptr;
+  std::vector<StoredValue> values =
+      Profile::Application().Store().Values(Profile::Application().SectionKey(u"Colors"));
+  for (const DynamicItem& item : ProfileMenuItems(values, host_.CurrentProfile()))
+    profiles_->insertAction(before, MakeDynamicAction(profiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
+}
+
+void CTVFrame::ApplyFullScreen(bool wanted) {
+  if (layoutGuard_) return;
+  ++layoutGuard_;
+  if (wanted && !isFullScreen()) {
+    toolBar_->hide();
+    showFullScreen();
+  } else if (!wanted && isFullScreen()) {
+    showNormal();
+    toolBar_->show();
+    setGeometry(normalRect_);
+  }
+  --layoutGuard_;
+}
+
+void CTVFrame::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    ApplyFullScreen(fullScreen_);
+    if (view_) view_->setFocus();
+  } else if (fullScreen_) {
+    // Another application is in front: withdraw the presentation, keep the flag.
+    ApplyFullScreen(false);
+  }
+}
+
+void CTVFrame::RecordPlacement(bool size) {
+  if (!layoutGuard_ && !isFullScreen() && !isMaximized() && !isMinimized()) {
+    QRect rect = geometry();
+    if (!size || (rect.width() > 0 && rect.height() > 0)) normalRect_ = rect;
+  }
+  placement_.showState = isMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
+  placement_.left = normalRect_.left();
+  placement_.top = normalRect_.top();
+  placement_.right = normalRect_.left() + normalRect_.width();
+  placement_.bottom = normalRect_.top() + normalRect_.height();
+  placementRecorded_ = true;
+}
+
+void CTVFrame::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  RecordPlacement(false);
+}
+
+void CTVFrame::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  RecordPlacement(true);
+}
+
+void CTVFrame::RestorePlacement() {
+  std::optional<std::vector<std::uint8_t>> bytes =
+      Profile::Application().GetBinary(u"Parameters", u"WindowPos");
+  std::optional<WindowPlacement> placement =
+      bytes ? WindowPlacement::Decode(*bytes) : std::nullopt;
+  if (!placement || placement->right <= placement->left || placement->bottom <= placement->top) {
+    show();
+    return;
+  }
+  normalRect_ = QRect(placement->left, placement->top, placement->right - placement->left,
+                      placement->bottom - placement->top);
+  setGeometry(normalRect_);
+  if (placement->showState == WindowPlacement::kShowMaximized) showMaximized();
+  else show();
+}
+
+void CTVFrame::SavePlacement() {
+  if (!placementRecorded_) return;
+  auto bytes = placement_.Encode();
+  Profile::Application().WriteBinary(u"Parameters", u"WindowPos", bytes);
+}
+
+void CTVFrame::closeEvent(QCloseEvent* event) {
+  SavePlacement();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace tovin

@@ -1,0 +1,49 @@
+#include "app/DynamicMenus.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/TempDir.h"
+
+namespace tovin {
+namespace {
+
+TEST(RecentFilesMenuTest, RebuiltOnlyWhenTheNewestBookChanged) {
+  RecentFilesMenu menu;
+  EXPECT_TRUE(menu.Refresh({}, std::nullopt));
+  ASSERT_EQ(menu.Items().size(), 1u);
+  EXPECT_EQ(menu.Items()[0].text, u"No Files");
+  EXPECT_FALSE(menu.Items()[0].enabled);
+
+  EXPECT_TRUE(menu.Refresh({u"/b/new.fb2", u"/b/old.txt"}, 200));
+  ASSERT_EQ(menu.Items().size(), 2u);
+  EXPECT_EQ(menu.Items()[0].id, 500u);
+  EXPECT_EQ(menu.Items()[1].text, u"old.txt");
+  EXPECT_FALSE(menu.Refresh({u"/b/new.fb2", u"/b/old.txt"}, 200));
+  EXPECT_EQ(menu.PathOf(1), u"/b/old.txt");
+  EXPECT_FALSE(menu.PathOf(2));
+  EXPECT_TRUE(menu.Refresh({u"/b/newer.fb2"}, 300));
+  EXPECT_EQ(menu.Items()[0].text, u"newer.fb2");
+}
+
+TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
+  testing::TempDir dir;
+  SettingsStore store(dir.File("registry.sqlite3"));
+  store.WriteDword(u"C", u"Profile", 2);
+  store.WriteString(u"C", u"2", u"Night");
+  store.WriteDword(u"C", u"Text", 0);
+  store.WriteDword(u"C", u"3", 7);         // a number name without a string
+  store.WriteString(u"C", u"Gauge_2", u"x");  // not a number
+  store.WriteString(u"C", u"1", u"Sepia");
+  auto items = ProfileMenuItems(store.Values(u"C"), 2);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].text, u"Default");
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_EQ(items[1].id, 612u);
+  EXPECT_EQ(items[1].text, u"Night");
+  EXPECT_TRUE(items[1].checked);
+  EXPECT_EQ(items[2].id, 611u);
+  EXPECT_EQ(ProfileMenuItems({}, 0).front().checked, true);
+}
+
+}  // namespace
+}  // namespace tovin
