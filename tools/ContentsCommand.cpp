@@ -4,6 +4,7 @@
 #include "core/Document.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
+#include "tools/BookFile.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
 #include "view/BookState.h"
@@ -14,11 +15,8 @@ namespace tovin::tool {
 // LEVEL PARA,OFFSET,BODY |TEXT|.
 int RunContents(const Arguments& args) {
   if (args.size() != 1 || args[0].starts_with("--")) throw UsageError("contents needs BOOK");
-  std::unique_ptr<Document> document = Document::Open(FromUtf8(args[0]));
-  if (!document) {
-    ReportError(u"Can't open file '%s'", args[0]);
-    return 1;
-  }
+  std::unique_ptr<Document> document = OpenDocumentForTool(args[0]);
+  if (!document) return 1;
   const BookState& state = document->State();
   for (int i = 0; i < state.EntryCount(); ++i) {
     const ContentsEntry& entry = state.Entry(i);
