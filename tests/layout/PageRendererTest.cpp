@@ -222,6 +222,25 @@ TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
 }
 
+TEST_F(RendererFixture, ALineTallerThanTheColumnIsCutAtTheColumnFoot) {
+  LineRecord tall;
+  tall.text = u"W";
+  tall.attrs = {0};
+  tall.widths = {150};
+  tall.height = 150;
+  tall.ascent = 120;
+  const Rect column{0, 0, 200, 92};
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintColumn(dc, column, column, std::span<const LineRecord>(&tall, 1), {}, 3, false);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  const auto fills = surface.CallsOf(Kind::FillRect);
+  ASSERT_FALSE(texts.empty());
+  for (const auto& text : texts) EXPECT_LE(text.clip.bottom, 92);
+  for (const auto& fill : fills) EXPECT_LE(fill.rect.bottom, 92);
+}
+
 TEST_F(RendererFixture, PopupBoxIsFramedWithItsLinesInside) {
   LineRecord line;
   line.text = u"tick";
