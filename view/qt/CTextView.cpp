@@ -135,9 +135,9 @@ void CTextView::timerEvent(QTimerEvent* event) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
   const bool taken =
       controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
-  // Every key that produces characters also types them, bound or not; with Alt or the Windows
-  // key held it is a menu or system key instead.
-  if (!(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+  // Every key that produces characters also types them, bound or not; with Control, Alt or the
+  // Windows key held it is a shortcut, a menu or a system key instead.
+  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
   if (!taken) QWidget::keyPressEvent(event);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/ColorProfile.h"
@@ -36,26 +37,35 @@ int PixelsOtherThan(const QImage& image, const QRect& area, QRgb colour) {
   return count;
 }
 
-class CTextViewTest : public ::testing::Test {
+// A main window with the reading view showing a book of the given text.
+class ShownViewTest : public ::testing::Test {
  protected:
-  CTextViewTest() {
-    const auto file = settings.Dir().File("clocks.txt");
-    std::ofstream(file) << "The clock would not stop.\nIt went on and on through the night.\n";
+  void Show(const std::string& name, const std::string& text) {
+    const auto file = settings.Dir().File(name);
+    std::ofstream(file) << text;
     window.resize(400, 300);
     view = new CTextView;
     window.setCentralWidget(view);
     window.show();
     QApplication::processEvents();
     view->SetDocument(Document::Open(FromUtf8(file.string())));
-  }
-
-  QRgb Background() const {
-    return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb();
+    view->setFocus();
   }
 
   testing::ScopedSettings settings;
   QMainWindow window;
   CTextView* view = nullptr;
+};
+
+class CTextViewTest : public ShownViewTest {
+ protected:
+  CTextViewTest() {
+    Show("clocks.txt", "The clock would not stop.\nIt went on and on through the night.\n");
+  }
+
+  QRgb Background() const {
+    return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb();
+  }
 };
 
 TEST_F(CTextViewTest, PaintsTextOnTheBackgroundOffscreen) {
@@ -99,21 +109,13 @@ TEST_F(CTextViewTest, FollowsTheWindowSizeAndRotation) {
 }
 
 // A longer book for paging: sixty paragraphs of a few lines each.
-class CTextViewInputTest : public ::testing::Test {
+class CTextViewInputTest : public ShownViewTest {
  protected:
   CTextViewInputTest() {
-    const auto file = settings.Dir().File("night.txt");
-    std::ofstream out(file);
+    std::string text;
     for (int i = 0; i < 60; ++i)
-      out << "Paragraph " << i << " of the long night, when the clock went on and on.\n";
-    out.close();
-    window.resize(400, 300);
-    view = new CTextView;
-    window.setCentralWidget(view);
-    window.show();
-    QApplication::processEvents();
-    view->SetDocument(Document::Open(FromUtf8(file.string())));
-    view->setFocus();
+      text += "Paragraph " + std::to_string(i) + " of the long night, when the clock went on and on.\n";
+    Show("night.txt", text);
   }
 
   FilePos Start() { return view->Controller().Formatter()->PageStart(); }
@@ -129,9 +131,6 @@ class CTextViewInputTest : public ::testing::Test {
     QApplication::sendEvent(view, &event);
   }
 
-  testing::ScopedSettings settings;
-  QMainWindow window;
-  CTextView* view = nullptr;
   CommandQueue queue;
 };
 
