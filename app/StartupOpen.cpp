@@ -1,5 +1,6 @@
 #include "app/StartupOpen.h"
 
+#include "formats/StyleTable.h"
 #include "platform/Format.h"
 
 namespace tovin {
@@ -37,6 +38,7 @@ std::u16string FileNamePart(const std::u16string& path) {
 }
 
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
+  LoadStyles();
   StartupChoice choice;
   if (commandLine == u"-d") {
     choice.dictionaryMode = true;

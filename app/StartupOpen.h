@@ -30,10 +30,10 @@ struct StartupChoice {
 // The empty document shown in dictionary mode.
 inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
 
-// Chooses and opens the first book from the whole command line: "-d" is dictionary mode over the
-// empty document; an empty line means the book read last; a ".zip" path or nothing at all opens
-// the browser; a path that fails once in double quotes is tried without them. When nothing
-// opens the user has been told and the program ends.
+// Loads the element styles, then chooses and opens the first book from the whole command line:
+// "-d" is dictionary mode over the empty document; an empty line means the book read last; a
+// ".zip" path or nothing at all opens the browser; a path that fails once in double quotes is
+// tried without them. When nothing opens the user has been told and the program ends.
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);
 
 // Opens a path handed over or chosen later: tried as given, then once without enclosing double

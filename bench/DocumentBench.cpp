@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ResidentMemory.h"
 #include "core/Document.h"
 #include "core/TextFile.h"
 #include "platform/Utf.h"
@@ -100,16 +99,6 @@ double TimeWc(const fs::path& path) {
   return Seconds(start);
 }
 
-long ResidentBytes() {
-  long pages = 0;
-  long resident = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(statm);
-  }
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
 // Opening indexes the whole file; wc -l reads the same file in the same iteration.
 void OpenBesideWc(benchmark::State& state, const fs::path& path) {
   TimeWc(path);  // both read from the page cache
@@ -148,9 +137,9 @@ void BM_OpenUtf8BesideWc(benchmark::State& state) {
 void BM_Open1251Memory(benchmark::State& state) {
   fs::path path = Generated("russian-1251.txt", kBigFile, false);
   for (auto _ : state) {
-    long before = ResidentBytes();
+    long before = tovin::bench::ResidentBytes();
     auto document = tovin::Document::Open(path.u16string());
-    long growth = ResidentBytes() - before;
+    long growth = tovin::bench::ResidentBytes() - before;
     if (!document) {
       state.SkipWithError("the book did not open");
       return;
@@ -193,13 +182,13 @@ void BM_OpenSparse2GB(benchmark::State& state) {
   std::ofstream(path, std::ios::binary).close();
   fs::resize_file(path, std::uintmax_t{1} << 31);
   for (auto _ : state) {
-    long before = ResidentBytes();
+    long before = tovin::bench::ResidentBytes();
     auto document = tovin::Document::Open(path.u16string());
     if (!document) {
       state.SkipWithError("the book did not open");
       return;
     }
-    state.counters["rss_growth_MB"] = static_cast<double>(ResidentBytes() - before) / (1024 * 1024);
+    state.counters["rss_growth_MB"] = static_cast<double>(tovin::bench::ResidentBytes() - before) / (1024 * 1024);
     state.counters["paragraphs"] = document->Main().ParagraphCount(0);
   }
   fs::remove(path);

@@ -34,35 +34,39 @@ std::filesystem::path WorkDir() {
   return work ? work : std::filesystem::temp_directory_path();
 }
 
-// Ordinary English prose, one paragraph a line, 300 to 1500 characters each.
-std::filesystem::path ProseBook() {
-  static const std::filesystem::path path = [] {
-    const char* words[] = {"the", "of", "and", "a", "to", "in", "was", "he", "that", "it",
+// Ordinary prose, one paragraph a line, 300 to 1500 characters each: English, or Russian for
+// the hyphenated pages.
+std::filesystem::path ProseBook(bool russian) {
+  const char* english[] = {"the", "of", "and", "a", "to", "in", "was", "he", "that", "it",
                            "with", "his", "as", "had", "for", "on", "reader", "morning",
                            "window", "quietly", "remembered", "afterwards", "well-known",
                            "garden", "letter", "across", "distance", "conversation"};
-    std::mt19937 random(5);
-    std::filesystem::path file = WorkDir() / "bench-prose.txt";
-    std::ofstream out(file, std::ios::binary);
-    for (int para = 0; para < 400; ++para) {
-      std::string text;
-      std::size_t length = 300 + random() % 1200;
-      while (text.size() < length) {
-        if (!text.empty()) text += random() % 9 == 0 ? ", " : " ";
-        text += words[random() % std::size(words)];
-      }
-      out << text << ".\n";
+  const char* cyrillic[] = {"и", "в", "не", "он", "на", "что", "было", "утром", "окно",
+                            "тихо", "вспоминал", "предложение", "программирование", "большой",
+                            "красный", "объявление", "подъезд", "разговор", "расстояние",
+                            "письмо", "сад", "впоследствии"};
+  std::mt19937 random(5);
+  std::filesystem::path file = WorkDir() / (russian ? "bench-prose-ru.txt" : "bench-prose.txt");
+  std::ofstream out(file, std::ios::binary);
+  for (int para = 0; para < 400; ++para) {
+    std::string text;
+    std::size_t length = 300 + random() % 1200;
+    while (text.size() < length) {
+      if (!text.empty()) text += random() % 9 == 0 ? ", " : " ";
+      text += russian ? cyrillic[random() % std::size(cyrillic)]
+                      : english[random() % std::size(english)];
     }
-    return file;
-  }();
-  return path;
+    out << text << ".\n";
+  }
+  return file;
 }
 
 // A formatter on a 1000 x 800 page of one column at the default font of 12 pixels.
 struct Page {
-  Page() : document(Document::Open(FromUtf8(ProseBook().string()))) {
+  explicit Page(bool hyphenate = false)
+      : document(Document::Open(FromUtf8(ProseBook(hyphenate).string()))) {
     if (!document) std::abort();
-    formatter = std::make_unique<TextFormatter>(*document, true, false);
+    formatter = std::make_unique<TextFormatter>(*document, true, hyphenate);
     formatter->SetGeometry(1000, 8, 800, 1, 0);
   }
   std::unique_ptr<Document> document;
@@ -83,10 +87,10 @@ void Forget(testing::RecordingSurface& surface) {
   surface.Forget();
 }
 
-template <typename Surface>
+template <typename Surface, bool hyphenate = false>
 void BM_NextPage(benchmark::State& state) {
   auto surface = MakeSurface<Surface>();
-  Page page;
+  Page page(hyphenate);
   const FilePos start{100, 0, 0};
   {
     DrawContext dc(*surface, page.cache);
@@ -98,6 +102,11 @@ void BM_NextPage(benchmark::State& state) {
     Forget(*surface);
   }
   state.counters["lines"] = page.formatter->ColumnLineCount(0);
+  int hyphenated = 0;
+  for (const LineRecord& line : page.formatter->ColumnLines(0)) {
+    hyphenated += line.text.size() > static_cast<std::size_t>(line.length);
+  }
+  state.counters["hyphenated"] = hyphenated;
 }
 
 template <typename Surface>
@@ -114,6 +123,11 @@ void BM_FormatBackward(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NextPage<QtDrawingSurface>)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+// Russian prose with hyphenation on.
+BENCHMARK(BM_NextPage<QtDrawingSurface, true>)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -51,7 +51,11 @@ std::unique_ptr<Document> Document::Open(std::u16string_view path, LoadProgressF
     std::unique_ptr<Document> document(new Document(std::u16string(path),
                                                     std::make_unique<BufferedFile>(std::move(file)),
                                                     std::move(state), std::move(progress)));
-    if (!document->Reparse(format, encoding, document->state_.get())) return nullptr;
+    if (!document->Reparse(format, encoding, document->state_.get())) {
+      // A book that does not open is not a book read: it must not become the last one.
+      document->state_->DiscardChanges();
+      return nullptr;
+    }
     // The reader has offered all its headings.
     document->state_->Normalize();
     return document;

@@ -3,6 +3,7 @@
 #include "core/BufferedFile.h"
 #include "core/FormatChoice.h"
 #include "core/PictureFile.h"
+#include "formats/FictionBookFile.h"
 #include "formats/PlainTextFile.h"
 
 namespace tovin {
@@ -16,11 +17,16 @@ std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
     case kFormatMacIndentedFirstLine:
       setup.file->Seek(0);
       return std::make_unique<PlainTextFile>(setup);
+    case kFormatXml: {
+      auto book = std::make_unique<FictionBookFile>(setup);
+      book->SetFormat(kFormatXml);
+      if (!book->Parse(setup.encoding)) return nullptr;
+      return book;
+    }
     case kFormatPng:
     case kFormatJpeg:
       return std::make_unique<PictureFile>(setup);
   }
-  // FictionBook (format 4) is read by its own reader, which is not part of the build yet.
   return nullptr;
 }
 

@@ -6,5 +6,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DOUT=${TOVIN_RESOURCE_CPP} "-DFILES=${TOVIN_RESOURCE_FILES}"
           -P ${CMAKE_SOURCE_DIR}/resources/Embed.cmake
   DEPENDS ${TOVIN_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/resources/Embed.cmake
-  COMMENT "Embedding resources")
+  COMMENT "Embedding resources"
+  VERBATIM)
 target_sources(tovin_engine PRIVATE ${TOVIN_RESOURCE_CPP})

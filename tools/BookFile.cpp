@@ -5,6 +5,7 @@
 #include "core/BookSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
+#include "view/BookState.h"
 #include "tools/ToolCommand.h"
 
 namespace tovin::tool {
@@ -27,6 +28,16 @@ int ParseIntOption(const std::string& option, const std::string& value) {
   } catch (const std::exception&) {
   }
   throw UsageError(option + " needs a number, not '" + value + "'");
+}
+
+std::unique_ptr<Document> OpenDocumentForTool(const std::string& path) {
+  std::unique_ptr<Document> document = Document::Open(FromUtf8(path));
+  if (!document) {
+    ReportError(u"Can't open file '%s'", path);
+    return nullptr;
+  }
+  document->State().DiscardChanges();
+  return document;
 }
 
 }  // namespace tovin::tool

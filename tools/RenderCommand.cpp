@@ -13,6 +13,7 @@
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
+#include "tools/BookFile.h"
 #include "tools/ToolCommand.h"
 #include "view/BookRecord.h"
 #include "view/ViewController.h"
@@ -120,11 +121,8 @@ bool NextPage(ViewController& view) {
 int RunRender(const Arguments& args) {
   const RenderOptions options = ParseArguments(args);
   auto application = MakeApplication();
-  std::unique_ptr<Document> document = Document::Open(FromUtf8(options.book));
-  if (!document) {
-    ReportError(u"Can't open file '%s'", options.book);
-    return 1;
-  }
+  std::unique_ptr<Document> document = OpenDocumentForTool(options.book);
+  if (!document) return 1;
   QImage image(options.width, options.height, QImage::Format_RGB32);
   image.fill(ToQColor(ColorProfile::Instance().Get(kColourBackground)));
   ImageViewHost host(image);

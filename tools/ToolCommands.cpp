@@ -4,6 +4,7 @@ namespace tovin::tool {
 
 int RunDetect(const Arguments& args);
 int RunParagraphs(const Arguments& args);
+int RunContents(const Arguments& args);
 int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
@@ -13,6 +14,8 @@ const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
       {"paragraphs", "BOOK [--format N] [--encoding NUMBER] [--body B] [--attrs]",
        "list the paragraphs of a body with flags, indents, attributes and items", RunParagraphs},
+      {"contents", "BOOK", "list the contents entries of a book: LEVEL PARA,OFFSET,BODY |TEXT|",
+       RunContents},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},

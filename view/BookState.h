@@ -119,6 +119,8 @@ class BookState {
   // The path after its last "\" or "/"; the key of the book's record.
   const std::u16string& FileName() const { return fileName_; }
   bool Changed() const { return changed_; }
+  // Leaves the stored record as it is: nothing of this state is written when it goes.
+  void DiscardChanges() { changed_ = false; }
   // Level-0 headings plus bookmarks.
   std::int32_t TopLevelCount() const { return topLevelCount_; }
   std::int32_t BookmarkCount() const { return bookmarkCount_; }

@@ -7,6 +7,7 @@
 
 #include "app/ColorProfile.h"
 #include "app/Parameters.h"
+#include "app/StyleEditor.h"
 #include "core/Document.h"
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
@@ -445,6 +446,13 @@ bool ViewController::OnCommand(unsigned id) {
     return true;
   }
   return false;
+}
+
+void ViewController::EditStyles(
+    const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog) {
+  if (!tovin::EditStyles(runDialog, document_.get()) || !formatter_) return;
+  Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+  RepaintAll();
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/DisplayOptions.h"
 #include "app/LayoutOptions.h"
@@ -20,6 +22,7 @@ namespace tovin {
 
 class ColorProfile;
 class Document;
+struct ElementStyle;
 class FontCache;
 class TextFormatter;
 class ViewHost;
@@ -96,6 +99,9 @@ class ViewController : public CommandTarget, private TypedInputHost {
 
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
+  // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
+  // again and the page laid out again from its start.
+  void EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.

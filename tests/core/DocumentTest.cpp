@@ -8,7 +8,10 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/TextFile.h"
+#include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "view/BookState.h"
 
 namespace tovin {
@@ -99,6 +102,18 @@ TEST_F(DocumentTest, RememberedChoicesAreUsedUnlessUnusable) {
   EXPECT_EQ(document->Format(), -1);
   EXPECT_EQ(document->Encoding(), -1);
   EXPECT_EQ(document->Main().Format(), 1);
+}
+
+TEST_F(DocumentTest, ABookThatFailsToOpenKeepsItsRecordAsItWas) {
+  std::u16string path = Write("not-xml.txt", "plain text, not a FictionBook\n");
+  Remember(path, 4, -1);
+  SettingsStore& store = SettingsStore::Default();
+  const std::u16string key = Profile::Application().SectionKey(u"Bookmarks");
+  std::optional<std::u16string> before = store.ReadString(key, u"not-xml.txt");
+  ASSERT_TRUE(before);
+  testing::RecordingErrorSink errors;
+  EXPECT_EQ(Document::Open(path), nullptr);
+  EXPECT_EQ(store.ReadString(key, u"not-xml.txt"), before);
 }
 
 TEST_F(DocumentTest, OpeningOffersHeadingsAndKeepsThePosition) {

@@ -10,8 +10,8 @@
 
 namespace tovin::testing {
 
-// A window for the reading view: records invalidations, timers, titles and queued commands, and measures and
-// paints on a recording surface.
+// A window for the reading view: records invalidations, timers, titles and queued commands,
+// and measures and paints on a recording surface.
 class FakeViewHost : public ViewHost {
  public:
   void Invalidate(const Rect& window) override { invalidated.push_back(window); }

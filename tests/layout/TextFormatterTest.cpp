@@ -148,6 +148,20 @@ TEST_F(LineBreakTest, HyphenatesAtAPointWhenTheHyphenFits) {
   EXPECT_EQ(PageTexts(), (Texts{"программир", "ование"}));
 }
 
+TEST_F(LineBreakTest, PointsOfTheBookAreUsedOnlyWithHyphenationOn) {
+  // A point the reader set (a soft hyphen) before the "m" of "programming".
+  std::vector<Attr> attrs(11, 0);
+  attrs[7] = kAttrHyphenBefore;
+  text.Add(Paragraph(u"programming", attrs));
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  EXPECT_EQ(PageTexts(), (Texts{"programmin", "g"}));
+  EXPECT_EQ(Line(0).attrs, std::vector<Attr>(10, 0));
+  EXPECT_EQ(Line(0).flags & LinePlain, LinePlain);
+  formatter.SetHyphenate(true);
+  ASSERT_TRUE(formatter.Reformat(dc));
+  EXPECT_EQ(PageTexts(), (Texts{"program-", "ming"}));
+}
+
 TEST_F(LineBreakTest, JustifiesAHyphenatedLineToTheFullWidth) {
   text.AddText(u"а б программирование");
   formatter.SetHyphenate(true);
@@ -294,7 +308,7 @@ class PictureSliceTest : public FormatterTest, public ::testing::WithParamInterf
 
 TEST_P(PictureSliceTest, CutsAPictureIntoSlicesOfAPlaceholderEach) {
   const SliceCase c = GetParam();
-  formatter.SetGeometry(400, 10, 1200, 1, 0);
+  formatter.SetGeometry(400, 10, 1200, 1, 900);
   text.AddPicture(u"p");
   text.SetPicture(u"p", 300, c.height);
   ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
@@ -317,6 +331,7 @@ TEST_P(PictureSliceTest, CutsAPictureIntoSlicesOfAPlaceholderEach) {
   EXPECT_EQ(formatter.PageEnd(), At(1));
   EXPECT_EQ(text.imageRequests.back().maxWidth, 400);
   EXPECT_EQ(text.imageRequests.back().maxHeight, 1200);
+  EXPECT_EQ(text.imageRequests.back().rotation, 900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PictureSliceTest,

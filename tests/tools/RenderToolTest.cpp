@@ -85,6 +85,12 @@ TEST_F(RenderToolTest, RotatedAndColumnPagesKeepTheWindowSize) {
   EXPECT_NE(turned.out, upright.out);
 }
 
+TEST_F(RenderToolTest, LookingAtABookLeavesTheBookRecordsAlone) {
+  ASSERT_EQ(RunTool(Render({"--pages"}), config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"contents", book.string()}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"bookmarks"}, config.Path()).out, "");
+}
+
 TEST_F(RenderToolTest, BadArguments) {
   struct Case {
     std::vector<std::string> args;

@@ -540,8 +540,9 @@ TEST_F(ViewFixture, ProgressBarClicks) {
   TextFile& text = view->GetDocument()->TextFileFor(0);
   const int middle = text.EndPosition(0) / 2;
   const int para = text.ParagraphAt(0, middle);
-  EXPECT_LE(Start(), (FilePos{para, middle - text.ParagraphStart(0, para), 0}));
-  EXPECT_GT(view->Formatter()->PageEnd(), (FilePos{para, middle - text.ParagraphStart(0, para), 0}));
+  const FilePos target{para, middle - text.ParagraphStart(0, para), 0};
+  EXPECT_LE(Start(), target);
+  EXPECT_GT(view->Formatter()->PageEnd(), target);
   EXPECT_GT(Start().para, 10);
   EXPECT_TRUE(Enabled(command::kBack));
 }

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <chrono>
 
+#include "app/qt/StylesDialog.h"
 #include "core/Document.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtVirtualKey.h"
@@ -59,6 +60,10 @@ void CTextView::SetDocument(std::unique_ptr<Document> document) {
 bool CTextView::OnCommand(unsigned id) {
   if (id == command::kButtons) {
     RunBindingsDialog(this);
+    return true;
+  }
+  if (id == command::kStyles) {
+    controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
   return controller_->OnCommand(id);

@@ -114,7 +114,8 @@ class CTextViewInputTest : public ShownViewTest {
   CTextViewInputTest() {
     std::string text;
     for (int i = 0; i < 60; ++i)
-      text += "Paragraph " + std::to_string(i) + " of the long night, when the clock went on and on.\n";
+      text += "Paragraph " + std::to_string(i) +
+              " of the long night, when the clock went on and on.\n";
     Show("night.txt", text);
   }
 
@@ -180,9 +181,9 @@ TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
   const Rect box = view->Controller().Scene().inputBox;
   const QImage shown = view->grab().toImage();
   const QRgb boxColour = ToQColor(ColorProfile::Instance().Get(kColourUserInputBackground)).rgb();
-  EXPECT_GT(box.Width() * box.Height() -
-                PixelsOtherThan(shown, QRect(box.left, box.top, box.Width(), box.Height()), boxColour),
-            box.Width() * box.Height() / 2);
+  const QRect area(box.left, box.top, box.Width(), box.Height());
+  const int pixels = box.Width() * box.Height();
+  EXPECT_GT(pixels - PixelsOtherThan(shown, area, boxColour), pixels / 2);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view->Controller().Scene().inputVisible; }, 5000));
   EXPECT_GE(clock.elapsed(), 1800);  // the timer may fire a little early
   EXPECT_EQ(view->Controller().TypedText(), u"12");
@@ -218,11 +219,12 @@ TEST_F(CTextViewInputTest, ClicksPageAndJump) {
 
   view->SetCommandQueue(queue);
   QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(13, h - 5));
-  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)),
-                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  const QPointF at(200, 50);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(view, &dbl);
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)),
-                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(view, &up);  // the release after a double-click is no click
   EXPECT_EQ(Drain(), (std::vector<unsigned>{118, command::kFullscreen}));
   EXPECT_EQ(Start(), FilePos{});

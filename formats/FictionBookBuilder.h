@@ -1,0 +1,118 @@
+#pragma once
+
+#include <expat.h>
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/BookStylesheet.h"
+#include "formats/ElementStyle.h"
+#include "formats/FictionBookTables.h"
+#include "formats/ParagraphAssembler.h"
+#include "formats/XmlTextDecoder.h"
+
+namespace tovin {
+
+class BookState;
+class BufferedFile;
+class LoadProgress;
+
+// Streams a FictionBook file once through the XML parser and fills the reader's tables: the
+// element style table decides what each element is, and long text is kept only as byte ranges.
+class FictionBookBuilder {
+ public:
+  FictionBookBuilder(FictionBookTables& tables, BufferedFile& file, LoadProgress* progress,
+                     BookState* state);
+  ~FictionBookBuilder();
+  FictionBookBuilder(const FictionBookBuilder&) = delete;
+  FictionBookBuilder& operator=(const FictionBookBuilder&) = delete;
+
+  // Parses the whole file with the code page index forced (-1: as the file declares). Shows
+  // the parser's messages and "Not a FictionBook2 document"; false on failure.
+  bool Parse(int encoding);
+
+  // How byte ranges of the file decode, once parsed.
+  const XmlTextDecoder& Decoder() const { return decoder_; }
+  // The code page taught to the parser, -1 when it read the encoding itself.
+  int Encoding() const { return encoding_; }
+
+ private:
+  struct Attribute {
+    std::string_view name;
+    std::string_view value;
+  };
+
+  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
+  static void XMLCALL OnEnd(void* self, const XML_Char* name);
+  static void XMLCALL OnText(void* self, const XML_Char* text, int length);
+  static void XMLCALL OnCdataStart(void* self);
+  static void XMLCALL OnCdataEnd(void* self);
+  static void XMLCALL OnXmlDecl(void* self, const XML_Char* version, const XML_Char* encoding,
+                                int standalone);
+  static int XMLCALL OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info);
+
+  template <typename Body>
+  void Guard(Body body);
+
+  bool ParseBuffers();
+  void ChooseDecoder();
+  const ElementStyle& StyleOf(std::string_view name);
+  static const char* Find(const XML_Char** attributes, std::string_view name);
+
+  void StartElement(std::string_view name, const XML_Char** attributes);
+  void EndElement(std::string_view name);
+  void Text(std::string_view text);
+  void ParagraphText(std::string_view text);
+  void BinaryText(std::string_view text);
+  void StartBody(const XML_Char** attributes);
+  void Describe(std::string_view name, const XML_Char** attributes, const ElementStyle& style);
+  void Image(const XML_Char** attributes);
+
+  // The formatting state stack.
+  void Push();
+  void Pop();
+  void PushApply(const ElementStyle& style);
+
+  // Where the current event lies in the file; false when its text is not those bytes.
+  bool EventRange(std::uint32_t& offset, std::uint32_t& count);
+
+  FictionBookTables& tables_;
+  BufferedFile& file_;
+  LoadProgress* progress_;
+  BookState* state_;
+  XML_Parser parser_ = nullptr;
+  XmlTextDecoder decoder_;
+  int encoding_ = -1;
+  std::u16string forcedName_;
+  std::string declaredEncoding_;
+  std::vector<std::uint8_t> firstBytes_;
+  std::exception_ptr failure_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, const ElementStyle*, NameHash, std::equal_to<>> styleCache_;
+  std::vector<const ElementStyle*> open_;  // the styles of the open elements
+  BookStylesheet stylesheet_;
+
+  FormattingState format_;
+  std::vector<FormattingState> saved_;
+  ParagraphAssembler paragraphs_;
+
+  int contentDepth_ = 0;
+  int sectionDepth_ = 0;
+  int stylesheetDepth_ = 0;
+  bool inBinary_ = false;
+  bool raw_ = false;
+  int titleStart_ = 0;
+  std::u16string cover_;
+  bool rootSeen_ = false;
+  bool notFictionBook_ = false;
+  std::uint32_t binaryEnd_ = 0;  // where the binary's contiguous text ends, 0 when broken
+  std::u16string scratch_;
+};
+
+}  // namespace tovin

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "formats/ElementStyle.h"
+#include "formats/FictionBookTables.h"
+
+namespace tovin {
+
+// Builds the paragraph entries of a FictionBook file from its runs: one open paragraph at a time
+// (nested ones count depth), the spaces between runs, links, and the characters of each body. A
+// paragraph holds at most 1023 runs and 1023 links; a longer one goes on in a new paragraph, so
+// no text is lost.
+class ParagraphAssembler {
+ public:
+  // Entries take their indents and flags from format as it is when they are made.
+  ParagraphAssembler(FictionBookTables& tables, const FormattingState& format)
+      : tables_(tables), format_(format) {}
+
+  bool IsOpen() const { return openDepth_ > 0; }
+  int Runs() const { return runs_; }
+  void Open();
+  void Close();
+  // Closes and reopens the paragraph when moreRuns would not fit in it.
+  void MakeRoom(int moreRuns);
+
+  // A new body counts its characters from 0.
+  void StartBody() { charsBefore_ = 0; }
+  void AppendEmpty();
+  // A paragraph that shows one picture; it counts 32 characters.
+  void AppendPicture(std::u16string_view name);
+
+  // White space stood here: the next run gets a space before it.
+  void MarkSpace();
+  // Settles a pending space before a run with the current attributes: true when the run takes it
+  // as its preceding space.
+  bool SettleSpace();
+  bool EndedWithSpace() const { return endedWithSpace_; }
+  void AppendRun(const TextRun& run, int characters, bool endsWithSpace);
+  // Text with the given attributes, held in the run or pooled.
+  void AppendText(std::u16string_view text, std::uint16_t attr);
+  void AppendPictureRun(std::u16string_view name);
+  void StoreText(std::u16string_view text, TextRun& run);
+  // A pooled copy of the text, by its index in `pooled`.
+  std::uint32_t PoolIndex(std::u16string_view text);
+
+  // The link of an element covers the characters made until EndLink; no target, no link.
+  void StartLink(const char16_t* target);
+  void EndLink();
+
+ private:
+  void AppendLink();
+
+  FictionBookTables& tables_;
+  const FormattingState& format_;
+  int openDepth_ = 0;
+  int charsBefore_ = 0;
+  int chars_ = 0;
+  int runs_ = 0;
+  int firstRun_ = 0;
+  int firstLink_ = 0;
+  bool pendingSpace_ = false;
+  std::uint16_t pendingAttr_ = 0;
+  bool endedWithSpace_ = false;
+  int linkStart_ = 0;
+  const char16_t* linkTarget_ = nullptr;
+};
+
+}  // namespace tovin

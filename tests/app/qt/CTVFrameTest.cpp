@@ -1,0 +1,164 @@
+#include "app/qt/CTVFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "fakes/TempDir.h"
+#include "platform/Profile.h"
+#include "resources/MenuTables.h"
+
+namespace tovin {
+namespace {
+
+class FakeFrameHost : public FrameHost {
+ public:
+  std::vector<std::u16string> opened;
+  int browses = 0;
+  RecentBookList recent;
+  bool OpenInView(const std::u16string& path, bool) override {
+    opened.push_back(path);
+    return true;
+  }
+  void BrowseAndOpen() override { ++browses; }
+  bool StartupOpen() override { return true; }
+  int CurrentProfile() override { return 0; }
+  RecentBookList RecentBooks() override { return recent; }
+};
+
+// A view that answers Back and Copy, and nothing else.
+class FakeView : public CommandTarget {
+ public:
+  std::vector<unsigned> ran;
+  bool OnCommand(unsigned id) override {
+    if (id != command::kBack && id != command::kCopy) return false;
+    ran.push_back(id);
+    return true;
+  }
+  bool OnUpdateCommand(unsigned id, CommandState& state) override {
+    if (id == command::kCopy) state.enabled = false;
+    return id == command::kBack || id == command::kCopy;
+  }
+};
+
+QAction* FindAction(QMenu* menu, unsigned id) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu())
+      if (QAction* inner = FindAction(action->menu(), id)) return inner;
+    if (action->data().isValid() && action->data().toUInt() == id) return action;
+  }
+  return nullptr;
+}
+
+QStringList Texts(QMenu* menu) {
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
+TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  EXPECT_EQ(frame.windowTitle(), "Tovin Reader");
+  EXPECT_EQ(Texts(frame.ToolsMenu()),
+            QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
+                         "Add bookmark...", "Contents...", "Export bookmarks...", "-",
+                         "Recent Files", "Open...", "About...", "Exit"}));
+  EXPECT_EQ(Texts(frame.OptionsMenu()),
+            QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
+                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+}
+
+TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  FakeView view;
+  QWidget pane;
+  frame.SetView(&pane, &view);
+
+  EXPECT_TRUE(frame.RouteCommand(command::kBack));
+  EXPECT_EQ(view.ran, std::vector<unsigned>{command::kBack});
+  EXPECT_TRUE(frame.RouteCommand(command::kOpen));
+  EXPECT_EQ(host.browses, 1);
+  EXPECT_FALSE(frame.RouteCommand(command::kAbout));
+
+  EXPECT_TRUE(frame.StateOf(command::kBack).enabled);
+  EXPECT_FALSE(frame.StateOf(command::kCopy).enabled);
+  EXPECT_TRUE(frame.StateOf(command::kOpen).enabled);
+  EXPECT_FALSE(frame.StateOf(command::kAbout).enabled);
+  EXPECT_FALSE(frame.StateOf(command::kStyles).enabled);
+
+  frame.ShowBookTitle(u"/books/a.zip/dir/tale.fb2");
+  EXPECT_EQ(frame.windowTitle(), "TR: tale.fb2");
+}
+
+TEST(CTVFrameTest, RecentFilesOpenByIndex) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  host.recent = {{u"/b/new.fb2", u"/b/old.txt"}, 7};
+  CTVFrame frame(host);
+  QAction* recentMenu = nullptr;
+  for (QAction* action : frame.ToolsMenu()->actions())
+    if (action->text() == "Recent Files") recentMenu = action;
+  ASSERT_NE(recentMenu, nullptr);
+  emit recentMenu->menu()->aboutToShow();
+  EXPECT_EQ(Texts(recentMenu->menu()), QStringList({"new.fb2", "old.txt"}));
+  FindAction(recentMenu->menu(), 501)->trigger();
+  EXPECT_EQ(host.opened, std::vector<std::u16string>{u"/b/old.txt"});
+}
+
+TEST(CTVFrameTest, FullScreenTogglesWithoutTouchingTheNormalRectangle) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  frame.setGeometry(100, 120, 640, 480);
+  frame.show();
+  QApplication::processEvents();
+  const WindowPlacement before = frame.Placement();
+
+  frame.RouteCommand(command::kFullscreen);
+  QApplication::processEvents();
+  EXPECT_TRUE(frame.FullScreen());
+  EXPECT_TRUE(frame.StateOf(command::kFullscreen).checked);
+  EXPECT_EQ(frame.Placement().left, before.left);
+  EXPECT_EQ(frame.Placement().right, before.right);
+
+  frame.RouteCommand(command::kFullscreen);
+  QApplication::processEvents();
+  EXPECT_FALSE(frame.FullScreen());
+  EXPECT_EQ(frame.geometry(), QRect(100, 120, 640, 480));
+}
+
+TEST(CTVFrameTest, PlacementIsWrittenAtCloseAndRestoredAtTheNextStart) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  {
+    CTVFrame frame(host);
+    frame.setGeometry(50, 60, 700, 500);
+    frame.show();
+    QApplication::processEvents();
+    frame.close();
+  }
+  auto bytes = Profile::Application().GetBinary(u"Parameters", u"WindowPos");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 44u);
+  CTVFrame again(host);
+  again.RestorePlacement();
+  QApplication::processEvents();
+  EXPECT_EQ(again.geometry(), QRect(50, 60, 700, 500));
+
+  // Anything but exactly 44 bytes is ignored.
+  Profile::Application().WriteBinary(u"Parameters", u"WindowPos", std::vector<std::uint8_t>(43));
+  CTVFrame fresh(host);
+  fresh.RestorePlacement();
+  EXPECT_TRUE(fresh.isVisible());
+}
+
+}  // namespace
+}  // namespace tovin

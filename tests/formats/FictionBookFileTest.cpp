@@ -1,0 +1,285 @@
+#include "formats/FictionBookFile.h"
+
+#include <gtest/gtest.h>
+
+#include "core/CodePages.h"
+#include "fakes/RecordingErrorSink.h"
+#include "fakes/TempDir.h"
+#include "formats/FictionBookTestBook.h"
+#include "view/BookState.h"
+
+namespace tovin {
+namespace {
+
+using testing::Book;
+using testing::TestBook;
+
+const std::filesystem::path kTale = std::filesystem::path(TOVIN_FIXTURES) / "fb2" / "tale.fb2";
+
+// The tale fixture read at block sizes that cut the text at many places.
+class TaleTest : public ::testing::TestWithParam<int> {
+ protected:
+  TaleTest() : state(BookState::Load(u"tale.fb2")), book(kTale, GetParam(), -1, &state) {}
+  testing::ScopedSettings settings;
+  BookState state;
+  TestBook book;
+};
+
+TEST_P(TaleTest, BodiesAndDescription) {
+  ASSERT_TRUE(book.Parsed());
+  ASSERT_EQ(book->BodyCount(), 3);
+  EXPECT_EQ(book->BodyName(0), u"Main");
+  EXPECT_EQ(book->BodyName(1), u"notes");
+  EXPECT_EQ(book->BodyName(2), u"#Description");
+  EXPECT_EQ(book->BodyName(3), u"");
+  EXPECT_EQ(book.Text(2, 0), u"title-info");
+  EXPECT_EQ(book.Text(2, 2), u"\u00A0\u00A0author: Anna Teller");
+  EXPECT_EQ(book->ParagraphCount(2), 6);
+  // The cover shows in the description and again first in the main body.
+  Paragraph cover = book->GetParagraph(2, 4);
+  EXPECT_EQ(cover.flags, kParaPicture);
+  ASSERT_EQ(cover.Items().size(), 1u);
+  EXPECT_EQ(cover.Items()[0], (ParagraphItem{0, 32, u"cover.png"}));
+  EXPECT_EQ(book->GetParagraph(0, 0).Items()[0].target, u"cover.png");
+  EXPECT_EQ(book->ParagraphStart(0, 1), 32);
+  EXPECT_EQ(book.Text(1, 3), u"The note text goes here.");
+}
+
+TEST_P(TaleTest, PositionsAreConsistent) {
+  for (int body = 0; body < book->BodyCount(); ++body) {
+    int count = book->ParagraphCount(body);
+    int total = 0;
+    for (int p = 0; p < count; ++p) {
+      EXPECT_EQ(book->ParagraphStart(body, p), total);
+      int length = book->ParagraphLength(body, p);
+      EXPECT_EQ(book->GetParagraph(body, p).Length(), length);
+      if (length > 0) {
+        EXPECT_EQ(book->ParagraphAt(body, total + length - 1), p);
+      }
+      total += length;
+    }
+    EXPECT_EQ(book->EndPosition(body), total);
+    EXPECT_EQ(book->ParagraphAt(body, total), count);
+    EXPECT_EQ(book->ParagraphAt(body, total + 1), 0);
+    EXPECT_EQ(book->ParagraphAt(body, -1), 0);
+  }
+  EXPECT_TRUE(book->GetParagraph(0, -1).IsEmpty());
+  EXPECT_TRUE(book->GetParagraph(0, 1000).IsEmpty());
+  EXPECT_TRUE(book->GetParagraph(7, 0).IsEmpty());
+  EXPECT_EQ(book->ParagraphLength(7, 0), 0);
+}
+
+TEST_P(TaleTest, StylesSpacesAndSoftHyphens) {
+  Paragraph title = book->GetParagraph(0, 1);
+  EXPECT_EQ(title.Text(), u"The Tale");
+  EXPECT_EQ(title.flags, kParaCenter | kParaHeading);
+  EXPECT_EQ(title.Attrs()[0], 5 | kAttrBold);
+
+  Paragraph words = book->GetParagraph(0, 6);
+  EXPECT_EQ(words.Text(), u"Plain words and slanted words here.");
+  EXPECT_EQ(words.firstIndent, 3);
+  Attr emphasis = 5 << kAttrColorShift;
+  EXPECT_EQ(words.Attrs()[16], emphasis);  // "slanted"
+  EXPECT_EQ(words.Attrs()[23], 0);         // the space between the emphasised words
+  EXPECT_EQ(words.Attrs()[24], emphasis);  // "words"
+
+  Paragraph hyphens = book->GetParagraph(0, 7);
+  std::u16string_view text = hyphens.Text();
+  ASSERT_EQ(text.substr(0, 16), u"A long paragraph");
+  // Text cut by the parser's buffers in the middle of a word loses its marks there.
+  for (std::size_t k = 0; GetParam() >= 64 && k < text.size(); ++k) {
+    bool marked = (hyphens.Attrs()[k] & kAttrHyphenBefore) != 0;
+    bool expected = text.substr(0, k).ends_with(u"para") || text.substr(0, k).ends_with(u"hy") ||
+                    text.substr(0, k).ends_with(u"hyphen");
+    EXPECT_EQ(marked, expected && k < 40) << k;
+  }
+  // The soft hyphens were counted while parsing; their places are padded at the end.
+  EXPECT_TRUE(text.ends_with(u"hyphens.   "));
+
+  Paragraph refs = book->GetParagraph(0, 15);
+  EXPECT_EQ(refs.Text(), u"Entities & references AB <ok> bold.");
+  EXPECT_EQ(refs.Attrs()[30], kAttrBold);
+}
+
+TEST_P(TaleTest, LinksPicturesAndBookStyles) {
+  Paragraph note = book->GetParagraph(0, 11);
+  EXPECT_EQ(note.Text(), u"See the note1 and a link.");
+  ASSERT_EQ(note.Items().size(), 2u);
+  EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1"}));
+  EXPECT_EQ(note.Items()[1], (ParagraphItem{20, 4, u"#one"}));
+  EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColorShift));  // "Footnote"
+  EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColorShift));  // "Hyperlink"
+
+  Paragraph inlined = book->GetParagraph(0, 12);
+  EXPECT_EQ(inlined.Text().substr(0, 9), std::u16string_view(u"Inline \0 ", 9));
+  EXPECT_EQ(inlined.Attrs()[7], kAttrImage);
+  ASSERT_EQ(inlined.Items().size(), 1u);
+  EXPECT_EQ(inlined.Items()[0], (ParagraphItem{0, 0, u"dot.png"}));
+  EXPECT_EQ(inlined.Attrs()[21], 2 | kAttrBold | (3 << kAttrColorShift));  // book style "loud"
+
+  Paragraph block = book->GetParagraph(0, 13);
+  EXPECT_EQ(block.Length(), 32);
+  EXPECT_EQ(block.flags, kParaPicture);
+  EXPECT_EQ(block.Items()[0].target, u"dot.png");
+}
+
+TEST_P(TaleTest, AnchorsHeadingsAndPictureBytes) {
+  FilePos pos;
+  ASSERT_TRUE(book->FindAnchor(u"n1", pos));
+  EXPECT_EQ(pos, (FilePos{1, 0, 1}));
+  ASSERT_TRUE(book->FindAnchor(u"one", pos));
+  EXPECT_EQ(pos, (FilePos{4, 0, 0}));
+  EXPECT_FALSE(book->FindAnchor(u"nowhere", pos));
+
+  ASSERT_EQ(state.EntryCount(), 3);
+  EXPECT_EQ(state.Entry(0).level, 1);  // a title directly in the body is no heading
+  EXPECT_EQ(state.Entry(0).pos, (FilePos{4, 0, 0}));
+  EXPECT_EQ(state.Entry(0).titleCount, 1);
+  EXPECT_EQ(state.Entry(1).level, 2);
+  EXPECT_EQ(state.Entry(1).pos, (FilePos{9, 0, 0}));
+  EXPECT_EQ(state.Entry(2).pos, (FilePos{1, 0, 1}));
+
+  std::u16string type;
+  auto bytes = book->OpenPicture(u"dot.png", &type);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(type, u"image/png");
+  std::uint8_t data[16] = {};
+  EXPECT_EQ(bytes->Read(data, 16), 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 5), "hello");
+  EXPECT_FALSE(book->OpenPicture(u"missing", nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSizes, TaleTest, ::testing::Values(7, 64, 1000, 8192));
+
+TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
+  struct Case {
+    std::string bytes;
+    std::u16string message;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><FictionBook><body/></FictionBook>", u"Not a FictionBook2 document"},
+      {"<?xml version=\"1.0\"?><FictionBook xmlns=\"http://example.com/\"/>",
+       u"Not a FictionBook2 document"},
+      {"<?xml version=\"1.0\"?><other xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"/>",
+       u"Not a FictionBook2 document"},
+      {Book("<body><p>cut").substr(0, 140),
+       u"XML parse error: unclosed token at line 1, column 39"},
+      {Book("<body><p>&nbsp;</p></body>"),
+       u"XML parse error: undefined entity at line 1, column 151"},
+      {Book("<body/>", "<?xml version=\"1.0\" encoding=\"x-nobody\"?>"),
+       u"XML parse error: unknown encoding at line 1, column 31"},
+      {Book("<body/>", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"),
+       u"XML parse error: unknown encoding at line 1, column 31"},
+      {"", u"XML parse error: no element found at line 1, column 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing::RecordingErrorSink errors;
+    TestBook book(c.bytes);
+    EXPECT_FALSE(book.Parsed());
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], c.message);
+  }
+}
+
+TEST(FictionBookFileTest, RootNamespaceMayEndInAnyCharacter) {
+  // The root is accepted, but its elements are not those of the style table.
+  TestBook book("<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.1\"><body><p>ok</p>"
+                "</body></FictionBook>");
+  ASSERT_TRUE(book.Parsed());
+  EXPECT_EQ(book->BodyCount(), 0);
+}
+
+TEST(FictionBookFileTest, HostileContentOpensWithoutHarm) {
+  std::string deep;
+  for (int k = 0; k < 10000; ++k) deep += "<section><emphasis>";
+  deep += "<p>deep</p>";
+  for (int k = 0; k < 10000; ++k) deep += "</emphasis></section>";
+  TestBook nested(Book("<body>" + deep + "</body>"));
+  ASSERT_TRUE(nested.Parsed());
+  EXPECT_GT(nested->ParagraphCount(0), 1);
+
+  TestBook broken(Book("<body><p><image l:href=\"#b\"/></p><p><a l:href=\"#void\">x</a></p></body>"
+                       "<binary id=\"b\" content-type=\"image/png\">!!@@ QUJD\xE2\x80\x94 RA ==junk</binary>"));
+  ASSERT_TRUE(broken.Parsed());
+  auto bytes = broken->OpenPicture(u"b", nullptr);
+  std::uint8_t data[8] = {};
+  EXPECT_EQ(bytes->Read(data, 8), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 4), "ABCD");
+  FilePos pos;
+  EXPECT_FALSE(broken->FindAnchor(u"void", pos));
+  EXPECT_EQ(broken->GetParagraph(0, 1).Items()[0].target, u"#void");
+}
+
+TEST(FictionBookFileTest, Encodings) {
+  // "Привет, мир" in windows-1251 and KOI8-R.
+  const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0";
+  const std::string koi8 = "\xf0\xd2\xc9\xd7\xc5\xd4, \xcd\xc9\xd2";
+  const std::u16string expected = u"Привет, мир";
+  {
+    TestBook book(Book("<body><p>" + cp1251 + "</p></body>",
+                       "<?xml version=\"1.0\" encoding=\"Windows-1251\"?>"));
+    ASSERT_TRUE(book.Parsed());
+    EXPECT_EQ(book.Text(0, 0), expected);
+    EXPECT_EQ(book->Encoding(), FindCodePage(1251));
+  }
+  {
+    TestBook forced(Book("<body><p>" + koi8 + "</p></body>"), 8192, FindCodePage(20866));
+    ASSERT_TRUE(forced.Parsed());
+    EXPECT_EQ(forced.Text(0, 0), expected);
+  }
+  {
+    // A single-byte code page without a built-in table is read when the user chooses it.
+    TestBook forced(Book("<body><p>\xe8\xe9\xec\xed\xfa\xfc</p></body>"), 8192, FindCodePage(1250));
+    ASSERT_TRUE(forced.Parsed());
+    EXPECT_EQ(forced.Text(0, 0), u"čéěíúü");
+  }
+  {
+    std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                          u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                          u"<body><p>Широкая строка текста</p></body></FictionBook>";
+    std::string bytes = "\xff\xfe";
+    for (char16_t c : wide) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    TestBook book(bytes, 16);
+    ASSERT_TRUE(book.Parsed());
+    EXPECT_EQ(book.Text(0, 0), u"Широкая строка текста");
+  }
+}
+
+TEST(FictionBookFileTest, LongParagraphsAreSplitWithoutLoss) {
+  std::string runs;
+  for (int k = 0; k < 1500; ++k) runs += "<emphasis>w" + std::to_string(k) + "</emphasis> ";
+  std::string links;
+  for (int k = 0; k < 1100; ++k) links += "<a l:href=\"#t" + std::to_string(k) + "\">l</a>";
+  TestBook book(Book("<body><p>" + runs + "</p><p>" + links + "</p></body>"));
+  ASSERT_TRUE(book.Parsed());
+  std::u16string all;
+  int count = book->ParagraphCount(0);
+  int linkItems = 0;
+  for (int p = 0; p < count; ++p) {
+    Paragraph paragraph = book->GetParagraph(0, p);
+    all += std::u16string(paragraph.Text()) + u"|";
+    linkItems += static_cast<int>(paragraph.Items().size());
+    for (const ParagraphItem& item : paragraph.Items())
+      EXPECT_LE(item.start + item.length, paragraph.Length());
+  }
+  EXPECT_GE(count, 4);
+  EXPECT_EQ(linkItems, 1100);
+  for (int k : {0, 511, 1022, 1499})
+    EXPECT_NE(all.find(FromUtf8("w" + std::to_string(k))), std::u16string::npos) << k;
+  EXPECT_EQ(std::count(all.begin(), all.end(), u'l'), 1100);
+}
+
+TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {
+  TestBook book(std::string("<!DOCTYPE FictionBook [<!ENTITY greet \"Hello there, world\">]>"
+                     "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                     "<body><p>&greet; and <![CDATA[raw <text> & more]]> end</p></body>"
+                     "</FictionBook>"));
+  ASSERT_TRUE(book.Parsed());
+  EXPECT_EQ(book.Text(0, 0), u"Hello there, world and raw <text> & more end");
+}
+
+}  // namespace
+}  // namespace tovin

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Starts the reader in a real X window on a sample book, pages, quits, and checks the saved
+# position and the hand-over of a second start. Run under xvfb-run by CTest.
+# usage: reader-smoke.sh READER TOOL BOOK OUTDIR
+set -euo pipefail
+reader="$1" tool="$2" book="$3" out="$4"
+mkdir -p "$out"
+export TOVIN_CONFIG_DIR="$out/config"
+rm -rf "$TOVIN_CONFIG_DIR"
+export XDG_RUNTIME_DIR="$out/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "smoke: $*" >&2; exit 1; }
+
+# A small window, so that the book has more than one page.
+"$tool" settings --set 'Software\Tovin\tovin-reader\Parameters' WindowPos BINARY \
+  2c0000000000000001000000ffffffffffffffffffffffffffffffff0000000000000000900100002c010000
+
+"$reader" "$book" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name "^TR: " 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no reader window appeared"
+sleep 0.5
+xdotool windowfocus --sync "$window"
+import -window "$window" "$out/first.png"
+
+xdotool key Next
+sleep 0.5
+import -window "$window" "$out/second.png"
+if cmp -s <(convert "$out/first.png" rgb:-) <(convert "$out/second.png" rgb:-); then
+  fail "Page Down did not change the page"
+fi
+
+# A second start hands its command line over and ends with -1.
+set +e
+"$reader" "$book"
+status=$?
+set -e
+[ "$status" -eq 255 ] || fail "second start ended with $status instead of -1"
+kill -0 $pid 2>/dev/null || fail "the first instance ended"
+
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+q
+for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "Ctrl+Q did not end the reader"
+wait $pid || fail "the reader ended with an error"
+trap - EXIT
+
+position=$("$tool" bookmarks | awk -F'\t' 'NR == 1 { print $4 }')
+[ -n "$position" ] && [ "$position" != "0,0,0" ] || fail "the reading position was not saved ($position)"
+echo "smoke: ok, position $position"
