@@ -426,8 +426,7 @@ void PageRenderer::PaintInputBox(DrawContext& dc, std::u16string_view text, cons
                    kTextOpaque | kTextClipped);
 }
 
-bool PageRenderer::InputBoxAccepts(DrawingSurface& surface, char16_t ch) {
-  const std::u16string text = scene_.inputText + ch;
+bool PageRenderer::InputBoxAccepts(DrawingSurface& surface, std::u16string_view text) const {
   const int width = scene_.inputBox.Width();
   DrawContext dc(surface, cache_);
   dc.SelectStyledFont(kInputFontStep, kFontBold, false);

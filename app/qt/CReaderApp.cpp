@@ -151,6 +151,7 @@ void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16st
   if (!view_) {
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
+    view_->SetCommandQueue(queue_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));

@@ -268,10 +268,9 @@ TEST_F(RendererFixture, PopupBoxIsFramedWithItsLinesInside) {
 
 TEST_F(RendererFixture, InputBoxTakesCharactersWhileTheyFit) {
   scene.inputBox = {0, 20, 60, 41};  // 15-pixel bold font: 10 pixels a character
-  scene.inputText = u"12345";
-  EXPECT_FALSE(renderer.InputBoxAccepts(surface, u'6'));  // 60 is not below the width
+  EXPECT_FALSE(renderer.InputBoxAccepts(surface, u"123456"));  // 60 is not below the width
+  EXPECT_TRUE(renderer.InputBoxAccepts(surface, u"12345"));
   scene.inputText = u"1234";
-  EXPECT_TRUE(renderer.InputBoxAccepts(surface, u'5'));
   surface.Forget();
   {
     DrawContext dc(surface, cache);
