@@ -143,6 +143,9 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 }
 
 bool CReaderApp::OpenBook(const std::u16string& path) {
+  // The new document reads its record now: the book on screen, perhaps the same one, must have
+  // written its position first or reopening it would go back to where it was last saved.
+  if (view_) view_->Controller().SavePosition();
   opened_ = Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
   return opened_ != nullptr;
 }
