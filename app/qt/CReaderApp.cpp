@@ -117,6 +117,12 @@ bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
+  if (choice.dictionaryMode) {
+    frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
+    // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
+    ShowError(u"No dictionary could be loaded.");
+    return false;
+  }
   frame_->SetViewReady();
   return true;
 }
