@@ -72,6 +72,13 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   EXPECT_EQ(Texts(frame.OptionsMenu()),
             QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
                          "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+  QMenu* dictionaries = nullptr;
+  for (QAction* action : frame.OptionsMenu()->actions())
+    if (action->text() == "Dictionaries") dictionaries = action->menu();
+  ASSERT_NE(dictionaries, nullptr);
+  emit dictionaries->aboutToShow();
+  EXPECT_EQ(Texts(dictionaries), QStringList({"Disable", "-", "Configure..."}));
+  EXPECT_TRUE(dictionaries->actions()[0]->isChecked());
 }
 
 TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
