@@ -117,11 +117,12 @@ void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& 
   dc.SetBackColour(PageBackground());
   int y = column.top;
   for (const LineRecord& line : lines) {
-    const Rect rect{column.left, y, column.right, y + line.height};
+    // A line taller than the column stands alone at its top and is cut at its foot.
+    const Rect rect{column.left, y, column.right, std::min(y + line.height, column.bottom)};
     if (rect.Intersects(update)) PaintLine(dc, line, rect, xOffset);
     y += line.height;
   }
-  Fill(dc, {column.left, y, column.right, column.bottom});
+  if (y < column.bottom) Fill(dc, {column.left, y, column.right, column.bottom});
   if (!drawMarks || lines.empty()) return;
   dc.SetPenColour(colours_.Get(kColourBookmarkTick));
   y = column.top;
@@ -166,8 +167,8 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
     }
     if (base > 0) Fill(dc, {rect.left, rect.top, rect.left + base, rect.bottom});
     Fill(dc, {rect.left + base + image.width, rect.top, rect.right, rect.bottom});
-    mapper_.BlitImage(image.height, scene_.client, line.height, dc, *image.bitmap, rect.left + base,
-                      rect.top, image.width, line.sliceTop);
+    mapper_.BlitImage(image.height, scene_.client, rect.bottom - rect.top, dc, *image.bitmap,
+                      rect.left + base, rect.top, image.width, line.sliceTop);
     return;
   }
   if (line.flags & LinePlain) {
@@ -425,8 +426,7 @@ void PageRenderer::PaintInputBox(DrawContext& dc, std::u16string_view text, cons
                    kTextOpaque | kTextClipped);
 }
 
-bool PageRenderer::InputBoxAccepts(DrawingSurface& surface, char16_t ch) {
-  const std::u16string text = scene_.inputText + ch;
+bool PageRenderer::InputBoxAccepts(DrawingSurface& surface, std::u16string_view text) const {
   const int width = scene_.inputBox.Width();
   DrawContext dc(surface, cache_);
   dc.SelectStyledFont(kInputFontStep, kFontBold, false);

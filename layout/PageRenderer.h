@@ -64,8 +64,8 @@ class PageRenderer {
   void RepaintGauge(DrawingSurface& surface);
 
   void PaintInputBox(DrawContext& dc, std::u16string_view text, const Rect& box);
-  // Whether the typed text with ch appended still fits into the box.
-  bool InputBoxAccepts(DrawingSurface& surface, char16_t ch);
+  // Whether a typed text (the string with the new character appended) still fits into the box.
+  bool InputBoxAccepts(DrawingSurface& surface, std::u16string_view text) const;
   void PaintPopupBox(DrawContext& dc, const Rect& update, const Rect& box,
                      std::span<const LineRecord> lines);
 

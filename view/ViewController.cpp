@@ -1,6 +1,7 @@
 #include "view/ViewController.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -12,10 +13,13 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
+#include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
 #include "view/BookState.h"
 #include "view/BookStore.h"
+#include "view/KeyBindings.h"
 #include "view/PictureSiblings.h"
+#include "view/PointerInput.h"
 #include "view/ViewHost.h"
 
 namespace tovin {
@@ -36,6 +40,11 @@ constexpr unsigned kPreviousEntry = 121;
 constexpr unsigned kNextEntry = 122;
 constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionary
 }  // namespace action
+
+// A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
+constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
+// A button that moves further than this from where it went down drags rather than clicks.
+constexpr int kDragDistance = 4;
 
 constexpr int kGaugeFontSize = 9;
 constexpr int kInputFontStep = 3;
@@ -408,13 +417,7 @@ void ViewController::Paint(DrawingSurface& surface, const Rect& window) {
 void ViewController::OnTimer(int id) {
   switch (id) {
     case kTimerSavePosition: SavePosition(); break;
-    case kTimerHideInput:
-      host_.KillTimer(kTimerHideInput);
-      if (scene_.inputVisible) {
-        scene_.inputVisible = false;
-        host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
-      }
-      break;
+    case kTimerHideInput: HideInputBox(); break;
     case kTimerClock: RepaintGaugeIfChanged(); break;
     default: break;
   }
@@ -471,5 +474,154 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
   }
   return false;
 }
+
+bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs) {
+  if (layout_.limitAutorepeat && key == lastKey_ && nowMs - lastKeyTime_ < kAutoRepeatLimit)
+    return true;
+  lastKey_ = key;
+  lastKeyTime_ = nowMs;
+  // Space is a typed character first: it pages only while nothing is being typed.
+  if (key == vk::Space) return false;
+  const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
+  if (!command) return false;
+  if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);
+  return true;
+}
+
+void ViewController::OnChar(char16_t ch, bool autoRepeat) {
+  typed_.OnChar(ch, autoRepeat);
+  scene_.inputText = typed_.Text();
+}
+
+void ViewController::OnHotKey(std::uint32_t key) {
+  if (const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, 0))
+    host_.QueueCommand(*command);
+}
+
+void ViewController::OnWheel(int delta) {
+  const WheelScroll scroll = WheelLines(delta);
+  for (int i = 0; i < scroll.lines; ++i) Step(scroll.backward, StepUnit::Line);
+}
+
+void ViewController::OnDoubleClick(Point window) {
+  const Point page = mapper_.MapPointBack(window, scene_.client);
+  const PageGeometry& g = scene_.geometry;
+  if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
+}
+
+void ViewController::OnButtonDown(Point window) {
+  tracking_ = true;
+  dragged_ = false;
+  anchor_ = window;
+}
+
+void ViewController::OnMouseMove(Point window) {
+  if (tracking_ && (std::abs(window.x - anchor_.x) > kDragDistance ||
+                    std::abs(window.y - anchor_.y) > kDragDistance))
+    dragged_ = true;
+}
+
+void ViewController::OnButtonUp(Point window) {
+  if (!tracking_) return;
+  OnMouseMove(window);
+  tracking_ = false;
+  if (!dragged_) OnClick(mapper_.MapPointBack(window, scene_.client));
+}
+
+void ViewController::OnClick(Point page) {
+  if (scene_.popupVisible) {
+    HidePopup();
+    return;
+  }
+  const int height = scene_.geometry.clientHeight;
+  if (InProgressStrip(page.y, height)) {
+    OnProgressClick(page.x);
+    return;
+  }
+  // No dictionary can be selected yet, so a click always pages.
+  Step(ClickPagesBackward(page.y, height), StepUnit::Page);
+}
+
+void ViewController::OnProgressClick(int x) {
+  if (!formatter_) return;
+  const int body = formatter_->PageStart().body;
+  TextFile& text = document_->TextFileFor(body);
+  const ProgressClick click = ProgressBarClick(x, scene_.geometry.pageWidth,
+                                               scene_.gauge.rightWidth, text.EndPosition(body));
+  switch (click.kind) {
+    case ProgressClickKind::PreviousSection: host_.QueueCommand(action::kPreviousSection); break;
+    case ProgressClickKind::NextSection: host_.QueueCommand(action::kNextSection); break;
+    case ProgressClickKind::RightText:
+      if (body == -1) host_.QueueCommand(command::kBack);
+      break;
+    case ProgressClickKind::JumpToPosition: {
+      PushHistory();
+      const int paragraph = text.ParagraphAt(body, click.position);
+      MoveTo({paragraph, click.position - text.ParagraphStart(body, paragraph), body});
+      break;
+    }
+  }
+}
+
+void ViewController::HidePopup() {
+  if (!scene_.popupVisible) return;
+  scene_.popupVisible = false;
+  host_.Invalidate(mapper_.MapRect(scene_.popupBox, scene_.client));
+}
+
+int ViewController::PageBody() const { return formatter_ ? formatter_->PageStart().body : 0; }
+
+int ViewController::ParagraphCount(int body) const {
+  return document_ ? document_->TextFileFor(body).ParagraphCount(body) : 0;
+}
+
+int ViewController::ParagraphLength(int body, int paragraph) const {
+  return document_ ? document_->TextFileFor(body).ParagraphLength(body, paragraph) : 0;
+}
+
+int ViewController::ParagraphAt(int body, int position) const {
+  return document_ ? document_->TextFileFor(body).ParagraphAt(body, position) : 0;
+}
+
+void ViewController::GoTo(int paragraph, int offset, int body) { GoTo({paragraph, offset, body}); }
+
+// No dictionary article can be on screen yet, so there is nothing to look a word up in.
+void ViewController::LookUpTypedWord(std::u16string_view) {}
+
+bool ViewController::InputBoxAccepts(std::u16string_view text) const {
+  return renderer_.InputBoxAccepts(host_.MeasuringSurface(), text);
+}
+
+void ViewController::ShowInputBox() {
+  scene_.inputText = typed_.Text();
+  host_.StartTimer(kTimerHideInput, kHideInputPeriod);
+  scene_.inputVisible = true;
+  const Rect box = mapper_.MapRect(scene_.inputBox, scene_.client);
+  if (scene_.popupVisible) {
+    // The box goes first; the next paint draws the typed text where it was.
+    HidePopup();
+    host_.Invalidate(box);
+    return;
+  }
+  host_.PaintNow(box, [this](DrawingSurface& surface) {
+    DrawContext dc(surface, cache_);
+    renderer_.PaintInputBox(dc, scene_.inputText, scene_.inputBox);
+  });
+}
+
+void ViewController::HideInputBox() {
+  host_.KillTimer(kTimerHideInput);
+  scene_.inputVisible = false;
+  host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
+}
+
+// The view has no autoscroll yet: typing has nothing to stop.
+void ViewController::StopAutoscroll() {}
+
+int ViewController::KeyRotation() const { return layout_.rotateButtons ? display_.orientation : 0; }
+
+void ViewController::QueueCommand(unsigned id) { host_.QueueCommand(id); }
+
+unsigned ViewController::LastQueuedCommand() const { return host_.LastQueuedCommand(); }
 
 }  // namespace tovin

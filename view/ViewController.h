@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DisplayOptions.h"
@@ -13,6 +16,7 @@
 #include "layout/PageScene.h"
 #include "view/CommandTarget.h"
 #include "view/History.h"
+#include "view/TypedInput.h"
 
 namespace tovin {
 
@@ -36,8 +40,9 @@ inline constexpr int kClockPeriod = 2000;
 
 // The reading view without its window: it holds the open book, the formatter with the page on
 // screen, the geometry, the gauge and the history, pages and jumps through the book and keeps the
-// reading position. It reaches the window only through its host.
-class ViewController : public CommandTarget {
+// reading position, and turns the window's keys, typed characters, wheel and clicks into
+// commands and jumps. It reaches the window only through its host.
+class ViewController : public CommandTarget, private TypedInputHost {
  public:
   enum class StepUnit { Line, Page, File };
 
@@ -67,7 +72,7 @@ class ViewController : public CommandTarget {
 
   void GoTo(const FilePos& pos);
   void MoveTo(const FilePos& pos);
-  void PushHistory();
+  void PushHistory() override;
   FilePos BookPosition() const;
   void SavePosition();
   void Step(bool backward, StepUnit unit);
@@ -98,6 +103,18 @@ class ViewController : public CommandTarget {
   // again and the page laid out again from its start.
   void EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
 
+  // Input from the window, points in window coordinates. A key-down answers false when no
+  // binding took it, for the window's default handling; nowMs counts from system start.
+  bool OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs);
+  void OnChar(char16_t ch, bool autoRepeat);
+  void OnHotKey(std::uint32_t key);
+  void OnWheel(int delta);
+  void OnDoubleClick(Point window);
+  void OnButtonDown(Point window);
+  void OnMouseMove(Point window);
+  void OnButtonUp(Point window);
+  const std::u16string& TypedText() const { return typed_.Text(); }
+
   Document* GetDocument() const { return document_.get(); }
   TextFormatter* Formatter() const { return formatter_.get(); }
   const History& GetHistory() const { return history_; }
@@ -116,6 +133,26 @@ class ViewController : public CommandTarget {
   void ApplyDisplayOptions();
   void ToggleProgress(unsigned id);
   void OpenSiblingPicture(bool next);
+  // A click that selected nothing, in page coordinates.
+  void OnClick(Point page);
+  void OnProgressClick(int x);
+  void HidePopup();
+
+  // TypedInputHost
+  int PageBody() const override;
+  int ParagraphCount(int body) const override;
+  int ParagraphLength(int body, int paragraph) const override;
+  int ParagraphAt(int body, int position) const override;
+  void GoTo(int paragraph, int offset, int body) override;
+  void LookUpTypedWord(std::u16string_view word) override;
+  bool InputBoxAccepts(std::u16string_view text) const override;
+  void ShowInputBox() override;
+  void HideInputBox() override;
+  void StopAutoscroll() override;
+  int KeyRotation() const override;
+  void QueueCommand(unsigned id) override;
+  unsigned LastQueuedCommand() const override;
+
   // Lays out on a context of the host's measuring surface.
   template <typename Work>
   auto Measure(Work work);
@@ -136,6 +173,14 @@ class ViewController : public CommandTarget {
   std::unique_ptr<Document> document_;
   std::unique_ptr<TextFormatter> formatter_;
   PageRenderer renderer_;
+  TypedInput typed_{*this};
+  std::uint32_t lastKey_ = 0;
+  std::uint64_t lastKeyTime_ = 0;
+  // The left button: pressed on the page, and moved far enough from where it went down to be a
+  // drag rather than a click.
+  bool tracking_ = false;
+  bool dragged_ = false;
+  Point anchor_;
 };
 
 }  // namespace tovin

@@ -29,6 +29,12 @@ class ViewHost {
 
   // The frame's title, for a picture reached by Back or Forward.
   virtual void SetTitle(std::u16string_view title) = 0;
+
+  // Keys, hot keys and clicks do not run their commands where they arrive: they queue them on
+  // the application, which runs one per idle pass.
+  virtual void QueueCommand(unsigned id) = 0;
+  // The command queued last and still waiting, or 0.
+  virtual unsigned LastQueuedCommand() const = 0;
 };
 
 }  // namespace tovin

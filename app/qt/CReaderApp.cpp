@@ -117,6 +117,12 @@ bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
+  if (choice.dictionaryMode) {
+    frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
+    // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
+    ShowError(u"No dictionary could be loaded.");
+    return false;
+  }
   frame_->SetViewReady();
   return true;
 }
@@ -143,6 +149,9 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 }
 
 bool CReaderApp::OpenBook(const std::u16string& path) {
+  // The new document reads its record now: the book on screen, perhaps the same one, must have
+  // written its position first or reopening it would go back to where it was last saved.
+  if (view_) view_->Controller().SavePosition();
   opened_ = Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
   return opened_ != nullptr;
 }
@@ -151,6 +160,7 @@ void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16st
   if (!view_) {
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
+    view_->SetCommandQueue(queue_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));

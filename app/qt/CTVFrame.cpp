@@ -285,12 +285,15 @@ void CTVFrame::FillProfiles() {
 }
 
 void CTVFrame::ApplyFullScreen(bool wanted) {
-  if (layoutGuard_) return;
+  if (layoutGuard_ || wanted == presentedFullScreen_) return;
   ++layoutGuard_;
-  if (wanted && !isFullScreen()) {
+  presentedFullScreen_ = wanted;
+  if (wanted) {
     toolBar_->hide();
     showFullScreen();
-  } else if (!wanted && isFullScreen()) {
+    // The whole primary screen, also where no window manager applies the full-screen state.
+    if (QScreen* primary = QGuiApplication::primaryScreen()) setGeometry(primary->geometry());
+  } else {
     showNormal();
     toolBar_->show();
     setGeometry(normalRect_);
@@ -313,7 +316,7 @@ void CTVFrame::changeEvent(QEvent* event) {
 }
 
 void CTVFrame::RecordPlacement(bool size) {
-  if (!layoutGuard_ && !isFullScreen() && !isMaximized() && !isMinimized()) {
+  if (!layoutGuard_ && !presentedFullScreen_ && !isMaximized() && !isMinimized()) {
     QRect rect = geometry();
     if (!size || (rect.width() > 0 && rect.height() > 0)) normalRect_ = rect;
   }

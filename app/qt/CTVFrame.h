@@ -104,6 +104,7 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   QRect normalRect_;
   int layoutGuard_ = 0;
   bool fullScreen_ = false;
+  bool presentedFullScreen_ = false;  // the flag may be set while another application is in front
   WindowPlacement placement_;
   bool placementRecorded_ = false;
 };

@@ -10,8 +10,8 @@
 
 namespace tovin::testing {
 
-// A window for the reading view: records invalidations, timers and titles, and measures and
-// paints on a recording surface.
+// A window for the reading view: records invalidations, timers, titles and queued commands,
+// and measures and paints on a recording surface.
 class FakeViewHost : public ViewHost {
  public:
   void Invalidate(const Rect& window) override { invalidated.push_back(window); }
@@ -29,12 +29,15 @@ class FakeViewHost : public ViewHost {
     killed.push_back(id);
   }
   void SetTitle(std::u16string_view title) override { titles.emplace_back(title); }
+  void QueueCommand(unsigned id) override { queued.push_back(id); }
+  unsigned LastQueuedCommand() const override { return queued.empty() ? 0 : queued.back(); }
 
   void Forget() {
     invalidated.clear();
     painted.clear();
     started.clear();
     killed.clear();
+    queued.clear();
     surface.Forget();
   }
 
@@ -45,6 +48,7 @@ class FakeViewHost : public ViewHost {
   std::vector<std::pair<int, int>> started;
   std::vector<int> killed;
   std::vector<std::u16string> titles;
+  std::vector<unsigned> queued;  // still waiting: a test runs or clears them
 };
 
 }  // namespace tovin::testing

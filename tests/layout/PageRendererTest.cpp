@@ -222,6 +222,25 @@ TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
 }
 
+TEST_F(RendererFixture, ALineTallerThanTheColumnIsCutAtTheColumnFoot) {
+  LineRecord tall;
+  tall.text = u"W";
+  tall.attrs = {0};
+  tall.widths = {150};
+  tall.height = 150;
+  tall.ascent = 120;
+  const Rect column{0, 0, 200, 92};
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintColumn(dc, column, column, std::span<const LineRecord>(&tall, 1), {}, 3, false);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  const auto fills = surface.CallsOf(Kind::FillRect);
+  ASSERT_FALSE(texts.empty());
+  for (const auto& text : texts) EXPECT_LE(text.clip.bottom, 92);
+  for (const auto& fill : fills) EXPECT_LE(fill.rect.bottom, 92);
+}
+
 TEST_F(RendererFixture, PopupBoxIsFramedWithItsLinesInside) {
   LineRecord line;
   line.text = u"tick";
@@ -249,10 +268,9 @@ TEST_F(RendererFixture, PopupBoxIsFramedWithItsLinesInside) {
 
 TEST_F(RendererFixture, InputBoxTakesCharactersWhileTheyFit) {
   scene.inputBox = {0, 20, 60, 41};  // 15-pixel bold font: 10 pixels a character
-  scene.inputText = u"12345";
-  EXPECT_FALSE(renderer.InputBoxAccepts(surface, u'6'));  // 60 is not below the width
+  EXPECT_FALSE(renderer.InputBoxAccepts(surface, u"123456"));  // 60 is not below the width
+  EXPECT_TRUE(renderer.InputBoxAccepts(surface, u"12345"));
   scene.inputText = u"1234";
-  EXPECT_TRUE(renderer.InputBoxAccepts(surface, u'5'));
   surface.Forget();
   {
     DrawContext dc(surface, cache);

@@ -38,6 +38,16 @@ if cmp -s <(convert "$out/first.png" rgb:-) <(convert "$out/second.png" rgb:-); 
   fail "Page Down did not change the page"
 fi
 
+# Enter toggles full screen: the whole screen, then the window as it was.
+size() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+windowed=$(size)
+xdotool key Return
+sleep 0.5
+[ "$(size)" = "1024x768" ] || fail "full screen gave $(size)"
+xdotool key Return
+sleep 0.5
+[ "$(size)" = "$windowed" ] || fail "leaving full screen gave $(size) instead of $windowed"
+
 # A second start hands its command line over and ends with -1.
 set +e
 "$reader" "$book"

@@ -18,6 +18,7 @@
 #include "resources/MenuTables.h"
 #include "view/BookState.h"
 #include "view/BookStore.h"
+#include "platform/VirtualKey.h"
 #include "view/ViewController.h"
 
 namespace tovin {
@@ -366,6 +367,184 @@ TEST_F(ViewFixture, TimersAreKilledAtDestruction) {
   view->OnCommand(command::kProgressTime);
   view.reset();
   EXPECT_TRUE(host.timers.empty());
+}
+
+TEST_F(ViewFixture, KeysQueueTheirCommands) {
+  struct Case {
+    const char* what;
+    int orientation;
+    int rotateButtons;
+    std::uint32_t key;
+    bool taken;
+    std::vector<unsigned> queued;
+  };
+  const Case cases[] = {
+      {"PgDown pages forward", 0, 1, vk::PageDown, true, {kPageForward}},
+      {"Left goes back", 0, 1, vk::Left, true, {command::kBack}},
+      {"an unbound key goes to the window", 0, 1, vk::LetterA, false, {}},
+      {"Space waits for its character", 0, 1, vk::Space, false, {}},
+      {"Left turned a quarter acts as Up", 900, 1, vk::Left, true, {kPageBack}},
+      {"without RotateButtons Left stays Left", 900, 0, vk::Left, true, {command::kBack}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteParameter(parameter::kOrientation, c.orientation);
+    WriteParameter(parameter::kRotateButtons, c.rotateButtons);
+    Open(10);
+    host.Forget();
+    EXPECT_EQ(view->OnKeyDown(c.key, false, 1000), c.taken);
+    EXPECT_EQ(host.queued, c.queued);
+  }
+}
+
+TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
+  Open(10);
+  host.Forget();
+  view->OnKeyDown(vk::PageDown, false, 1000);
+  view->OnKeyDown(vk::PageDown, true, 1030);  // still waiting: dropped
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+  host.queued.clear();  // the application ran it
+  view->OnKeyDown(vk::PageDown, true, 1060);
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+
+  WriteParameter(parameter::kAutoRepeatLimit, 1);
+  Open(10);
+  host.Forget();
+  EXPECT_TRUE(view->OnKeyDown(vk::PageDown, false, 1000));
+  EXPECT_TRUE(view->OnKeyDown(vk::PageDown, false, 1199));  // within 200 ms: dropped
+  view->OnKeyDown(vk::Home, false, 1250);                    // another key counts anew
+  view->OnKeyDown(vk::PageDown, false, 1300);
+  view->OnKeyDown(vk::PageDown, false, 1500);
+  EXPECT_EQ(host.queued,
+            (std::vector<unsigned>{kPageForward, kStartOfFile, kPageForward, kPageForward}));
+}
+
+TEST_F(ViewFixture, HotKeysIgnoreTheRotation) {
+  WriteParameter(parameter::kOrientation, 900);
+  Open(10);
+  host.Forget();
+  view->OnHotKey(vk::Left);
+  view->OnHotKey(vk::LetterA);
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{command::kBack}));
+}
+
+TEST_F(ViewFixture, TypedNumberShowsTheBoxUntilTimerTwo) {
+  Open(10);
+  host.Forget();
+  view->OnChar(u'1', false);
+  view->OnChar(u'2', false);
+  EXPECT_EQ(view->TypedText(), u"12");
+  EXPECT_TRUE(view->Scene().inputVisible);
+  EXPECT_EQ(host.timers.at(kTimerHideInput), 2000);
+  // Painted alone, at once, with the string typed so far.
+  EXPECT_EQ(host.painted, (std::vector<Rect>{view->Scene().inputBox, view->Scene().inputBox}));
+  EXPECT_TRUE(host.invalidated.empty());
+  bool shown = false;
+  for (const auto& call : host.surface.CallsOf(testing::RecordingSurface::Call::Kind::TextOut))
+    shown = shown || call.text == u"12";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Start(), FilePos{});
+
+  view->OnTimer(kTimerHideInput);
+  EXPECT_FALSE(view->Scene().inputVisible);
+  EXPECT_FALSE(host.timers.count(kTimerHideInput));
+  EXPECT_EQ(host.invalidated, (std::vector<Rect>{view->Scene().inputBox}));
+  EXPECT_EQ(view->TypedText(), u"12");
+
+  view->OnChar(u'\t', false);
+  EXPECT_EQ(view->TypedText(), u"");
+  view->OnChar(u'\b', false);
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{command::kBack}));
+}
+
+TEST_F(ViewFixture, TypedCommandsJumpInTheBook) {
+  Open(400);
+  for (char16_t ch : std::u16string(u"25%")) view->OnChar(ch, false);
+  EXPECT_EQ(Start(), (FilePos{100, 0, 0}));
+  EXPECT_TRUE(Enabled(command::kBack));
+  EXPECT_FALSE(view->Scene().inputVisible);
+  EXPECT_EQ(view->TypedText(), u"");
+
+  for (char16_t ch : std::u16string(u"12:99g")) view->OnChar(ch, false);
+  EXPECT_EQ(Start(), (FilePos{13, 0, 0}));
+
+  view->OnCommand(kStartOfFile);
+  while (Enabled(command::kBack)) view->OnCommand(command::kBack);
+  for (char16_t ch : std::u16string(u"3l")) view->OnChar(ch, false);
+  TextFile& text = view->GetDocument()->TextFileFor(0);
+  EXPECT_EQ(Start(), (FilePos{text.ParagraphAt(0, 6144), 0, 0}));
+  EXPECT_GT(Start().para, 100);
+  EXPECT_FALSE(Enabled(command::kBack));  // no history entry
+}
+
+TEST_F(ViewFixture, WheelStepsFiveLinesANotch) {
+  Open(40);
+  view->OnCommand(kPageForward);
+  const FilePos page = Start();
+  const std::vector<LineRecord> lines = view->Formatter()->Lines();
+  ASSERT_GT(lines.size(), 6u);
+  view->OnWheel(-120);
+  EXPECT_EQ(Start(), lines[5].position);
+  view->OnWheel(120);
+  EXPECT_EQ(Start(), page);
+  view->OnWheel(-60);
+  EXPECT_EQ(Start(), lines[3].position);
+}
+
+TEST_F(ViewFixture, ClicksPageAndDoubleClicksGoFullScreen) {
+  Open(40);
+  view->OnCommand(kPageForward);
+  view->OnCommand(kPageForward);
+  const FilePos page3 = Start();
+  auto click = [&](Point at) {
+    view->OnButtonDown(at);
+    view->OnButtonUp(at);
+  };
+  click({100, 80});  // lower half: forward
+  const FilePos page4 = Start();
+  EXPECT_GT(page4, page3);
+  click({100, 44});  // upper half: back
+  EXPECT_EQ(Start(), page3);
+  view->OnButtonDown({100, 80});
+  view->OnMouseMove({106, 80});
+  view->OnButtonUp({100, 80});  // a drag, not a click
+  EXPECT_EQ(Start(), page3);
+  view->OnButtonUp({100, 80});  // no button went down
+  EXPECT_EQ(Start(), page3);
+
+  host.Forget();
+  view->OnDoubleClick({100, 91});
+  view->OnDoubleClick({100, 92});  // on the gauge
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{command::kFullscreen}));
+}
+
+TEST_F(ViewFixture, ProgressBarClicks) {
+  Open(40);
+  view->Paint(host.surface, {0, 0, 200, 100});
+  const int right = view->Scene().gauge.rightWidth;
+  ASSERT_GT(right, 0);
+  const int barEnd = 200 - right;
+  host.Forget();
+  auto click = [&](int x) {
+    view->OnButtonDown({x, 95});
+    view->OnButtonUp({x, 95});
+  };
+  click(13);
+  click(barEnd - 14);
+  click(barEnd);  // the right-hand text: Back only over the dictionary article
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPreviousSection, kNextSection}));
+  EXPECT_EQ(Start(), FilePos{});
+
+  // The middle of the bar: the middle character of the book.
+  click(14 + (barEnd - 28) / 2);
+  TextFile& text = view->GetDocument()->TextFileFor(0);
+  const int middle = text.EndPosition(0) / 2;
+  const int para = text.ParagraphAt(0, middle);
+  const FilePos target{para, middle - text.ParagraphStart(0, para), 0};
+  EXPECT_LE(Start(), target);
+  EXPECT_GT(view->Formatter()->PageEnd(), target);
+  EXPECT_GT(Start().para, 10);
+  EXPECT_TRUE(Enabled(command::kBack));
 }
 
 }  // namespace

@@ -1,17 +1,41 @@
 #include "view/qt/CTextView.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimerEvent>
+#include <QWheelEvent>
+#include <chrono>
 
 #include "app/qt/StylesDialog.h"
 #include "core/Document.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtVirtualKey.h"
 #include "resources/MenuTables.h"
+#include "view/CommandQueue.h"
 #include "view/ViewController.h"
+#include "view/qt/BindingsDialog.h"
+#include "view/qt/HotKeys.h"
 
 namespace tovin {
+
+namespace {
+
+// Milliseconds since system start, as key-down times are kept.
+std::uint64_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Point PointOf(const QMouseEvent& event) {
+  const QPoint p = event.position().toPoint();
+  return {p.x(), p.y()};
+}
+
+}  // namespace
 
 CTextView::CTextView(QWidget* parent) : QWidget(parent) {
   // Every paint covers its whole area, so Qt need not clear it first.
@@ -20,9 +44,11 @@ CTextView::CTextView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   controller_ = std::make_unique<ViewController>(*this);
   controller_->InitAfterAttach({0, 0, width(), height()});
+  SetHotKeyWindow(this);
 }
 
 CTextView::~CTextView() {
+  if (HotKeyWindow() == this) SetHotKeyWindow(nullptr);
   // The controller saves the position and kills its timers through this window.
   controller_.reset();
 }
@@ -32,6 +58,10 @@ void CTextView::SetDocument(std::unique_ptr<Document> document) {
 }
 
 bool CTextView::OnCommand(unsigned id) {
+  if (id == command::kButtons) {
+    RunBindingsDialog(this);
+    return true;
+  }
   if (id == command::kStyles) {
     controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
@@ -40,7 +70,25 @@ bool CTextView::OnCommand(unsigned id) {
 }
 
 bool CTextView::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (id == command::kButtons) return true;
   return controller_->OnUpdateCommand(id, state);
+}
+
+void CTextView::QueueCommand(unsigned id) {
+  if (queue_)
+    queue_->QueueCommand(id);
+  else
+    OnCommand(id);
+}
+
+unsigned CTextView::LastQueuedCommand() const { return queue_ ? queue_->LastQueuedCommand() : 0; }
+
+bool CTextView::event(QEvent* event) {
+  if (event->type() == HotKeyEvent::EventType()) {
+    controller_->OnHotKey(static_cast<HotKeyEvent*>(event)->Key());
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void CTextView::Invalidate(const Rect& window) { update(ToQRect(window)); }
@@ -88,5 +136,36 @@ void CTextView::timerEvent(QTimerEvent* event) {
     }
   QWidget::timerEvent(event);
 }
+
+void CTextView::keyPressEvent(QKeyEvent* event) {
+  const bool taken =
+      controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
+  // Every key that produces characters also types them, bound or not; with Control, Alt or the
+  // Windows key held it is a shortcut, a menu or a system key instead.
+  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
+  if (!taken) QWidget::keyPressEvent(event);
+}
+
+void CTextView::wheelEvent(QWheelEvent* event) {
+  controller_->OnWheel(event->angleDelta().y());
+  event->accept();
+}
+
+void CTextView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) controller_->OnButtonDown(PointOf(*event));
+}
+
+void CTextView::mouseMoveEvent(QMouseEvent* event) { controller_->OnMouseMove(PointOf(*event)); }
+
+void CTextView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) controller_->OnButtonUp(PointOf(*event));
+}
+
+void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) controller_->OnDoubleClick(PointOf(*event));
+}
+
+bool CTextView::focusNextPrevChild(bool) { return false; }
 
 }  // namespace tovin

@@ -12,12 +12,14 @@
 
 namespace tovin {
 
+class CommandQueue;
 class Document;
 class ViewController;
 
-// The reading view's window: it turns paint, size and timer events into calls on the
-// controller, which holds the book and does all the work, and serves the controller's requests
-// for painting, timers and the frame's title. It can be any window's central widget.
+// The reading view's window: it turns paint, size, timer, key, wheel and mouse events into calls
+// on the controller, which holds the book and does all the work, and serves the controller's
+// requests for painting, timers, the frame's title and the command queue. It can be any window's
+// central widget. While it exists it is the hot-key window, unless the frame moves that.
 class CTextView : public QWidget, public ViewHost, public CommandTarget {
   Q_OBJECT
 
@@ -27,6 +29,9 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
 
   ViewController& Controller() { return *controller_; }
   void SetDocument(std::unique_ptr<Document> document);
+  // The application's queue, which runs one command per idle pass. Until one is set the view
+  // runs the commands of its keys and clicks at once.
+  void SetCommandQueue(CommandQueue& queue) { queue_ = &queue; }
 
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
@@ -37,16 +42,28 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void StartTimer(int id, int milliseconds) override;
   void KillTimer(int id) override;
   void SetTitle(std::u16string_view title) override;
+  void QueueCommand(unsigned id) override;
+  unsigned LastQueuedCommand() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Tab is a typed character here, not a move to the next widget.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   QtDrawingSurface measuring_;
   std::array<QBasicTimer, 5> timers_;  // by the view's timer identifiers 1..4
   const std::function<void(DrawingSurface&)>* directPaint_ = nullptr;
+  CommandQueue* queue_ = nullptr;
   std::unique_ptr<ViewController> controller_;
 };
 

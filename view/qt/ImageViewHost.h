@@ -8,7 +8,8 @@
 namespace tovin {
 
 // A reading view without a window, painting into an image: what the tool renders pages with.
-// Paints go straight into the image; timers and titles are not needed and are ignored.
+// Paints go straight into the image; timers and titles are not needed and are ignored, and
+// with no window there is no input that could queue a command.
 class ImageViewHost : public ViewHost {
  public:
   explicit ImageViewHost(QImage& image) : image_(image) {}
@@ -19,6 +20,8 @@ class ImageViewHost : public ViewHost {
   void StartTimer(int, int) override {}
   void KillTimer(int) override {}
   void SetTitle(std::u16string_view) override {}
+  void QueueCommand(unsigned) override {}
+  unsigned LastQueuedCommand() const override { return 0; }
 
  private:
   QImage& image_;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/ColorProfile.h"
 #include "core/Document.h"
@@ -12,6 +19,9 @@
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
+#include "platform/VirtualKey.h"
+#include "view/CommandQueue.h"
+#include "view/qt/HotKeys.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
 
@@ -27,26 +37,35 @@ int PixelsOtherThan(const QImage& image, const QRect& area, QRgb colour) {
   return count;
 }
 
-class CTextViewTest : public ::testing::Test {
+// A main window with the reading view showing a book of the given text.
+class ShownViewTest : public ::testing::Test {
  protected:
-  CTextViewTest() {
-    const auto file = settings.Dir().File("clocks.txt");
-    std::ofstream(file) << "The clock would not stop.\nIt went on and on through the night.\n";
+  void Show(const std::string& name, const std::string& text) {
+    const auto file = settings.Dir().File(name);
+    std::ofstream(file) << text;
     window.resize(400, 300);
     view = new CTextView;
     window.setCentralWidget(view);
     window.show();
     QApplication::processEvents();
     view->SetDocument(Document::Open(FromUtf8(file.string())));
-  }
-
-  QRgb Background() const {
-    return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb();
+    view->setFocus();
   }
 
   testing::ScopedSettings settings;
   QMainWindow window;
   CTextView* view = nullptr;
+};
+
+class CTextViewTest : public ShownViewTest {
+ protected:
+  CTextViewTest() {
+    Show("clocks.txt", "The clock would not stop.\nIt went on and on through the night.\n");
+  }
+
+  QRgb Background() const {
+    return ToQColor(ColorProfile::Instance().Get(kColourBackground)).rgb();
+  }
 };
 
 TEST_F(CTextViewTest, PaintsTextOnTheBackgroundOffscreen) {
@@ -87,6 +106,128 @@ TEST_F(CTextViewTest, FollowsTheWindowSizeAndRotation) {
   // Turned a quarter, the first line runs up the left edge.
   EXPECT_GT(PixelsOtherThan(image, QRect(0, 0, 14, image.height()), Background()), 20);
   EXPECT_EQ(PixelsOtherThan(image, QRect(200, 0, 200, image.height() - 20), Background()), 0);
+}
+
+// A longer book for paging: sixty paragraphs of a few lines each.
+class CTextViewInputTest : public ShownViewTest {
+ protected:
+  CTextViewInputTest() {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+      text += "Paragraph " + std::to_string(i) +
+              " of the long night, when the clock went on and on.\n";
+    Show("night.txt", text);
+  }
+
+  FilePos Start() { return view->Controller().Formatter()->PageStart(); }
+  std::vector<unsigned> Drain() {
+    std::vector<unsigned> ids;
+    while (auto id = queue.TakeNext()) ids.push_back(*id);
+    return ids;
+  }
+  void Wheel(int delta) {
+    const QPointF at(200, 100);
+    QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &event);
+  }
+
+  CommandQueue queue;
+};
+
+TEST_F(CTextViewInputTest, KeysRunAtOnceWithoutAQueueAndWaitInOne) {
+  QTest::keyClick(view, Qt::Key_PageDown);
+  const FilePos page2 = Start();
+  EXPECT_GT(page2, FilePos{});
+
+  view->SetCommandQueue(queue);
+  QTest::keyClick(view, Qt::Key_PageDown);
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(view, &held);  // a repeat while the first still waits
+  QTest::keyClick(view, Qt::Key_Space);
+  QTest::keyClick(view, Qt::Key_Backspace);
+  EXPECT_EQ(Start(), page2);
+  EXPECT_EQ(Drain(), (std::vector<unsigned>{113, 113, command::kBack}));
+
+  // Hot keys arrive while the view is the hot-key window and ignore the rotation.
+  EXPECT_EQ(HotKeyWindow(), view);
+  view->OnCommand(command::kRotate);
+  HotKeyEvent hotKey(vk::Left);
+  QApplication::sendEvent(view, &hotKey);
+  EXPECT_EQ(Drain(), (std::vector<unsigned>{command::kBack}));
+}
+
+TEST_F(CTextViewInputTest, ButtonsOpensTheBindingsDialog) {
+  CommandState state;
+  ASSERT_TRUE(view->OnUpdateCommand(command::kButtons, state));
+  EXPECT_TRUE(state.enabled);
+  QString title;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      title = dialog->windowTitle();
+      dialog->close();
+    }
+  });
+  EXPECT_TRUE(view->OnCommand(command::kButtons));
+  EXPECT_EQ(title, QStringLiteral("Buttons"));
+}
+
+TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
+  QElapsedTimer clock;
+  clock.start();
+  QTest::keyClicks(view, "12");
+  EXPECT_EQ(view->Controller().TypedText(), u"12");
+  ASSERT_TRUE(view->Controller().Scene().inputVisible);
+  const Rect box = view->Controller().Scene().inputBox;
+  const QImage shown = view->grab().toImage();
+  const QRgb boxColour = ToQColor(ColorProfile::Instance().Get(kColourUserInputBackground)).rgb();
+  const QRect area(box.left, box.top, box.Width(), box.Height());
+  const int pixels = box.Width() * box.Height();
+  EXPECT_GT(pixels - PixelsOtherThan(shown, area, boxColour), pixels / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view->Controller().Scene().inputVisible; }, 5000));
+  EXPECT_GE(clock.elapsed(), 1800);  // the timer may fire a little early
+  EXPECT_EQ(view->Controller().TypedText(), u"12");
+  EXPECT_EQ(Start(), FilePos{});
+
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(view->Controller().TypedText(), u"");
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QTest::keyClicks(view, "50%");
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+}
+
+TEST_F(CTextViewInputTest, WheelNotchUpScrollsFiveLinesBack) {
+  QTest::keyClick(view, Qt::Key_PageDown);
+  const FilePos page = Start();
+  const std::vector<LineRecord> lines = view->Controller().Formatter()->Lines();
+  ASSERT_GT(lines.size(), 6u);
+  Wheel(-120);
+  EXPECT_EQ(Start(), lines[5].position);
+  Wheel(120);
+  EXPECT_EQ(Start(), page);
+  Wheel(-60);
+  EXPECT_EQ(Start(), lines[3].position);
+}
+
+TEST_F(CTextViewInputTest, ClicksPageAndJump) {
+  const int h = view->height();
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, h * 3 / 4));
+  const FilePos page2 = Start();
+  EXPECT_GT(page2, FilePos{});
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(200, h / 4));
+  EXPECT_EQ(Start(), FilePos{});
+
+  view->SetCommandQueue(queue);
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(13, h - 5));
+  const QPointF at(200, 50);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, view->mapToGlobal(at), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &dbl);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &up);  // the release after a double-click is no click
+  EXPECT_EQ(Drain(), (std::vector<unsigned>{118, command::kFullscreen}));
+  EXPECT_EQ(Start(), FilePos{});
 }
 
 }  // namespace
