@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
@@ -9,6 +10,7 @@
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/StyleTable.h"
+#include "formats/TextMeasure.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "view/BookState.h"
@@ -38,46 +40,22 @@ std::string_view LocalName(std::string_view name) {
   return bar == std::string_view::npos ? name : name.substr(bar + 1);
 }
 
-// Character data once leading and trailing white space is removed and inner runs of it are
-// collapsed to one space: its length in UTF-16 units and whether white space was cut at the ends.
-struct Measure {
-  int units = 0;
-  bool leading = false;
-  bool trailing = false;
-};
-
-Measure MeasureText(std::string_view text) {
-  Measure measure;
-  if (text.empty()) return measure;
-  measure.leading = IsSpace(static_cast<unsigned char>(text.front()));
-  measure.trailing = IsSpace(static_cast<unsigned char>(text.back()));
-  // Loops without branches or carried state, so they vectorise: every UTF-8 lead byte is a unit
-  // (a four-byte one two), and every word after the first brings one space.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t size = text.size();
-  int units = 0;
-  for (std::size_t k = 0; k < size; ++k)
-    units += ((bytes[k] > 0x20) & ((bytes[k] & 0xC0) != 0x80)) + (bytes[k] >= 0xF0);
-  int words = bytes[0] > 0x20;
-  for (std::size_t k = 1; k < size; ++k) words += (bytes[k] > 0x20) & (bytes[k - 1] <= 0x20);
-  measure.units = words > 0 ? units + words - 1 : 0;
-  return measure;
-}
-
+// Collapses in place: every space written stands for at least one white space unit read.
 void NormalizeInto(std::string_view text, std::u16string& out) {
-  std::u16string units;
-  AppendUtf8(text, units);
   out.clear();
+  AppendUtf8(text, out);
+  std::size_t kept = 0;
   bool gap = false;
-  for (char16_t c : units) {
+  for (char16_t c : out) {
     if (c <= 0x20) {
-      gap = !out.empty();
+      gap = kept > 0;
       continue;
     }
-    if (gap) out += u' ';
+    if (gap) out[kept++] = u' ';
     gap = false;
-    out += c;
+    out[kept++] = c;
   }
+  out.resize(kept);
 }
 
 std::u16string Wide(std::string_view utf8) {
@@ -90,7 +68,12 @@ std::u16string Wide(std::string_view utf8) {
 
 FictionBookBuilder::FictionBookBuilder(FictionBookTables& tables, BufferedFile& file,
                                        LoadProgress* progress, BookState* state)
-    : tables_(tables), file_(file), progress_(progress), state_(state), paragraphs_(tables, format_) {}
+    : tables_(tables),
+      file_(file),
+      progress_(progress),
+      state_(state),
+      styleSlots_(std::size_t{1} << kStyleSlotBits),
+      paragraphs_(tables, format_) {}
 
 FictionBookBuilder::~FictionBookBuilder() {
   if (parser_) XML_ParserFree(parser_);
@@ -226,11 +209,15 @@ void FictionBookBuilder::ChooseDecoder() {
 }
 
 const ElementStyle& FictionBookBuilder::StyleOf(std::string_view name) {
-  auto found = styleCache_.find(name);
-  if (found != styleCache_.end()) return *found->second;
-  const ElementStyle& style = FindStyle(FromUtf8(name));
-  styleCache_.emplace(std::string(name), &style);
-  return style;
+  std::uint64_t tail = 0;
+  std::size_t bytes = std::min<std::size_t>(name.size(), sizeof tail);
+  std::memcpy(&tail, name.data() + name.size() - bytes, bytes);
+  std::size_t slot = ((tail ^ name.size()) * 0x9E3779B97F4A7C15u) >> (64 - kStyleSlotBits);
+  StyleSlot& entry = styleSlots_[slot];
+  if (entry.style && entry.name == name) return *entry.style;
+  entry.style = &FindStyle(FromUtf8(name));
+  entry.name = name;
+  return *entry.style;
 }
 
 const char* FictionBookBuilder::Find(const XML_Char** attributes, std::string_view name) {
@@ -341,9 +328,11 @@ void FictionBookBuilder::Image(const XML_Char** attributes) {
   if (tables_.bodies.empty()) cover_ = name;
 }
 
-void FictionBookBuilder::EndElement(std::string_view name) {
-  XML_Index done = XML_GetCurrentByteIndex(parser_);
-  if (progress_ && done >= 0) progress_->Update(static_cast<std::uint32_t>(done));
+void FictionBookBuilder::EndElement(const XML_Char* name) {
+  if (progress_) {
+    XML_Index done = XML_GetCurrentByteIndex(parser_);
+    if (done >= 0) progress_->Update(static_cast<std::uint32_t>(done));
+  }
   const ElementStyle* style = open_.empty() ? &StyleOf(name) : open_.back();
   if (!open_.empty()) open_.pop_back();
   int roles = style->flags;
@@ -391,7 +380,7 @@ void FictionBookBuilder::Text(std::string_view text) {
 }
 
 void FictionBookBuilder::ParagraphText(std::string_view text) {
-  Measure measure = MeasureText(text);
+  TextMeasure measure = MeasureText(text);
   if (measure.units == 0) {
     paragraphs_.MarkSpace();
     return;

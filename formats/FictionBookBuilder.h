@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/BookStylesheet.h"
@@ -63,7 +62,7 @@ class FictionBookBuilder {
   static const char* Find(const XML_Char** attributes, std::string_view name);
 
   void StartElement(std::string_view name, const XML_Char** attributes);
-  void EndElement(std::string_view name);
+  void EndElement(const XML_Char* name);
   void Text(std::string_view text);
   void ParagraphText(std::string_view text);
   void BinaryText(std::string_view text);
@@ -90,11 +89,15 @@ class FictionBookBuilder {
   std::string declaredEncoding_;
   std::vector<std::uint8_t> firstBytes_;
   std::exception_ptr failure_;
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  // The styles of the element names met, direct-mapped by a hash of the name's length and last
+  // bytes (names share their namespace part): a start tag costs one compare, and a name that
+  // lost its slot is simply looked up again.
+  struct StyleSlot {
+    std::string name;
+    const ElementStyle* style = nullptr;
   };
-  std::unordered_map<std::string, const ElementStyle*, NameHash, std::equal_to<>> styleCache_;
+  static constexpr int kStyleSlotBits = 8;
+  std::vector<StyleSlot> styleSlots_;
   std::vector<const ElementStyle*> open_;  // the styles of the open elements
   BookStylesheet stylesheet_;
 
