@@ -191,6 +191,7 @@ bool FictionBookBuilder::ParseBuffers() {
       first = false;
     }
     bool last = got < block;
+    bufferKnown_ = false;
     if (XML_ParseBuffer(parser_, got, last) == XML_STATUS_ERROR) {
       if (failure_ || notFictionBook_) return true;
       ReportError(u"XML parse error: %s at line %d, column %d",
@@ -396,7 +397,7 @@ void FictionBookBuilder::ParagraphText(std::string_view text) {
   if (after) run.bits |= TextRun::kSpaceAfter;
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
-  if (measure.units >= kShortText && EventRange(offset, count)) {
+  if (measure.units >= kShortText && EventRange(text, offset, count)) {
     run.where = offset;
     run.length = count;
   } else {
@@ -410,7 +411,7 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   bool blank = std::all_of(text.begin(), text.end(), [](char c) { return IsSpace(static_cast<unsigned char>(c)); });
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
-  bool inFile = EventRange(offset, count);
+  bool inFile = EventRange(text, offset, count);
   bool follows = inFile && binaryEnd_ != 0 && offset == binaryEnd_;
   if (blank) {
     binaryEnd_ = follows ? offset + count : 0;
@@ -441,7 +442,25 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
 }
 
-bool FictionBookBuilder::EventRange(std::uint32_t& offset, std::uint32_t& count) {
+bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t& offset,
+                                    std::uint32_t& count) {
+  if (!bufferKnown_) LearnBuffer();
+  auto start = reinterpret_cast<std::uintptr_t>(text.data());
+  if (start < bufferStart_ || start >= bufferEnd_ || text.size() > bufferEnd_ - start)
+    return ParserRange(offset, count);
+  XML_Index index = bufferOffset_ + static_cast<XML_Index>(start - bufferStart_);
+  auto size = static_cast<XML_Index>(text.size());
+  if (size == 0 || index + size > static_cast<XML_Index>(UINT32_MAX)) return false;
+  if (decoder_.StartsWithAmpersand({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}))
+    return false;
+  offset = static_cast<std::uint32_t>(index);
+  count = static_cast<std::uint32_t>(size);
+  return true;
+}
+
+// Text the parser made itself (converted, or from a reference) is not in its buffer: the range
+// is the event's own.
+bool FictionBookBuilder::ParserRange(std::uint32_t& offset, std::uint32_t& count) {
   XML_Index index = XML_GetCurrentByteIndex(parser_);
   int bytes = XML_GetCurrentByteCount(parser_);
   if (index < 0 || bytes <= 0 || index + bytes > static_cast<XML_Index>(UINT32_MAX)) return false;
@@ -454,6 +473,19 @@ bool FictionBookBuilder::EventRange(std::uint32_t& offset, std::uint32_t& count)
   offset = static_cast<std::uint32_t>(index);
   count = static_cast<std::uint32_t>(bytes);
   return true;
+}
+
+void FictionBookBuilder::LearnBuffer() {
+  bufferKnown_ = true;
+  bufferStart_ = bufferEnd_ = 0;
+  int at = 0;
+  int size = 0;
+  const char* context = XML_GetInputContext(parser_, &at, &size);
+  XML_Index index = XML_GetCurrentByteIndex(parser_);
+  if (!context || at < 0 || size < at || index < at) return;
+  bufferStart_ = reinterpret_cast<std::uintptr_t>(context);
+  bufferEnd_ = bufferStart_ + static_cast<std::size_t>(size);
+  bufferOffset_ = index - at;
 }
 
 void FictionBookBuilder::Push() {

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -75,8 +76,10 @@ class FictionBookBuilder {
   void Pop();
   void PushApply(const ElementStyle& style);
 
-  // Where the current event lies in the file; false when its text is not those bytes.
-  bool EventRange(std::uint32_t& offset, std::uint32_t& count);
+  // Where the text of the current event lies in the file; false when it is not those bytes.
+  bool EventRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count);
+  bool ParserRange(std::uint32_t& offset, std::uint32_t& count);
+  void LearnBuffer();
 
   FictionBookTables& tables_;
   BufferedFile& file_;
@@ -89,6 +92,12 @@ class FictionBookBuilder {
   std::string declaredEncoding_;
   std::vector<std::uint8_t> firstBytes_;
   std::exception_ptr failure_;
+  // The parser's buffer while it parses one block, learnt at the block's first text: text that
+  // points into it is the file's own bytes, found without asking the parser.
+  bool bufferKnown_ = false;
+  std::uintptr_t bufferStart_ = 0;
+  std::uintptr_t bufferEnd_ = 0;
+  XML_Index bufferOffset_ = 0;
   // The styles of the element names met, direct-mapped by a hash of the name's length and last
   // bytes (names share their namespace part): a start tag costs one compare, and a name that
   // lost its slot is simply looked up again.

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace tovin {
@@ -17,74 +18,84 @@ std::size_t UnitsOf(std::uint8_t byte) {
 }
 
 #if defined(__SSE2__)
-// For the 16 bytes at bytes + k (k > 0): -1 in the lanes of bytes that start a unit, of
-// four-byte leads (the second unit of their pair) and of the first bytes of words.
-struct Lanes {
-  __m128i units;
-  __m128i wide;
-  __m128i wordStarts;
-};
-
-Lanes ClassifyAt(const std::uint8_t* bytes, std::size_t k) {
+// Each byte of bytes[1...] counts as 0 to 3: one when it starts a unit, one more for a four-byte
+// lead (the second unit of its pair) and one when it starts a word, which brings the space before
+// it. A block of bytes is compared with the block one byte before it; the last, partial block is
+// taken as the block that ends the text, without the lanes already counted. Compare masks are -1
+// where true, so subtracting them counts, and the byte lanes are summed at every block.
+__m128i CountedLanes(const std::uint8_t* at) {
   const __m128i space = _mm_set1_epi8(0x20);
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
-  __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k - 1));
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
   __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
   __m128i blankBefore = _mm_cmpeq_epi8(_mm_min_epu8(before, space), before);
-  __m128i follower = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                    _mm_set1_epi8(static_cast<char>(0x80)));
-  __m128i four = _mm_set1_epi8(static_cast<char>(0xF0));
-  return {_mm_andnot_si128(_mm_or_si128(blank, follower), _mm_set1_epi8(-1)),
-          _mm_cmpeq_epi8(_mm_max_epu8(v, four), v), _mm_andnot_si128(blank, blankBefore)};
+  __m128i follower = _mm_cmpgt_epi8(_mm_set1_epi8(-64), v);  // 0x80...0xBF, as signed bytes
+  __m128i four = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(-16)), v);  // 0xF0 and above
+  __m128i unit = _mm_andnot_si128(_mm_or_si128(blank, follower), _mm_set1_epi8(-1));
+  __m128i counted = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), unit), four);
+  return _mm_sub_epi8(counted, _mm_andnot_si128(blank, blankBefore));
 }
 
-std::size_t SumOfLanes(__m128i lanes) {
-  __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+std::size_t Total(__m128i sums) {
   return static_cast<std::size_t>(_mm_cvtsi128_si64(sums) +
                                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
-// Counts the units and word starts of bytes[1...] 16 at a time (each byte compared with the one
-// before it), in byte lanes emptied before they can overflow. The last, partial block is taken
-// as the 16 bytes that end the text, without the lanes already counted.
-void CountBlocks(const std::uint8_t* bytes, std::size_t size, std::size_t& units,
-                 std::size_t& words) {
-  constexpr int kRounds = 127;  // at most two units a byte
-  __m128i unitLanes = _mm_setzero_si128();
-  __m128i wordLanes = _mm_setzero_si128();
-  int rounds = 0;
-  auto flush = [&] {
-    units += SumOfLanes(unitLanes);
-    words += SumOfLanes(wordLanes);
-    unitLanes = _mm_setzero_si128();
-    wordLanes = _mm_setzero_si128();
-    rounds = 0;
-  };
-  // Compare masks are -1 where true: subtracting them counts.
-  auto add = [&](const Lanes& lanes) {
-    unitLanes = _mm_sub_epi8(_mm_sub_epi8(unitLanes, lanes.units), lanes.wide);
-    wordLanes = _mm_sub_epi8(wordLanes, lanes.wordStarts);
-    if (++rounds == kRounds) flush();
-  };
+std::size_t CountSse2(const std::uint8_t* bytes, std::size_t size) {
+  __m128i sums = _mm_setzero_si128();
+  auto add = [&](__m128i lanes) { sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, _mm_setzero_si128())); };
   std::size_t k = 1;
-  for (; k + 16 <= size; k += 16) add(ClassifyAt(bytes, k));
+  for (; k + 16 <= size; k += 16) add(CountedLanes(bytes + k));
   if (k < size) {
     std::size_t start = size - 16;
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m128i fresh = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(k - start - 1)));
-    Lanes lanes = ClassifyAt(bytes, start);
-    add({_mm_and_si128(lanes.units, fresh), _mm_and_si128(lanes.wide, fresh),
-         _mm_and_si128(lanes.wordStarts, fresh)});
+    add(_mm_and_si128(CountedLanes(bytes + start), fresh));
   }
-  flush();
+  return Total(sums);
 }
-#endif
 
-// Every word after the first brings one space.
-TextMeasure Finish(TextMeasure measure, std::size_t units, std::size_t words) {
-  measure.units = words > 0 ? static_cast<int>(units + words - 1) : 0;
-  return measure;
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same 32 bytes at a time.
+__attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes, std::size_t size) {
+  const __m256i space = _mm256_set1_epi8(0x20);
+  auto lanesAt = [&](const std::uint8_t* at) __attribute__((target("avx2"))) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    __m256i blank = _mm256_cmpeq_epi8(_mm256_min_epu8(v, space), v);
+    __m256i blankBefore = _mm256_cmpeq_epi8(_mm256_min_epu8(before, space), before);
+    __m256i follower = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);
+    __m256i four = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(-16)), v);
+    __m256i unit = _mm256_andnot_si256(_mm256_or_si256(blank, follower), _mm256_set1_epi8(-1));
+    __m256i counted = _mm256_sub_epi8(_mm256_sub_epi8(_mm256_setzero_si256(), unit), four);
+    return _mm256_sub_epi8(counted, _mm256_andnot_si256(blank, blankBefore));
+  };
+  __m256i sums = _mm256_setzero_si256();
+  std::size_t k = 1;
+  for (; k + 32 <= size; k += 32)
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanesAt(bytes + k), _mm256_setzero_si256()));
+  if (k < size) {
+    std::size_t start = size - 32;
+    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    __m256i fresh = _mm256_cmpgt_epi8(index, _mm256_set1_epi8(static_cast<char>(k - start - 1)));
+    __m256i lanes = _mm256_and_si256(lanesAt(bytes + start), fresh);
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
+  }
+  return Total(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
 }
+
+// Texts that fill a block of 32 beyond their first byte go 32 bytes at a time where the
+// processor allows.
+std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && size > 32) return CountAvx2(bytes, size);
+  return CountSse2(bytes, size);
+}
+#else
+std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) { return CountSse2(bytes, size); }
+#endif
+#endif
 
 }  // namespace
 
@@ -95,19 +106,27 @@ TextMeasure MeasureText(std::string_view text) {
   std::size_t size = text.size();
   measure.leading = bytes[0] <= 0x20;
   measure.trailing = bytes[size - 1] <= 0x20;
-  std::size_t units = UnitsOf(bytes[0]);
-  std::size_t words = bytes[0] > 0x20;
+  // The first byte starts a word unless it is white space; every word after the first brings
+  // one space, and text without words counts nothing.
+  std::size_t counted = 0;
 #if defined(__SSE2__)
   if (size > 16) {
-    CountBlocks(bytes, size, units, words);
-    return Finish(measure, units, words);
+    counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size);
+  } else {
+    // Short text is counted as one block after white space, padded with zero bytes, which are
+    // white space too and count nothing.
+    alignas(16) std::uint8_t padded[32] = {};
+    std::memset(padded, ' ', 16);
+    std::memcpy(padded + 16, bytes, size);
+    counted = Total(_mm_sad_epu8(CountedLanes(padded + 16), _mm_setzero_si128()));
   }
+#else
+  counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20);
+  for (std::size_t k = 1; k < size; ++k)
+    counted += UnitsOf(bytes[k]) + ((bytes[k] > 0x20) & (bytes[k - 1] <= 0x20));
 #endif
-  for (std::size_t k = 1; k < size; ++k) {
-    units += UnitsOf(bytes[k]);
-    words += (bytes[k] > 0x20) & (bytes[k - 1] <= 0x20);
-  }
-  return Finish(measure, units, words);
+  measure.units = counted > 0 ? static_cast<int>(counted) - 1 : 0;
+  return measure;
 }
 
 }  // namespace tovin

@@ -7,7 +7,7 @@ namespace tovin {
 // UTF-8 character data once leading and trailing white space (bytes up to 0x20) is removed and
 // inner runs of it are collapsed to one space: its length in UTF-16 units and whether white
 // space was cut at either end. Every byte of a book's text passes through here while it is
-// opened, so the count takes 16 bytes at a time where the processor allows.
+// opened, so the count takes 16 or 32 bytes at a time where the processor allows.
 struct TextMeasure {
   int units = 0;
   bool leading = false;
