@@ -451,8 +451,9 @@ bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t& offset
   XML_Index index = bufferOffset_ + static_cast<XML_Index>(start - bufferStart_);
   auto size = static_cast<XML_Index>(text.size());
   if (size == 0 || index + size > static_cast<XML_Index>(UINT32_MAX)) return false;
-  if (decoder_.StartsWithAmpersand({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}))
-    return false;
+  // Only text in an encoding that keeps ASCII as it is comes unconverted: a reference would
+  // start with '&' (text from CDATA may, and is not re-read as a reference).
+  if (text[0] == '&') return false;
   offset = static_cast<std::uint32_t>(index);
   count = static_cast<std::uint32_t>(size);
   return true;

@@ -49,8 +49,7 @@ void ParagraphAssembler::Close() {
   --openDepth_;
 }
 
-void ParagraphAssembler::MakeRoom(int moreRuns) {
-  if (openDepth_ <= 0 || runs_ + moreRuns <= ParagraphEntry::kMaxCount) return;
+void ParagraphAssembler::Split() {
   // An open link keeps the part it covers here and goes on from the new paragraph's start.
   if (linkTarget_ && chars_ > linkStart_) AppendLink();
   Close();
@@ -68,31 +67,15 @@ void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   charsBefore_ += kPictureParagraphLength;
 }
 
-void ParagraphAssembler::MarkSpace() {
-  if (openDepth_ <= 0 || runs_ == 0) return;
-  pendingSpace_ = true;
-  pendingAttr_ = format_.attr;
-}
-
 // A pending space with other attributes than the run that follows becomes a run of its own, so
 // it keeps the attributes of where it stood. One space between words at most: a space already
 // written makes it redundant.
-bool ParagraphAssembler::SettleSpace() {
-  if (!pendingSpace_) return false;
+bool ParagraphAssembler::SettlePendingSpace() {
   pendingSpace_ = false;
   if (endedWithSpace_) return false;
   if (pendingAttr_ == format_.attr) return true;
   AppendRun({u' ', 1, static_cast<std::uint32_t>(pendingAttr_) | TextRun::kInline}, 1, true);
   return false;
-}
-
-void ParagraphAssembler::AppendRun(const TextRun& run, int characters, bool endsWithSpace) {
-  MakeRoom(1);
-  tables_.runs.Append(run);
-  ++runs_;
-  chars_ += characters;
-  pendingSpace_ = false;
-  endedWithSpace_ = endsWithSpace;
 }
 
 void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {

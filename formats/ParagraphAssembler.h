@@ -23,7 +23,9 @@ class ParagraphAssembler {
   void Open();
   void Close();
   // Closes and reopens the paragraph when moreRuns would not fit in it.
-  void MakeRoom(int moreRuns);
+  void MakeRoom(int moreRuns) {
+    if (openDepth_ > 0 && runs_ + moreRuns > ParagraphEntry::kMaxCount) Split();
+  }
 
   // A new body counts its characters from 0.
   void StartBody() { charsBefore_ = 0; }
@@ -32,12 +34,24 @@ class ParagraphAssembler {
   void AppendPicture(std::u16string_view name);
 
   // White space stood here: the next run gets a space before it.
-  void MarkSpace();
+  void MarkSpace() {
+    if (openDepth_ <= 0 || runs_ == 0) return;
+    pendingSpace_ = true;
+    pendingAttr_ = format_.attr;
+  }
   // Settles a pending space before a run with the current attributes: true when the run takes it
   // as its preceding space.
-  bool SettleSpace();
+  bool SettleSpace() { return pendingSpace_ && SettlePendingSpace(); }
   bool EndedWithSpace() const { return endedWithSpace_; }
-  void AppendRun(const TextRun& run, int characters, bool endsWithSpace);
+  // Every piece of text passes here: kept inline.
+  void AppendRun(const TextRun& run, int characters, bool endsWithSpace) {
+    MakeRoom(1);
+    tables_.runs.Append(run);
+    ++runs_;
+    chars_ += characters;
+    pendingSpace_ = false;
+    endedWithSpace_ = endsWithSpace;
+  }
   // Text with the given attributes, held in the run or pooled.
   void AppendText(std::u16string_view text, std::uint16_t attr);
   void AppendPictureRun(std::u16string_view name);
@@ -50,6 +64,8 @@ class ParagraphAssembler {
   void EndLink();
 
  private:
+  void Split();
+  bool SettlePendingSpace();
   void AppendLink();
 
   FictionBookTables& tables_;
