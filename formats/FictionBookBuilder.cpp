@@ -442,8 +442,8 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
 }
 
-bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t& offset,
-                                    std::uint32_t& count) {
+inline bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t& offset,
+                                           std::uint32_t& count) {
   if (!bufferKnown_) LearnBuffer();
   auto start = reinterpret_cast<std::uintptr_t>(text.data());
   if (start < bufferStart_ || start >= bufferEnd_ || text.size() > bufferEnd_ - start)
