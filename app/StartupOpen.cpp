@@ -47,8 +47,10 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   if (commandLine.empty()) commandLine = host.LastBook();
   bool quotesStripped = false;
   while (true) {
-    if (commandLine.empty()) commandLine = Browse(host, host.ReadOpenPath());
-    else if (EndsWithZip(commandLine)) commandLine = Browse(host, commandLine);
+    if (commandLine.empty())
+      commandLine = Browse(host, host.ReadOpenPath());
+    else if (EndsWithZip(commandLine))
+      commandLine = Browse(host, commandLine);
     if (commandLine.empty()) {
       host.ShowError(u"No file name provided on the command line, and no recent files found.");
       return choice;

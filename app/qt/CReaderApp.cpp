@@ -41,10 +41,13 @@ CReaderApp::CReaderApp(int& argc, char** argv)
 
 CReaderApp::~CReaderApp() = default;
 
-CReaderApp* CReaderApp::Instance() { return qobject_cast<CReaderApp*>(QCoreApplication::instance()); }
+CReaderApp* CReaderApp::Instance() {
+  return qobject_cast<CReaderApp*>(QCoreApplication::instance());
+}
 
 bool CReaderApp::InitInstance() {
-  SetBlockSize(BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
+  SetBlockSize(
+      BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
   KeyBindings::Table().LoadBindings();
   frame_ = std::make_unique<CTVFrame>(*static_cast<FrameHost*>(this));
   prompt_ = std::make_unique<DialogTextInputPrompt>(frame_.get());
@@ -91,7 +94,8 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
     return;
   }
   std::u16string path = FromQString(commandLine);
-  QMetaObject::invokeMethod(this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
@@ -143,7 +147,8 @@ void CReaderApp::WriteOpenPath(const std::u16string& path) {
 
 std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
   // A plain file dialog until the reader's own browser exists.
-  QString chosen = QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
+  QString chosen =
+      QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
   if (!chosen.isEmpty()) start = FromQString(QFileInfo(chosen).absolutePath());
   return FromQString(chosen);
 }
@@ -152,7 +157,8 @@ bool CReaderApp::OpenBook(const std::u16string& path) {
   // The new document reads its record now: the book on screen, perhaps the same one, must have
   // written its position first or reopening it would go back to where it was last saved.
   if (view_) view_->Controller().SavePosition();
-  opened_ = Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
+  opened_ =
+      Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
   return opened_ != nullptr;
 }
 

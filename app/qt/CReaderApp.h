@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "view/CommandQueue.h"
 #include "app/ProfileCommands.h"
 #include "app/StartupOpen.h"
-#include "app/qt/DialogTextInputPrompt.h"
 #include "app/qt/CTVFrame.h"
+#include "app/qt/DialogTextInputPrompt.h"
+#include "view/CommandQueue.h"
 
 namespace tovin {
 
@@ -64,7 +64,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<DialogTextInputPrompt> prompt_;
   std::unique_ptr<ProfileCommands> profiles_;
   std::unique_ptr<SingleInstance> instance_;
-  CTextView* view_ = nullptr;  // owned by the frame
+  CTextView* view_ = nullptr;         // owned by the frame
   std::unique_ptr<Document> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
 };

@@ -26,9 +26,14 @@ constexpr char kDynamicItem[] = "tovinDynamic";
 QKeySequence SequenceFor(const Accelerator& accelerator) {
   int key = 0;
   switch (accelerator.key) {
-    case 37: key = Qt::Key_Left; break;
-    case 39: key = Qt::Key_Right; break;
-    default: key = static_cast<int>(accelerator.key);  // digits and capital letters match
+    case 37:
+      key = Qt::Key_Left;
+      break;
+    case 39:
+      key = Qt::Key_Right;
+      break;
+    default:
+      key = static_cast<int>(accelerator.key);  // digits and capital letters match
   }
   QKeyCombination combination(static_cast<Qt::Key>(key));
   Qt::KeyboardModifiers modifiers;
@@ -39,15 +44,24 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
 
 QIcon ButtonIcon(unsigned id, QStyle* style) {
   switch (id) {
-    case command::kToolsMenu: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case command::kOptionsMenu: return style->standardIcon(QStyle::SP_FileDialogListView);
-    case command::kOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case command::kBack: return style->standardIcon(QStyle::SP_ArrowBack);
-    case command::kForward: return style->standardIcon(QStyle::SP_ArrowForward);
-    case command::kContents: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case command::kAddBookmark: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case command::kFind: return style->standardIcon(QStyle::SP_FileDialogStart);
-    default: return style->standardIcon(QStyle::SP_MediaSeekForward);
+    case command::kToolsMenu:
+      return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case command::kOptionsMenu:
+      return style->standardIcon(QStyle::SP_FileDialogListView);
+    case command::kOpen:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case command::kBack:
+      return style->standardIcon(QStyle::SP_ArrowBack);
+    case command::kForward:
+      return style->standardIcon(QStyle::SP_ArrowForward);
+    case command::kContents:
+      return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case command::kAddBookmark:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case command::kFind:
+      return style->standardIcon(QStyle::SP_FileDialogStart);
+    default:
+      return style->standardIcon(QStyle::SP_MediaSeekForward);
   }
 }
 
@@ -81,7 +95,8 @@ void CTVFrame::BuildMenus() {
     QMenu* current = open.empty() ? nullptr : open.back();
     switch (item.kind) {
       case MenuItem::Kind::Popup: {
-        auto* menu = current ? current->addMenu(ToQString(item.text)) : new QMenu(ToQString(item.text), this);
+        auto* menu = current ? current->addMenu(ToQString(item.text))
+                             : new QMenu(ToQString(item.text), this);
         if (!current) (tools_ ? options_ : tools_) = menu;
         if (item.text == u"Colors...") profiles_ = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
@@ -96,7 +111,8 @@ void CTVFrame::BuildMenus() {
         break;
       case MenuItem::Kind::Dynamic: {
         QMenu* menu = current->addMenu(ToQString(item.text));
-        (static_cast<DynamicMenu>(item.id) == DynamicMenu::RecentFiles ? recentFiles_ : dictionaries_) = menu;
+        (static_cast<DynamicMenu>(item.id) == DynamicMenu::RecentFiles ? recentFiles_
+                                                                       : dictionaries_) = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
         break;
       }
@@ -142,10 +158,9 @@ void CTVFrame::UpdateToolBar() {
 void CTVFrame::BuildAccelerators() {
   for (const Accelerator& accelerator : Accelerators()) {
     auto* shortcut = new QShortcut(SequenceFor(accelerator), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, id = accelerator.command] {
-              if (StateOf(id).enabled) RouteCommand(id);
-            });
+    connect(shortcut, &QShortcut::activated, this, [this, id = accelerator.command] {
+      if (StateOf(id).enabled) RouteCommand(id);
+    });
   }
 }
 
@@ -198,7 +213,9 @@ bool CTVFrame::OnCommand(unsigned id) {
     case command::kOptionsMenu:
       return true;
     case command::kStartupOpen:
-      if (!host_.StartupOpen()) QMetaObject::invokeMethod(this, [this] { RouteCommand(command::kExit); }, Qt::QueuedConnection);
+      if (!host_.StartupOpen())
+        QMetaObject::invokeMethod(
+            this, [this] { RouteCommand(command::kExit); }, Qt::QueuedConnection);
       return true;
     case command::kExit:
       close();
@@ -229,7 +246,8 @@ void CTVFrame::UpdateMenu(QMenu* menu) {
   for (QAction* action : menu->actions()) {
     if (action->isSeparator() || action->menu() || !action->data().isValid()) continue;
     CommandState state = StateOf(action->data().toUInt());
-    action->setEnabled(state.enabled && action->property(kDynamicItem) != QStringLiteral("disabled"));
+    action->setEnabled(state.enabled &&
+                       action->property(kDynamicItem) != QStringLiteral("disabled"));
     if (action->property(kDynamicItem).isValid()) continue;  // the fill set its check mark
     action->setCheckable(state.checked || state.radio);
     action->setChecked(state.checked);
@@ -242,7 +260,8 @@ QAction* MakeDynamicAction(QMenu* menu, const DynamicItem& item, QObject* owner,
                            const std::function<void(unsigned)>& run) {
   auto* action = new QAction(ToQString(item.text), menu);
   action->setData(item.id);
-  action->setProperty(kDynamicItem, item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+  action->setProperty(kDynamicItem,
+                      item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
   if (item.checked) {
     action->setCheckable(true);
     action->setChecked(true);
@@ -258,7 +277,8 @@ void CTVFrame::FillRecentFiles() {
   if (!recent_.Refresh(std::move(books.paths), books.newest)) return;
   recentFiles_->clear();
   for (const DynamicItem& item : recent_.Items())
-    recentFiles_->addAction(MakeDynamicAction(recentFiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
+    recentFiles_->addAction(
+        MakeDynamicAction(recentFiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
 }
 
 void CTVFrame::FillDictionaries() {
@@ -286,7 +306,8 @@ void CTVFrame::FillProfiles() {
   std::vector<StoredValue> values =
       Profile::Application().Store().Values(Profile::Application().SectionKey(u"Colors"));
   for (const DynamicItem& item : ProfileMenuItems(values, host_.CurrentProfile()))
-    profiles_->insertAction(before, MakeDynamicAction(profiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
+    profiles_->insertAction(before, MakeDynamicAction(profiles_, item, this,
+                                                      [this](unsigned id) { RouteCommand(id); }));
 }
 
 void CTVFrame::ApplyFullScreen(bool wanted) {
@@ -325,7 +346,8 @@ void CTVFrame::RecordPlacement(bool size) {
     QRect rect = geometry();
     if (!size || (rect.width() > 0 && rect.height() > 0)) normalRect_ = rect;
   }
-  placement_.showState = isMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
+  placement_.showState =
+      isMaximized() ? WindowPlacement::kShowMaximized : WindowPlacement::kShowNormal;
   placement_.left = normalRect_.left();
   placement_.top = normalRect_.top();
   placement_.right = normalRect_.left() + normalRect_.width();
@@ -346,8 +368,7 @@ void CTVFrame::resizeEvent(QResizeEvent* event) {
 void CTVFrame::RestorePlacement() {
   std::optional<std::vector<std::uint8_t>> bytes =
       Profile::Application().GetBinary(u"Parameters", u"WindowPos");
-  std::optional<WindowPlacement> placement =
-      bytes ? WindowPlacement::Decode(*bytes) : std::nullopt;
+  std::optional<WindowPlacement> placement = bytes ? WindowPlacement::Decode(*bytes) : std::nullopt;
   if (!placement || placement->right <= placement->left || placement->bottom <= placement->top) {
     show();
     return;
@@ -355,8 +376,10 @@ void CTVFrame::RestorePlacement() {
   normalRect_ = QRect(placement->left, placement->top, placement->right - placement->left,
                       placement->bottom - placement->top);
   setGeometry(normalRect_);
-  if (placement->showState == WindowPlacement::kShowMaximized) showMaximized();
-  else show();
+  if (placement->showState == WindowPlacement::kShowMaximized)
+    showMaximized();
+  else
+    show();
 }
 
 void CTVFrame::SavePlacement() {

@@ -55,8 +55,9 @@ bool PeerIsThisUser(QLocalSocket* socket) {
 }  // namespace
 
 QString SingleInstance::SocketPath(const QString& executablePath) {
-  QByteArray hash =
-      QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+  QByteArray hash = QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha256)
+                        .toHex()
+                        .left(16);
   return RuntimeFolder() + QStringLiteral("/tovin-reader-") + QString::fromLatin1(hash);
 }
 
