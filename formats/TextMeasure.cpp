@@ -43,7 +43,9 @@ std::size_t Total(__m128i sums) {
 
 std::size_t CountSse2(const std::uint8_t* bytes, std::size_t size) {
   __m128i sums = _mm_setzero_si128();
-  auto add = [&](__m128i lanes) { sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, _mm_setzero_si128())); };
+  auto add = [&](__m128i lanes) {
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, _mm_setzero_si128()));
+  };
   std::size_t k = 1;
   for (; k + 16 <= size; k += 16) add(CountedLanes(bytes + k));
   if (k < size) {
@@ -76,8 +78,9 @@ __attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes,
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanesAt(bytes + k), _mm256_setzero_si256()));
   if (k < size) {
     std::size_t start = size - 32;
-    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i index =
+        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                         21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     __m256i fresh = _mm256_cmpgt_epi8(index, _mm256_set1_epi8(static_cast<char>(k - start - 1)));
     __m256i lanes = _mm256_and_si256(lanesAt(bytes + start), fresh);
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
@@ -93,7 +96,9 @@ std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
   return CountSse2(bytes, size);
 }
 #else
-std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) { return CountSse2(bytes, size); }
+std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
+  return CountSse2(bytes, size);
+}
 #endif
 #endif
 
