@@ -451,8 +451,8 @@ inline bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t&
   XML_Index index = bufferOffset_ + static_cast<XML_Index>(start - bufferStart_);
   auto size = static_cast<XML_Index>(text.size());
   if (size == 0 || index + size > static_cast<XML_Index>(UINT32_MAX)) return false;
-  // Only text in an encoding that keeps ASCII as it is comes unconverted: a reference would
-  // start with '&' (text from CDATA may, and is not re-read as a reference).
+  // Unconverted text is in an encoding that keeps ASCII as it is: its first byte tells whether
+  // it starts with '&', and such text is never kept as a range.
   if (text[0] == '&') return false;
   offset = static_cast<std::uint32_t>(index);
   count = static_cast<std::uint32_t>(size);
