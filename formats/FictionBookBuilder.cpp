@@ -391,18 +391,20 @@ void FictionBookBuilder::ParagraphText(std::string_view text) {
   // One space between words at most: a space already written makes any further one redundant.
   if (measure.leading && paragraphs_.Runs() > 0 && !paragraphs_.EndedWithSpace()) before = true;
   bool after = measure.trailing;
-  TextRun run{0, 0, format_.attr};
-  if (raw_) run.bits |= TextRun::kRaw;
-  if (before) run.bits |= TextRun::kSpaceBefore;
-  if (after) run.bits |= TextRun::kSpaceAfter;
+  std::uint32_t bits = format_.attr;
+  if (raw_) bits |= TextRun::kRaw;
+  if (before) bits |= TextRun::kSpaceBefore;
+  if (after) bits |= TextRun::kSpaceAfter;
+  // The run is made whole, not field by field in memory, so copying it into its table does not
+  // wait on the stores of its parts.
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
+  TextRun run;
   if (measure.units >= kShortText && EventRange(text, offset, count)) {
-    run.where = offset;
-    run.length = count;
+    run = TextRun{offset, count, bits};
   } else {
     NormalizeInto(text, scratch_);
-    paragraphs_.StoreText(scratch_, run);
+    run = paragraphs_.StoredText(scratch_, bits);
   }
   paragraphs_.AppendRun(run, measure.units + before + after, after);
 }

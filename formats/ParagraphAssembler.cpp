@@ -80,9 +80,7 @@ bool ParagraphAssembler::SettlePendingSpace() {
 
 void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {
   if (text.empty()) return;
-  TextRun run{0, 0, attr};
-  StoreText(text, run);
-  AppendRun(run, static_cast<int>(text.size()), text.back() == u' ');
+  AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
 }
 
 void ParagraphAssembler::AppendPictureRun(std::u16string_view name) {
@@ -96,15 +94,13 @@ void ParagraphAssembler::AppendPictureRun(std::u16string_view name) {
 }
 
 // Up to two units go into the run itself, longer text into the pool.
-void ParagraphAssembler::StoreText(std::u16string_view text, TextRun& run) {
-  run.length = static_cast<std::uint32_t>(text.size());
+TextRun ParagraphAssembler::StoredText(std::u16string_view text, std::uint32_t bits) {
+  auto length = static_cast<std::uint32_t>(text.size());
   if (text.size() <= 2) {
-    run.where = text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
-    run.bits |= TextRun::kInline;
-  } else {
-    run.where = PoolIndex(text);
-    run.bits |= TextRun::kPooled;
+    std::uint32_t units = text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
+    return {units, length, bits | TextRun::kInline};
   }
+  return {PoolIndex(text), length, bits | TextRun::kPooled};
 }
 
 void ParagraphAssembler::StartLink(const char16_t* target) {

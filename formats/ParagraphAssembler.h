@@ -55,7 +55,8 @@ class ParagraphAssembler {
   // Text with the given attributes, held in the run or pooled.
   void AppendText(std::u16string_view text, std::uint16_t attr);
   void AppendPictureRun(std::u16string_view name);
-  void StoreText(std::u16string_view text, TextRun& run);
+  // The run of non-empty text with the given bits, held in the run or pooled.
+  TextRun StoredText(std::u16string_view text, std::uint32_t bits);
   // A pooled copy of the text, by its index in `pooled`.
   std::uint32_t PoolIndex(std::u16string_view text);
 
