@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
@@ -210,10 +209,12 @@ void FictionBookBuilder::ChooseDecoder() {
 }
 
 const ElementStyle& FictionBookBuilder::StyleOf(std::string_view name) {
-  std::uint64_t tail = 0;
-  std::size_t bytes = std::min<std::size_t>(name.size(), sizeof tail);
-  std::memcpy(&tail, name.data() + name.size() - bytes, bytes);
-  std::size_t slot = ((tail ^ name.size()) * 0x9E3779B97F4A7C15u) >> (64 - kStyleSlotBits);
+  // The parser has just written the local name: single bytes of it are read at once, where a
+  // wider read would wait for those writes to settle.
+  std::uint64_t key = name.size();
+  for (std::size_t k = 1; k <= 3 && k <= name.size(); ++k)
+    key = key << 8 | static_cast<unsigned char>(name[name.size() - k]);
+  std::size_t slot = (key * 0x9E3779B97F4A7C15u) >> (64 - kStyleSlotBits);
   StyleSlot& entry = styleSlots_[slot];
   if (entry.style && entry.name == name) return *entry.style;
   entry.style = &FindStyle(FromUtf8(name));
