@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/ResidentMemory.h"
 #include "core/BufferedFile.h"
@@ -103,38 +105,45 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Opening the book against the XML parser's own tool on the same file, in one run, and the
 // resident memory the open book adds. xmlwf maps the file; "-r" makes it read the file in blocks
-// as the reader does.
+// as the reader does. The three are timed in turn over several rounds and compared by their
+// medians, as single timings on a shared machine vary by a third.
 void BM_OpenAgainstXmlwf(benchmark::State& state) {
+  constexpr int kRounds = 7;
   tovin::LoadStyles();
   std::filesystem::path path = BenchBook();
   std::string command = "xmlwf " + path.string() + " > /dev/null";
   std::string reading = "xmlwf -r " + path.string() + " > /dev/null";
-  double xmlwf = 0;
-  double xmlwfReading = 0;
-  double open = 0;
+  std::vector<double> xmlwf, xmlwfReading, open;
   double grown = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("xmlwf failed");
-    xmlwf = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (std::system(reading.c_str()) != 0) state.SkipWithError("xmlwf -r failed");
-    xmlwfReading = Seconds(start);
-    long before = tovin::bench::ResidentBytes();
-    start = std::chrono::steady_clock::now();
-    OpenBook book = Open(path);
-    open = Seconds(start);
-    grown = static_cast<double>(tovin::bench::ResidentBytes() - before);
-    if (!book.book) state.SkipWithError("the book did not open");
+    for (int round = 0; round < kRounds; ++round) {
+      auto start = std::chrono::steady_clock::now();
+      if (std::system(command.c_str()) != 0) state.SkipWithError("xmlwf failed");
+      xmlwf.push_back(Seconds(start));
+      start = std::chrono::steady_clock::now();
+      if (std::system(reading.c_str()) != 0) state.SkipWithError("xmlwf -r failed");
+      xmlwfReading.push_back(Seconds(start));
+      long before = tovin::bench::ResidentBytes();
+      start = std::chrono::steady_clock::now();
+      OpenBook book = Open(path);
+      open.push_back(Seconds(start));
+      if (round == 0) grown = static_cast<double>(tovin::bench::ResidentBytes() - before);
+      if (!book.book) state.SkipWithError("the book did not open");
+    }
   }
   double size = static_cast<double>(std::filesystem::file_size(path));
   state.counters["file_MB"] = size / (1 << 20);
-  state.counters["xmlwf_s"] = xmlwf;
-  state.counters["open_s"] = open;
-  state.counters["open_per_xmlwf"] = open / xmlwf;
-  state.counters["open_per_xmlwf_r"] = open / xmlwfReading;
+  state.counters["xmlwf_s"] = Median(xmlwf);
+  state.counters["open_s"] = Median(open);
+  state.counters["open_per_xmlwf"] = Median(open) / Median(xmlwf);
+  state.counters["open_per_xmlwf_r"] = Median(open) / Median(xmlwfReading);
   state.counters["rss_growth_MB"] = grown / (1 << 20);
   state.counters["rss_growth_per_file"] = grown / size;
 }
