@@ -1,4 +1,5 @@
 #include "formats/FictionBookFile.h"
+#include "formats/StyleTable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ class TaleTest : public ::testing::TestWithParam<int> {
  protected:
   TaleTest() : state(BookState::Load(u"tale.fb2")), book(kTale, GetParam(), -1, &state) {}
   testing::ScopedSettings settings;
+  // The shipped styles, whatever table an earlier test in this process loaded.
+  bool shippedStyles = (LoadStyles(), true);
   BookState state;
   TestBook book;
 };
