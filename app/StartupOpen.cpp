@@ -19,18 +19,18 @@ bool EndsWithZip(const std::u16string& text) {
   return tail == u".zip";
 }
 
-std::u16string Browse(StartupHost& host, std::u16string start) {
-  std::u16string shown = start;
-  std::u16string chosen = host.BrowseForFile(shown);
-  if (shown != start) host.WriteOpenPath(shown);
-  return chosen;
-}
-
 std::u16string CantOpen(const std::u16string& path) {
   return FormatText(u"Can't open file '%s'", {path});
 }
 
 }  // namespace
+
+std::u16string BrowseFrom(StartupHost& host, const std::u16string& start) {
+  std::u16string shown = start;
+  std::u16string chosen = host.BrowseForFile(shown);
+  if (shown != start) host.WriteOpenPath(shown);
+  return chosen;
+}
 
 std::u16string FileNamePart(const std::u16string& path) {
   std::size_t slash = path.find_last_of(u"/\\");
@@ -48,9 +48,9 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   bool quotesStripped = false;
   while (true) {
     if (commandLine.empty())
-      commandLine = Browse(host, host.ReadOpenPath());
+      commandLine = BrowseFrom(host, host.ReadOpenPath());
     else if (EndsWithZip(commandLine))
-      commandLine = Browse(host, commandLine);
+      commandLine = BrowseFrom(host, commandLine);
     if (commandLine.empty()) {
       host.ShowError(u"No file name provided on the command line, and no recent files found.");
       return choice;
@@ -70,10 +70,12 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   }
 }
 
-bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host) {
+bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
+                            bool retryWithoutQuotes) {
   if (path.empty()) return false;
   if (host.OpenBook(path)) return true;
-  if (Quoted(path) && host.OpenBook(path.substr(1, path.size() - 2))) return true;
+  if (retryWithoutQuotes && Quoted(path) && host.OpenBook(path.substr(1, path.size() - 2)))
+    return true;
   host.ShowError(CantOpen(path));
   return false;
 }

@@ -36,9 +36,14 @@ inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
 // tried without them. When nothing opens the user has been told and the program ends.
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);
 
-// Opens a path handed over or chosen later: tried as given, then once without enclosing double
-// quotes. On failure shows "Can't open file '%s'" with the path as received.
-bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host);
+// Opens a path handed over or chosen later: tried as given, then (when retryWithoutQuotes) once
+// without enclosing double quotes. On failure shows "Can't open file '%s'" with the path as
+// received.
+bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
+                            bool retryWithoutQuotes = true);
+
+// The open-file browser from start; "OpenPath" is rewritten when it ended elsewhere.
+std::u16string BrowseFrom(StartupHost& host, const std::u16string& start);
 
 // The part of a path after its last "/" or "\".
 std::u16string FileNamePart(const std::u16string& path);

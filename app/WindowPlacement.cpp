@@ -1,19 +1,8 @@
 #include "app/WindowPlacement.h"
 
+#include "platform/LittleEndian.h"
+
 namespace tovin {
-
-namespace {
-
-void Put(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t Get(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-}  // namespace
 
 std::array<std::uint8_t, WindowPlacement::kSize> WindowPlacement::Encode() const {
   std::array<std::uint8_t, kSize> bytes{};
@@ -28,14 +17,14 @@ std::array<std::uint8_t, WindowPlacement::kSize> WindowPlacement::Encode() const
                                   static_cast<std::uint32_t>(top),
                                   static_cast<std::uint32_t>(right),
                                   static_cast<std::uint32_t>(bottom)};
-  for (std::size_t i = 0; i < std::size(fields); ++i) Put(bytes.data() + 4 * i, fields[i]);
+  for (std::size_t i = 0; i < std::size(fields); ++i) WriteLe32(bytes.data() + 4 * i, fields[i]);
   return bytes;
 }
 
 std::optional<WindowPlacement> WindowPlacement::Decode(std::span<const std::uint8_t> bytes) {
   if (bytes.size() != kSize) return std::nullopt;
   const std::uint8_t* at = bytes.data();
-  auto field = [&](int i) { return Get(at + 4 * i); };
+  auto field = [&](int i) { return ReadLe32(at + 4 * i); };
   auto signedField = [&](int i) { return static_cast<std::int32_t>(field(i)); };
   return WindowPlacement{field(0),       field(1),       field(2),       signedField(3),
                          signedField(4), signedField(5), signedField(6), signedField(7),

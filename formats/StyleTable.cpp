@@ -8,6 +8,7 @@
 
 #include "formats/RowParser.h"
 #include "platform/Format.h"
+#include "platform/LittleEndian.h"
 #include "platform/Profile.h"
 #include "resources/Resources.h"
 
@@ -136,11 +137,7 @@ void ApplyOverride(ElementStyle& style, const std::vector<int>& v) {
 }
 
 std::u16string ResourceText() {
-  auto bytes = FindResource("xml_elements");
-  std::u16string text(bytes.size() / 2, u'\0');
-  for (std::size_t k = 0; k < text.size(); ++k)
-    text[k] = static_cast<char16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
-  return text;
+  return FromUtf16Le(FindResource("xml_elements"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/ErrorReport.h"
+#include "platform/LittleEndian.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -48,16 +49,6 @@ std::u16string NormalKey(std::u16string_view key) {
   return path;
 }
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<std::uint8_t>(c & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(c >> 8));
-  }
-  return bytes;
-}
-
 std::string TimeStamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -76,15 +67,12 @@ bool IsCorruption(int code) {
 
 std::optional<std::uint32_t> StoredValue::AsDword() const {
   if (type != ValueType::Dword || data.size() != 4) return std::nullopt;
-  return static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-         static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24;
+  return ReadLe32(data.data());
 }
 
 std::optional<std::u16string> StoredValue::AsString() const {
   if (type != ValueType::String) return std::nullopt;
-  std::u16string text(data.size() / 2, u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+  std::u16string text = FromUtf16Le(data);
   // A stored terminator is not part of the text.
   if (std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
   return text;
@@ -390,15 +378,16 @@ bool SettingsStore::WriteValue(std::u16string_view key, std::u16string_view name
 
 bool SettingsStore::WriteDword(std::u16string_view key, std::u16string_view name,
                                std::uint32_t value) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                 static_cast<std::uint8_t>(value >> 16),
-                                 static_cast<std::uint8_t>(value >> 24)};
+  std::uint8_t bytes[4];
+  WriteLe32(bytes, value);
   return WriteValue(key, name, ValueType::Dword, bytes);
 }
 
 bool SettingsStore::WriteString(std::u16string_view key, std::u16string_view name,
                                 std::u16string_view value) {
-  return WriteValue(key, name, ValueType::String, Utf16Bytes(value));
+  std::vector<std::uint8_t> bytes;
+  AppendUtf16Le(bytes, value);
+  return WriteValue(key, name, ValueType::String, bytes);
 }
 
 bool SettingsStore::WriteBinary(std::u16string_view key, std::u16string_view name,

@@ -2,13 +2,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "app/ColorProfile.h"
 #include "app/qt/SingleInstance.h"
 #include "core/Document.h"
 #include "core/FileSource.h"
+#include "platform/ErrorReport.h"
 #include "platform/Profile.h"
 #include "platform/qt/LoadingWindow.h"
 #include "platform/qt/MessageBoxErrorSink.h"
@@ -99,21 +99,14 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
-  bool opened = quoteRetry ? OpenPathWithQuoteRetry(path, *this) : OpenBook(path);
-  if (!opened) {
-    if (!quoteRetry) ShowError(u"Can't open file '" + path + u"'");
-    return false;
-  }
+  if (!OpenPathWithQuoteRetry(path, *this, quoteRetry)) return false;
   if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), path);
   opened_.reset();
   return true;
 }
 
 void CReaderApp::BrowseAndOpen() {
-  std::u16string start = ReadOpenPath();
-  std::u16string shown = start;
-  std::u16string chosen = BrowseForFile(shown);
-  if (shown != start) WriteOpenPath(shown);
+  std::u16string chosen = BrowseFrom(*this, ReadOpenPath());
   if (!chosen.empty()) OpenInView(chosen, true);
 }
 
@@ -173,8 +166,6 @@ void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16st
   frame_->ShowBookTitle(path);
 }
 
-void CReaderApp::ShowError(const std::u16string& message) {
-  QMessageBox::critical(frame_.get(), QStringLiteral("Error"), ToQString(message));
-}
+void CReaderApp::ShowError(const std::u16string& message) { ReportErrorText(message); }
 
 }  // namespace tovin

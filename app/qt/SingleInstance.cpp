@@ -10,8 +10,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QtEndian>
 
+#include "platform/LittleEndian.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtConvert.h"
@@ -68,13 +68,10 @@ bool SingleInstance::IsOtherInstanceRunning(const std::u16string& commandLine,
   socket.connectToServer(SocketPath(executablePath));
   if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
   // The record: the number of UTF-16 code units, then the code units, little-endian.
-  QByteArray record(4, '\0');
-  qToLittleEndian<quint32>(static_cast<quint32>(commandLine.size()), record.data());
-  for (char16_t c : commandLine) {
-    record.append(static_cast<char>(c & 0xFF));
-    record.append(static_cast<char>(c >> 8));
-  }
-  socket.write(record);
+  std::vector<std::uint8_t> record(4);
+  WriteLe32(record.data(), static_cast<std::uint32_t>(commandLine.size()));
+  AppendUtf16Le(record, commandLine);
+  socket.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
   socket.waitForBytesWritten(kConnectTimeoutMs);
   // Wait until the running instance has taken the text.
   socket.waitForReadyRead(kHandOverTimeoutMs);
@@ -116,7 +113,7 @@ void SingleInstance::Accept() {
 void SingleInstance::Read(QLocalSocket* socket) {
   if (socket->bytesAvailable() < 4) return;
   QByteArray head = socket->peek(4);
-  quint32 units = qFromLittleEndian<quint32>(head.constData());
+  std::uint32_t units = ReadLe32(reinterpret_cast<const std::uint8_t*>(head.constData()));
   if (units > kMaxCodeUnits) {
     socket->abort();
     return;
@@ -124,11 +121,8 @@ void SingleInstance::Read(QLocalSocket* socket) {
   if (socket->bytesAvailable() < 4 + 2 * static_cast<qint64>(units)) return;
   socket->read(4);
   QByteArray data = socket->read(2 * units);
-  QString commandLine(units, Qt::Uninitialized);
-  for (quint32 i = 0; i < units; ++i)
-    commandLine[i] = QChar(static_cast<char16_t>(static_cast<quint8>(data[2 * i]) |
-                                                 static_cast<quint8>(data[2 * i + 1]) << 8));
-  emit HandedOver(commandLine);
+  emit HandedOver(ToQString(FromUtf16Le({reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                         static_cast<std::size_t>(data.size())})));
   // Release the later start: its text has been taken.
   socket->write("1", 1);
   socket->flush();
