@@ -1,6 +1,6 @@
 #include "app/ProfileCommands.h"
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 #include "resources/MenuTables.h"
 
 namespace tovin {

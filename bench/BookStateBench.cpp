@@ -8,9 +8,9 @@
 
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
-#include "view/BookRecord.h"
-#include "view/BookState.h"
-#include "view/BookStore.h"
+#include "records/BookRecord.h"
+#include "records/BookState.h"
+#include "records/BookStore.h"
 
 namespace {
 

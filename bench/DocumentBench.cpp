@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/ResidentMemory.h"
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "platform/Utf.h"
 
@@ -108,7 +108,7 @@ void OpenBesideWc(benchmark::State& state, const fs::path& path) {
   for (auto _ : state) {
     wc += TimeWc(path);
     auto start = Clock::now();
-    auto document = tovin::Document::Open(path.u16string());
+    auto document = tovin::Book::Open(path.u16string());
     double took = Seconds(start);
     open += took;
     state.SetIterationTime(took);
@@ -138,7 +138,7 @@ void BM_Open1251Memory(benchmark::State& state) {
   fs::path path = Generated("russian-1251.txt", kBigFile, false);
   for (auto _ : state) {
     long before = tovin::bench::ResidentBytes();
-    auto document = tovin::Document::Open(path.u16string());
+    auto document = tovin::Book::Open(path.u16string());
     long growth = tovin::bench::ResidentBytes() - before;
     if (!document) {
       state.SkipWithError("the book did not open");
@@ -152,7 +152,7 @@ void BM_Open1251Memory(benchmark::State& state) {
 
 // A paragraph of 4096 bytes, as layout asks for it through the document.
 void GetFullParagraph(benchmark::State& state, const fs::path& path) {
-  auto document = tovin::Document::Open(path.u16string());
+  auto document = tovin::Book::Open(path.u16string());
   if (!document) {
     state.SkipWithError("the book did not open");
     return;
@@ -183,7 +183,7 @@ void BM_OpenSparse2GB(benchmark::State& state) {
   fs::resize_file(path, std::uintmax_t{1} << 31);
   for (auto _ : state) {
     long before = tovin::bench::ResidentBytes();
-    auto document = tovin::Document::Open(path.u16string());
+    auto document = tovin::Book::Open(path.u16string());
     if (!document) {
       state.SkipWithError("the book did not open");
       return;

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/Document.h"
+#include "records/Book.h"
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
@@ -64,12 +64,12 @@ std::filesystem::path ProseBook(bool russian) {
 // A formatter on a 1000 x 800 page of one column at the default font of 12 pixels.
 struct Page {
   explicit Page(bool hyphenate = false)
-      : document(Document::Open(FromUtf8(ProseBook(hyphenate).string()))) {
+      : document(Book::Open(FromUtf8(ProseBook(hyphenate).string()))) {
     if (!document) std::abort();
     formatter = std::make_unique<TextFormatter>(*document, true, hyphenate);
     formatter->SetGeometry(1000, 8, 800, 1, 0);
   }
-  std::unique_ptr<Document> document;
+  std::unique_ptr<Book> document;
   std::unique_ptr<TextFormatter> formatter;
   FontCache cache;
 };

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Document.h"
+#include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
@@ -56,7 +56,7 @@ struct OpenView {
   OpenView() {
     view.SetSavesPositions(false);
     view.InitAfterAttach({0, 0, kWidth, kHeight});
-    view.SetDocument(Document::Open(FromUtf8(BookFile().string())));
+    view.SetDocument(Book::Open(FromUtf8(BookFile().string())));
   }
   void Paint() {
     QtDrawingSurface surface(image);

@@ -1,15 +1,10 @@
 #include "core/Document.h"
 
 #include <algorithm>
-#include <exception>
 
-#include "core/BookSource.h"
 #include "core/BufferedFile.h"
-#include "core/CodePages.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
-#include "core/TextFileFactory.h"
-#include "view/BookState.h"
 
 namespace tovin {
 
@@ -19,51 +14,16 @@ namespace {
 constexpr char16_t kFirstPhonetic = 0x0250;
 constexpr char16_t kLastPhonetic = 0x02AF;
 
-// A remembered choice the reader can use again: pictures are detected afresh, and an encoding
-// beyond this machine's code page list means "Auto".
-int UsableFormat(int format) {
-  return format >= kFormatAuto && format < kFormatsKept ? format : kFormatAuto;
-}
-int UsableEncoding(int encoding) {
-  return encoding >= 0 && encoding < CodePageCount() ? encoding : kAutoEncoding;
-}
-
 }  // namespace
 
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-                   std::unique_ptr<BookState> state, LoadProgressFactory progress)
+                   TextFileMaker maker, LoadProgressFactory progress)
     : source_(std::move(source)),
+      maker_(maker),
       progress_(std::move(progress)),
-      fileName_(std::move(fileName)),
-      state_(std::move(state)) {}
+      fileName_(std::move(fileName)) {}
 
 Document::~Document() = default;
-
-std::unique_ptr<Document> Document::Open(std::u16string_view path, LoadProgressFactory progress) {
-  try {
-    std::unique_ptr<FileSource> file = OpenBookSource(path);
-    if (!file) return nullptr;
-    // The record keeps the full path, so that the book reopens from any working folder.
-    auto state = std::make_unique<BookState>(BookState::Load(FullPath(path)));
-    // The remembered choices (a book without a record has the "DefEncoding" setting).
-    int format = UsableFormat(state->Format());
-    int encoding = UsableEncoding(state->Encoding());
-    std::unique_ptr<Document> document(new Document(std::u16string(path),
-                                                    std::make_unique<BufferedFile>(std::move(file)),
-                                                    std::move(state), std::move(progress)));
-    if (!document->Reparse(format, encoding, document->state_.get())) {
-      // A book that does not open is not a book read: it must not become the last one.
-      document->state_->DiscardChanges();
-      return nullptr;
-    }
-    // The reader has offered all its headings.
-    document->state_->Normalize();
-    return document;
-  } catch (const std::exception&) {
-    // Out of memory while parsing: the half-made book is gone already.
-    return nullptr;
-  }
-}
 
 Paragraph Document::GetParagraph(int body, int para) {
   Paragraph paragraph = TextFileFor(body).GetParagraph(body, para);
@@ -94,21 +54,20 @@ bool Document::FindInSecondary(std::u16string_view name, FilePos& out) {
   return true;
 }
 
-bool Document::Reparse(int format, int encoding, BookState* state) {
+bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   if (main_ && format >= 0 && format == main_->Format() && encoding == encoding_) {
     format_ = format;
-    state_->SetFormat(format);
+    ChoicesKept(format_, encoding_);
     return true;
   }
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
   std::unique_ptr<TextFile> made =
-      MakeTextFile({source_.get(), format, encoding, progress.get(), state});
+      maker_({source_.get(), format, encoding, progress.get(), headings});
   if (!made) return false;
   main_ = std::move(made);
   format_ = format;
   encoding_ = encoding;
-  state_->SetFormat(format);
-  state_->SetEncoding(encoding);
+  ChoicesKept(format_, encoding_);
   return true;
 }
 
@@ -116,12 +75,10 @@ bool Document::Reload() {
   int format = format_ == kFormatAuto ? main_->Format() : format_;
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
   std::unique_ptr<TextFile> made =
-      MakeTextFile({source_.get(), format, encoding_, progress.get(), nullptr});
+      maker_({source_.get(), format, encoding_, progress.get(), nullptr});
   if (!made) return false;
   main_ = std::move(made);
   return true;
 }
-
-void Document::SetLastPosition(const FilePos& pos) { state_->Save(pos); }
 
 }  // namespace tovin

@@ -10,24 +10,25 @@
 
 namespace tovin {
 
-class BookState;
 class BufferedFile;
+class HeadingSink;
 class TextFile;
+struct TextFileSetup;
 
-// The open book as the view holds it: the byte source, the main TextFile, the book's record
-// (format and encoding chosen, reading position, contents and bookmarks) and, borrowed from the
-// view, the dictionary shown as the secondary text (body -1). All paragraph requests of layout
-// and search go through it.
+// Makes the TextFile of a format over a book's bytes; the readers above core provide it.
+using TextFileMaker = std::unique_ptr<TextFile> (*)(TextFileSetup setup);
+
+// The open book as layout and search read it: the byte source, the main TextFile and, borrowed
+// from the view, the dictionary shown as the secondary text (body -1). All paragraph requests of
+// layout and search go through it. The book's record is kept by whoever opened the book.
 class Document {
  public:
-  // Opens a path: a file, or a member of a ZIP archive named by the archive's path, "/" and the
-  // member's path inside it. Loads the book's record, chooses the format ("Auto") and parses the
-  // book, showing the sink that progress makes (if any) while parsing. Gives nothing when no
-  // file opens or no TextFile can be made; lower layers have reported their errors, the caller
-  // adds its own ("Can't open file '%s'").
-  static std::unique_ptr<Document> Open(std::u16string_view path,
-                                        LoadProgressFactory progress = {});
-  ~Document();
+  // A book over the bytes of source, named fileName (the path as given to the opener), parsed by
+  // the TextFiles that maker makes, showing the sink that progress makes (if any) while parsing.
+  // Nothing is parsed until the first Reparse.
+  Document(std::u16string fileName, std::unique_ptr<BufferedFile> source, TextFileMaker maker,
+           LoadProgressFactory progress);
+  virtual ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
@@ -46,36 +47,33 @@ class Document {
   bool FindInSecondary(std::u16string_view name, FilePos& out);
 
   // Parses again with the given format and encoding (-1 = "Auto" for either), offering headings
-  // to state when given. On success the new TextFile replaces the old one and both choices are
-  // kept here and in the book's record. On failure nothing changes. A concrete format equal to
-  // the current one with the encoding already chosen only records the format choice.
-  bool Reparse(int format, int encoding, BookState* state);
+  // to the sink when given. On success the new TextFile replaces the old one and both choices are
+  // kept (see ChoicesKept). On failure nothing changes. A concrete format equal to the current
+  // one with the encoding already chosen only keeps the format choice.
+  bool Reparse(int format, int encoding, HeadingSink* headings);
   // Parses again with the choices kept (the current format when the choice is "Auto"), adding
   // no headings. Used after the element styles change.
   bool Reload();
-  // Stores the reading position in the book's record and writes the record when it changed.
-  void SetLastPosition(const FilePos& pos);
-
   int Format() const { return format_; }
   int Encoding() const { return encoding_; }
-  // The path as given to Open.
+  // The path as given to the opener.
   const std::u16string& FileName() const { return fileName_; }
-  BookState& State() { return *state_; }
   BufferedFile& Source() { return *source_; }
 
- private:
-  Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-           std::unique_ptr<BookState> state, LoadProgressFactory progress);
+ protected:
+  // Told the choices a successful Reparse keeps, so that the book's record can note them.
+  virtual void ChoicesKept(int /*format*/, int /*encoding*/) {}
 
-  // Members are released in reverse order: the record, the name, the main text, the source.
+ private:
+  // Members are released in reverse order: the name, the main text, the source.
   std::unique_ptr<BufferedFile> source_;
   std::unique_ptr<TextFile> main_;
   TextFile* secondary_ = nullptr;
+  TextFileMaker maker_;
   int encoding_ = -1;
   int format_ = -1;
   LoadProgressFactory progress_;
   std::u16string fileName_;
-  std::unique_ptr<BookState> state_;
 };
 
 }  // namespace tovin

@@ -10,7 +10,7 @@ TextFile::TextFile(const TextFileSetup& setup)
       format_(setup.format),
       encoding_(setup.encoding),
       progress_(setup.progress),
-      state_(setup.state) {
+      headings_(setup.headings) {
   if (progress_) progress_->Begin(file_->Size());
 }
 

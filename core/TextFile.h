@@ -9,7 +9,7 @@
 
 namespace tovin {
 
-class BookState;
+class HeadingSink;
 class BufferedFile;
 class Bitmap;
 class DrawingSurface;
@@ -24,13 +24,13 @@ struct ImageResult {
 };
 
 // What every TextFile is made with. The file is owned by the Document; the progress sink and the
-// book state may be absent.
+// heading sink may be absent.
 struct TextFileSetup {
   BufferedFile* file = nullptr;
   int format = -1;
   int encoding = -1;  // index into the code page list, -1 = not chosen yet
   LoadProgress* progress = nullptr;
-  BookState* state = nullptr;  // the reader offers its headings here
+  HeadingSink* headings = nullptr;  // the reader offers its headings here
 };
 
 // A parsed book: bodies of numbered paragraphs, each character with its attribute word, and the
@@ -78,7 +78,7 @@ class TextFile {
  protected:
   BufferedFile& File() { return *file_; }
   LoadProgress* Progress() { return progress_; }
-  BookState* State() { return state_; }
+  HeadingSink* Headings() { return headings_; }
   Arena& Heap() { return heap_; }
   void SetEncoding(int encoding) { encoding_ = encoding; }
 
@@ -87,7 +87,7 @@ class TextFile {
   int format_;
   int encoding_;
   LoadProgress* progress_;
-  BookState* state_;
+  HeadingSink* headings_;
   Arena heap_;
 };
 

@@ -12,7 +12,7 @@
 #include "formats/TextMeasure.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
-#include "view/BookState.h"
+#include "core/HeadingSink.h"
 
 namespace tovin {
 
@@ -66,11 +66,11 @@ std::u16string Wide(std::string_view utf8) {
 }  // namespace
 
 FictionBookBuilder::FictionBookBuilder(FictionBookTables& tables, BufferedFile& file,
-                                       LoadProgress* progress, BookState* state)
+                                       LoadProgress* progress, HeadingSink* headings)
     : tables_(tables),
       file_(file),
       progress_(progress),
-      state_(state),
+      headings_(headings),
       styleSlots_(std::size_t{1} << kStyleSlotBits),
       paragraphs_(tables, format_) {}
 
@@ -349,10 +349,10 @@ void FictionBookBuilder::EndElement(const XML_Char* name) {
   }
   if ((roles & RoleSection) && sectionDepth_ > 0) --sectionDepth_;
   if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
-  if ((roles & RoleTitle) && !tables_.bodies.empty() && sectionDepth_ > 0 && state_) {
+  if ((roles & RoleTitle) && !tables_.bodies.empty() && sectionDepth_ > 0 && headings_) {
     int body = static_cast<int>(tables_.bodies.size()) - 1;
     int first = titleStart_ - tables_.bodies.back().first;
-    state_->AddHeading(sectionDepth_, first, tables_.paragraphs.Count() - titleStart_, body,
+    headings_->AddHeading(sectionDepth_, first, tables_.paragraphs.Count() - titleStart_, body,
                        FilePos{first, 0, body});
   }
   if (roles & RoleEmptyAfter) paragraphs_.AppendEmpty();

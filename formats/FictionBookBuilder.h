@@ -16,7 +16,7 @@
 
 namespace tovin {
 
-class BookState;
+class HeadingSink;
 class BufferedFile;
 class LoadProgress;
 
@@ -25,7 +25,7 @@ class LoadProgress;
 class FictionBookBuilder {
  public:
   FictionBookBuilder(FictionBookTables& tables, BufferedFile& file, LoadProgress* progress,
-                     BookState* state);
+                     HeadingSink* headings);
   ~FictionBookBuilder();
   FictionBookBuilder(const FictionBookBuilder&) = delete;
   FictionBookBuilder& operator=(const FictionBookBuilder&) = delete;
@@ -84,7 +84,7 @@ class FictionBookBuilder {
   FictionBookTables& tables_;
   BufferedFile& file_;
   LoadProgress* progress_;
-  BookState* state_;
+  HeadingSink* headings_;
   XML_Parser parser_ = nullptr;
   XmlTextDecoder decoder_;
   int encoding_ = -1;

@@ -21,7 +21,7 @@ FictionBookFile::FictionBookFile(const TextFileSetup& setup) : TextFile(setup), 
 FictionBookFile::~FictionBookFile() = default;
 
 bool FictionBookFile::Parse(int encoding) {
-  FictionBookBuilder builder(tables_, File(), Progress(), State());
+  FictionBookBuilder builder(tables_, File(), Progress(), Headings());
   if (!builder.Parse(encoding)) return false;
   decoder_ = builder.Decoder();
   SetEncoding(builder.Encoding());

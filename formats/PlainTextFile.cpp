@@ -7,7 +7,7 @@
 #include "core/CodePages.h"
 #include "core/LoadProgress.h"
 #include "formats/ParagraphDecoder.h"
-#include "view/BookState.h"
+#include "core/HeadingSink.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -176,7 +176,7 @@ PlainTextFile::PlainTextFile(const TextFileSetup& setup)
     : TextFile(setup), index_(Heap()), decoder_(ChooseEncoding(File(), Encoding())) {
   SetEncoding(decoder_.Encoding());
   BuildIndex();
-  if (State()) OfferHeadings();
+  if (Headings()) OfferHeadings();
 }
 
 void PlainTextFile::BuildIndex() {
@@ -190,7 +190,7 @@ void PlainTextFile::OfferHeadings() {
     int length = ParagraphLength(0, i);
     if ((i == 0 || ParagraphLength(0, i - 1) == 0) && ParagraphLength(0, i + 1) == 0 &&
         length >= 1 && length <= kLongestHeading)
-      State()->AddHeading(0, i, 1, 0, FilePos{i, 0, 0});
+      Headings()->AddHeading(0, i, 1, 0, FilePos{i, 0, 0});
   }
 }
 

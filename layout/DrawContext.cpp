@@ -1,6 +1,6 @@
 #include "layout/DrawContext.h"
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 

@@ -10,9 +10,12 @@ constexpr std::size_t kMaxFaceLength = 31;
 
 FontQuality QualityFor(int smoothing) {
   switch (smoothing) {
-    case 1: return FontQuality::ClearType;
-    case 2: return FontQuality::Antialiased;
-    default: return FontQuality::NonAntialiased;
+    case 1:
+      return FontQuality::ClearType;
+    case 2:
+      return FontQuality::Antialiased;
+    default:
+      return FontQuality::NonAntialiased;
   }
 }
 
@@ -33,6 +36,11 @@ void FontCache::Configure(int smoothing, std::u16string_view face, int baseSize,
   baseSize_ = baseSize;
   allBold_ = allBold;
   rotation_ = rotation;
+}
+
+void FontCache::Configure(const DisplayOptions& options) {
+  Configure(options.clearType, options.fontFace, options.fontSize, options.bold != 0,
+            options.orientation);
 }
 
 void FontCache::SetCapacity(int capacity) {

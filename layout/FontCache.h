@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DrawingSurface.h"
+#include "settings/DisplayOptions.h"
 
 namespace tovin {
 
@@ -51,6 +52,8 @@ class FontCache {
   // are part of the key and keep them.
   void Configure(int smoothing, std::u16string_view face, int baseSize, bool allBold,
                  int rotation);
+  // The font settings of the display options.
+  void Configure(const DisplayOptions& options);
   // Accepts 1..99; any other value is ignored.
   void SetCapacity(int capacity);
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Parameters.h"
+#include "settings/Parameters.h"
 
 namespace tovin {
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 #include "core/Attr.h"
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin {
 
@@ -305,7 +305,7 @@ int PageRenderer::CharacterPosition(const FilePos& pos) const {
 
 bool PageRenderer::UpdateGauge() {
   if (!scene_.formatter || !scene_.document) return false;
-  Document& document = *scene_.document;
+  Book& document = *scene_.document;
   const FilePos start = scene_.formatter->PageStart();
   const FilePos end = scene_.formatter->PageEnd();
   TextFile& text = document.TextFileFor(start.body);

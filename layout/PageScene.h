@@ -9,7 +9,7 @@
 
 namespace tovin {
 
-class Document;
+class Book;
 class TextFormatter;
 
 // The page geometry the reading view computes from its window, in page coordinates of the
@@ -31,7 +31,7 @@ struct PageGeometry {
 
 // Everything the page renderer paints, as the reading view keeps it.
 struct PageScene {
-  Document* document = nullptr;
+  Book* document = nullptr;
   TextFormatter* formatter = nullptr;
   Rect client;  // the window's client rectangle
   PageGeometry geometry;

@@ -1,7 +1,7 @@
 # Fails when Qt-free code includes a Qt header: every source outside a qt/ folder of the
-# engine folders and of platform/, view/ and app/.
+# engine folders.
 set(bad "")
-foreach(dir core formats layout dict platform view app resources)
+foreach(dir platform settings core formats dict records layout view app resources)
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
   foreach(file ${files})
     if(file MATCHES "/qt/")

@@ -5,7 +5,7 @@
 #include "core/BookSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 #include "tools/ToolCommand.h"
 
 namespace tovin::tool {
@@ -30,8 +30,8 @@ int ParseIntOption(const std::string& option, const std::string& value) {
   throw UsageError(option + " needs a number, not '" + value + "'");
 }
 
-std::unique_ptr<Document> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Document> document = Document::Open(FromUtf8(path));
+std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
+  std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

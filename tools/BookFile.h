@@ -4,14 +4,14 @@
 #include <string>
 
 #include "core/BufferedFile.h"
-#include "core/Document.h"
+#include "records/Book.h"
 
 namespace tovin::tool {
 
 // The book at path as the reader opens it, with its record, but one that the tool leaves as it
 // was stored: looking at a book is not reading it. Nothing, with "Can't open file '%s'"
 // reported, when it does not open.
-std::unique_ptr<Document> OpenDocumentForTool(const std::string& path);
+std::unique_ptr<Book> OpenDocumentForTool(const std::string& path);
 
 // The bytes of the book at path (a file or an archive member) as the reader reads them; nothing,
 // with "Can't open file '%s'" reported, when the path names no book.

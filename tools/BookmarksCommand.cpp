@@ -5,7 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
-#include "view/BookRecord.h"
+#include "records/BookRecord.h"
 
 namespace tovin::tool {
 

@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Document.h"
+#include "records/Book.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "tools/BookFile.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin::tool {
 
@@ -15,7 +15,7 @@ namespace tovin::tool {
 // LEVEL PARA,OFFSET,BODY |TEXT|.
 int RunContents(const Arguments& args) {
   if (args.size() != 1 || args[0].starts_with("--")) throw UsageError("contents needs BOOK");
-  std::unique_ptr<Document> document = OpenDocumentForTool(args[0]);
+  std::unique_ptr<Book> document = OpenDocumentForTool(args[0]);
   if (!document) return 1;
   const BookState& state = document->State();
   for (int i = 0; i < state.EntryCount(); ++i) {

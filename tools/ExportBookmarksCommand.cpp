@@ -2,7 +2,7 @@
 #include <string>
 
 #include "tools/ToolCommand.h"
-#include "view/BookStore.h"
+#include "records/BookStore.h"
 
 namespace tovin::tool {
 

@@ -4,7 +4,7 @@
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
-#include "core/TextFileFactory.h"
+#include "formats/TextFileFactory.h"
 #include "platform/ErrorReport.h"
 #include "tools/BookFile.h"
 #include "tools/TextEscape.h"

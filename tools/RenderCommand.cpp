@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ColorProfile.h"
-#include "core/Document.h"
+#include "settings/ColorProfile.h"
+#include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
@@ -15,7 +15,7 @@
 #include "platform/qt/QtDrawingSurface.h"
 #include "tools/BookFile.h"
 #include "tools/ToolCommand.h"
-#include "view/BookRecord.h"
+#include "records/BookRecord.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
 
@@ -121,7 +121,7 @@ bool NextPage(ViewController& view) {
 int RunRender(const Arguments& args) {
   const RenderOptions options = ParseArguments(args);
   auto application = MakeApplication();
-  std::unique_ptr<Document> document = OpenDocumentForTool(options.book);
+  std::unique_ptr<Book> document = OpenDocumentForTool(options.book);
   if (!document) return 1;
   QImage image(options.width, options.height, QImage::Format_RGB32);
   image.fill(ToQColor(ColorProfile::Instance().Get(kColourBackground)));

@@ -5,18 +5,18 @@
 #include <set>
 #include <string>
 
-#include "app/ColorProfile.h"
-#include "app/Parameters.h"
-#include "app/StyleEditor.h"
-#include "core/Document.h"
+#include "settings/ColorProfile.h"
+#include "settings/Parameters.h"
+#include "view/StyleEditor.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
-#include "view/BookState.h"
-#include "view/BookStore.h"
+#include "records/BookState.h"
+#include "records/BookStore.h"
 #include "view/KeyBindings.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
@@ -59,7 +59,8 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
       colours_(colours ? *colours : ColorProfile::Instance()),
       renderer_(scene_, mapper_, std::move(sources), cache_, colours_) {
   cache_.SetCapacity(GetParameter(parameter::kFontCacheSize));
-  LoadDisplayOptions(display_, cache_);
+  LoadDisplayOptions(display_);
+  cache_.Configure(display_);
   LoadLayoutOptions(layout_);
   colours_.LoadColors();
   mapper_.SetOrientation(display_.orientation);
@@ -97,7 +98,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
   UpdateClockTimer();
 }
 
-void ViewController::SetDocument(std::unique_ptr<Document> document) {
+void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
   SavePosition();
   scene_.formatter = nullptr;
@@ -323,7 +324,7 @@ void ViewController::OpenSiblingPicture(bool next) {
   std::u16string current = start;
   while (auto sibling = SiblingPicture(current, next)) {
     if (!tried.insert(*sibling).second) return;
-    if (auto opened = Document::Open(*sibling)) {
+    if (auto opened = Book::Open(*sibling)) {
       SetDocument(std::move(opened));
       const std::size_t cut = sibling->find_last_of(u"/\\");
       host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
@@ -357,7 +358,8 @@ void ViewController::Rotate() {
   const int orientation = display_.orientation >= 2700 ? 0 : display_.orientation + 900;
   display_.orientation = orientation;
   WriteParameter(parameter::kOrientation, orientation);
-  LoadDisplayOptions(display_, cache_);
+  LoadDisplayOptions(display_);
+  cache_.Configure(display_);
   ApplyDisplayOptions();
 }
 

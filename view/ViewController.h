@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/DisplayOptions.h"
-#include "app/LayoutOptions.h"
+#include "settings/DisplayOptions.h"
+#include "settings/LayoutOptions.h"
 #include "core/FilePos.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
@@ -21,7 +21,7 @@
 namespace tovin {
 
 class ColorProfile;
-class Document;
+class Book;
 struct ElementStyle;
 class FontCache;
 class TextFormatter;
@@ -65,7 +65,7 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void InitAfterAttach(const Rect& client);
   // Takes a book: saves the position of the one it replaces, positions the new one where it was
   // last read and records that.
-  void SetDocument(std::unique_ptr<Document> document);
+  void SetDocument(std::unique_ptr<Book> document);
   // The window's new client size; zero sizes are ignored.
   void Resize(int width, int height);
   void UpdateGeometry();
@@ -115,7 +115,7 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void OnButtonUp(Point window);
   const std::u16string& TypedText() const { return typed_.Text(); }
 
-  Document* GetDocument() const { return document_.get(); }
+  Book* GetDocument() const { return document_.get(); }
   TextFormatter* Formatter() const { return formatter_.get(); }
   const History& GetHistory() const { return history_; }
   const PageScene& Scene() const { return scene_; }
@@ -170,7 +170,7 @@ class ViewController : public CommandTarget, private TypedInputHost {
   int currentEntry_ = -1;
   bool clockRunning_ = false;
   bool savesPositions_ = true;
-  std::unique_ptr<Document> document_;
+  std::unique_ptr<Book> document_;
   std::unique_ptr<TextFormatter> formatter_;
   PageRenderer renderer_;
   TypedInput typed_{*this};

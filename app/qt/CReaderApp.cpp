@@ -4,17 +4,17 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 #include "app/qt/SingleInstance.h"
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
-#include "platform/qt/LoadingWindow.h"
+#include "app/qt/LoadingWindow.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
-#include "view/BookStore.h"
+#include "records/BookStore.h"
 #include "view/KeyBindings.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -151,11 +151,11 @@ bool CReaderApp::OpenBook(const std::u16string& path) {
   // written its position first or reopening it would go back to where it was last saved.
   if (view_) view_->Controller().SavePosition();
   opened_ =
-      Document::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
+      Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
   return opened_ != nullptr;
 }
 
-void CReaderApp::ShowInView(std::unique_ptr<Document> document, const std::u16string& path) {
+void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string& path) {
   if (!view_) {
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());

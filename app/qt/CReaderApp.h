@@ -13,7 +13,7 @@
 namespace tovin {
 
 class CTextView;
-class Document;
+class Book;
 class SingleInstance;
 
 // The application: the command queue drained one command per idle pass, the main frame, the
@@ -56,7 +56,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   bool OpenBook(const std::u16string& path) override;
   void ShowError(const std::u16string& message) override;
 
-  void ShowInView(std::unique_ptr<Document> document, const std::u16string& path);
+  void ShowInView(std::unique_ptr<Book> document, const std::u16string& path);
 
   std::u16string commandLine_;
   CommandQueue queue_;
@@ -65,7 +65,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<ProfileCommands> profiles_;
   std::unique_ptr<SingleInstance> instance_;
   CTextView* view_ = nullptr;         // owned by the frame
-  std::unique_ptr<Document> opened_;  // the book StartupHost::OpenBook opened last
+  std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
 };
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/DynamicMenus.h"
-#include "app/WindowPlacement.h"
-#include "view/BookStore.h"
+#include "settings/WindowPlacement.h"
+#include "records/BookStore.h"
 #include "view/CommandTarget.h"
 
 class QMenu;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextInputPrompt.h"
+#include "platform/TextInputPrompt.h"
 
 class QWidget;
 

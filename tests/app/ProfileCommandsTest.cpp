@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ColorProfile.h"
-#include "app/TextInputPrompt.h"
+#include "settings/ColorProfile.h"
+#include "platform/TextInputPrompt.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 

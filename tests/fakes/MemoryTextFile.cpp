@@ -73,7 +73,7 @@ bool MemoryTextFile::GetImage(std::u16string_view name, DrawingSurface&, int max
 MemoryDocument::MemoryDocument() {
   std::filesystem::path empty = settings_.Dir().File("empty.txt");
   std::ofstream{empty};
-  document_ = Document::Open(FromUtf8(empty.string()));
+  document_ = Book::Open(FromUtf8(empty.string()));
   if (!document_) throw std::runtime_error("cannot open an empty document");
   document_->SetSecondary(&text_);
 }

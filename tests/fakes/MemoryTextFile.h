@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/TempDir.h"
 
@@ -65,7 +65,7 @@ class MemoryDocument {
  private:
   ScopedSettings settings_;
   MemoryTextFile text_;
-  std::unique_ptr<Document> document_;
+  std::unique_ptr<Book> document_;
 };
 
 }  // namespace tovin::testing

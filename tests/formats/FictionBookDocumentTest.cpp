@@ -2,24 +2,24 @@
 
 #include <fstream>
 
-#include "app/StyleEditor.h"
+#include "view/StyleEditor.h"
 #include "core/CodePages.h"
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "formats/FictionBookTestBook.h"
 #include "formats/StyleTable.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin {
 namespace {
 
 class FictionBookDocumentTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Document> Open(const std::string& bytes) {
+  std::unique_ptr<Book> Open(const std::string& bytes) {
     std::ofstream(settings.Dir().File("book.fb2"), std::ios::binary) << bytes;
-    return Document::Open(FromUtf8(settings.Dir().File("book.fb2").string()));
+    return Book::Open(FromUtf8(settings.Dir().File("book.fb2").string()));
   }
   testing::ScopedSettings settings;
 };

@@ -7,7 +7,7 @@
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "formats/FictionBookTestBook.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin {
 namespace {

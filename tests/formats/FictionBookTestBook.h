@@ -6,6 +6,7 @@
 
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
+#include "core/HeadingSink.h"
 #include "fakes/TempDir.h"
 #include "formats/FictionBookFile.h"
 #include "platform/Utf.h"
@@ -16,11 +17,11 @@ namespace tovin::testing {
 class TestBook {
  public:
   explicit TestBook(const std::string& bytes, int blockSize = 8192, int encoding = -1,
-                    BookState* state = nullptr) {
+                    HeadingSink* state = nullptr) {
     std::ofstream(dir_.File("book.fb2"), std::ios::binary) << bytes;
     Open(dir_.File("book.fb2"), blockSize, encoding, state);
   }
-  TestBook(const std::filesystem::path& path, int blockSize, int encoding, BookState* state) {
+  TestBook(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state) {
     Open(path, blockSize, encoding, state);
   }
 
@@ -32,7 +33,7 @@ class TestBook {
   }
 
  private:
-  void Open(const std::filesystem::path& path, int blockSize, int encoding, BookState* state) {
+  void Open(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state) {
     auto source = std::make_unique<FileSource>(FromUtf8(path.string()), blockSize);
     source->OpenFile();
     file_ = std::make_unique<BufferedFile>(std::move(source));

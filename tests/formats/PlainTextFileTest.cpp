@@ -9,21 +9,21 @@
 #include "fakes/MemorySource.h"
 #include "fakes/TempDir.h"
 #include "formats/ParagraphDecoder.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin {
 namespace {
 
 constexpr int kBlockSizes[] = {1, 2, 3, 5, 16, 4096, 8192};
 
-struct Book {
+struct ReadText {
   std::unique_ptr<BufferedFile> file;
   std::unique_ptr<PlainTextFile> text;
 };
 
-Book Read(const std::string& bytes, int format, int codePage, int blockSize = 8192,
-          BookState* state = nullptr) {
-  Book book{testing::MemoryFile(bytes, blockSize), nullptr};
+ReadText Read(const std::string& bytes, int format, int codePage, int blockSize = 8192,
+          HeadingSink* state = nullptr) {
+  ReadText book{testing::MemoryFile(bytes, blockSize), nullptr};
   int encoding = codePage < 0 ? -1 : FindCodePage(codePage);
   book.text = std::make_unique<PlainTextFile>(
       TextFileSetup{book.file.get(), format, encoding, nullptr, state});
@@ -108,14 +108,14 @@ TEST(PlainTextFileTest, ParagraphRules) {
   for (const Case& c : cases) {
     for (int blockSize : kBlockSizes) {
       SCOPED_TRACE(std::string(c.name) + " block " + std::to_string(blockSize));
-      Book book = Read(c.bytes, c.format, 1251, blockSize);
+      ReadText book = Read(c.bytes, c.format, 1251, blockSize);
       EXPECT_EQ(Texts(*book.text), c.texts);
     }
   }
 }
 
 TEST(PlainTextFileTest, ParagraphsHoldAtMost4096Bytes) {
-  Book book = Read(std::string(5000, 'a'), 0, 1251);
+  ReadText book = Read(std::string(5000, 'a'), 0, 1251);
   ASSERT_EQ(book.text->ParagraphCount(0), 2);
   EXPECT_EQ(book.text->ParagraphBytes(0), 4096);
   EXPECT_EQ(book.text->ParagraphOffset(1), 4096u);
@@ -123,7 +123,7 @@ TEST(PlainTextFileTest, ParagraphsHoldAtMost4096Bytes) {
   EXPECT_EQ(book.text->ParagraphLength(0, 1), 904);
 
   // A full paragraph cannot take the byte that would have ended it: that byte begins the next.
-  Book exact = Read(std::string(4096, 'a') + "\nb", 0, 1251);
+  ReadText exact = Read(std::string(4096, 'a') + "\nb", 0, 1251);
   ASSERT_EQ(exact.text->ParagraphCount(0), 2);
   EXPECT_EQ(exact.text->ParagraphOffset(1), 4096u);
   EXPECT_EQ(exact.text->ParagraphBytes(1), 2);
@@ -131,7 +131,7 @@ TEST(PlainTextFileTest, ParagraphsHoldAtMost4096Bytes) {
 }
 
 TEST(PlainTextFileTest, PositionsAndLengths) {
-  Book book = Read("abc\n\nde\nfgh ij", 0, 1252);
+  ReadText book = Read("abc\n\nde\nfgh ij", 0, 1252);
   PlainTextFile& text = *book.text;
   ASSERT_EQ(text.ParagraphCount(0), 4);
   const int starts[] = {0, 3, 3, 5, 11};
@@ -160,11 +160,11 @@ TEST(PlainTextFileTest, PositionsAndLengths) {
 }
 
 TEST(PlainTextFileTest, EncodingsAndDetection) {
-  Book utf8 = Read("\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80", 0, -1);
+  ReadText utf8 = Read("\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80", 0, -1);
   EXPECT_EQ(CodePageNumber(utf8.text->Encoding()), 65001);
   EXPECT_EQ(Texts(*utf8.text), (std::vector<std::u16string>{u"\uFEFFПри \U0001F600"}));
 
-  Book cyrillic = Read(
+  ReadText cyrillic = Read(
       "\xcf\xf0\xe8\xe2\xe5\xf2, \xea\xe0\xea \xe4\xe5\xeb\xe0? "
       "\xcd\xee\xf0\xec\xe0\xeb\xfc\xed\xee, "
       "\xf1\xef\xe0\xf1\xe8\xe1\xee.",
@@ -172,7 +172,7 @@ TEST(PlainTextFileTest, EncodingsAndDetection) {
   EXPECT_EQ(CodePageNumber(cyrillic.text->Encoding()), 1251);
   EXPECT_EQ(Texts(*cyrillic.text)[0], u"Привет, как дела? Нормально, спасибо.");
 
-  Book given = Read("\xcf\xf0\xe8", 0, 866);
+  ReadText given = Read("\xcf\xf0\xe8", 0, 866);
   EXPECT_EQ(CodePageNumber(given.text->Encoding()), 866);
   EXPECT_EQ(Texts(*given.text)[0], u"╧Ёш");
 }
@@ -213,7 +213,7 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
         for (int blockSize : {1, 7, 8192}) {
           SCOPED_TRACE("code page " + std::to_string(codePage) + " round " + std::to_string(round) +
                        " format " + std::to_string(format) + " block " + std::to_string(blockSize));
-          Book book = Read(data, format, codePage, blockSize);
+          ReadText book = Read(data, format, codePage, blockSize);
           PlainTextFile& text = *book.text;
           ASSERT_EQ(text.ParagraphCount(0), static_cast<int>(expected.size()));
           int chars = 0;
@@ -245,7 +245,7 @@ TEST(PlainTextFileTest, ShortLinesBetweenEmptyOnesBecomeHeadings) {
                      std::string(90, 'n') + "\n\n" +  // 6: 90 is too long
                      "  \t \n\n" +                    // 8: blank, not a heading
                      "last";                          // 10: the last never is
-  Book book = Read(text, 0, 1252, 8192, &state);
+  ReadText book = Read(text, 0, 1252, 8192, &state);
   std::vector<int> headings;
   for (const ContentsEntry& entry : state.Entries()) {
     EXPECT_EQ(entry.titleCount, 1);
@@ -268,7 +268,7 @@ TEST(PlainTextFileTest, BadInputOpensInBoundedMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Book book = Read(c.bytes, 0, -1);
+    ReadText book = Read(c.bytes, 0, -1);
     EXPECT_EQ(book.text->ParagraphCount(0), c.paragraphs);
     for (int p = 0; p < book.text->ParagraphCount(0); ++p)
       EXPECT_EQ(book.text->GetParagraph(0, p).Length(), book.text->ParagraphLength(0, p));

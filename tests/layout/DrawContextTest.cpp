@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 #include "fakes/RecordingSurface.h"
 
 namespace tovin {

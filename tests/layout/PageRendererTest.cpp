@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorProfile.h"
+#include "settings/ColorProfile.h"
 #include "core/Attr.h"
-#include "core/Document.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/MemoryTextFile.h"
 #include "fakes/RecordingSurface.h"
@@ -19,7 +19,7 @@
 #include "layout/TextFormatter.h"
 #include "platform/Bitmap.h"
 #include "platform/Utf.h"
-#include "view/BookState.h"
+#include "records/BookState.h"
 
 namespace tovin {
 namespace {
@@ -306,7 +306,7 @@ TEST_F(RendererFixture, PictureSlicesAreCopiedBetweenBackgroundBands) {
   testing::ScopedSettings settings;
   const auto file = settings.Dir().File("empty.txt");
   std::ofstream{file};
-  auto document = Document::Open(FromUtf8(file.string()));
+  auto document = Book::Open(FromUtf8(file.string()));
   ASSERT_TRUE(document);
   PictureText pictures;
   pictures.AddPicture(u"clock");
@@ -347,7 +347,7 @@ class PageFixture : public RendererFixture {
     std::ofstream out(file);
     for (int i = 0; i < paragraphs; ++i) out << "Paragraph " << i << " of the clock\n";
     out.close();
-    document = Document::Open(FromUtf8(file.string()));
+    document = Book::Open(FromUtf8(file.string()));
     ASSERT_TRUE(document);
     scene.client = {0, 0, pageWidth, 100};
     scene.geometry.pageWidth = pageWidth;
@@ -369,7 +369,7 @@ class PageFixture : public RendererFixture {
   }
 
   testing::ScopedSettings settings;
-  std::unique_ptr<Document> document;
+  std::unique_ptr<Book> document;
   std::unique_ptr<TextFormatter> formatter;
 };
 

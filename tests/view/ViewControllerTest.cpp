@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/ColorProfile.h"
-#include "app/Parameters.h"
-#include "core/Document.h"
+#include "settings/ColorProfile.h"
+#include "settings/Parameters.h"
+#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
 #include "fakes/MemoryTextFile.h"
@@ -16,8 +16,8 @@
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "resources/MenuTables.h"
-#include "view/BookState.h"
-#include "view/BookStore.h"
+#include "records/BookState.h"
+#include "records/BookStore.h"
 #include "platform/VirtualKey.h"
 #include "view/ViewController.h"
 
@@ -38,7 +38,7 @@ class ViewFixture : public ::testing::Test {
  protected:
   void Open(int paragraphs, const std::string& name = "clock.txt") {
     path = WriteBook(settings.Dir().File(name), paragraphs);
-    std::unique_ptr<Document> document = Document::Open(FromUtf8(path));
+    std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
     ASSERT_TRUE(document);
     for (const FilePos& heading : headings)
       document->State().AddHeading(0, heading.para, 1, heading.body, heading);
@@ -295,7 +295,7 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   ASSERT_EQ(pictures.size(), 2u);
   view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
   view->InitAfterAttach({0, 0, 200, 100});
-  view->SetDocument(Document::Open(FromUtf8(pictures[0])));
+  view->SetDocument(Book::Open(FromUtf8(pictures[0])));
   ASSERT_TRUE(view->GetDocument());
   EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
   EXPECT_TRUE(Enabled(command::kBack));
@@ -346,7 +346,7 @@ TEST_F(ViewFixture, ClockTimerRepaintsTheGaugeOnlyWhenItChanges) {
   view = std::make_unique<ViewController>(host, GaugeSources{[&] { return clock; }, {}}, &cache,
                                           &colours);
   view->InitAfterAttach({0, 0, 200, 100});
-  view->SetDocument(Document::Open(FromUtf8(path)));
+  view->SetDocument(Book::Open(FromUtf8(path)));
   EXPECT_EQ(host.timers.at(kTimerClock), 2000);
   view->Paint(host.surface, {0, 0, 200, 100});
   host.Forget();

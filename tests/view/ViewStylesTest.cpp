@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "app/ColorProfile.h"
-#include "core/Document.h"
+#include "settings/ColorProfile.h"
+#include "records/Book.h"
 #include "fakes/FakeViewHost.h"
 #include "fakes/TempDir.h"
 #include "formats/ElementStyle.h"
@@ -23,7 +23,7 @@ TEST(ViewStylesTest, ChangedStylesReparseTheBookAndLayOutThePageAgain) {
   std::ofstream(path) << "<?xml version=\"1.0\"?><FictionBook "
                          "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>Some "
                          "<emphasis>styled</emphasis> text</p></body></FictionBook>";
-  auto document = Document::Open(FromUtf8(path.string()));
+  auto document = Book::Open(FromUtf8(path.string()));
   ASSERT_TRUE(document);
   testing::FakeViewHost host;
   FontCache cache;

@@ -9,8 +9,8 @@
 #include <QWheelEvent>
 #include <chrono>
 
-#include "app/qt/StylesDialog.h"
-#include "core/Document.h"
+#include "view/qt/StylesDialog.h"
+#include "records/Book.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtVirtualKey.h"
 #include "resources/MenuTables.h"
@@ -53,7 +53,7 @@ CTextView::~CTextView() {
   controller_.reset();
 }
 
-void CTextView::SetDocument(std::unique_ptr<Document> document) {
+void CTextView::SetDocument(std::unique_ptr<Book> document) {
   controller_->SetDocument(std::move(document));
 }
 

@@ -13,7 +13,7 @@
 namespace tovin {
 
 class CommandQueue;
-class Document;
+class Book;
 class ViewController;
 
 // The reading view's window: it turns paint, size, timer, key, wheel and mouse events into calls
@@ -28,7 +28,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   ~CTextView() override;
 
   ViewController& Controller() { return *controller_; }
-  void SetDocument(std::unique_ptr<Document> document);
+  void SetDocument(std::unique_ptr<Book> document);
   // The application's queue, which runs one command per idle pass. Until one is set the view
   // runs the commands of its keys and clicks at once.
   void SetCommandQueue(CommandQueue& queue) { queue_ = &queue; }

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "platform/qt/QtConvert.h"
-#include "view/BookmarkCommands.h"
+#include "records/BookmarkCommands.h"
 
 namespace tovin {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ColorProfile.h"
-#include "core/Document.h"
+#include "settings/ColorProfile.h"
+#include "records/Book.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -48,7 +48,7 @@ class ShownViewTest : public ::testing::Test {
     window.setCentralWidget(view);
     window.show();
     QApplication::processEvents();
-    view->SetDocument(Document::Open(FromUtf8(file.string())));
+    view->SetDocument(Book::Open(FromUtf8(file.string())));
     view->setFocus();
   }
 

@@ -1,0 +1,33 @@
+#include "formats/TextFileFactory.h"
+
+#include "core/BufferedFile.h"
+#include "core/FormatChoice.h"
+#include "core/PictureFile.h"
+#include "formats/FictionBookFile.h"
+#include "formats/PlainTextFile.h"
+
+namespace tovin {
+
+std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
+  if (setup.format == kFormatAuto) setup.format = ChooseFormat(*setup.file);
+  switch (setup.format) {
+    case kFormatLinePerParagraph:
+    case kFormatIndentedFirstLine:
+    case kFormatMacLinePerParagraph:
+    case kFormatMacIndentedFirstLine:
+      setup.file->Seek(0);
+      return std::make_unique<PlainTextFile>(setup);
+    case kFormatXml: {
+      auto book = std::make_unique<FictionBookFile>(setup);
+      book->SetFormat(kFormatXml);
+      if (!book->Parse(setup.encoding)) return nullptr;
+      return book;
+    }
+    case kFormatPng:
+    case kFormatJpeg:
+      return std::make_unique<PictureFile>(setup);
+  }
+  return nullptr;
+}
+
+}  // namespace tovin

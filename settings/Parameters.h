@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/WindowPlacement.h"
+
+namespace tovin {
+
+// The "Parameters" section of the application's settings: every value with its type and default.
+inline constexpr std::u16string_view kParametersSection = u"Parameters";
+
+struct DwordParameter {
+  std::u16string_view name;
+  std::int32_t defaultValue;
+};
+
+struct StringParameter {
+  std::u16string_view name;
+  std::u16string_view defaultValue;
+};
+
+namespace parameter {
+inline constexpr DwordParameter kAllowOnlyOneInstance{u"AllowOnlyOneInstance", 1};
+inline constexpr std::u16string_view kWindowPos = u"WindowPos";  // binary, 44 bytes
+inline constexpr StringParameter kOpenPath{u"OpenPath", u""};
+inline constexpr StringParameter kFontFace{u"FontFace", u"Tahoma"};
+inline constexpr DwordParameter kFontSize{u"FontSize", 12};
+inline constexpr DwordParameter kFontBold{u"FontBold", 1};
+inline constexpr DwordParameter kFontCleartype{u"FontCleartype", 1};
+inline constexpr DwordParameter kOrientation{u"Orientation", 0};
+inline constexpr DwordParameter kMargins{u"Margins", 3};
+inline constexpr DwordParameter kJustify{u"Justify", 1};
+inline constexpr DwordParameter kHyphenate{u"Hyphenate", 0};
+inline constexpr DwordParameter kColumns{u"Columns", 1};
+inline constexpr DwordParameter kRotateButtons{u"RotateButtons", 1};
+inline constexpr DwordParameter kAutoRepeatLimit{u"AutoRepeatLimit", 0};
+inline constexpr DwordParameter kShowProgress{u"ShowProgress", 1};
+inline constexpr DwordParameter kProgressBar{u"ProgressBar", 5};
+inline constexpr DwordParameter kAutoScrollDelay{u"AutoScrollDelay", 800000};
+inline constexpr DwordParameter kFontCacheSize{u"FontCacheSize", 6};
+inline constexpr DwordParameter kFileBufSize{u"FileBufSize", 16384};
+inline constexpr DwordParameter kNumBookmarks{u"NumBookmarks", 64};
+inline constexpr DwordParameter kDefEncoding{u"DefEncoding", -1};
+inline constexpr StringParameter kZipEncoding{u"ZipEncoding", u""};
+inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
+inline constexpr StringParameter kDictionary{u"Dictionary", u""};
+}  // namespace parameter
+
+// Progress items of "ProgressBar".
+inline constexpr int kProgressPosition = 1;
+inline constexpr int kProgressTime = 2;
+inline constexpr int kProgressAutoscrollSpeed = 4;
+inline constexpr int kProgressBattery = 8;
+inline constexpr int kProgressDocumentLength = 16;
+inline constexpr int kProgressChapterTitle = 32;
+
+// A missing value, or one of another type, reads as the default.
+std::int32_t GetParameter(const DwordParameter& parameter);
+std::u16string GetParameter(const StringParameter& parameter);
+void WriteParameter(const DwordParameter& parameter, std::int32_t value);
+void WriteParameter(const StringParameter& parameter, std::u16string_view value);
+
+// The values whose reading normalises them.
+// Only 0 lets several instances run.
+bool AllowOnlyOneInstance();
+// The window placement record, only when it is exactly 44 bytes long.
+std::optional<WindowPlacement> GetWindowPos();
+void WriteWindowPos(const WindowPlacement& placement);
+// 1..4; any other stored value reads as 1.
+int NormaliseColumns(std::int32_t columns);
+// 0, 900, 1800 or 2700; any other stored value reads as 0.
+int NormaliseOrientation(std::int32_t orientation);
+// The font cache size as the options dialog stores it: within 2..32.
+int FontCacheSizeToStore(int typed);
+
+}  // namespace tovin
