@@ -67,8 +67,8 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-ConverterPtr OpenAnsiConverter() {
-  const KnownCodePage* known = FindKnownCodePage(UserLocale::Default().ansiCodePage);
+ConverterPtr OpenConverter(int codePageNumber) {
+  const KnownCodePage* known = FindKnownCodePage(codePageNumber);
   if (!known) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
   ConverterPtr converter(ucnv_open(known->icuName, &status));
@@ -120,17 +120,29 @@ std::string EncodeUtf8(std::u16string_view text) {
   return out;
 }
 
-std::string ToAnsi(std::u16string_view text) {
-  ConverterPtr converter = OpenAnsiConverter();
+std::string FromWide(int codePageNumber, std::u16string_view text) {
+  ConverterPtr converter = OpenConverter(codePageNumber);
   if (!converter || text.empty()) return {};
   UErrorCode status = U_ZERO_ERROR;
-  std::string out(text.size() * 2, '\0');
+  std::string out(static_cast<std::size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(
+                      text.size(), ucnv_getMaxCharSize(converter.get()))),
+                  '\0');
   int32_t length = ucnv_fromUChars(converter.get(), out.data(), static_cast<int32_t>(out.size()),
                                    text.data(), static_cast<int32_t>(text.size()), &status);
   out.resize(U_SUCCESS(status) || status == U_STRING_NOT_TERMINATED_WARNING
                  ? static_cast<std::size_t>(length)
                  : 0);
   return out;
+}
+
+std::string ToAnsi(std::u16string_view text) {
+  return FromWide(UserLocale::Default().ansiCodePage, text);
+}
+
+bool IsKnownLcid(std::uint32_t lcid) {
+  char name[ULOC_FULLNAME_CAPACITY];
+  UErrorCode status = U_ZERO_ERROR;
+  return uloc_getLocaleForLCID(lcid, name, sizeof name, &status) > 0 && U_SUCCESS(status);
 }
 
 }  // namespace tovin

@@ -19,8 +19,14 @@ std::string SortKey(std::uint32_t lcid, std::u16string_view text);
 // (a lone surrogate too) its one-, two- or three-byte form.
 std::string EncodeUtf8(std::u16string_view text);
 
-// The text in the system's ANSI code page (1251 or 1252, see UserLocale); characters the code
-// page lacks become "?".
+// The text in the code page of the number; characters the code page lacks become "?". Empty
+// for a code page this machine does not know.
+std::string FromWide(int codePageNumber, std::u16string_view text);
+
+// The text in the system's ANSI code page (1251 or 1252, see UserLocale).
 std::string ToAnsi(std::u16string_view text);
+
+// Whether ICU knows a locale for the Windows locale number.
+bool IsKnownLcid(std::uint32_t lcid);
 
 }  // namespace tovin

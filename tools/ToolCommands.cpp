@@ -9,6 +9,8 @@ int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunLookup(const Arguments& args);
+int RunMakedic(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -27,6 +29,14 @@ const std::vector<ToolCommand>& ToolCommands() {
        "[--pos P,O,B] (--out PAGE.png | --pages)",
        "paint a page as the reader shows it into a PNG, or list where every page starts",
        RunRender},
+      {"lookup", "DICT WORD",
+       "look a word up in a dictionary: kind (1 exact, 2 nearest, 0 before the first word), the "
+       "word's index and its article",
+       RunLookup},
+      {"makedic", "SOURCE OUT.dic [--lcid N] [--codepage N] [--block-words N]",
+       "make a dictionary from a UTF-8 article file (articles apart by empty lines, headword then "
+       "two spaces on the first line) or a dictd database (NAME.index with NAME.dict[.dz])",
+       RunMakedic},
   };
   return commands;
 }
