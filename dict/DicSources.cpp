@@ -55,7 +55,7 @@ std::string FirstLineApart(std::string_view headword, std::string article) {
   while (!article.empty() && (article.back() == '\n' || article.back() == '\r')) article.pop_back();
   if (article.starts_with(headword) && article.size() > headword.size() &&
       article[headword.size()] == ' ' && article.compare(headword.size(), 2, "  ") != 0)
-    article.insert(headword.size(), " ");
+    article = std::string(headword) + "  " + article.substr(headword.size() + 1);
   else if (!article.starts_with(headword))
     article = std::string(headword) + "\n" + article;
   return article;
