@@ -1,0 +1,66 @@
+#include "app/BrowserRows.h"
+
+#include <charconv>
+
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr double kKilo = 1024.0;
+constexpr double kMega = 1048576.0;
+constexpr double kGiga = 1073741824.0;
+
+bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) {
+  if (name.size() < ending.size()) return false;
+  name = name.substr(name.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+// Fixed-point digits whatever the user's locale says of decimal points.
+std::u16string Printed(double value, int decimals, char16_t unit) {
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  return FromUtf8(std::string_view(text, static_cast<std::size_t>(end - text))) + unit;
+}
+
+std::u16string Whole(std::uint64_t value) { return FromUtf8(std::to_string(value)); }
+
+}  // namespace
+
+std::u16string SizeText(std::uint64_t n) {
+  const auto value = static_cast<double>(n);
+  if (n < 1000) return Whole(n);
+  if (n < 10240) return Printed(value / kKilo, 2, u'k');
+  if (n < 102400) return Printed(value / kKilo, 1, u'k');
+  if (n < 1024000) return Whole(n / 1024) + u"k";
+  if (n < 10485760) return Printed(value / kMega, 2, u'm');
+  if (n < 104857600) return Printed(value / kMega, 1, u'm');
+  if (n < 1048576000) return Whole(n / 1048576) + u"m";
+  if (n < 10737418240ull) return Printed(value / kGiga, 2, u'g');
+  if (n < 107374182400ull) return Printed(value / kGiga, 1, u'g');
+  return Whole(n / 1073741824ull) + u"g";
+}
+
+int FileImage(std::u16string_view name, bool insideArchive) {
+  if (name.size() <= 4) return kImageOtherFile;
+  for (std::u16string_view text : {u".txt", u".xml", u".prc", u".pdb", u".fb2", u".dic"})
+    if (EndsWithIgnoringCase(name, text)) return kImageTextPage;
+  if (!insideArchive && EndsWithIgnoringCase(name, u".zip")) return kImageZippedFolder;
+  if (EndsWithIgnoringCase(name, u".png") || EndsWithIgnoringCase(name, u".jpg") ||
+      (name.size() > 5 && EndsWithIgnoringCase(name, u".jpeg")))
+    return kImagePicture;
+  return kImageOtherFile;
+}
+
+bool IsZipName(std::u16string_view name) {
+  return name.size() >= 5 && EndsWithIgnoringCase(name, u".zip");
+}
+
+}  // namespace tovin

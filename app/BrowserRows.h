@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovin {
+
+// Images of the shared image list that the browser shows.
+inline constexpr int kImageTextPage = 2;
+inline constexpr int kImageFolder = 3;
+inline constexpr int kImageZippedFolder = 4;
+inline constexpr int kImageOtherFile = 5;
+inline constexpr int kImagePicture = 8;
+
+// Item data of a row; the list sorts by it first, so ".." comes first, then folders, then files.
+enum BrowserRowKind : int { kRowParent = 0, kRowFolder = 1, kRowFile = 2 };
+
+// One row of the open-file browser's list.
+struct BrowserRow {
+  std::u16string text;
+  std::u16string second;  // a file's size text
+  int image = kImageFolder;
+  int kind = kRowFolder;
+
+  friend bool operator==(const BrowserRow&, const BrowserRow&) = default;
+};
+
+// A file's size as the browser shows it: "999", "0.98k", "10.0k", "100k", "1.00m", ... "2g".
+std::u16string SizeText(std::uint64_t bytes);
+
+// The image of a file by the ending of its name (case ignored); ".zip" is a zipped folder only
+// outside an archive.
+int FileImage(std::u16string_view name, bool insideArchive);
+
+// Whether a name ends with ".zip" (case ignored) and is long enough to be an archive's.
+bool IsZipName(std::u16string_view name);
+
+}  // namespace tovin
