@@ -10,6 +10,7 @@
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
+#include "app/qt/ContentsDialog.h"
 #include "app/qt/LoadingWindow.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
@@ -55,6 +56,10 @@ bool CReaderApp::InitInstance() {
     if (view_) view_->Controller().RepaintAll();
   });
   frame_->AddTarget(profiles_.get());
+  contents_ = std::make_unique<ContentsCommand>(
+      [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; },
+      [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
+  frame_->AddTarget(contents_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   instance_ = std::make_unique<SingleInstance>();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ContentsCommand.h"
 #include "app/ProfileCommands.h"
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
@@ -63,6 +64,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<CTVFrame> frame_;
   std::unique_ptr<DialogTextInputPrompt> prompt_;
   std::unique_ptr<ProfileCommands> profiles_;
+  std::unique_ptr<ContentsCommand> contents_;
   std::unique_ptr<SingleInstance> instance_;
   CTextView* view_ = nullptr;         // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
