@@ -12,6 +12,8 @@
 #include "platform/Profile.h"
 #include "app/qt/ContentsDialog.h"
 #include "app/qt/LoadingWindow.h"
+#include "app/qt/OptionsDialogs.h"
+#include "layout/FontCache.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
@@ -60,6 +62,11 @@ bool CReaderApp::InitInstance() {
       [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; },
       [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
   frame_->AddTarget(contents_.get());
+  optionsDialogs_ = std::make_unique<QtOptionsDialogs>(frame_.get());
+  options_ = std::make_unique<OptionsCommands>(
+      [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; },
+      *optionsDialogs_, ColorProfile::Instance(), FontCache::Instance());
+  frame_->AddTarget(options_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   instance_ = std::make_unique<SingleInstance>();
