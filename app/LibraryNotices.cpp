@@ -27,6 +27,13 @@ std::string IcuVersion() {
   return text;
 }
 
+// expat names itself in its version text.
+std::string ExpatVersion() {
+  const std::string text = XML_ExpatVersion();
+  const std::string prefix = "expat_";
+  return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+}
+
 std::string Notice(const std::string& name, const std::string& version,
                    const std::string& licence) {
   return name + " " + version + "\r\n" + licence;
@@ -42,7 +49,7 @@ std::u16string LibraryNotices(const std::string& toolkitVersion) {
       Notice("ICU", IcuVersion(),
              "Copyright (C) Unicode, Inc. and others. Unicode License (ICU License)."),
       Notice("SQLite", sqlite3_libversion(), "Public domain."),
-      Notice("expat", XML_ExpatVersion(),
+      Notice("expat", ExpatVersion(),
              "Copyright (C) Thai Open Source Software Center Ltd, Clark Cooper and the Expat "
              "maintainers. MIT License."),
       Notice("zlib", zlibVersion(),

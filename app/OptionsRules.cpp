@@ -29,10 +29,12 @@ std::u16string EncodingName(int index) {
   return std::u16string(CodePageName(index).value_or(u""));
 }
 
-// The chosen name, or "Auto, detected: " and the one the reader found.
+// The chosen name, or "Auto, detected: " and the one the reader found; plain "Auto" when the
+// reader chose none (an XML book names its own encoding).
 std::u16string ChoiceName(int chosen, int detected, std::u16string (*name)(int)) {
   if (chosen >= 0) return name(chosen);
-  return FormatText(u"Auto, detected: %s", {name(detected)});
+  const std::u16string found = detected >= 0 ? name(detected) : std::u16string();
+  return found.empty() ? u"Auto" : FormatText(u"Auto, detected: %s", {found});
 }
 
 }  // namespace

@@ -58,14 +58,16 @@ bool CReaderApp::InitInstance() {
     if (view_) view_->Controller().RepaintAll();
   });
   frame_->AddTarget(profiles_.get());
+  auto controller = [this]() -> ViewController* {
+    return view_ ? &view_->Controller() : nullptr;
+  };
   contents_ = std::make_unique<ContentsCommand>(
-      [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; },
+      controller,
       [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
   frame_->AddTarget(contents_.get());
   optionsDialogs_ = std::make_unique<QtOptionsDialogs>(frame_.get());
-  options_ = std::make_unique<OptionsCommands>(
-      [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; },
-      *optionsDialogs_, ColorProfile::Instance(), FontCache::Instance());
+  options_ = std::make_unique<OptionsCommands>(controller, *optionsDialogs_,
+                                               ColorProfile::Instance(), FontCache::Instance());
   frame_->AddTarget(options_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
