@@ -457,6 +457,14 @@ void ViewController::EditStyles(
   RepaintAll();
 }
 
+void ViewController::ShowFromStart() {
+  if (!formatter_) return;
+  formatter_->ClampStart(0, 0, 0);
+  Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+  searchPosition_ = {document_->TextFileFor(0).ParagraphCount(0), 0, 0};
+  RepaintAll();
+}
+
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();

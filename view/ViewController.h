@@ -102,6 +102,9 @@ class ViewController : public CommandTarget, private TypedInputHost {
   // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
   // again and the page laid out again from its start.
   void EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
+  // After the book was parsed again in place: the page from its start, "Find next" with nothing
+  // to continue.
+  void ShowFromStart();
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.

@@ -10,7 +10,10 @@
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
+#include "app/qt/ContentsDialog.h"
 #include "app/qt/LoadingWindow.h"
+#include "app/qt/OptionsDialogs.h"
+#include "layout/FontCache.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
@@ -55,6 +58,17 @@ bool CReaderApp::InitInstance() {
     if (view_) view_->Controller().RepaintAll();
   });
   frame_->AddTarget(profiles_.get());
+  auto controller = [this]() -> ViewController* {
+    return view_ ? &view_->Controller() : nullptr;
+  };
+  contents_ = std::make_unique<ContentsCommand>(
+      controller,
+      [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
+  frame_->AddTarget(contents_.get());
+  optionsDialogs_ = std::make_unique<QtOptionsDialogs>(frame_.get());
+  options_ = std::make_unique<OptionsCommands>(controller, *optionsDialogs_,
+                                               ColorProfile::Instance(), FontCache::Instance());
+  frame_->AddTarget(options_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   instance_ = std::make_unique<SingleInstance>();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "app/ContentsCommand.h"
+#include "app/OptionsCommands.h"
 #include "app/ProfileCommands.h"
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
@@ -63,6 +65,9 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<CTVFrame> frame_;
   std::unique_ptr<DialogTextInputPrompt> prompt_;
   std::unique_ptr<ProfileCommands> profiles_;
+  std::unique_ptr<ContentsCommand> contents_;
+  std::unique_ptr<OptionsDialogs> optionsDialogs_;
+  std::unique_ptr<OptionsCommands> options_;
   std::unique_ptr<SingleInstance> instance_;
   CTextView* view_ = nullptr;         // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
