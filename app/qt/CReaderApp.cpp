@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
+#include "app/qt/HandOverQueue.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
 #include "core/FileSource.h"
@@ -57,6 +58,8 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(profiles_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
+  handOvers_ = std::make_unique<HandOverQueue>(
+      [this](const std::u16string& path) { OpenInView(path, true); });
   instance_ = std::make_unique<SingleInstance>();
   instance_->Listen(QCoreApplication::applicationFilePath());
   connect(instance_.get(), &SingleInstance::HandedOver, this, &CReaderApp::OnHandOver);
@@ -93,9 +96,7 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
     // Dictionary mode arrives with dictionary lookup.
     return;
   }
-  std::u16string path = FromQString(commandLine);
-  QMetaObject::invokeMethod(
-      this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
+  handOvers_->Offer(FromQString(commandLine));
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
