@@ -6,6 +6,7 @@
 
 #include "settings/ColorProfile.h"
 #include "app/qt/HandOverQueue.h"
+#include "app/qt/QuitOnSignals.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
 #include "core/FileSource.h"
@@ -58,6 +59,12 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(profiles_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
+  quitSignals_ = std::make_unique<QuitOnSignals>([this] {
+    // A dialog's own event loop would keep the reader running.
+    while (QWidget* dialog = QApplication::activeModalWidget())
+      if (!dialog->close()) break;
+    frame_->RouteCommand(command::kExit);
+  });
   handOvers_ = std::make_unique<HandOverQueue>(
       [this](const std::u16string& path) { OpenInView(path, true); });
   instance_ = std::make_unique<SingleInstance>();
