@@ -226,37 +226,30 @@ SettingsStore::SettingsStore(std::filesystem::path file, int busyTimeoutMs)
     }
     outcome = Open(false);
   }
-  std::string name = file_.string();
+  if (outcome == Opened::Ok) return;
+  ReportOnce(FormatText(OpenProblem(outcome), {FormatArg(file_.string()),
+                                               FormatArg(std::string(sqlite3_errstr(openCode_)))}));
+  if (outcome != Opened::ReadOnly) OpenFallback();
+}
+
+const char16_t* SettingsStore::OpenProblem(Opened outcome) {
   switch (outcome) {
-    case Opened::Ok:
-      return;
     case Opened::ReadOnly:
-      ReportOnce(FormatText(u"The settings file '%s' is read-only. Settings are read from it, but "
-                            u"changes can't be saved.",
-                            {FormatArg(name)}));
-      return;
+      return u"The settings file '%s' is read-only. Settings are read from it, but changes can't "
+             u"be saved.";
     case Opened::Locked:
-      ReportOnce(FormatText(u"The settings file '%s' is locked by another program. Settings are "
-                            u"not read from it, and changes last only until the program ends.",
-                            {FormatArg(name)}));
-      break;
+      return u"The settings file '%s' is locked by another program. Settings are not read from "
+             u"it, and changes last only until the program ends.";
     case Opened::NotAFile:
-      ReportOnce(FormatText(u"The settings file '%s' is not a regular file. Changes last only "
-                            u"until the program ends.",
-                            {FormatArg(name)}));
-      break;
+      return u"The settings file '%s' is not a regular file. Changes last only until the program "
+             u"ends.";
     case Opened::CantCreate:
-      ReportOnce(FormatText(u"Settings can't be saved: '%s' can't be created. Changes last only "
-                            u"until the program ends.",
-                            {FormatArg(name)}));
-      break;
+      return u"Settings can't be saved: '%s' can't be created. Changes last only until the "
+             u"program ends.";
     default:
-      ReportOnce(FormatText(u"The settings file '%s' can't be opened (%s). Changes last only "
-                            u"until the program ends.",
-                            {FormatArg(name), FormatArg(std::string(sqlite3_errstr(openCode_)))}));
-      break;
+      return u"The settings file '%s' can't be opened (%s). Changes last only until the program "
+             u"ends.";
   }
-  OpenFallback();
 }
 
 SettingsStore::~SettingsStore() {

@@ -101,6 +101,8 @@ class SettingsStore {
   Opened Open(bool readOnly);
   Opened Check(bool readOnly);
   Opened Classify(int code);
+  // The message for a file that could not be opened as it should: its name, then SQLite's error.
+  static const char16_t* OpenProblem(Opened outcome);
   void CloseDatabase();
   void OpenFallback();
   bool MoveAside(const std::string& reason);

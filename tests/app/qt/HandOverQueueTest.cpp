@@ -4,23 +4,16 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
 
+#include "fakes/EventLoopFor.h"
 #include "platform/ErrorReport.h"
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
 
 namespace tovin {
 namespace {
-
-// Runs an event loop that waits for events, as the reader's does, for a while.
-void Spin(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 TEST(HandOverQueueTest, PathsWaitWhileADialogIsOpenAndTheirErrorsComeInOneBox) {
   InstallMessageBoxErrorSink({});
@@ -41,12 +34,12 @@ TEST(HandOverQueueTest, PathsWaitWhileADialogIsOpenAndTheirErrorsComeInOneBox) {
   QDialog dialog;
   QTimer::singleShot(0, [&] {
     for (const char16_t* path : {u"/a.txt", u"/b.txt", u"/c.txt"}) queue.Offer(path);
-    Spin(50);
+    testing::RunEventLoopFor(50);
     EXPECT_TRUE(opened.isEmpty()) << "nothing opens while the dialog is open";
     dialog.reject();
   });
   dialog.exec();
-  Spin(50);
+  testing::RunEventLoopFor(50);
   SetErrorSink({});
   EXPECT_EQ(opened, QStringList({"/a.txt", "/b.txt", "/c.txt"}));
   EXPECT_EQ(boxes, QStringList{"Can't open file '/a.txt'\nCan't open file '/b.txt'\n"

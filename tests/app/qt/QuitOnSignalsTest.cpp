@@ -3,17 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QEventLoop>
-#include <QTimer>
+#include "fakes/EventLoopFor.h"
 
 namespace tovin {
 namespace {
-
-void Spin(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 TEST(QuitOnSignalsTest, TermAndHangUpRunTheQuitFromTheEventLoop) {
   int quits = 0;
@@ -21,11 +14,11 @@ TEST(QuitOnSignalsTest, TermAndHangUpRunTheQuitFromTheEventLoop) {
     QuitOnSignals handlers([&] { ++quits; });
     raise(SIGTERM);
     EXPECT_EQ(quits, 0) << "not inside the handler";
-    Spin(20);
+    testing::RunEventLoopFor(20);
     EXPECT_EQ(quits, 1);
     raise(SIGHUP);
     raise(SIGHUP);
-    Spin(20);
+    testing::RunEventLoopFor(20);
     EXPECT_GE(quits, 2);
   }
   // Afterwards the signals are the system's again.

@@ -20,6 +20,7 @@
 #include <future>
 #include <memory>
 
+#include "fakes/EventLoopFor.h"
 #include "fakes/TempDir.h"
 #include "platform/SettingsStore.h"
 
@@ -44,6 +45,16 @@ bool HandOverFromAnotherStart(const std::u16string& commandLine, const QString& 
 QString ExecutableFor(const char* test) {
   return QStringLiteral("/opt/%1-%2/tovin-reader").arg(QCoreApplication::applicationPid()).arg(test);
 }
+
+// A running instance that records what later starts hand it.
+struct RecordingInstance {
+  explicit RecordingInstance(HandOverLimits limits = {}) : instance(limits) {
+    QObject::connect(&instance, &SingleInstance::HandedOver,
+                     [this](const QString& line) { received << line; });
+  }
+  SingleInstance instance;
+  QStringList received;
+};
 
 TEST(SingleInstanceTest, ALaterStartHandsItsCommandLineOverAndEnds) {
   testing::ScopedSettings settings;
@@ -81,12 +92,6 @@ TEST(SingleInstanceTest, AllowOnlyOneInstanceZeroLetsEveryStartRun) {
 TEST(SingleInstanceTest, NoRunningInstanceMeansThisStartRuns) {
   testing::ScopedSettings settings;
   EXPECT_FALSE(SingleInstance::IsOtherInstanceRunning(u"a.txt", ExecutableFor("none")));
-}
-
-void Spin(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Sets (or, with nullptr, removes) an environment variable for the test's duration.
@@ -169,7 +174,7 @@ TEST(SingleInstanceTest, WithoutARuntimeFolderOnlyAPrivateFolderIsUsed) {
       EXPECT_EQ(after.mode, before.mode) << "the other folder is left as it was";
     }
     EXPECT_FALSE(SingleInstance::IsOtherInstanceRunning(u"private-diary.txt", exe));
-    Spin(20);
+    testing::RunEventLoopFor(20);
     EXPECT_FALSE(attacker.hasPendingConnections());
   }
 }
@@ -216,11 +221,8 @@ TEST(SingleInstanceTest, ALaterStartHandsNothingToAnotherUsersServer) {
 TEST(SingleInstanceTest, SilentOrSurplusClientsAreDroppedAndHandOversStillArrive) {
   testing::ScopedSettings settings;
   const QString exe = ExecutableFor("silent");
-  SingleInstance running({.recordTimeoutMs = 300, .maxClients = 4, .relistenMs = 100});
-  ASSERT_TRUE(running.Listen(exe));
-  QStringList received;
-  QObject::connect(&running, &SingleInstance::HandedOver,
-                   [&](const QString& line) { received << line; });
+  RecordingInstance running({.recordTimeoutMs = 300, .maxClients = 4, .relistenMs = 100});
+  ASSERT_TRUE(running.instance.Listen(exe));
   // Each says its record has five code units, sends half of one and stays silent.
   std::vector<std::unique_ptr<QLocalSocket>> clients;
   for (int i = 0; i < 10; ++i) {
@@ -234,12 +236,12 @@ TEST(SingleInstanceTest, SilentOrSurplusClientsAreDroppedAndHandOversStillArrive
       return client->state() == QLocalSocket::ConnectedState;
     });
   };
-  Spin(100);
+  testing::RunEventLoopFor(100);
   EXPECT_EQ(connected(), 4);
-  Spin(400);
+  testing::RunEventLoopFor(400);
   EXPECT_EQ(connected(), 0);
   EXPECT_TRUE(HandOverFromAnotherStart(u"book.txt", exe));
-  EXPECT_EQ(received, QStringList{QStringLiteral("book.txt")});
+  EXPECT_EQ(running.received, QStringList{QStringLiteral("book.txt")});
 }
 
 int OpenFileHandles() {
@@ -255,11 +257,8 @@ int OpenFileHandles() {
 TEST(SingleInstanceTest, AfterAnAcceptErrorTheSocketIsMadeAgain) {
   testing::ScopedSettings settings;
   const QString exe = ExecutableFor("accept");
-  SingleInstance running({.recordTimeoutMs = 200, .maxClients = 32, .relistenMs = 100});
-  ASSERT_TRUE(running.Listen(exe));
-  QStringList received;
-  QObject::connect(&running, &SingleInstance::HandedOver,
-                   [&](const QString& line) { received << line; });
+  RecordingInstance running({.recordTimeoutMs = 200, .maxClients = 32, .relistenMs = 100});
+  ASSERT_TRUE(running.instance.Listen(exe));
   const QByteArray path = QFile::encodeName(SingleInstance::SocketPath(exe));
 
   int hold[2];
@@ -285,29 +284,26 @@ TEST(SingleInstanceTest, AfterAnAcceptErrorTheSocketIsMadeAgain) {
   rlimit low = saved;
   low.rlim_cur = static_cast<rlim_t>(OpenFileHandles() + 2);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  Spin(150);
+  testing::RunEventLoopFor(150);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   close(hold[1]);
   waitpid(child, nullptr, 0);
-  Spin(400);
+  testing::RunEventLoopFor(400);
   EXPECT_TRUE(HandOverFromAnotherStart(u"after.txt", exe));
-  EXPECT_EQ(received, QStringList{QStringLiteral("after.txt")});
+  EXPECT_EQ(running.received, QStringList{QStringLiteral("after.txt")});
 }
 
 TEST(SingleInstanceTest, ASecondInstanceThatCannotListenLeavesTheFirstOnesSocket) {
   testing::ScopedSettings settings;
   const QString exe = ExecutableFor("second");
-  SingleInstance first;
-  ASSERT_TRUE(first.Listen(exe));
-  QStringList received;
-  QObject::connect(&first, &SingleInstance::HandedOver,
-                   [&](const QString& line) { received << line; });
+  RecordingInstance first;
+  ASSERT_TRUE(first.instance.Listen(exe));
   {
     SingleInstance second;
     EXPECT_FALSE(second.Listen(exe));
   }
   EXPECT_TRUE(HandOverFromAnotherStart(u"a.txt", exe));
-  EXPECT_EQ(received, QStringList{QStringLiteral("a.txt")});
+  EXPECT_EQ(first.received, QStringList{QStringLiteral("a.txt")});
 
   // A socket that no process listens on any more is replaced.
   const QString stale = ExecutableFor("stale");
