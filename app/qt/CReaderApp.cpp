@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
+#include "app/qt/HandOverQueue.h"
+#include "app/qt/QuitOnSignals.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
 #include "core/FileSource.h"
@@ -71,6 +73,14 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(options_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
+  quitSignals_ = std::make_unique<QuitOnSignals>([this] {
+    // A dialog's own event loop would keep the reader running.
+    while (QWidget* dialog = QApplication::activeModalWidget())
+      if (!dialog->close()) break;
+    frame_->RouteCommand(command::kExit);
+  });
+  handOvers_ = std::make_unique<HandOverQueue>(
+      [this](const std::u16string& path) { OpenInView(path, true); });
   instance_ = std::make_unique<SingleInstance>();
   instance_->Listen(QCoreApplication::applicationFilePath());
   connect(instance_.get(), &SingleInstance::HandedOver, this, &CReaderApp::OnHandOver);
@@ -107,9 +117,7 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
     // Dictionary mode arrives with dictionary lookup.
     return;
   }
-  std::u16string path = FromQString(commandLine);
-  QMetaObject::invokeMethod(
-      this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
+  handOvers_->Offer(FromQString(commandLine));
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {

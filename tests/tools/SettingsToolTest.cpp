@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fakes/TempDir.h"
 #include "tools/ToolRunner.h"
 
@@ -55,6 +57,41 @@ TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {
   EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 1);
   EXPECT_EQ(RunTool({"settings", "--delete", "Software\\Tovin"}, config.Path()).status, 0);
   EXPECT_EQ(RunTool({"settings"}, config.Path()).out, "");
+}
+
+TEST(ToolTest, AWriteThatCannotBeStoredFails) {
+  testing::TempDir config;
+  // A folder where the store's file should be: the store lives in memory and is lost.
+  std::filesystem::create_directories(config.File("registry.sqlite3"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"settings", "--set", "K", "N", "DWORD", "1"},
+        std::vector<std::string>{"settings", "--delete", "K"}}) {
+    auto result = RunTool(args, config.Path());
+    EXPECT_EQ(result.status, 1) << args[1];
+    EXPECT_NE(result.err.find("is not a regular file"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tovin: "), std::string::npos) << result.err;
+  }
+}
+
+TEST(ToolTest, KeyPathsAreBoundedAndListedAtAnyAllowedDepth) {
+  testing::TempDir config;
+  std::string deepest;
+  for (int i = 0; i < 512; ++i) deepest += "k\\";
+  ASSERT_EQ(RunTool({"settings", "--set", deepest, "v", "DWORD", "7"}, config.Path()).status, 0);
+  std::string reported;  // 30 000 levels: took half a minute to store and crashed the listing
+  for (int i = 0; i < 30000; ++i) reported += "a\\";
+  for (const std::string& key : {deepest + "k", std::string(32768, 'n'), reported}) {
+    auto result = RunTool({"settings", "--set", key + "\\a", "v", "DWORD", "7"}, config.Path());
+    EXPECT_EQ(result.status, 2) << key.size();
+    EXPECT_NE(result.err.find("at most 512 levels"), std::string::npos) << result.err;
+  }
+  ASSERT_EQ(RunTool({"settings", "--set", "A\\B", "b", "DWORD", "2"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "A", "a", "DWORD", "1"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "A\\C", "c", "DWORD", "3"}, config.Path()).status, 0);
+  auto list = RunTool({"settings"}, config.Path());
+  EXPECT_EQ(list.status, 0);
+  deepest.pop_back();
+  EXPECT_EQ(list.out, deepest + "\tv\tDWORD\t7\nA\ta\tDWORD\t1\nA\\B\tb\tDWORD\t2\nA\\C\tc\tDWORD\t3\n");
 }
 
 }  // namespace
