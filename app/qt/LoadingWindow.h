@@ -29,6 +29,8 @@ class LoadingWindow : public QWidget, public LoadingDisplay {
   QString Text() const;
 
  private:
+  static void PaintPending();
+
   QProgressBar* bar_;
   QLabel* text_;
 };

@@ -194,6 +194,24 @@ TEST_F(BookTest, ProgressIsShownWhileParsing) {
   EXPECT_EQ(log, (std::vector<std::string>{"begin 120000", "end 120000"}));
 }
 
+// The loading window lets the screen repaint while a book is parsed again; the page must then
+// not read the source the parser is reading.
+TEST_F(BookTest, ABookIsMarkedParsingWhileItsTextIsMadeAgain) {
+  Book* opened = nullptr;
+  std::vector<bool> parsing;
+  auto document = Book::Open(Write("p.txt", "some text"),
+                             [&](const std::u16string&) -> std::unique_ptr<LoadProgress> {
+                               if (opened) parsing.push_back(opened->Parsing());
+                               return nullptr;
+                             });
+  ASSERT_NE(document, nullptr);
+  opened = document.get();
+  EXPECT_FALSE(document->Parsing());
+  ASSERT_TRUE(document->Reload());
+  EXPECT_EQ(parsing, std::vector<bool>{true});
+  EXPECT_FALSE(document->Parsing());
+}
+
 struct AnchoredText : TextFile {
   using TextFile::TextFile;
   Paragraph GetParagraph(int, int) override { return Paragraph(u"dictionary"); }
