@@ -484,6 +484,7 @@ bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t
   lastKeyTime_ = nowMs;
   // Space is a typed character first: it pages only while nothing is being typed.
   if (key == vk::Space) return false;
+  if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
   if (!command) return false;
   if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);

@@ -140,11 +140,13 @@ void CTextView::timerEvent(QTimerEvent* event) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
   const bool taken =
       controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
-  // Every key that produces characters also types them, bound or not; with Control, Alt or the
-  // Windows key held it is a shortcut, a menu or a system key instead.
-  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+  // A key that ran a command types nothing; any other key that produces characters types them.
+  // With Control, Alt or the Windows key held it is a shortcut, a menu or a system key instead.
+  if (!taken && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
-  if (!taken) QWidget::keyPressEvent(event);
+  // Tab only empties the typed string: the page keeps the focus.
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (!taken && !tab) QWidget::keyPressEvent(event);
 }
 
 void CTextView::wheelEvent(QWheelEvent* event) {

@@ -21,6 +21,7 @@
 #include "resources/MenuTables.h"
 #include "platform/VirtualKey.h"
 #include "view/CommandQueue.h"
+#include "view/KeyBindings.h"
 #include "view/qt/HotKeys.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -194,6 +195,38 @@ TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
   EXPECT_EQ(QApplication::focusWidget(), view);
   QTest::keyClicks(view, "50%");
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+}
+
+// A key that ran its command types nothing: R bound to Rotate leaves the string alone, and a
+// number typed after it still jumps.
+TEST_F(CTextViewInputTest, ABoundLetterRunsItsCommandAndTypesNothing) {
+  const KeyBindings saved = KeyBindings::Table();
+  constexpr int kRotateRow = 13;
+  ASSERT_EQ(KeyBindings::Table().Action(kRotateRow).command, command::kRotate);
+  KeyBindings::Table().AssignKey(kRotateRow, vk::LetterA + ('R' - 'A'));
+  QTest::keyClick(view, Qt::Key_R, Qt::NoModifier);
+  QTest::keyClick(view, Qt::Key_R, Qt::NoModifier);
+  EXPECT_EQ(view->Controller().Display().orientation, 1800);
+  EXPECT_EQ(view->Controller().TypedText(), u"");
+  QTest::keyClicks(view, "50%");
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  KeyBindings::Table() = saved;
+  view->OnCommand(command::kRotate);
+  view->OnCommand(command::kRotate);
+}
+
+// Enter completes a typed number as "g" would while its box shows; with no number it is the
+// key it is bound to.
+TEST_F(CTextViewInputTest, EnterOnATypedNumberJumps) {
+  view->SetCommandQueue(queue);
+  QTest::keyClicks(view, "12");
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(Start(), (FilePos{12, 0, 0}));
+  EXPECT_EQ(view->Controller().TypedText(), u"");
+  EXPECT_FALSE(view->Controller().Scene().inputVisible);
+  EXPECT_EQ(Drain(), std::vector<unsigned>{});
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(Drain(), std::vector<unsigned>{command::kFullscreen});
 }
 
 TEST_F(CTextViewInputTest, WheelNotchUpScrollsFiveLinesBack) {
