@@ -195,8 +195,16 @@ void ViewController::Step(bool backward, StepUnit unit) {
     switch (unit) {
       case StepUnit::Line:
         if (backward) {
-          const FilePos last = lines.size() >= 2 ? lines[lines.size() - 2].position : f.PageEnd();
-          return f.FormatBackward(dc, last, start);
+          // Exactly one line up, also when the page ends short of the bottom (before a heading):
+          // the page begins at the nearest line above it (of the page before it) that a page can
+          // begin with; blank lines cannot.
+          if (!f.FormatBackward(dc, start, FilePos{})) return false;
+          std::vector<FilePos> above;
+          for (std::size_t i = 0; i + 1 < lines.size(); ++i)  // the end marker is no line
+            if (lines[i].position < start) above.push_back(lines[i].position);
+          for (auto it = above.rbegin(); it != above.rend(); ++it)
+            if (f.FormatForward(dc, *it) && lines.front().position < start) return true;
+          return f.FormatForward(dc, start);
         }
         return f.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
       case StepUnit::Page:
