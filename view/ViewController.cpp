@@ -16,6 +16,7 @@
 #include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
 #include "view/KeyBindings.h"
 #include "view/PictureSiblings.h"
@@ -465,6 +466,21 @@ void ViewController::EditStyles(
   RepaintAll();
 }
 
+// The top of the page, with nothing proposed.
+ViewController::BookmarkProposal ViewController::ProposeBookmark() const {
+  return {formatter_ ? formatter_->PageStart() : FilePos{}, {}};
+}
+
+void ViewController::AddBookmark(
+    const std::function<std::optional<std::u16string>(std::u16string_view proposed)>& runDialog) {
+  const BookmarkProposal proposal = ProposeBookmark();
+  if (!document_ || !CanAddBookmark(proposal.pos)) return;
+  const std::optional<std::u16string> text = runDialog(proposal.text);
+  if (!text) return;
+  AddBookmarkCommand(document_->State(), *text, proposal.pos, currentEntry_);
+  RepaintAll();
+}
+
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
@@ -474,6 +490,11 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     state.enabled = IsPictureBook() || history_.CanForward();
     return true;
   }
+  if (id == command::kAddBookmark) {
+    state.enabled = formatter_ && CanAddBookmark(ProposeBookmark().pos);
+    return true;
+  }
+  if (id == command::kExportBookmarks) return true;
   if (id == command::kProgressEnable) {
     state.checked = layout_.showProgress != 0;
     return true;

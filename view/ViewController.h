@@ -102,6 +102,16 @@ class ViewController : public CommandTarget, private TypedInputHost {
   // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
   // again and the page laid out again from its start.
   void EditStyles(const std::function<bool(std::vector<ElementStyle>& copy)>& runDialog);
+  // Where "Add bookmark..." puts the bookmark and the text it proposes.
+  struct BookmarkProposal {
+    FilePos pos;
+    std::u16string text;
+  };
+  BookmarkProposal ProposeBookmark() const;
+  // "Add bookmark...": runDialog shows the proposed text and answers the text on OK; the
+  // bookmark goes into the book's record and its tick shows at once.
+  void AddBookmark(
+      const std::function<std::optional<std::u16string>(std::u16string_view proposed)>& runDialog);
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.

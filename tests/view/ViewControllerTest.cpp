@@ -539,6 +539,31 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
   EXPECT_EQ(textLinesBefore(page), 5);
 }
 
+TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
+  headings = {{20, 0, 0}};
+  Open(40);
+  view->OnCommand(kPageForward);
+  EXPECT_TRUE(Enabled(command::kAddBookmark));
+  EXPECT_TRUE(Enabled(command::kExportBookmarks));
+  const FilePos top = Start();
+  view->SetCurrentEntry(0);
+  std::u16string shown = u"unset";
+  view->AddBookmark([&](std::u16string_view proposed) -> std::optional<std::u16string> {
+    shown = proposed;
+    return std::nullopt;
+  });
+  EXPECT_EQ(shown, u"");
+  EXPECT_EQ(view->GetDocument()->State().BookmarkCount(), 0);
+  host.Forget();
+  view->AddBookmark([](std::u16string_view) { return std::u16string(u"Where the clock stopped"); });
+  const BookState& state = view->GetDocument()->State();
+  ASSERT_EQ(state.BookmarkCount(), 1);
+  EXPECT_EQ(state.Entry(0).pos, top);
+  EXPECT_TRUE(state.Entry(0).IsBookmark());
+  EXPECT_EQ(view->CurrentEntry(), 1);  // still the heading
+  EXPECT_FALSE(host.invalidated.empty());
+}
+
 TEST_F(ViewFixture, ClicksPageAndDoubleClicksGoFullScreen) {
   Open(40);
   view->OnCommand(kPageForward);

@@ -16,7 +16,9 @@
 #include "resources/MenuTables.h"
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
+#include "view/qt/AddBookmarkDialog.h"
 #include "view/qt/BindingsDialog.h"
+#include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/HotKeys.h"
 
 namespace tovin {
@@ -66,11 +68,21 @@ bool CTextView::OnCommand(unsigned id) {
     controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
+  if (id == command::kAddBookmark) {
+    controller_->AddBookmark(
+        [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
+    return true;
+  }
+  if (id == command::kExportBookmarks) {
+    Book* book = controller_->GetDocument();
+    RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());
+    return true;
+  }
   return controller_->OnCommand(id);
 }
 
 bool CTextView::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (id == command::kButtons) return true;
+  if (id == command::kButtons || id == command::kStyles) return true;
   return controller_->OnUpdateCommand(id, state);
 }
 

@@ -14,6 +14,7 @@
 
 #include "settings/ColorProfile.h"
 #include "records/Book.h"
+#include "records/BookState.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -158,19 +159,39 @@ TEST_F(CTextViewInputTest, KeysRunAtOnceWithoutAQueueAndWaitInOne) {
   EXPECT_EQ(Drain(), (std::vector<unsigned>{command::kBack}));
 }
 
-TEST_F(CTextViewInputTest, ButtonsOpensTheBindingsDialog) {
-  CommandState state;
-  ASSERT_TRUE(view->OnUpdateCommand(command::kButtons, state));
-  EXPECT_TRUE(state.enabled);
-  QString title;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      title = dialog->windowTitle();
-      dialog->close();
+// The view answers the commands of its dialogs: each is enabled and opens its dialog; the save
+// dialog of the export opens without a title of its own.
+TEST_F(CTextViewInputTest, DialogCommandsAreEnabledAndOpenTheirDialogs) {
+  const struct {
+    unsigned id;
+    const char* title;
+  } cases[] = {
+      {command::kButtons, "Buttons"},
+      {command::kStyles, "Styles"},
+      {command::kAddBookmark, "Add bookmark"},
+      {command::kExportBookmarks, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CommandState state;
+    ASSERT_TRUE(view->OnUpdateCommand(c.id, state));
+    EXPECT_TRUE(state.enabled);
+    bool opened = false;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        opened = true;
+        title = dialog->windowTitle();
+        dialog->close();
+      }
+    });
+    EXPECT_TRUE(view->OnCommand(c.id));
+    EXPECT_TRUE(opened);
+    if (c.title) {
+      EXPECT_EQ(title, QString::fromUtf8(c.title));
     }
-  });
-  EXPECT_TRUE(view->OnCommand(command::kButtons));
-  EXPECT_EQ(title, QStringLiteral("Buttons"));
+  }
+  EXPECT_EQ(view->Controller().GetDocument()->State().BookmarkCount(), 0);  // cancelled
 }
 
 TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
