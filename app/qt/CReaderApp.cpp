@@ -99,8 +99,9 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
-  if (!OpenPathWithQuoteRetry(path, *this, quoteRetry)) return false;
-  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), path);
+  const std::optional<std::u16string> opened = OpenPathWithQuoteRetry(path, *this, quoteRetry);
+  if (!opened) return false;
+  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), *opened);
   opened_.reset();
   return true;
 }
@@ -112,12 +113,14 @@ void CReaderApp::BrowseAndOpen() {
 
 bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  startupFailed_ = !choice.opened;
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
   if (choice.dictionaryMode) {
     frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
     // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
     ShowError(u"No dictionary could be loaded.");
+    startupFailed_ = true;
     return false;
   }
   frame_->SetViewReady();
