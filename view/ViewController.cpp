@@ -238,10 +238,9 @@ void ViewController::NextSection() {
   const FilePos end = formatter_->PageEnd();
   if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
     return;
-  int i = state.Find(end, FindMode::SectionAfter);
-  if (i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == end && ++i >= state.EntryCount()) return;
-  if (!(state.Entry(i).pos > end)) return;
+  // The first heading not on the page: one at the page's end is the next page's first line.
+  const int i = state.Find(end, FindMode::SectionAfter);
+  if (i >= state.EntryCount() || state.Entry(i).pos < end) return;
   PushHistory();
   MoveTo(state.Entry(i).pos);
 }
@@ -277,9 +276,7 @@ void ViewController::NextEntry() {
     if (formatter_->IsAtEnd()) return;
     const FilePos end = formatter_->PageEnd();
     i = state.Find(end, FindMode::EntryAtOrAfter);
-    if (i >= count) return;
-    if (state.Entry(i).pos == end && i < count - 1) ++i;
-    if (!(state.Entry(i).pos > end)) return;
+    if (i >= count || state.Entry(i).pos < end) return;
   }
   PushHistory();
   MoveTo(state.Entry(i).pos);

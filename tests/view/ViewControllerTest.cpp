@@ -185,6 +185,27 @@ TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
 }
 
+// A page usually ends exactly where the next heading begins: that heading is the next section,
+// not the one after it.
+TEST_F(ViewFixture, TheHeadingAtThePageEndIsTheNextSection) {
+  for (unsigned next : {kNextSection, kNextEntry}) {
+    SCOPED_TRACE(next);
+    Open(80, "sections" + std::to_string(next) + ".txt");
+    view->GoTo({1, 19, 0});
+    const FilePos end = view->Formatter()->PageEnd();
+    ASSERT_EQ(end, (FilePos{5, 0, 0}));
+    BookState& state = view->GetDocument()->State();
+    state.AddHeading(0, end.para, 1, 0, end);
+    state.AddHeading(0, 60, 1, 0, {60, 0, 0});
+    state.Normalize();
+    view->OnCommand(next);
+    EXPECT_EQ(Start(), end);
+    view->OnCommand(next);
+    EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
+    view.reset();
+  }
+}
+
 TEST_F(ViewFixture, BookmarkOrSectionFollowsTheCurrentEntry) {
   headings = {{0, 0, 0}, {30, 0, 0}};
   Open(80);
