@@ -56,8 +56,8 @@ bool Document::FindInSecondary(std::u16string_view name, FilePos& out) {
 
 bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   if (main_ && format >= 0 && format == main_->Format() && encoding == encoding_) {
+    // Nothing is parsed, and the book's record keeps what it had.
     format_ = format;
-    ChoicesKept(format_, encoding_);
     return true;
   }
   std::unique_ptr<TextFile> made = Parse(format, encoding, headings);

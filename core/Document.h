@@ -49,7 +49,8 @@ class Document {
   // Parses again with the given format and encoding (-1 = "Auto" for either), offering headings
   // to the sink when given. On success the new TextFile replaces the old one and both choices are
   // kept (see ChoicesKept). On failure nothing changes. A concrete format equal to the current
-  // one with the encoding already chosen only keeps the format choice.
+  // one with the encoding already chosen only keeps the format choice here: nothing is parsed and
+  // the book's record is not told.
   bool Reparse(int format, int encoding, HeadingSink* headings);
   // Parses again with the choices kept (the current format when the choice is "Auto"), adding
   // no headings. Used after the element styles change.

@@ -126,6 +126,19 @@ TEST_F(BookTest, OpeningOffersHeadingsAndKeepsThePosition) {
   EXPECT_EQ(BookState::Load(path).Position(), (FilePos{2, 3, 0}));
 }
 
+// Choosing the format the book is already read in parses nothing and leaves its record alone:
+// it still asks for detection next time.
+TEST_F(BookTest, ReparseWithTheCurrentFormatOnlyKeepsTheChoice) {
+  auto document = Book::Open(Write("same.txt", "one\ntwo\n"));
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->State().Format(), -1);
+  TextFile* current = &document->Main();
+  ASSERT_TRUE(document->Reparse(current->Format(), document->Encoding(), nullptr));
+  EXPECT_EQ(&document->Main(), current);
+  EXPECT_EQ(document->Format(), current->Format());
+  EXPECT_EQ(document->State().Format(), -1);
+}
+
 TEST_F(BookTest, ReparseReplacesTheTextOnlyOnSuccess) {
   std::u16string path = Write("d.txt", "one\rtwo\nthree\r");
   auto document = Book::Open(path);
