@@ -130,6 +130,8 @@ TEST_F(BookToolTest, BadBooksAndArguments) {
       {{"paragraphs"}, 2, "needs BOOK"},
       {{"paragraphs", book, "--encoding", "12345"}, 2, "no code page 12345"},
       {{"paragraphs", book, "--format"}, 2, "needs a value"},
+      {{"paragraphs", book, "--format", "9"}, 2, "unknown format 9"},
+      {{"paragraphs", book, "--format", "-2"}, 2, "unknown format -2"},
       {{"paragraphs", book, "--body", "x"}, 2, "needs a number"},
       {{"paragraphs", book, "--body", "1"}, 2, "no body 1"},
       {{"paragraphs", book, "--bogus"}, 2, "unknown argument"},

@@ -13,6 +13,8 @@ TEST(ToolTest, HelpAndBadArguments) {
   auto help = RunTool({"help"}, config.Path());
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("settings"), std::string::npos);
+  EXPECT_NE(help.out.find("   4  XML\n"), std::string::npos);  // the format numbers
+  EXPECT_NE(help.out.find("Colors\\PROFILE"), std::string::npos);  // the keys the reader reads
 
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +57,21 @@ TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {
   EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 1);
   EXPECT_EQ(RunTool({"settings", "--delete", "Software\\Tovin"}, config.Path()).status, 0);
   EXPECT_EQ(RunTool({"settings"}, config.Path()).out, "");
+}
+
+// A key without the "Software\" head lies under the reader's own root, where the reader reads.
+TEST(ToolTest, SettingsKeysMayBeGivenUnderTheReadersRoot) {
+  testing::TempDir config;
+  const std::string root = "Software\\Tovin\\tovin-reader";
+  ASSERT_EQ(RunTool({"settings", "--set", "Parameters", "FontSize", "DWORD", "20"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "Colors\\Night", "Text", "DWORD", "7"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "software\\Other", "X", "DWORD", "1"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
+            root + "\\Parameters\tFontSize\tDWORD\t20\n" + root + "\\Colors\\Night\tText\tDWORD\t7\n" +
+                "Software\\Other\tX\tDWORD\t1\n");
+  EXPECT_EQ(RunTool({"settings", "--delete", "Colors"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
+            root + "\\Parameters\tFontSize\tDWORD\t20\n" + "Software\\Other\tX\tDWORD\t1\n");
 }
 
 }  // namespace
