@@ -12,6 +12,7 @@
 #include "platform/Profile.h"
 #include "app/qt/LoadingWindow.h"
 #include "platform/qt/MessageBoxErrorSink.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "records/BookStore.h"
@@ -27,7 +28,7 @@ std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line += u' ';
-    line += FromQString(QString::fromLocal8Bit(argv[i]));
+    line += FromUtf8Bytes(argv[i]);  // file names are bytes: kept as they are
   }
   return line;
 }

@@ -13,6 +13,8 @@
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "records/BookState.h"
+#include "records/BookStore.h"
+#include "platform/Utf.h"
 
 namespace tovin {
 namespace {
@@ -205,6 +207,26 @@ TEST_F(BookTest, ProgressIsShownWhileParsing) {
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(title, path);
   EXPECT_EQ(log, (std::vector<std::string>{"begin 120000", "end 120000"}));
+}
+
+// A file whose name is windows-1251 bytes opens, keeps its record under that name and opens
+// again from the book read last, as Recent Files and the start-up reopen it.
+TEST_F(BookTest, ANameThatIsNotUtf8OpensAndReopensFromItsRecord) {
+  const std::string bytes = "\xD7\xE0\xF1\xFB.txt";
+  std::ofstream(settings.Dir().File(bytes), std::ios::binary) << "one\ntwo\nthree\n";
+  const std::u16string path = FromUtf8Bytes(settings.Dir().File(bytes).string());
+  {
+    auto document = Book::Open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetParagraph(0, 1).Text(), u"two");
+    document->SetLastPosition({2, 0, 0});
+  }
+  EXPECT_EQ(LastBook(), path);
+  EXPECT_EQ(RecentBooks(8).paths, std::vector<std::u16string>{path});
+  auto reopened = Book::Open(LastBook());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->State().Position(), (FilePos{2, 0, 0}));
+  EXPECT_EQ(Displayable(path.substr(path.rfind(u'/') + 1)), u"\uFFFD\uFFFD\uFFFD\uFFFD.txt");
 }
 
 // The loading window lets the screen repaint while a book is parsed again; the page must then

@@ -105,6 +105,9 @@ TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
 
   frame.ShowBookTitle(u"/books/a.zip/dir/tale.fb2");
   EXPECT_EQ(frame.windowTitle(), "TR: tale.fb2");
+  // Bytes of a name that were no UTF-8 show as replacement characters.
+  frame.ShowBookTitle(u"/books/\xDCD7\xDCE0.txt");
+  EXPECT_EQ(frame.windowTitle(), QString::fromUtf16(u"TR: \uFFFD\uFFFD.txt"));
 }
 
 // Tab empties the typed string and nothing more: the tool bar never takes the focus from the
