@@ -19,6 +19,7 @@
 #include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
 #include "view/KeyBindings.h"
+#include "view/LineSteps.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
 #include "view/ViewHost.h"
@@ -191,23 +192,10 @@ void ViewController::Step(bool backward, StepUnit unit) {
   TextFormatter& f = *formatter_;
   if (backward ? f.IsAtStart() : f.IsAtEnd()) return;
   const FilePos start = f.PageStart();
-  const auto& lines = f.Lines();  // the page's lines and the end marker
   Measure([&](DrawContext& dc) {
     switch (unit) {
       case StepUnit::Line:
-        if (backward) {
-          // Exactly one line up, also when the page ends short of the bottom (before a heading):
-          // the page begins at the nearest line above it (of the page before it) that a page can
-          // begin with; blank lines cannot.
-          if (!f.FormatBackward(dc, start, FilePos{})) return false;
-          std::vector<FilePos> above;
-          for (std::size_t i = 0; i + 1 < lines.size(); ++i)  // the end marker is no line
-            if (lines[i].position < start) above.push_back(lines[i].position);
-          for (auto it = above.rbegin(); it != above.rend(); ++it)
-            if (f.FormatForward(dc, *it) && lines.front().position < start) return true;
-          return f.FormatForward(dc, start);
-        }
-        return f.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
+        return backward ? StepLineBack(f, dc) : StepLineForward(f, dc);
       case StepUnit::Page:
         return backward ? f.FormatBackward(dc, start, FilePos{}) : f.NextPage(dc);
       case StepUnit::File:
@@ -468,14 +456,11 @@ ViewController::BookmarkProposal ViewController::ProposeBookmark() const {
   return {formatter_ ? formatter_->PageStart() : FilePos{}, {}};
 }
 
-void ViewController::AddBookmark(
-    const std::function<std::optional<std::u16string>(std::u16string_view proposed)>& runDialog) {
+void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
   const BookmarkProposal proposal = ProposeBookmark();
-  if (!document_ || !CanAddBookmark(proposal.pos)) return;
-  const std::optional<std::u16string> text = runDialog(proposal.text);
-  if (!text) return;
-  AddBookmarkCommand(document_->State(), *text, proposal.pos, currentEntry_);
-  RepaintAll();
+  if (document_ && AddBookmarkWithDialog(document_->State(), proposal.pos, proposal.text,
+                                         runDialog, currentEntry_))
+    RepaintAll();
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {

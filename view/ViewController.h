@@ -14,6 +14,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
+#include "records/BookmarkCommands.h"
 #include "view/CommandTarget.h"
 #include "view/History.h"
 #include "view/TypedInput.h"
@@ -110,8 +111,7 @@ class ViewController : public CommandTarget, private TypedInputHost {
   BookmarkProposal ProposeBookmark() const;
   // "Add bookmark...": runDialog shows the proposed text and answers the text on OK; the
   // bookmark goes into the book's record and its tick shows at once.
-  void AddBookmark(
-      const std::function<std::optional<std::u16string>(std::u16string_view proposed)>& runDialog);
+  void AddBookmark(const BookmarkTextDialog& runDialog);
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.
