@@ -32,7 +32,11 @@ class WindowProgress : public LoadProgress {
   WindowProgress(const std::u16string& fileName, QWidget* owner)
       : window_(fileName, owner), meter_(window_) {}
 
-  void Begin(std::uint32_t total) override { meter_.Begin(total); }
+  void Begin(std::uint32_t total) override {
+    // A reader window shown just now is painted before the parse holds the loop.
+    LoadingWindow::PaintPending();
+    meter_.Begin(total);
+  }
   void Update(std::uint32_t done) override { meter_.Update(done); }
 
  private:
@@ -84,8 +88,6 @@ void LoadingWindow::SetTextNow(const std::u16string& text) {
 }
 
 void LoadingWindow::PaintPending() {
-  // Only what the window system asks for (exposes, paints of every window, the reader's too):
-  // keys, clicks, timers and hand-overs wait until the book is open.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                   QEventLoop::ExcludeSocketNotifiers |
                                   QEventLoop::X11ExcludeTimers);
