@@ -45,6 +45,9 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
     commandLine = kEmptyDocument;
   }
   if (commandLine.empty()) commandLine = host.LastBook();
+  // Whether a book was named at all: when the browser is cancelled after a named book failed,
+  // the message must not claim that none was.
+  const bool named = !commandLine.empty();
   bool quotesStripped = false;
   while (true) {
     if (commandLine.empty())
@@ -52,7 +55,8 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
     else if (EndsWithZip(commandLine))
       commandLine = BrowseFrom(host, commandLine);
     if (commandLine.empty()) {
-      host.ShowError(u"No file name provided on the command line, and no recent files found.");
+      host.ShowError(named ? u"No book was opened."
+                           : u"No file name provided on the command line, and no recent files found.");
       return choice;
     }
     if (host.OpenBook(commandLine)) {
@@ -70,14 +74,16 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   }
 }
 
-bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
-                            bool retryWithoutQuotes) {
-  if (path.empty()) return false;
-  if (host.OpenBook(path)) return true;
-  if (retryWithoutQuotes && Quoted(path) && host.OpenBook(path.substr(1, path.size() - 2)))
-    return true;
+std::optional<std::u16string> OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
+                                                     bool retryWithoutQuotes) {
+  if (path.empty()) return std::nullopt;
+  if (host.OpenBook(path)) return path;
+  if (retryWithoutQuotes && Quoted(path)) {
+    std::u16string unquoted = path.substr(1, path.size() - 2);
+    if (host.OpenBook(unquoted)) return unquoted;
+  }
   host.ShowError(CantOpen(path));
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tovin

@@ -27,9 +27,9 @@ std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& /*archivePat
 std::u16string FullPath(std::u16string_view path) {
   std::error_code error;
   std::filesystem::path full =
-      std::filesystem::absolute(std::filesystem::path(ToUtf8(path)), error).lexically_normal();
+      std::filesystem::absolute(std::filesystem::path(ToUtf8Bytes(path)), error).lexically_normal();
   if (error) return std::u16string(path);
-  std::u16string result = FromUtf8(full.string());
+  std::u16string result = FromUtf8Bytes(full.string());
   return result.size() < kMaxPath ? result : std::u16string(path);
 }
 

@@ -13,15 +13,18 @@ bool Fits(int size, int oldLimit, int newLimit) {
 PictureCache::Entry& PictureCache::EntryFor(std::u16string_view name) {
   for (Entry& entry : entries_)
     if (entry.used && entry.name == name) return entry;
+  // A free entry, else the one made longest ago: entries freed by a failed decode are taken
+  // again, so the age is counted rather than kept by position.
+  Entry* chosen = &entries_[0];
   for (Entry& entry : entries_) {
-    if (entry.used) continue;
-    entry = Entry{std::u16string(name), {}, 0, 0, 0, true};
-    return entry;
+    if (!entry.used) {
+      chosen = &entry;
+      break;
+    }
+    if (entry.made < chosen->made) chosen = &entry;
   }
-  Entry& entry = entries_[oldest_];
-  oldest_ = (oldest_ + 1) % kEntries;
-  entry = Entry{std::u16string(name), {}, 0, 0, 0, true};
-  return entry;
+  *chosen = Entry{std::u16string(name), {}, 0, 0, 0, true, ++made_};
+  return *chosen;
 }
 
 const CachedPicture* PictureCache::Get(std::u16string_view name, int maxWidth, int maxHeight,
@@ -45,7 +48,6 @@ const CachedPicture* PictureCache::Get(std::u16string_view name, int maxWidth, i
 
 void PictureCache::Clear() {
   for (Entry& entry : entries_) entry = Entry{};
-  oldest_ = 0;
 }
 
 }  // namespace tovin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,11 +40,12 @@ class PictureCache {
     int maxHeight = 0;
     int rotation = 0;
     bool used = false;
+    std::uint64_t made = 0;  // when the entry was taken for its name
   };
   Entry& EntryFor(std::u16string_view name);
 
   Entry entries_[kEntries];
-  int oldest_ = 0;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace tovin

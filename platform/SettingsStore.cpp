@@ -157,7 +157,7 @@ class SettingsStore::Statement {
   }
   Statement& Bind(int index, std::u16string_view text) {
     if (Valid()) {
-      std::string utf8 = ToUtf8(text);
+      std::string utf8 = ToUtf8Bytes(text);
       sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
                         SQLITE_TRANSIENT);
     }
@@ -187,7 +187,7 @@ class SettingsStore::Statement {
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
   std::u16string Text(int column) {
     const unsigned char* text = sqlite3_column_text(stmt_, column);
-    return FromUtf8(text ? reinterpret_cast<const char*>(text) : "");
+    return FromUtf8Bytes(text ? reinterpret_cast<const char*>(text) : "");
   }
   std::vector<std::uint8_t> Blob(int column) {
     const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));

@@ -11,7 +11,7 @@
 namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
-  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8(path));
+  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8Bytes(path));
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;
@@ -31,7 +31,7 @@ int ParseIntOption(const std::string& option, const std::string& value) {
 }
 
 std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
+  std::unique_ptr<Book> document = Book::Open(FromUtf8Bytes(path));
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tools/TextEscape.h"
@@ -91,9 +92,21 @@ std::vector<std::uint8_t> ParseHex(const std::string& text) {
   return bytes;
 }
 
+// A full key path begins with "Software\" (in any case, as keys are matched); any other key
+// lies under the reader's own root, so that "Parameters" names the key the reader reads.
+std::u16string ReaderKey(const std::string& arg) {
+  std::u16string key = FromUtf8(arg);
+  std::u16string head = key.substr(0, 9);
+  for (char16_t& c : head)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (head == u"software\\") return key;
+  const std::u16string& root = Profile::Application().Root();
+  return key.empty() ? root : root + u"\\" + key;
+}
+
 int SetValue(SettingsStore& store, const Arguments& args) {
   if (args.size() != 5) throw UsageError("settings --set needs KEY NAME TYPE VALUE");
-  std::u16string key = FromUtf8(args[1]);
+  std::u16string key = ReaderKey(args[1]);
   if (!SettingsStore::IsValidKey(key))
     throw UsageError("key paths are at most 512 levels deep and 32767 characters long");
   std::u16string name = UnescapeText(args[2]);
@@ -111,7 +124,7 @@ int SetValue(SettingsStore& store, const Arguments& args) {
 
 int DeleteEntry(SettingsStore& store, const Arguments& args) {
   if (args.size() < 2 || args.size() > 3) throw UsageError("settings --delete needs KEY [NAME]");
-  std::u16string key = FromUtf8(args[1]);
+  std::u16string key = ReaderKey(args[1]);
   bool ok = args.size() == 3 ? store.DeleteValue(key, UnescapeText(args[2])) : store.DeleteKey(key);
   if (ok && store.Durable()) return 0;
   std::fprintf(stderr, "tovin: %s %s%s%s\n", ok ? "could not store the deletion of" : "nothing to delete at",

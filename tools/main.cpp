@@ -3,7 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "core/FormatChoice.h"
 #include "platform/Profile.h"
+#include "platform/Utf.h"
 #include "tools/ToolCommand.h"
 
 using tovin::tool::ToolCommands;
@@ -17,6 +19,14 @@ void PrintHelp(std::FILE* stream) {
   for (const auto& command : ToolCommands())
     std::fprintf(stream, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
   std::fprintf(stream, "  help\n      show this text\n");
+  std::fprintf(stream, "\nFormats (--format N):\n");
+  for (int format = tovin::kFormatAuto; format <= tovin::kFormatJpeg; ++format)
+    std::fprintf(stream, "  %2d  %s\n", format, tovin::ToUtf8(tovin::FormatName(format)).c_str());
+  std::fprintf(stream,
+               "\nSettings keys: a KEY of settings --set and --delete is a full path\n"
+               "(Software\\Tovin\\tovin-reader\\...) or one under the reader's own root, which\n"
+               "holds what the reader reads: Parameters, Colors and Colors\\PROFILE, Styles,\n"
+               "Bookmarks\\BOOK, Keys2.\n");
 }
 
 int UsageFailure(const std::string& message) {

@@ -22,10 +22,10 @@ bool IsPictureName(std::u16string_view name) {
 std::vector<std::u16string> ListPictures(const std::u16string& folder) {
   std::vector<std::u16string> names;
   std::error_code error;
-  std::filesystem::directory_iterator it(ToUtf8(folder.empty() ? u"/" : folder), error);
+  std::filesystem::directory_iterator it(ToUtf8Bytes(folder.empty() ? u"/" : folder), error);
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (it->is_directory(error)) continue;
-    std::u16string name = FromUtf8(it->path().filename().string());
+    std::u16string name = FromUtf8Bytes(it->path().filename().string());
     if (IsPictureName(name)) names.push_back(std::move(name));
   }
   return names;

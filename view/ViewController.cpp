@@ -16,8 +16,10 @@
 #include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
 #include "view/KeyBindings.h"
+#include "view/LineSteps.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
 #include "view/ViewHost.h"
@@ -190,15 +192,10 @@ void ViewController::Step(bool backward, StepUnit unit) {
   TextFormatter& f = *formatter_;
   if (backward ? f.IsAtStart() : f.IsAtEnd()) return;
   const FilePos start = f.PageStart();
-  const auto& lines = f.Lines();  // the page's lines and the end marker
   Measure([&](DrawContext& dc) {
     switch (unit) {
       case StepUnit::Line:
-        if (backward) {
-          const FilePos last = lines.size() >= 2 ? lines[lines.size() - 2].position : f.PageEnd();
-          return f.FormatBackward(dc, last, start);
-        }
-        return f.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
+        return backward ? StepLineBack(f, dc) : StepLineForward(f, dc);
       case StepUnit::Page:
         return backward ? f.FormatBackward(dc, start, FilePos{}) : f.NextPage(dc);
       case StepUnit::File:
@@ -229,10 +226,9 @@ void ViewController::NextSection() {
   const FilePos end = formatter_->PageEnd();
   if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
     return;
-  int i = state.Find(end, FindMode::SectionAfter);
-  if (i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == end && ++i >= state.EntryCount()) return;
-  if (!(state.Entry(i).pos > end)) return;
+  // The first heading not on the page: one at the page's end is the next page's first line.
+  const int i = state.Find(end, FindMode::SectionAfter);
+  if (i >= state.EntryCount() || state.Entry(i).pos < end) return;
   PushHistory();
   MoveTo(state.Entry(i).pos);
 }
@@ -268,9 +264,7 @@ void ViewController::NextEntry() {
     if (formatter_->IsAtEnd()) return;
     const FilePos end = formatter_->PageEnd();
     i = state.Find(end, FindMode::EntryAtOrAfter);
-    if (i >= count) return;
-    if (state.Entry(i).pos == end && i < count - 1) ++i;
-    if (!(state.Entry(i).pos > end)) return;
+    if (i >= count || state.Entry(i).pos < end) return;
   }
   PushHistory();
   MoveTo(state.Entry(i).pos);
@@ -465,6 +459,18 @@ void ViewController::ShowFromStart() {
   RepaintAll();
 }
 
+// The top of the page, with nothing proposed.
+ViewController::BookmarkProposal ViewController::ProposeBookmark() const {
+  return {formatter_ ? formatter_->PageStart() : FilePos{}, {}};
+}
+
+void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
+  const BookmarkProposal proposal = ProposeBookmark();
+  if (document_ && AddBookmarkWithDialog(document_->State(), proposal.pos, proposal.text,
+                                         runDialog, currentEntry_))
+    RepaintAll();
+}
+
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
@@ -474,6 +480,11 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     state.enabled = IsPictureBook() || history_.CanForward();
     return true;
   }
+  if (id == command::kAddBookmark) {
+    state.enabled = formatter_ && CanAddBookmark(ProposeBookmark().pos);
+    return true;
+  }
+  if (id == command::kExportBookmarks) return true;
   if (id == command::kProgressEnable) {
     state.checked = layout_.showProgress != 0;
     return true;
@@ -492,6 +503,7 @@ bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t
   lastKeyTime_ = nowMs;
   // Space is a typed character first: it pages only while nothing is being typed.
   if (key == vk::Space) return false;
+  if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
   if (!command) return false;
   if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);

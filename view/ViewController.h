@@ -14,6 +14,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
+#include "records/BookmarkCommands.h"
 #include "view/CommandTarget.h"
 #include "view/History.h"
 #include "view/TypedInput.h"
@@ -105,6 +106,15 @@ class ViewController : public CommandTarget, private TypedInputHost {
   // After the book was parsed again in place: the page from its start, "Find next" with nothing
   // to continue.
   void ShowFromStart();
+  // Where "Add bookmark..." puts the bookmark and the text it proposes.
+  struct BookmarkProposal {
+    FilePos pos;
+    std::u16string text;
+  };
+  BookmarkProposal ProposeBookmark() const;
+  // "Add bookmark...": runDialog shows the proposed text and answers the text on OK; the
+  // bookmark goes into the book's record and its tick shows at once.
+  void AddBookmark(const BookmarkTextDialog& runDialog);
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.

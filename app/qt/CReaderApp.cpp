@@ -17,6 +17,7 @@
 #include "app/qt/OptionsDialogs.h"
 #include "layout/FontCache.h"
 #include "platform/qt/MessageBoxErrorSink.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "records/BookStore.h"
@@ -32,7 +33,7 @@ std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) line += u' ';
-    line += FromQString(QString::fromLocal8Bit(argv[i]));
+    line += FromUtf8Bytes(argv[i]);  // file names are bytes: kept as they are
   }
   return line;
 }
@@ -121,8 +122,9 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
-  if (!OpenPathWithQuoteRetry(path, *this, quoteRetry)) return false;
-  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), path);
+  const std::optional<std::u16string> opened = OpenPathWithQuoteRetry(path, *this, quoteRetry);
+  if (!opened) return false;
+  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), *opened);
   opened_.reset();
   return true;
 }
@@ -134,12 +136,14 @@ void CReaderApp::BrowseAndOpen() {
 
 bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  startupFailed_ = !choice.opened;
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
   if (choice.dictionaryMode) {
     frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
     // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
     ShowError(u"No dictionary could be loaded.");
+    startupFailed_ = true;
     return false;
   }
   frame_->SetViewReady();

@@ -33,6 +33,8 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
 
   // The whole command line after the program name.
   const std::u16string& CommandLine() const { return commandLine_; }
+  // Start-up ended without a book to show: the program ends with a failure status.
+  bool StartupFailed() const { return startupFailed_; }
   // Creates the frame, restores its placement, starts answering later starts and posts the
   // start-up command.
   bool InitInstance();
@@ -76,6 +78,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   CTextView* view_ = nullptr;         // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
+  bool startupFailed_ = false;
 };
 
 }  // namespace tovin

@@ -13,6 +13,7 @@
 
 #include "app/StartupOpen.h"
 #include "platform/Profile.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
@@ -172,7 +173,7 @@ void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
 }
 
 void CTVFrame::ShowBookTitle(const std::u16string& path) {
-  setWindowTitle(ToQString(u"TR: " + FileNamePart(path)));
+  setWindowTitle(ToQString(Displayable(u"TR: " + FileNamePart(path))));
 }
 
 bool CTVFrame::RouteCommand(unsigned id) {
@@ -258,7 +259,7 @@ namespace {
 
 QAction* MakeDynamicAction(QMenu* menu, const DynamicItem& item, QObject* owner,
                            const std::function<void(unsigned)>& run) {
-  auto* action = new QAction(ToQString(item.text), menu);
+  auto* action = new QAction(ToQString(Displayable(item.text)), menu);
   action->setData(item.id);
   action->setProperty(kDynamicItem,
                       item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));

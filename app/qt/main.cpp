@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
                                                     QCoreApplication::applicationFilePath()))
     return -1;
   application.InitInstance();
-  return application.exec();
+  const int status = application.exec();
+  return application.StartupFailed() ? 1 : status;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 
 namespace tovin {
@@ -48,7 +49,7 @@ void ShowPending() {
   while (!state.pending.empty()) {
     std::u16string text = Coalesced(std::exchange(state.pending, {}));
     QMessageBox::critical(state.owner ? state.owner() : nullptr, QStringLiteral("Error"),
-                          ToQString(text));
+                          ToQString(Displayable(text)));
   }
   state.showing = false;
 }

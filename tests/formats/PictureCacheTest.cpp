@@ -53,5 +53,23 @@ TEST(PictureCacheTest, FourEntriesOldestGoesFirst) {
   EXPECT_EQ(decoder.calls, 8);
 }
 
+// A failed decode frees its entry; the next picture takes it, and the one after that still
+// pushes out the oldest, never the newest.
+TEST(PictureCacheTest, AFreedEntryDoesNotMakeTheNewestTheOldest) {
+  PictureCache cache;
+  FakeDecoder decoder;
+  for (const char16_t* name : {u"a", u"b", u"c", u"d"}) cache.Get(name, 10, 10, 0, decoder());
+  decoder.fails = true;
+  EXPECT_FALSE(cache.Get(u"a", 20, 20, 0, decoder()));  // "a" again, and it fails: freed
+  decoder.fails = false;
+  cache.Get(u"x", 10, 10, 0, decoder());  // takes the freed entry
+  cache.Get(u"y", 10, 10, 0, decoder());  // pushes out "b", the oldest
+  const int calls = decoder.calls;
+  for (const char16_t* name : {u"x", u"y", u"c", u"d"}) cache.Get(name, 10, 10, 0, decoder());
+  EXPECT_EQ(decoder.calls, calls);
+  cache.Get(u"b", 10, 10, 0, decoder());
+  EXPECT_EQ(decoder.calls, calls + 1);
+}
+
 }  // namespace
 }  // namespace tovin

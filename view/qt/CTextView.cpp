@@ -16,7 +16,9 @@
 #include "resources/MenuTables.h"
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
+#include "view/qt/AddBookmarkDialog.h"
 #include "view/qt/BindingsDialog.h"
+#include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/HotKeys.h"
 
 namespace tovin {
@@ -66,11 +68,21 @@ bool CTextView::OnCommand(unsigned id) {
     controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
+  if (id == command::kAddBookmark) {
+    controller_->AddBookmark(
+        [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
+    return true;
+  }
+  if (id == command::kExportBookmarks) {
+    Book* book = controller_->GetDocument();
+    RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());
+    return true;
+  }
   return controller_->OnCommand(id);
 }
 
 bool CTextView::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (id == command::kButtons) return true;
+  if (id == command::kButtons || id == command::kStyles) return true;
   return controller_->OnUpdateCommand(id, state);
 }
 
@@ -140,11 +152,13 @@ void CTextView::timerEvent(QTimerEvent* event) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
   const bool taken =
       controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
-  // Every key that produces characters also types them, bound or not; with Control, Alt or the
-  // Windows key held it is a shortcut, a menu or a system key instead.
-  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+  // A key that ran a command types nothing; any other key that produces characters types them.
+  // With Control, Alt or the Windows key held it is a shortcut, a menu or a system key instead.
+  if (!taken && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
-  if (!taken) QWidget::keyPressEvent(event);
+  // Tab only empties the typed string: the page keeps the focus.
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (!taken && !tab) QWidget::keyPressEvent(event);
 }
 
 void CTextView::wheelEvent(QWheelEvent* event) {
