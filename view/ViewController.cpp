@@ -1,7 +1,6 @@
 #include "view/ViewController.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
 #include "records/BookStore.h"
+#include "view/EntryNavigation.h"
 #include "view/KeyBindings.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
@@ -43,8 +43,6 @@ constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionar
 
 // A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
 constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
-// A button that moves further than this from where it went down drags rather than clicks.
-constexpr int kDragDistance = 4;
 
 constexpr int kGaugeFontSize = 9;
 constexpr int kInputFontStep = 3;
@@ -111,8 +109,8 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   scene_.formatter = formatter_.get();
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
-  const int body = formatter_->PageStart().body;
-  searchPosition_ = {document_->TextFileFor(body).ParagraphCount(body), 0, body};
+  mouse_.Reset();
+  find_.Reset();
   history_.Clear();
   currentEntry_ = -1;
   SavePosition();
@@ -225,79 +223,47 @@ void ViewController::JumpToPercent(int percent) {
 
 void ViewController::NextSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
   const FilePos end = formatter_->PageEnd();
-  if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
-    return;
-  int i = state.Find(end, FindMode::SectionAfter);
-  if (i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == end && ++i >= state.EntryCount()) return;
-  if (!(state.Entry(i).pos > end)) return;
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
+  const FilePos bodyEnd{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body};
+  if (auto i = NextSectionEntry(document_->State(), end, bodyEnd)) {
+    PushHistory();
+    MoveTo(document_->State().Entry(*i).pos);
+  }
 }
 
 void ViewController::PreviousSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const FilePos start = formatter_->PageStart();
-  if (!(start > FilePos{})) return;
-  int i = state.Find(start, FindMode::SectionBefore);
-  if (i < 0 || i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == start && i > 0) {
-    do --i;
-    while (i >= 0 && state.Entry(i).IsBookmark());
-    if (i < 0) {
-      Step(true, StepUnit::File);
-      return;
-    }
-  }
-  if (!(state.Entry(i).pos < start)) return;
+  const auto target = PreviousSectionEntry(document_->State(), formatter_->PageStart());
+  if (!target) return;
+  if (target->startOfFile) return Step(true, StepUnit::File);
   PushHistory();
-  MoveTo(state.Entry(i).pos);
+  MoveTo(document_->State().Entry(target->entry).pos);
 }
 
 void ViewController::NextEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ >= 0 && currentEntry_ < count - 1) {
-    i = currentEntry_ + 1;
-  } else {
-    if (formatter_->IsAtEnd()) return;
-    const FilePos end = formatter_->PageEnd();
-    i = state.Find(end, FindMode::EntryAtOrAfter);
-    if (i >= count) return;
-    if (state.Entry(i).pos == end && i < count - 1) ++i;
-    if (!(state.Entry(i).pos > end)) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = NextEntryIndex(document_->State(), currentEntry_, formatter_->IsAtEnd(),
+                              formatter_->PageEnd()))
+    JumpToEntry(*i);
 }
 
 void ViewController::PreviousEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ > 0 && currentEntry_ < count) {
-    i = currentEntry_ - 1;
-  } else {
-    if (formatter_->IsAtStart()) return;
-    const FilePos start = formatter_->PageStart();
-    i = state.Find(start, FindMode::EntryBefore);
-    if (i < 0 || i >= count) return;
-    if (state.Entry(i).pos == start && i > 0) --i;
-    if (!(state.Entry(i).pos < start)) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = PreviousEntryIndex(document_->State(), currentEntry_, formatter_->IsAtStart(),
+                                  formatter_->PageStart()))
+    JumpToEntry(*i);
 }
 
-void ViewController::ShowEntryNote(int index) { currentEntry_ = index; }
+void ViewController::JumpToEntry(int index) {
+  PushHistory();
+  MoveTo(document_->State().Entry(index).pos);
+  ShowEntryNote(index);
+}
+
+void ViewController::ShowEntryNote(int index) {
+  mouse_.ShowEntryNote(index);
+  currentEntry_ = index;
+}
 
 void ViewController::Back() {
   if (!formatter_) return;
@@ -441,6 +407,9 @@ bool ViewController::OnCommand(unsigned id) {
     case command::kBack: Back(); return true;
     case command::kForward: Forward(); return true;
     case command::kRotate: Rotate(); return true;
+    case command::kCopy: mouse_.Copy(); return true;
+    case kSearchStep: find_.Step(); return true;
+    case command::kFindNext: find_.FindNext(); return true;
     default: break;
   }
   if (id >= command::kProgressEnable && id <= command::kProgressTitle) {
@@ -470,6 +439,12 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     state.checked = layout_.showProgress != 0;
     return true;
   }
+  if (id == command::kCopy || id == command::kFindNext || id == command::kFind) {
+    state.enabled = id == command::kCopy       ? mouse_.GetSelection().Length() > 0
+                    : id == command::kFindNext ? find_.CanFindNext()
+                                               : document_ != nullptr;
+    return true;
+  }
   if (id >= command::kProgressPosition && id <= command::kProgressTitle) {
     state.checked = (layout_.progressItems & (1 << (id - command::kProgressPosition))) != 0;
     return true;
@@ -478,6 +453,7 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
 }
 
 bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs) {
+  if (mouse_.OnKey(key)) return true;
   if (layout_.limitAutorepeat && key == lastKey_ && nowMs - lastKeyTime_ < kAutoRepeatLimit)
     return true;
   lastKey_ = key;
@@ -511,37 +487,19 @@ void ViewController::OnDoubleClick(Point window) {
   if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
 }
 
-void ViewController::OnButtonDown(Point window) {
-  tracking_ = true;
-  dragged_ = false;
-  anchor_ = window;
-}
+void ViewController::OnButtonDown(Point window) { mouse_.OnButtonDown(window); }
 
-void ViewController::OnMouseMove(Point window) {
-  if (tracking_ && (std::abs(window.x - anchor_.x) > kDragDistance ||
-                    std::abs(window.y - anchor_.y) > kDragDistance))
-    dragged_ = true;
-}
+void ViewController::OnMouseMove(Point window) { mouse_.OnMouseMove(window); }
 
-void ViewController::OnButtonUp(Point window) {
-  if (!tracking_) return;
-  OnMouseMove(window);
-  tracking_ = false;
-  if (!dragged_) OnClick(mapper_.MapPointBack(window, scene_.client));
-}
+void ViewController::OnButtonUp(Point window) { mouse_.OnButtonUp(window); }
 
-void ViewController::OnClick(Point page) {
-  if (scene_.popupVisible) {
-    HidePopup();
-    return;
-  }
+void ViewController::ClickPage(Point page) {
   const int height = scene_.geometry.clientHeight;
   if (InProgressStrip(page.y, height)) {
     OnProgressClick(page.x);
     return;
   }
-  // No dictionary can be selected yet, so a click always pages.
-  Step(ClickPagesBackward(page.y, height), StepUnit::Page);
+  if (!DictionarySelected()) Step(ClickPagesBackward(page.y, height), StepUnit::Page);
 }
 
 void ViewController::OnProgressClick(int x) {
@@ -565,12 +523,6 @@ void ViewController::OnProgressClick(int x) {
   }
 }
 
-void ViewController::HidePopup() {
-  if (!scene_.popupVisible) return;
-  scene_.popupVisible = false;
-  host_.Invalidate(mapper_.MapRect(scene_.popupBox, scene_.client));
-}
-
 int ViewController::PageBody() const { return formatter_ ? formatter_->PageStart().body : 0; }
 
 int ViewController::ParagraphCount(int body) const {
@@ -590,6 +542,16 @@ void ViewController::GoTo(int paragraph, int offset, int body) { GoTo({paragraph
 // No dictionary article can be on screen yet, so there is nothing to look a word up in.
 void ViewController::LookUpTypedWord(std::u16string_view) {}
 
+// The list of dictionaries is not read yet: the selection is always ":Disable", so clicks page
+// and nothing is looked up.
+bool ViewController::DictionarySelected() const { return false; }
+void ViewController::LookUp(std::u16string_view) {}
+
+BookmarkProposal ViewController::ProposeBookmark() const {
+  if (!document_ || !formatter_) return {};
+  return tovin::ProposeBookmark(mouse_.GetSelection(), *document_, formatter_->PageStart());
+}
+
 bool ViewController::InputBoxAccepts(std::u16string_view text) const {
   return renderer_.InputBoxAccepts(host_.MeasuringSurface(), text);
 }
@@ -601,7 +563,7 @@ void ViewController::ShowInputBox() {
   const Rect box = mapper_.MapRect(scene_.inputBox, scene_.client);
   if (scene_.popupVisible) {
     // The box goes first; the next paint draws the typed text where it was.
-    HidePopup();
+    mouse_.HidePopup();
     host_.Invalidate(box);
     return;
   }

@@ -7,6 +7,7 @@
 
 namespace tovin {
 
+class ContextMenuWindow;
 class DrawingSurface;
 
 // What the reading view asks of the window it lives in. The Qt widget implements it; tests use
@@ -35,6 +36,16 @@ class ViewHost {
   virtual void QueueCommand(unsigned id) = 0;
   // The command queued last and still waiting, or 0.
   virtual unsigned LastQueuedCommand() const = 0;
+
+  // The text as the clipboard's Unicode text (and the window system's selection).
+  virtual void SetClipboardText(std::u16string_view text) = 0;
+  // The default beep.
+  virtual void Beep() = 0;
+  // The wait cursor while on, over the whole application.
+  virtual void SetWaitCursor(bool on) = 0;
+  // Shows the measured menu at a window rectangle and runs it until it ends: the command
+  // chosen, or 0.
+  virtual unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) = 0;
 };
 
 }  // namespace tovin

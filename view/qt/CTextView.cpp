@@ -1,5 +1,7 @@
 #include "view/qt/CTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +19,8 @@
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
 #include "view/qt/BindingsDialog.h"
+#include "view/qt/ContextMenuWidget.h"
+#include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
 
 namespace tovin {
@@ -66,6 +70,12 @@ bool CTextView::OnCommand(unsigned id) {
     controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
+  if (id == command::kFind) {
+    controller_->Find([this](std::u16string& text, bool& matchCase) {
+      return RunFindDialog(text, matchCase, this);
+    });
+    return true;
+  }
   return controller_->OnCommand(id);
 }
 
@@ -108,6 +118,26 @@ void CTextView::StartTimer(int id, int milliseconds) {
 void CTextView::KillTimer(int id) {
   if (id <= 0 || id >= static_cast<int>(timers_.size())) return;
   timers_[static_cast<std::size_t>(id)].stop();
+}
+
+void CTextView::SetClipboardText(std::u16string_view text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(ToQString(text), QClipboard::Clipboard);
+  // A middle click in another window pastes it as well.
+  if (clipboard->supportsSelection()) clipboard->setText(ToQString(text), QClipboard::Selection);
+}
+
+void CTextView::Beep() { QApplication::beep(); }
+
+void CTextView::SetWaitCursor(bool on) {
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
+  return tovin::RunContextMenu(menu, window, this);
 }
 
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }

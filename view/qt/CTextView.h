@@ -44,6 +44,10 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void SetTitle(std::u16string_view title) override;
   void QueueCommand(unsigned id) override;
   unsigned LastQueuedCommand() const override;
+  void SetClipboardText(std::u16string_view text) override;
+  void Beep() override;
+  void SetWaitCursor(bool on) override;
+  unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override;
 
  protected:
   bool event(QEvent* event) override;
