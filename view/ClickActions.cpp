@@ -37,6 +37,7 @@ std::u16string NoteText(Document& document, const FilePos& anchor) {
   bool hadText = false;
   for (int para = anchor.para; para < count && para < anchor.para + kNoteParagraphs; ++para) {
     const Paragraph paragraph = document.GetParagraph(body, para);
+    if (paragraph.Text().find_first_not_of(u' ') == std::u16string_view::npos) continue;
     const bool heading = (paragraph.flags & kParaHeading) != 0;
     if (heading && hadText) break;
     hadText = hadText || !heading;
