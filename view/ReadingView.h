@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/FilePos.h"
+#include "platform/DrawingSurface.h"
 #include "platform/Geometry.h"
 
 namespace tovin {
@@ -34,6 +35,15 @@ class ReadingView {
   virtual void GoTo(const FilePos& pos) = 0;
   virtual void MoveTo(const FilePos& pos) = 0;
   virtual void RepaintAll() = 0;
+  // Line k of a column painted at once, with an underline unless kNoUnderline.
+  virtual void RepaintLine(int column, int k, Colour underline) = 0;
+  virtual void RepaintGauge() = 0;
+  virtual void RepaintGaugeIfChanged() = 0;
+  // Lays out the next page without repainting; false at the end of the body.
+  virtual bool TurnPage() = 0;
+  // Hides the pop-up box and the typed-input box; true when one of them was shown.
+  virtual bool HideBoxes() = 0;
+  virtual Colour AutoscrollUnderline() const = 0;
   virtual void StopAutoscroll() = 0;
   // A click that no link, note or word took, in page coordinates: the progress bar or paging.
   virtual void ClickPage(Point page) = 0;

@@ -1,7 +1,6 @@
 #include "view/ViewController.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "settings/ColorProfile.h"
@@ -63,7 +62,6 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
   colours_.LoadColors();
   mapper_.SetOrientation(display_.orientation);
   scene_.gauge.items = layout_.progressItems;
-  scene_.autoscrollDelay = GetParameter(parameter::kAutoScrollDelay);
 }
 
 ViewController::~ViewController() {
@@ -121,6 +119,8 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
 
 void ViewController::Resize(int width, int height) {
   if (width == 0 || height == 0) return;
+  // The page is laid out again: the marker would no longer sit on the line it names.
+  autoscroll_.Stop();
   scene_.client = {0, 0, width, height};
   UpdateGeometry();
 }
@@ -283,20 +283,11 @@ void ViewController::ReturnFromDictionary() {
 }
 
 void ViewController::OpenSiblingPicture(bool next) {
-  const std::u16string start = document_->FileName();
-  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
-  // be walked round for ever.
-  std::set<std::u16string> tried{start};
-  std::u16string current = start;
-  while (auto sibling = SiblingPicture(current, next)) {
-    if (!tried.insert(*sibling).second) return;
-    if (auto opened = Book::Open(*sibling)) {
-      SetDocument(std::move(opened));
-      const std::size_t cut = sibling->find_last_of(u"/\\");
-      host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
-      return;
-    }
-    current = *sibling;
+  std::u16string path;
+  if (auto opened = OpenPictureSibling(document_->FileName(), next, path)) {
+    SetDocument(std::move(opened));
+    const std::size_t cut = path.find_last_of(u"/\\");
+    host_.SetTitle(cut == std::u16string::npos ? path : path.substr(cut + 1));
   }
 }
 
@@ -387,11 +378,18 @@ void ViewController::OnTimer(int id) {
     case kTimerSavePosition: SavePosition(); break;
     case kTimerHideInput: HideInputBox(); break;
     case kTimerClock: RepaintGaugeIfChanged(); break;
+    case kTimerAutoscroll: autoscroll_.OnTimer(); break;
     default: break;
   }
 }
 
+void ViewController::PrepareForCommand(unsigned id) {
+  if (!autoscroll::IsCommand(id)) autoscroll_.Stop();
+}
+
 bool ViewController::OnCommand(unsigned id) {
+  PrepareForCommand(id);
+  if (autoscroll_.OnCommand(id)) return true;
   switch (id) {
     case action::kLineBack: Step(true, StepUnit::Line); return true;
     case action::kLineForward: Step(false, StepUnit::Line); return true;
@@ -427,6 +425,7 @@ void ViewController::EditStyles(
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (autoscroll_.OnUpdateCommand(id, state)) return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;
@@ -579,8 +578,22 @@ void ViewController::HideInputBox() {
   host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
 }
 
-// The view has no autoscroll yet: typing has nothing to stop.
-void ViewController::StopAutoscroll() {}
+void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
+
+bool ViewController::TurnPage() {
+  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+}
+
+bool ViewController::HideBoxes() {
+  const bool shown = scene_.popupVisible || scene_.inputVisible;
+  mouse_.HidePopup();
+  if (scene_.inputVisible) HideInputBox();
+  return shown;
+}
+
+Colour ViewController::AutoscrollUnderline() const {
+  return colours_.Get(kColourAutoscrollUnderline);
+}
 
 int ViewController::KeyRotation() const { return layout_.rotateButtons ? display_.orientation : 0; }
 

@@ -14,6 +14,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
+#include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
 #include "view/FindCommands.h"
 #include "view/History.h"
@@ -94,14 +95,17 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   // Sets the current contents entry and shows a bookmark's note when it is on the page.
   void ShowEntryNote(int index);
 
-  void RepaintGauge();
-  void RepaintGaugeIfChanged();
-  void RepaintLine(int column, int k, Colour underline);
+  void RepaintGauge() override;
+  void RepaintGaugeIfChanged() override;
+  void RepaintLine(int column, int k, Colour underline) override;
 
   // The window's paint pass over a window rectangle.
   void Paint(DrawingSurface& surface, const Rect& window);
   void OnTimer(int id);
 
+  // Every command but the autoscroll ones stops autoscroll before it runs; the window calls
+  // this for the commands it answers itself.
+  void PrepareForCommand(unsigned id);
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
   // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
@@ -124,6 +128,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void OnButtonDown(Point window);
   void OnMouseMove(Point window);
   void OnButtonUp(Point window);
+  // The window gained or lost the keyboard focus.
+  void OnFocus(bool gained) { autoscroll_.OnFocus(gained); }
+  // Keeps the session awake while autoscroll runs; borrowed.
+  void SetIdleInhibitor(IdleInhibitor* inhibitor) { autoscroll_.SetIdleInhibitor(inhibitor); }
+  const Autoscroll& GetAutoscroll() const { return autoscroll_; }
   const std::u16string& TypedText() const { return typed_.Text(); }
 
   Book* GetDocument() const override { return document_.get(); }
@@ -155,6 +164,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void ClickPage(Point page) override;
   bool DictionarySelected() const override;
   void LookUp(std::u16string_view word) override;
+  bool TurnPage() override;
+  bool HideBoxes() override;
+  Colour AutoscrollUnderline() const override;
 
   // TypedInputHost
   int PageBody() const override;
@@ -195,6 +207,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   std::uint64_t lastKeyTime_ = 0;
   MouseInput mouse_{*this};
   FindCommands find_{*this, mouse_};
+  Autoscroll autoscroll_{*this};
 };
 
 }  // namespace tovin

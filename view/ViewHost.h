@@ -24,6 +24,9 @@ class ViewHost {
   // A surface of the window for measuring text while laying out.
   virtual DrawingSurface& MeasuringSurface() = 0;
 
+  // Whether the window has the keyboard focus.
+  virtual bool HasFocus() const = 0;
+
   // Timers keep their identifiers; starting a running timer restarts it with the new period.
   virtual void StartTimer(int id, int milliseconds) = 0;
   virtual void KillTimer(int id) = 0;

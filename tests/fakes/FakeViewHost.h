@@ -21,6 +21,7 @@ class FakeViewHost : public ViewHost {
     paint(surface);
   }
   DrawingSurface& MeasuringSurface() override { return surface; }
+  bool HasFocus() const override { return focused; }
   void StartTimer(int id, int milliseconds) override {
     timers[id] = milliseconds;
     started.emplace_back(id, milliseconds);
@@ -65,6 +66,7 @@ class FakeViewHost : public ViewHost {
   std::vector<ContextMenuWindow> menus;  // as they were measured
   std::vector<Rect> menuRects;
   unsigned menuChoice = 0;
+  bool focused = true;
 };
 
 }  // namespace tovin::testing

@@ -41,12 +41,14 @@ Point PointOf(const QMouseEvent& event) {
 
 }  // namespace
 
-CTextView::CTextView(QWidget* parent) : QWidget(parent) {
+CTextView::CTextView(QWidget* parent)
+    : QWidget(parent), inhibitor_(QStringLiteral("The text advances by itself")) {
   // Every paint covers its whole area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   controller_ = std::make_unique<ViewController>(*this);
+  controller_->SetIdleInhibitor(&inhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
   SetHotKeyWindow(this);
 }
@@ -62,6 +64,7 @@ void CTextView::SetDocument(std::unique_ptr<Book> document) {
 }
 
 bool CTextView::OnCommand(unsigned id) {
+  controller_->PrepareForCommand(id);
   if (id == command::kButtons) {
     RunBindingsDialog(this);
     return true;
@@ -194,6 +197,16 @@ void CTextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) controller_->OnDoubleClick(PointOf(*event));
+}
+
+void CTextView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  controller_->OnFocus(true);
+}
+
+void CTextView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  controller_->OnFocus(false);
 }
 
 bool CTextView::focusNextPrevChild(bool) { return false; }

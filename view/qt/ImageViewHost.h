@@ -17,6 +17,7 @@ class ImageViewHost : public ViewHost {
   void Invalidate(const Rect&) override {}
   void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) override;
   DrawingSurface& MeasuringSurface() override { return measuring_; }
+  bool HasFocus() const override { return false; }
   void StartTimer(int, int) override {}
   void KillTimer(int) override {}
   void SetTitle(std::u16string_view) override {}
