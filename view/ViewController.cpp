@@ -486,12 +486,6 @@ void ViewController::OnDoubleClick(Point window) {
   if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
 }
 
-void ViewController::OnButtonDown(Point window) { mouse_.OnButtonDown(window); }
-
-void ViewController::OnMouseMove(Point window) { mouse_.OnMouseMove(window); }
-
-void ViewController::OnButtonUp(Point window) { mouse_.OnButtonUp(window); }
-
 void ViewController::ClickPage(Point page) {
   const int height = scene_.geometry.clientHeight;
   if (InProgressStrip(page.y, height)) {

@@ -125,9 +125,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void OnHotKey(std::uint32_t key);
   void OnWheel(int delta);
   void OnDoubleClick(Point window);
-  void OnButtonDown(Point window);
-  void OnMouseMove(Point window);
-  void OnButtonUp(Point window);
+  void OnButtonDown(Point window) { mouse_.OnButtonDown(window); }
+  void OnMouseMove(Point window) { mouse_.OnMouseMove(window); }
+  void OnButtonUp(Point window) { mouse_.OnButtonUp(window); }
   // The window gained or lost the keyboard focus.
   void OnFocus(bool gained) { autoscroll_.OnFocus(gained); }
   // Keeps the session awake while autoscroll runs; borrowed.
