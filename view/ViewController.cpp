@@ -96,6 +96,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
 
 void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
+  autoscroll_.Stop();
   SavePosition();
   scene_.formatter = nullptr;
   formatter_.reset();
