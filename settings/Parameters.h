@@ -48,6 +48,8 @@ inline constexpr DwordParameter kDefEncoding{u"DefEncoding", -1};
 inline constexpr StringParameter kZipEncoding{u"ZipEncoding", u""};
 inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
+// A click on a link to a note shows the note in the pop-up box instead of jumping to it.
+inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".

@@ -9,6 +9,7 @@ int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunFind(const Arguments& args);
 int RunLookup(const Arguments& args);
 int RunMakedic(const Arguments& args);
 
@@ -18,6 +19,8 @@ const std::vector<ToolCommand>& ToolCommands() {
        "list the paragraphs of a body with flags, indents, attributes and items", RunParagraphs},
       {"contents", "BOOK", "list the contents entries of a book: LEVEL PARA,OFFSET,BODY |TEXT|",
        RunContents},
+      {"find", "BOOK PATTERN [--match-case] [--body B]",
+       "list where Find and Find next stop in a body, one P,O,B a line, then the count", RunFind},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},

@@ -1,10 +1,12 @@
 #include "view/PictureSiblings.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "platform/Utf.h"
+#include "records/Book.h"
 
 namespace tovin {
 
@@ -59,6 +61,23 @@ std::optional<std::u16string> SiblingPicture(std::u16string_view path, bool next
   const std::u16string separator =
       cut == std::u16string_view::npos ? u"" : std::u16string(1, path[cut]);
   return folder + separator + pictures[chosen];
+}
+
+std::unique_ptr<Book> OpenPictureSibling(std::u16string_view start, bool next,
+                                         std::u16string& path) {
+  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
+  // be walked round for ever.
+  std::set<std::u16string, std::less<>> tried{std::u16string(start)};
+  std::u16string current(start);
+  while (auto sibling = SiblingPicture(current, next)) {
+    if (!tried.insert(*sibling).second) return nullptr;
+    if (auto opened = Book::Open(*sibling)) {
+      path = *sibling;
+      return opened;
+    }
+    current = *sibling;
+  }
+  return nullptr;
 }
 
 }  // namespace tovin

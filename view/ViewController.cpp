@@ -1,8 +1,6 @@
 #include "view/ViewController.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <set>
 #include <string>
 
 #include "settings/ColorProfile.h"
@@ -18,6 +16,7 @@
 #include "records/BookState.h"
 #include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
+#include "view/EntryNavigation.h"
 #include "view/KeyBindings.h"
 #include "view/LineSteps.h"
 #include "view/PictureSiblings.h"
@@ -45,8 +44,6 @@ constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionar
 
 // A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
 constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
-// A button that moves further than this from where it went down drags rather than clicks.
-constexpr int kDragDistance = 4;
 
 constexpr int kGaugeFontSize = 9;
 constexpr int kInputFontStep = 3;
@@ -67,7 +64,6 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
   colours_.LoadColors();
   mapper_.SetOrientation(display_.orientation);
   scene_.gauge.items = layout_.progressItems;
-  scene_.autoscrollDelay = GetParameter(parameter::kAutoScrollDelay);
 }
 
 ViewController::~ViewController() {
@@ -102,6 +98,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
 
 void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
+  autoscroll_.Stop();
   SavePosition();
   scene_.formatter = nullptr;
   formatter_.reset();
@@ -113,8 +110,8 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   scene_.formatter = formatter_.get();
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
-  const int body = formatter_->PageStart().body;
-  searchPosition_ = {document_->TextFileFor(body).ParagraphCount(body), 0, body};
+  mouse_.Reset();
+  find_.Reset();
   history_.Clear();
   currentEntry_ = -1;
   SavePosition();
@@ -125,6 +122,8 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
 
 void ViewController::Resize(int width, int height) {
   if (width == 0 || height == 0) return;
+  // The page is laid out again: the marker would no longer sit on the line it names.
+  autoscroll_.Stop();
   scene_.client = {0, 0, width, height};
   UpdateGeometry();
 }
@@ -222,76 +221,47 @@ void ViewController::JumpToPercent(int percent) {
 
 void ViewController::NextSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
   const FilePos end = formatter_->PageEnd();
-  if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
-    return;
-  // The first heading not on the page: one at the page's end is the next page's first line.
-  const int i = state.Find(end, FindMode::SectionAfter);
-  if (i >= state.EntryCount() || state.Entry(i).pos < end) return;
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
+  const FilePos bodyEnd{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body};
+  if (auto i = NextSectionEntry(document_->State(), end, bodyEnd)) {
+    PushHistory();
+    MoveTo(document_->State().Entry(*i).pos);
+  }
 }
 
 void ViewController::PreviousSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const FilePos start = formatter_->PageStart();
-  if (!(start > FilePos{})) return;
-  int i = state.Find(start, FindMode::SectionBefore);
-  if (i < 0 || i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == start && i > 0) {
-    do --i;
-    while (i >= 0 && state.Entry(i).IsBookmark());
-    if (i < 0) {
-      Step(true, StepUnit::File);
-      return;
-    }
-  }
-  if (!(state.Entry(i).pos < start)) return;
+  const auto target = PreviousSectionEntry(document_->State(), formatter_->PageStart());
+  if (!target) return;
+  if (target->startOfFile) return Step(true, StepUnit::File);
   PushHistory();
-  MoveTo(state.Entry(i).pos);
+  MoveTo(document_->State().Entry(target->entry).pos);
 }
 
 void ViewController::NextEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ >= 0 && currentEntry_ < count - 1) {
-    i = currentEntry_ + 1;
-  } else {
-    if (formatter_->IsAtEnd()) return;
-    const FilePos end = formatter_->PageEnd();
-    i = state.Find(end, FindMode::EntryAtOrAfter);
-    if (i >= count || state.Entry(i).pos < end) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = NextEntryIndex(document_->State(), currentEntry_, formatter_->IsAtEnd(),
+                              formatter_->PageEnd()))
+    JumpToEntry(*i);
 }
 
 void ViewController::PreviousEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ > 0 && currentEntry_ < count) {
-    i = currentEntry_ - 1;
-  } else {
-    if (formatter_->IsAtStart()) return;
-    const FilePos start = formatter_->PageStart();
-    i = state.Find(start, FindMode::EntryBefore);
-    if (i < 0 || i >= count) return;
-    if (state.Entry(i).pos == start && i > 0) --i;
-    if (!(state.Entry(i).pos < start)) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = PreviousEntryIndex(document_->State(), currentEntry_, formatter_->IsAtStart(),
+                                  formatter_->PageStart()))
+    JumpToEntry(*i);
 }
 
-void ViewController::ShowEntryNote(int index) { currentEntry_ = index; }
+void ViewController::JumpToEntry(int index) {
+  PushHistory();
+  MoveTo(document_->State().Entry(index).pos);
+  ShowEntryNote(index);
+}
+
+void ViewController::ShowEntryNote(int index) {
+  mouse_.ShowEntryNote(index);
+  currentEntry_ = index;
+}
 
 void ViewController::Back() {
   if (!formatter_) return;
@@ -311,20 +281,11 @@ void ViewController::ReturnFromDictionary() {
 }
 
 void ViewController::OpenSiblingPicture(bool next) {
-  const std::u16string start = document_->FileName();
-  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
-  // be walked round for ever.
-  std::set<std::u16string> tried{start};
-  std::u16string current = start;
-  while (auto sibling = SiblingPicture(current, next)) {
-    if (!tried.insert(*sibling).second) return;
-    if (auto opened = Book::Open(*sibling)) {
-      SetDocument(std::move(opened));
-      const std::size_t cut = sibling->find_last_of(u"/\\");
-      host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
-      return;
-    }
-    current = *sibling;
+  std::u16string path;
+  if (auto opened = OpenPictureSibling(document_->FileName(), next, path)) {
+    SetDocument(std::move(opened));
+    const std::size_t cut = path.find_last_of(u"/\\");
+    host_.SetTitle(cut == std::u16string::npos ? path : path.substr(cut + 1));
   }
 }
 
@@ -415,11 +376,18 @@ void ViewController::OnTimer(int id) {
     case kTimerSavePosition: SavePosition(); break;
     case kTimerHideInput: HideInputBox(); break;
     case kTimerClock: RepaintGaugeIfChanged(); break;
+    case kTimerAutoscroll: autoscroll_.OnTimer(); break;
     default: break;
   }
 }
 
+void ViewController::PrepareForCommand(unsigned id) {
+  if (!autoscroll::IsCommand(id)) autoscroll_.Stop();
+}
+
 bool ViewController::OnCommand(unsigned id) {
+  PrepareForCommand(id);
+  if (autoscroll_.OnCommand(id)) return true;
   switch (id) {
     case action::kLineBack: Step(true, StepUnit::Line); return true;
     case action::kLineForward: Step(false, StepUnit::Line); return true;
@@ -435,6 +403,9 @@ bool ViewController::OnCommand(unsigned id) {
     case command::kBack: Back(); return true;
     case command::kForward: Forward(); return true;
     case command::kRotate: Rotate(); return true;
+    case command::kCopy: mouse_.Copy(); return true;
+    case kSearchStep: find_.Step(); return true;
+    case command::kFindNext: find_.FindNext(); return true;
     default: break;
   }
   if (id >= command::kProgressEnable && id <= command::kProgressTitle) {
@@ -455,13 +426,8 @@ void ViewController::ShowFromStart() {
   if (!formatter_) return;
   formatter_->ClampStart(0, 0, 0);
   Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
-  searchPosition_ = {document_->TextFileFor(0).ParagraphCount(0), 0, 0};
+  find_.Reset();
   RepaintAll();
-}
-
-// The top of the page, with nothing proposed.
-ViewController::BookmarkProposal ViewController::ProposeBookmark() const {
-  return {formatter_ ? formatter_->PageStart() : FilePos{}, {}};
 }
 
 void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
@@ -472,6 +438,7 @@ void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (autoscroll_.OnUpdateCommand(id, state)) return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;
@@ -489,6 +456,12 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     state.checked = layout_.showProgress != 0;
     return true;
   }
+  if (id == command::kCopy || id == command::kFindNext || id == command::kFind) {
+    state.enabled = id == command::kCopy       ? mouse_.GetSelection().Length() > 0
+                    : id == command::kFindNext ? find_.CanFindNext()
+                                               : document_ != nullptr;
+    return true;
+  }
   if (id >= command::kProgressPosition && id <= command::kProgressTitle) {
     state.checked = (layout_.progressItems & (1 << (id - command::kProgressPosition))) != 0;
     return true;
@@ -497,6 +470,7 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
 }
 
 bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs) {
+  if (mouse_.OnKey(key)) return true;
   if (layout_.limitAutorepeat && key == lastKey_ && nowMs - lastKeyTime_ < kAutoRepeatLimit)
     return true;
   lastKey_ = key;
@@ -531,37 +505,13 @@ void ViewController::OnDoubleClick(Point window) {
   if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
 }
 
-void ViewController::OnButtonDown(Point window) {
-  tracking_ = true;
-  dragged_ = false;
-  anchor_ = window;
-}
-
-void ViewController::OnMouseMove(Point window) {
-  if (tracking_ && (std::abs(window.x - anchor_.x) > kDragDistance ||
-                    std::abs(window.y - anchor_.y) > kDragDistance))
-    dragged_ = true;
-}
-
-void ViewController::OnButtonUp(Point window) {
-  if (!tracking_) return;
-  OnMouseMove(window);
-  tracking_ = false;
-  if (!dragged_) OnClick(mapper_.MapPointBack(window, scene_.client));
-}
-
-void ViewController::OnClick(Point page) {
-  if (scene_.popupVisible) {
-    HidePopup();
-    return;
-  }
+void ViewController::ClickPage(Point page) {
   const int height = scene_.geometry.clientHeight;
   if (InProgressStrip(page.y, height)) {
     OnProgressClick(page.x);
     return;
   }
-  // No dictionary can be selected yet, so a click always pages.
-  Step(ClickPagesBackward(page.y, height), StepUnit::Page);
+  if (!DictionarySelected()) Step(ClickPagesBackward(page.y, height), StepUnit::Page);
 }
 
 void ViewController::OnProgressClick(int x) {
@@ -585,12 +535,6 @@ void ViewController::OnProgressClick(int x) {
   }
 }
 
-void ViewController::HidePopup() {
-  if (!scene_.popupVisible) return;
-  scene_.popupVisible = false;
-  host_.Invalidate(mapper_.MapRect(scene_.popupBox, scene_.client));
-}
-
 int ViewController::PageBody() const { return formatter_ ? formatter_->PageStart().body : 0; }
 
 int ViewController::ParagraphCount(int body) const {
@@ -610,6 +554,16 @@ void ViewController::GoTo(int paragraph, int offset, int body) { GoTo({paragraph
 // No dictionary article can be on screen yet, so there is nothing to look a word up in.
 void ViewController::LookUpTypedWord(std::u16string_view) {}
 
+// The list of dictionaries is not read yet: the selection is always ":Disable", so clicks page
+// and nothing is looked up.
+bool ViewController::DictionarySelected() const { return false; }
+void ViewController::LookUp(std::u16string_view) {}
+
+BookmarkProposal ViewController::ProposeBookmark() const {
+  if (!document_ || !formatter_) return {};
+  return tovin::ProposeBookmark(mouse_.GetSelection(), *document_, formatter_->PageStart());
+}
+
 bool ViewController::InputBoxAccepts(std::u16string_view text) const {
   return renderer_.InputBoxAccepts(host_.MeasuringSurface(), text);
 }
@@ -621,7 +575,7 @@ void ViewController::ShowInputBox() {
   const Rect box = mapper_.MapRect(scene_.inputBox, scene_.client);
   if (scene_.popupVisible) {
     // The box goes first; the next paint draws the typed text where it was.
-    HidePopup();
+    mouse_.HidePopup();
     host_.Invalidate(box);
     return;
   }
@@ -637,8 +591,22 @@ void ViewController::HideInputBox() {
   host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
 }
 
-// The view has no autoscroll yet: typing has nothing to stop.
-void ViewController::StopAutoscroll() {}
+void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
+
+bool ViewController::TurnPage() {
+  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+}
+
+bool ViewController::HideBoxes() {
+  const bool shown = scene_.popupVisible || scene_.inputVisible;
+  mouse_.HidePopup();
+  if (scene_.inputVisible) HideInputBox();
+  return shown;
+}
+
+Colour ViewController::AutoscrollUnderline() const {
+  return colours_.Get(kColourAutoscrollUnderline);
+}
 
 int ViewController::KeyRotation() const { return layout_.rotateButtons ? display_.orientation : 0; }
 

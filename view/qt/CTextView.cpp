@@ -1,5 +1,7 @@
 #include "view/qt/CTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,6 +21,8 @@
 #include "view/qt/AddBookmarkDialog.h"
 #include "view/qt/BindingsDialog.h"
 #include "view/qt/ExportBookmarksFlow.h"
+#include "view/qt/ContextMenuWidget.h"
+#include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
 
 namespace tovin {
@@ -39,12 +43,14 @@ Point PointOf(const QMouseEvent& event) {
 
 }  // namespace
 
-CTextView::CTextView(QWidget* parent) : QWidget(parent) {
+CTextView::CTextView(QWidget* parent)
+    : QWidget(parent), inhibitor_(QStringLiteral("The text advances by itself")) {
   // Every paint covers its whole area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   controller_ = std::make_unique<ViewController>(*this);
+  controller_->SetIdleInhibitor(&inhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
   SetHotKeyWindow(this);
 }
@@ -60,6 +66,7 @@ void CTextView::SetDocument(std::unique_ptr<Book> document) {
 }
 
 bool CTextView::OnCommand(unsigned id) {
+  controller_->PrepareForCommand(id);
   if (id == command::kButtons) {
     RunBindingsDialog(this);
     return true;
@@ -76,6 +83,12 @@ bool CTextView::OnCommand(unsigned id) {
   if (id == command::kExportBookmarks) {
     Book* book = controller_->GetDocument();
     RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());
+    return true;
+  }
+  if (id == command::kFind) {
+    controller_->Find([this](std::u16string& text, bool& matchCase) {
+      return RunFindDialog(text, matchCase, this);
+    });
     return true;
   }
   return controller_->OnCommand(id);
@@ -120,6 +133,26 @@ void CTextView::StartTimer(int id, int milliseconds) {
 void CTextView::KillTimer(int id) {
   if (id <= 0 || id >= static_cast<int>(timers_.size())) return;
   timers_[static_cast<std::size_t>(id)].stop();
+}
+
+void CTextView::SetClipboardText(std::u16string_view text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(ToQString(text), QClipboard::Clipboard);
+  // A middle click in another window pastes it as well.
+  if (clipboard->supportsSelection()) clipboard->setText(ToQString(text), QClipboard::Selection);
+}
+
+void CTextView::Beep() { QApplication::beep(); }
+
+void CTextView::SetWaitCursor(bool on) {
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
+  return tovin::RunContextMenu(menu, window, this);
 }
 
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
@@ -178,6 +211,16 @@ void CTextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) controller_->OnDoubleClick(PointOf(*event));
+}
+
+void CTextView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  controller_->OnFocus(true);
+}
+
+void CTextView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  controller_->OnFocus(false);
 }
 
 bool CTextView::focusNextPrevChild(bool) { return false; }
