@@ -17,10 +17,12 @@ constexpr char16_t kLastPhonetic = 0x02AF;
 }  // namespace
 
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-                   TextFileMaker maker, LoadProgressFactory progress)
+                   TextFileMaker maker, LoadProgressFactory progress,
+                   const ImageDecoder* images)
     : source_(std::move(source)),
       maker_(maker),
       progress_(std::move(progress)),
+      images_(images),
       fileName_(std::move(fileName)) {}
 
 Document::~Document() = default;
@@ -62,7 +64,7 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   }
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
   std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding, progress.get(), headings});
+      maker_({source_.get(), format, encoding, progress.get(), headings, images_});
   if (!made) return false;
   main_ = std::move(made);
   format_ = format;
@@ -75,7 +77,7 @@ bool Document::Reload() {
   int format = format_ == kFormatAuto ? main_->Format() : format_;
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
   std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding_, progress.get(), nullptr});
+      maker_({source_.get(), format, encoding_, progress.get(), nullptr, images_});
   if (!made) return false;
   main_ = std::move(made);
   return true;

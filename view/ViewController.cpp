@@ -82,6 +82,8 @@ ViewController::~ViewController() {
 template <typename Work>
 auto ViewController::Measure(Work work) {
   DrawContext dc(host_.MeasuringSurface(), cache_);
+  // Pictures decoded while laying out are laid onto the page they will be shown on.
+  dc.SetBackColour(renderer_.PageBackground());
   return work(dc);
 }
 

@@ -1,4 +1,4 @@
-#include "formats/PictureCache.h"
+#include "core/PictureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,15 @@ struct FakeDecoder {
   PictureCache::Decode operator()() {
     return [this](int maxWidth, int maxHeight, int) {
       ++calls;
-      if (fails) return CachedPicture{};
-      return CachedPicture{std::shared_ptr<const Bitmap>(reinterpret_cast<const Bitmap*>(this),
-                                                         [](const Bitmap*) {}),
-                           std::min(width, maxWidth), std::min(40, maxHeight)};
+      if (fails) return DecodedImage{};
+      return DecodedImage{std::make_unique<Bitmap>(1, 1, PixelFormat::Bgr888),
+                          std::min(width, maxWidth), std::min(40, maxHeight)};
     };
   }
 };
 
 TEST(PictureCacheTest, ReusesPicturesThatStillFit) {
-  PictureCache cache;
+  PictureCache cache(4);
   FakeDecoder decoder;
   ASSERT_TRUE(cache.Get(u"a", 100, 100, 0, decoder()));
   EXPECT_TRUE(cache.Get(u"a", 100, 100, 0, decoder()));
@@ -31,13 +30,15 @@ TEST(PictureCacheTest, ReusesPicturesThatStillFit) {
   EXPECT_EQ(decoder.calls, 2);
   cache.Get(u"a", 30, 300, 900, decoder());  // another rotation
   EXPECT_EQ(decoder.calls, 3);
-  const CachedPicture* picture = cache.Get(u"a", 30, 300, 900, decoder());
+  const DecodedImage* picture = cache.Get(u"a", 30, 300, 900, decoder());
   EXPECT_EQ(decoder.calls, 3);
   EXPECT_EQ(picture->width, 30);
+  cache.Get(u"a", 40, 300, 900, decoder());  // exactly as wide as the old limit is not below it
+  EXPECT_EQ(decoder.calls, 4);
 }
 
 TEST(PictureCacheTest, FourEntriesOldestGoesFirst) {
-  PictureCache cache;
+  PictureCache cache(4);
   FakeDecoder decoder;
   for (const char16_t* name : {u"a", u"b", u"c", u"d", u"a", u"e"}) cache.Get(name, 10, 10, 0, decoder());
   EXPECT_EQ(decoder.calls, 5);
@@ -51,6 +52,21 @@ TEST(PictureCacheTest, FourEntriesOldestGoesFirst) {
   decoder.fails = false;
   cache.Get(u"b", 10, 10, 0, decoder());
   EXPECT_EQ(decoder.calls, 8);
+}
+
+// A failed decode frees an entry; the next name takes it and must not be the next to go.
+TEST(PictureCacheTest, EntryFreedByAFailureIsRefilledAsTheNewest) {
+  PictureCache cache(4);
+  FakeDecoder decoder;
+  for (const char16_t* name : {u"a", u"b", u"c", u"d", u"e"}) cache.Get(name, 10, 10, 0, decoder());
+  decoder.fails = true;
+  cache.Get(u"b", 20, 20, 0, decoder());  // "b" must be decoded again and fails
+  decoder.fails = false;
+  cache.Get(u"f", 10, 10, 0, decoder());  // takes the entry "b" left
+  cache.Get(u"g", 10, 10, 0, decoder());  // pushes out "c", the oldest
+  const int calls = decoder.calls;
+  for (const char16_t* name : {u"d", u"e", u"f", u"g"}) cache.Get(name, 10, 10, 0, decoder());
+  EXPECT_EQ(decoder.calls, calls);
 }
 
 }  // namespace
