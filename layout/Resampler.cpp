@@ -19,6 +19,14 @@ Resampler::Resampler(ImageSize source, std::optional<Colour> background, OutputB
       errors_(static_cast<std::size_t>(3 * (wd_ + 2))),
       nextErrors_(static_cast<std::size_t>(3 * (wd_ + 2))),
       levels_(static_cast<std::size_t>(3 * wd_)) {
+  std::int64_t position = 0, sourceEnd = wd_, outputEnd = ws_;
+  for (std::int64_t k = 0, j = 0; k < ws_ && j < wd_;) {
+    const std::int64_t end = std::min(sourceEnd, outputEnd);
+    overlaps_.push_back({static_cast<std::int32_t>(k), static_cast<std::int32_t>(j), end - position});
+    position = end;
+    if (end == sourceEnd) ++k, sourceEnd += wd_;
+    if (end == outputEnd) ++j, outputEnd += ws_;
+  }
   if (out.Format() == PixelFormat::Rgb565) {
     masks_[0] = 0xF8;
     masks_[1] = 0xFC;
@@ -28,27 +36,20 @@ Resampler::Resampler(ImageSize source, std::optional<Colour> background, OutputB
 
 // Source pixel k covers [k wd, (k + 1) wd) and output pixel j covers [j ws, (j + 1) ws); each
 // output pixel gets the source values weighted by their overlap.
+template <bool kAlpha>
 void Resampler::SumRow(const std::uint8_t* row) {
   std::fill(rowSums_.begin(), rowSums_.end(), 0);
-  const int step = background_ ? 4 : 3;
-  int back[3] = {0, 0, 0};
-  if (background_) back[0] = RedOf(*background_), back[1] = GreenOf(*background_),
-                   back[2] = BlueOf(*background_);
-  std::int64_t position = 0, sourceEnd = wd_, outputEnd = ws_;
-  for (std::int64_t k = 0, j = 0; k < ws_ && j < wd_;) {
-    const std::uint8_t* pixel = row + k * step;
-    int value[3] = {pixel[0], pixel[1], pixel[2]};
-    if (background_) {
-      const int alpha = pixel[3];
-      for (int c = 0; c < 3; ++c) value[c] = (back[c] * (255 - alpha) + value[c] * alpha) >> 8;
+  constexpr int kStep = kAlpha ? 4 : 3;
+  const int back[3] = {RedOf(background_.value_or(0)), GreenOf(background_.value_or(0)),
+                       BlueOf(background_.value_or(0))};
+  for (const Overlap& overlap : overlaps_) {
+    const std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(overlap.source) * kStep;
+    std::int64_t* sums = &rowSums_[static_cast<std::size_t>(3 * overlap.output)];
+    for (int c = 0; c < 3; ++c) {
+      int value = pixel[c];
+      if constexpr (kAlpha) value = (back[c] * (255 - pixel[3]) + value * pixel[3]) >> 8;
+      sums[c] += value * overlap.weight;
     }
-    const std::int64_t end = std::min(sourceEnd, outputEnd);
-    const std::int64_t weight = end - position;
-    std::int64_t* sums = &rowSums_[static_cast<std::size_t>(3 * j)];
-    for (int c = 0; c < 3; ++c) sums[c] += value[c] * weight;
-    position = end;
-    if (end == sourceEnd) ++k, sourceEnd += wd_;
-    if (end == outputEnd) ++j, outputEnd += ws_;
   }
 }
 
@@ -56,7 +57,10 @@ void Resampler::SumRow(const std::uint8_t* row) {
 // that crosses the end of an output row completes it and starts the next with the rest.
 void Resampler::AddRow(const std::uint8_t* row) {
   if (outputRow_ >= hd_) return;
-  SumRow(row);
+  if (background_)
+    SumRow<true>(row);
+  else
+    SumRow<false>(row);
   std::int64_t position = sourceRow_ * hd_;
   const std::int64_t rowEnd = position + hd_;
   ++sourceRow_;

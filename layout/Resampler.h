@@ -23,6 +23,13 @@ class Resampler {
   void AddRow(const std::uint8_t* row);
 
  private:
+  // Where source pixel k meets output pixel j, and for how long; the same for every row.
+  struct Overlap {
+    std::int32_t source;
+    std::int32_t output;
+    std::int64_t weight;
+  };
+  template <bool kAlpha>
   void SumRow(const std::uint8_t* row);
   void EmitRow();
 
@@ -32,6 +39,7 @@ class Resampler {
   std::uint64_t reciprocal_;  // 2^32 / area
   int masks_[3];
   std::optional<Colour> background_;
+  std::vector<Overlap> overlaps_;
   std::vector<std::int64_t> accumulator_;
   std::vector<std::int64_t> rowSums_;
   // Errors of the row being emitted and of the next, one pixel of margin on each side.
