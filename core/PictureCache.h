@@ -21,8 +21,8 @@ class PictureCache {
   explicit PictureCache(int entries);
 
   // The cached picture when it was made for the same rotation and, in each direction, the same
-  // limit or a size below both the old and the new limit; otherwise decodes it again. A picture
-  // that cannot be decoded leaves no entry.
+  // limit or a size below both the old and the new limit, or when it was not scaled and fits the
+  // new limits; otherwise decodes it again. A picture that cannot be decoded leaves no entry.
   const DecodedImage* Get(std::u16string_view name, int maxWidth, int maxHeight, int rotation,
                           const Decode& decode);
   void Clear();

@@ -16,7 +16,8 @@ class FuzzBytes final : public tovin::ImageBytes {
  public:
   FuzzBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   int Read(std::uint8_t* out, int n) override {
-    const std::size_t take = std::min({size_ - used_, static_cast<std::size_t>(n), std::size_t{777}});
+    const std::size_t take =
+        std::min({size_ - used_, static_cast<std::size_t>(n), std::size_t{777}});
     std::memcpy(out, data_ + used_, take);
     used_ += take;
     return static_cast<int>(take);
@@ -32,7 +33,9 @@ class FuzzBytes final : public tovin::ImageBytes {
 class DepthSurface final : public tovin::DrawingSurface {
  public:
   explicit DepthSurface(int bits) : bits_(bits) {}
-  std::unique_ptr<tovin::SurfaceFont> CreateFont(const tovin::FontRequest&) override { return nullptr; }
+  std::unique_ptr<tovin::SurfaceFont> CreateFont(const tovin::FontRequest&) override {
+    return nullptr;
+  }
   const tovin::SurfaceFont* SelectFont(const tovin::SurfaceFont*) override { return nullptr; }
   tovin::TextMetrics GetTextMetrics() override { return {}; }
   tovin::TextExtent MeasureText(std::u16string_view, int, std::span<int>) override { return {}; }
@@ -42,7 +45,8 @@ class DepthSurface final : public tovin::DrawingSurface {
   void SetOpaqueBackground(bool) override {}
   void SetPenColour(tovin::Colour) override {}
   tovin::Colour PenColour() const override { return 0; }
-  void TextOut(int, int, unsigned, const tovin::Rect*, std::u16string_view, std::span<const int>) override {}
+  void TextOut(int, int, unsigned, const tovin::Rect*, std::u16string_view,
+               std::span<const int>) override {}
   void FillRect(const tovin::Rect&, tovin::Colour) override {}
   void Polyline(std::span<const tovin::Point>) override {}
   void CopyBitmap(const tovin::Bitmap&, int, int, int, int, int, int) override {}
@@ -58,8 +62,7 @@ void Check(const tovin::DecodedImage& image) {
   if (!image.bitmap) return;
   unsigned sum = 0;
   for (std::uint8_t byte : image.bitmap->Pixels()) sum += byte;
-  if (image.bitmap->Width() * image.bitmap->Height() !=
-      image.width * image.height)
+  if (image.bitmap->Width() * image.bitmap->Height() != image.width * image.height)
     __builtin_trap();
   (void)sum;
 }

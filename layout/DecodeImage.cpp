@@ -62,9 +62,8 @@ PictureKind KindOf(const SniffedBytes& bytes, std::u16string_view contentType) {
 
 class Decoder final : public ImageDecoder {
  public:
-  DecodedImage Decode(std::u16string_view contentType, ImageBytes& bytes,
-                      DrawingSurface* surface, int maxWidth, int maxHeight,
-                      int rotation) const override {
+  DecodedImage Decode(std::u16string_view contentType, ImageBytes& bytes, DrawingSurface* surface,
+                      int maxWidth, int maxHeight, int rotation) const override {
     return DecodeImage(surface, contentType, bytes, maxWidth, maxHeight, rotation);
   }
 };
@@ -77,9 +76,12 @@ DecodedImage DecodeImage(DrawingSurface* surface, std::u16string_view contentTyp
                        MakeGammaTable(GetParameter(parameter::kGamma))};
   SniffedBytes sniffed(bytes);
   switch (KindOf(sniffed, contentType)) {
-    case PictureKind::Png: return DecodePng(sniffed, request);
-    case PictureKind::Jpeg: return DecodeJpeg(sniffed, request);
-    case PictureKind::Unknown: break;
+    case PictureKind::Png:
+      return DecodePng(sniffed, request);
+    case PictureKind::Jpeg:
+      return DecodeJpeg(sniffed, request);
+    case PictureKind::Unknown:
+      break;
   }
   return {};
 }

@@ -1,12 +1,12 @@
 #include "layout/JpegDecoding.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace tovin {
 
@@ -94,7 +94,8 @@ void Decode(JpegState& state, const ImageRequest& request) {
   info.scale_denom = JpegScale(info.image_width, request.maxWidth);
   info.out_color_space = JCS_RGB;
   jpeg_calc_output_dimensions(&info);
-  const ImageSize decoded{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
+  const ImageSize decoded{static_cast<int>(info.output_width),
+                          static_cast<int>(info.output_height)};
   if (!state.target.Begin(decoded, std::nullopt)) return;
   jpeg_start_decompress(&info);
   state.row.resize(static_cast<std::size_t>(info.output_components) * info.output_width);

@@ -31,10 +31,26 @@ OutputBitmap::OutputBitmap(ImageSize scaled, int rotation, PixelFormat format,
   const std::ptrdiff_t lastRow = (hb - 1) * l, lastPixel = b * (wb - 1);
   std::uint8_t* bits = bitmap_->Row(0);
   switch (rotation) {
-    case 900: start_ = bits + lastRow; pixelStep_ = -l; rowStep_ = b; break;
-    case 1800: start_ = bits + lastRow + lastPixel; pixelStep_ = -b; rowStep_ = -l; break;
-    case 2700: start_ = bits + lastPixel; pixelStep_ = l; rowStep_ = -b; break;
-    default: start_ = bits; pixelStep_ = b; rowStep_ = l; break;
+    case 900:
+      start_ = bits + lastRow;
+      pixelStep_ = -l;
+      rowStep_ = b;
+      break;
+    case 1800:
+      start_ = bits + lastRow + lastPixel;
+      pixelStep_ = -b;
+      rowStep_ = -l;
+      break;
+    case 2700:
+      start_ = bits + lastPixel;
+      pixelStep_ = l;
+      rowStep_ = -b;
+      break;
+    default:
+      start_ = bits;
+      pixelStep_ = b;
+      rowStep_ = l;
+      break;
   }
 }
 

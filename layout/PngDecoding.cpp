@@ -1,11 +1,11 @@
 #include "layout/PngDecoding.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <memory>
 #include <vector>
-
-#include <png.h>
 
 namespace tovin {
 
@@ -97,8 +97,10 @@ void Decode(PngState& state, const ImageRequest& request) {
       state.rowBytes != static_cast<std::size_t>(channels) * width)
     return;
   const bool alpha = channels == 4;
-  if (!alpha) background.reset();
-  else if (!background && request.surface) background = request.surface->BackColour();
+  if (!alpha)
+    background.reset();
+  else if (!background && request.surface)
+    background = request.surface->BackColour();
   if (!state.target.Begin({static_cast<int>(width), static_cast<int>(height)},
                           alpha ? background : std::nullopt))
     return;

@@ -22,7 +22,8 @@ Resampler::Resampler(ImageSize source, std::optional<Colour> background, OutputB
   std::int64_t position = 0, sourceEnd = wd_, outputEnd = ws_;
   for (std::int64_t k = 0, j = 0; k < ws_ && j < wd_;) {
     const std::int64_t end = std::min(sourceEnd, outputEnd);
-    overlaps_.push_back({static_cast<std::int32_t>(k), static_cast<std::int32_t>(j), end - position});
+    overlaps_.push_back(
+        {static_cast<std::int32_t>(k), static_cast<std::int32_t>(j), end - position});
     position = end;
     if (end == sourceEnd) ++k, sourceEnd += wd_;
     if (end == outputEnd) ++j, outputEnd += ws_;
@@ -88,9 +89,8 @@ void Resampler::EmitRow() {
     for (int c = 0; c < 3; ++c) {
       // Errors are indexed one pixel to the right for the margin.
       const std::size_t at = static_cast<std::size_t>(3 * (j + 1) + c);
-      const std::int64_t value =
-          std::clamp(accumulator_[static_cast<std::size_t>(3 * j + c)] + errors_[at],
-                     std::int64_t{0}, top);
+      const std::int64_t value = std::clamp(
+          accumulator_[static_cast<std::size_t>(3 * j + c)] + errors_[at], std::int64_t{0}, top);
       const std::int64_t level =
           static_cast<std::int64_t>((static_cast<std::uint64_t>(value) * reciprocal_) >> 32) &
           masks_[c];

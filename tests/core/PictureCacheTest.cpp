@@ -1,6 +1,6 @@
-#include "core/PictureCache.h"
-
 #include <gtest/gtest.h>
+
+#include "core/PictureCache.h"
 
 namespace tovin {
 namespace {
@@ -37,10 +37,25 @@ TEST(PictureCacheTest, ReusesPicturesThatStillFit) {
   EXPECT_EQ(decoder.calls, 4);
 }
 
+// Layout asks for an inline picture with the room left on the line, the renderer with the
+// picture's own width and the line's height: an unscaled picture serves both.
+TEST(PictureCacheTest, UnscaledPictureServesLayoutAndPainting) {
+  PictureCache cache(4);
+  FakeDecoder decoder;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(cache.Get(u"a", 300, 500, 0, decoder()));  // 50 x 40 of 300 x 500
+    ASSERT_TRUE(cache.Get(u"a", 50, 43, 0, decoder()));
+  }
+  EXPECT_EQ(decoder.calls, 1);
+  cache.Get(u"a", 49, 43, 0, decoder());  // it no longer fits
+  EXPECT_EQ(decoder.calls, 2);
+}
+
 TEST(PictureCacheTest, FourEntriesOldestGoesFirst) {
   PictureCache cache(4);
   FakeDecoder decoder;
-  for (const char16_t* name : {u"a", u"b", u"c", u"d", u"a", u"e"}) cache.Get(name, 10, 10, 0, decoder());
+  for (const char16_t* name : {u"a", u"b", u"c", u"d", u"a", u"e"})
+    cache.Get(name, 10, 10, 0, decoder());
   EXPECT_EQ(decoder.calls, 5);
   cache.Get(u"b", 10, 10, 0, decoder());  // still there
   EXPECT_EQ(decoder.calls, 5);

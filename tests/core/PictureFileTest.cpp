@@ -1,8 +1,7 @@
-#include "core/PictureFile.h"
-
 #include <gtest/gtest.h>
 
 #include "core/FormatChoice.h"
+#include "core/PictureFile.h"
 #include "fakes/MemorySource.h"
 #include "fakes/RecordingSurface.h"
 
@@ -17,7 +16,8 @@ struct NotingDecoder final : ImageDecoder {
     type = contentType;
     std::uint8_t first[4] = {};
     head = std::string(reinterpret_cast<char*>(first), bytes.Read(first, 4));
-    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
+    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth,
+            maxHeight};
   }
   mutable int decodes = 0;
   mutable std::u16string type;
@@ -27,7 +27,8 @@ struct NotingDecoder final : ImageDecoder {
 class PictureFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<PictureFile> Make(int format, const ImageDecoder* images) {
-    return std::make_unique<PictureFile>(TextFileSetup{&file, format, -1, nullptr, nullptr, images});
+    return std::make_unique<PictureFile>(
+        TextFileSetup{&file, format, -1, nullptr, nullptr, images});
   }
   BufferedFile file{std::make_unique<testing::MemorySource>("PICTURE BYTES", 4)};
   testing::RecordingSurface surface;

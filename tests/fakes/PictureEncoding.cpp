@@ -1,12 +1,12 @@
 #include "fakes/PictureEncoding.h"
 
+#include <jpeglib.h>
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-
-#include <jpeglib.h>
-#include <png.h>
 
 namespace tovin::testing {
 
@@ -40,9 +40,12 @@ std::string EncodePng(const PngPicture& picture) {
   if (picture.background) {
     png_color_16 background{};
     const std::vector<std::uint16_t>& b = *picture.background;
-    if (picture.colourType == PNG_COLOR_TYPE_PALETTE) background.index = static_cast<png_byte>(b[0]);
-    else if (b.size() == 1) background.gray = b[0];
-    else background.red = b[0], background.green = b[1], background.blue = b[2];
+    if (picture.colourType == PNG_COLOR_TYPE_PALETTE)
+      background.index = static_cast<png_byte>(b[0]);
+    else if (b.size() == 1)
+      background.gray = b[0];
+    else
+      background.red = b[0], background.green = b[1], background.blue = b[2];
     png_set_bKGD(png, info, &background);
   }
   png_write_info(png, info);
@@ -67,14 +70,15 @@ std::string EncodePng(int width, int height, bool alpha,
     for (int x = 0; x < width; ++x) {
       std::vector<int> c = colour(x, y);
       for (int k = 0; k < (alpha ? 4 : 3); ++k)
-        picture.rows.push_back(static_cast<std::uint8_t>(k < static_cast<int>(c.size()) ? c[k] : 255));
+        picture.rows.push_back(
+            static_cast<std::uint8_t>(k < static_cast<int>(c.size()) ? c[k] : 255));
     }
   return EncodePng(picture);
 }
 
 std::string EncodeJpeg(int width, int height,
-                       const std::function<std::vector<int>(int x, int y)>& colour,
-                       int components, bool progressive, int quality) {
+                       const std::function<std::vector<int>(int x, int y)>& colour, int components,
+                       bool progressive, int quality) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -108,8 +112,9 @@ std::string EncodeJpeg(int width, int height,
 }
 
 int MemoryBytes::Read(std::uint8_t* out, int n) {
-  const std::size_t take = std::min({bytes_.size() - used_, static_cast<std::size_t>(std::max(n, 0)),
-                                     static_cast<std::size_t>(piece_)});
+  const std::size_t take =
+      std::min({bytes_.size() - used_, static_cast<std::size_t>(std::max(n, 0)),
+                static_cast<std::size_t>(piece_)});
   std::memcpy(out, bytes_.data() + used_, take);
   used_ += take;
   return static_cast<int>(take);

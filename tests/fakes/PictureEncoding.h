@@ -17,9 +17,9 @@ struct PngPicture {
   int colourType = 2;  // PNG_COLOR_TYPE_RGB
   int bitDepth = 8;
   bool interlaced = false;
-  std::vector<std::uint8_t> rows;  // height rows of packed samples, big-endian 16-bit
-  std::vector<std::uint8_t> palette;  // red, green, blue per entry
-  std::vector<std::uint8_t> transparency;  // tRNS: alpha per palette entry
+  std::vector<std::uint8_t> rows;                // height rows of packed samples, big-endian 16-bit
+  std::vector<std::uint8_t> palette;             // red, green, blue per entry
+  std::vector<std::uint8_t> transparency;        // tRNS: alpha per palette entry
   std::optional<std::uint16_t> transparentGrey;  // tRNS of a grey picture
   // bKGD: the palette index, or the grey value, or red, green, blue in the file's bit depth.
   std::optional<std::vector<std::uint16_t>> background;

@@ -1,15 +1,13 @@
-#include "layout/DecodeImage.h"
-
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdlib>
 
-#include <zlib.h>
-
 #include "fakes/PictureEncoding.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
+#include "layout/DecodeImage.h"
 #include "layout/GammaTable.h"
 #include "layout/JpegDecoding.h"
 #include "layout/OutputBitmap.h"
@@ -47,10 +45,10 @@ class DecodeImageTest : public ::testing::Test {
 };
 
 TEST(JpegScaleTest, SmallestScaleNotNarrowerThanTheLimit) {
-  EXPECT_EQ(JpegScale(1600, 300), 4u);   // 400 wide, then boxed down
-  EXPECT_EQ(JpegScale(1600, 800), 2u);   // exactly 800
+  EXPECT_EQ(JpegScale(1600, 300), 4u);  // 400 wide, then boxed down
+  EXPECT_EQ(JpegScale(1600, 800), 2u);  // exactly 800
   EXPECT_EQ(JpegScale(1600, 801), 1u);
-  EXPECT_EQ(JpegScale(4000, 100), 8u);   // never beyond 1/8
+  EXPECT_EQ(JpegScale(4000, 100), 8u);  // never beyond 1/8
   EXPECT_EQ(JpegScale(100, 300), 1u);
 }
 
@@ -72,8 +70,12 @@ TEST(GammaTableTest, DefaultIsIdentityAndSmallerGammaDarkens) {
 }
 
 TEST_F(DecodeImageTest, JpegSizesFollowTheLimits) {
-  const std::string jpeg = EncodeJpeg(1600, 1200, [](int, int) { return std::vector<int>{200, 40, 40}; });
-  struct Case { int maxWidth, maxHeight, width, height; } cases[] = {
+  const std::string jpeg = EncodeJpeg(1600, 1200, [](int, int) {
+    return std::vector<int>{200, 40, 40};
+  });
+  struct Case {
+    int maxWidth, maxHeight, width, height;
+  } cases[] = {
       {300, 400, 300, 225}, {800, 600, 800, 600}, {2000, 2000, 1600, 1200}, {100, 20, 26, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxWidth);
@@ -127,7 +129,9 @@ TEST_F(DecodeImageTest, RotationPutsThePictureTopWhereThePageTopIs) {
 
 TEST_F(DecodeImageTest, GammaSettingCorrectsColours) {
   testing::ScopedSettings settings;
-  const std::string png = EncodePng(4, 4, false, [](int, int) { return std::vector<int>{128, 128, 128}; });
+  const std::string png = EncodePng(4, 4, false, [](int, int) {
+    return std::vector<int>{128, 128, 128};
+  });
   WriteParameter(parameter::kGamma, 1000000);
   DecodedImage dark = Decode(png, 10, 10);
   WriteParameter(parameter::kGamma, 2200000);
@@ -140,7 +144,9 @@ TEST_F(DecodeImageTest, GammaSettingCorrectsColours) {
 // Box filtering keeps a flat colour; error diffusion keeps the mean of a colour the 5-6-5
 // levels cannot show.
 TEST_F(DecodeImageTest, ResamplingKeepsColoursAndTheirMean) {
-  const std::string flat = EncodePng(301, 97, false, [](int, int) { return std::vector<int>{100, 150, 30}; });
+  const std::string flat = EncodePng(301, 97, false, [](int, int) {
+    return std::vector<int>{100, 150, 30};
+  });
   surface.screenBitsPerPixel = 16;
   DecodedImage image = Decode(flat, 64, 64);
   ASSERT_TRUE(image.bitmap);
@@ -158,9 +164,8 @@ TEST_F(DecodeImageTest, ResamplingKeepsColoursAndTheirMean) {
   EXPECT_NEAR(sum[1] / n, 150, 1.0);
   EXPECT_NEAR(sum[2] / n, 30, 1.0);
   // Black and white columns boxed in pairs give mid grey.
-  const std::string stripes = EncodePng(40, 10, false, [](int x, int) {
-    return std::vector<int>(3, x % 2 ? 255 : 0);
-  });
+  const std::string stripes =
+      EncodePng(40, 10, false, [](int x, int) { return std::vector<int>(3, x % 2 ? 255 : 0); });
   surface.screenBitsPerPixel = 24;
   DecodedImage grey = Decode(stripes, 20, 20);
   ASSERT_TRUE(grey.bitmap);
@@ -227,8 +232,11 @@ TEST_F(DecodeImageTest, ExpandsGreyPackedAndInterlacedPictures) {
 // The bytes decide the kind; a declared type only names what the bytes do not show.
 TEST_F(DecodeImageTest, KindComesFromTheFirstBytes) {
   const std::string jpeg = EncodeJpeg(16, 8, [](int, int) { return std::vector<int>{0, 200, 0}; });
-  const std::string png = EncodePng(16, 8, false, [](int, int) { return std::vector<int>{0, 200, 0}; });
-  for (std::u16string_view type : {u"image/jpg", u"image/JPEG", u"application/octet-stream", u"", u"image/png"}) {
+  const std::string png = EncodePng(16, 8, false, [](int, int) {
+    return std::vector<int>{0, 200, 0};
+  });
+  for (std::u16string_view type :
+       {u"image/jpg", u"image/JPEG", u"application/octet-stream", u"", u"image/png"}) {
     EXPECT_TRUE(Decode(jpeg, 20, 20, 0, type).bitmap);
     EXPECT_TRUE(Decode(png, 20, 20, 0, type).bitmap);
   }
@@ -237,7 +245,9 @@ TEST_F(DecodeImageTest, KindComesFromTheFirstBytes) {
 }
 
 TEST_F(DecodeImageTest, WithoutASurfaceOnlyTheSizeIsComputed) {
-  const std::string png = EncodePng(400, 300, false, [](int, int) { return std::vector<int>{1, 2, 3}; });
+  const std::string png = EncodePng(400, 300, false, [](int, int) {
+    return std::vector<int>{1, 2, 3};
+  });
   MemoryBytes stream(png);
   DecodedImage image = DecodeImage(nullptr, u"image/png", stream, 300, 400, 0);
   EXPECT_FALSE(image.bitmap);
@@ -287,10 +297,13 @@ TEST_F(DecodeImageTest, HostileHeadersFailCleanly) {
 
 TEST_F(DecodeImageTest, UnusualJpegsDecodeOrFailCleanly) {
   auto colour = [](int x, int) { return std::vector<int>{x * 4, 90, 255 - x * 4, 0}; };
-  DecodedImage progressive = Decode(EncodeJpeg(64, 32, colour, 3, true), 64, 64, 900, u"image/jpeg");
+  DecodedImage progressive =
+      Decode(EncodeJpeg(64, 32, colour, 3, true), 64, 64, 900, u"image/jpeg");
   ASSERT_TRUE(progressive.bitmap);
   ExpectNear(PixelAt(*progressive.bitmap, 0, 63), {0, 90, 255}, 12);
-  DecodedImage grey = Decode(EncodeJpeg(16, 16, [](int, int) { return std::vector<int>{77}; }, 1), 64, 64, 0, u"image/jpeg");
+  DecodedImage grey = Decode(EncodeJpeg(
+                                 16, 16, [](int, int) { return std::vector<int>{77}; }, 1),
+                             64, 64, 0, u"image/jpeg");
   ASSERT_TRUE(grey.bitmap);
   ExpectNear(PixelAt(*grey.bitmap, 5, 5), {77, 77, 77}, 3);
   DecodedImage cmyk = Decode(EncodeJpeg(16, 16, colour, 4), 64, 64, 0, u"image/jpeg");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -6,8 +7,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <png.h>
 
 #include "fakes/PictureEncoding.h"
 #include "fakes/TempDir.h"
@@ -75,16 +74,18 @@ std::string Base64(const std::string& bytes) {
 }
 
 // Red on the left half, blue on the right.
-std::vector<int> Halves(int x, int) { return x < 40 ? std::vector<int>{230, 0, 0} : std::vector<int>{0, 0, 230}; }
+std::vector<int> Halves(int x, int) {
+  return x < 40 ? std::vector<int>{230, 0, 0} : std::vector<int>{0, 0, 230};
+}
 
 class RenderPicturesToolTest : public ::testing::Test {
  protected:
   Page Render(const std::filesystem::path& book, int rotation, int page = 1) {
     const auto out = work.File("page.png");
-    auto result = RunTool({"render", book.string(), "--width", "320", "--height", "200",
-                           "--rotate", std::to_string(rotation), "--page", std::to_string(page),
-                           "--out", out.string()},
-                          config.Path().string());
+    auto result =
+        RunTool({"render", book.string(), "--width", "320", "--height", "200", "--rotate",
+                 std::to_string(rotation), "--page", std::to_string(page), "--out", out.string()},
+                config.Path().string());
     EXPECT_EQ(result.status, 0) << result.err;
     return ReadPage(out);
   }
@@ -118,17 +119,25 @@ TEST_F(RenderPicturesToolTest, LonePicturesShowOnABlackPage) {
 
 // The cover comes first as a block picture; an inline picture stands in its paragraph's line.
 TEST_F(RenderPicturesToolTest, BookPicturesShowInTheirPlaces) {
-  const std::string cover = Base64(EncodePng(60, 30, false, [](int, int) { return std::vector<int>{0, 200, 0}; }));
-  const std::string dot = Base64(EncodeJpeg(12, 12, [](int, int) { return std::vector<int>{200, 0, 200}; }));
-  const auto book = Write("pictures.fb2",
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-      "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-      "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
-      "<description><title-info><book-title>Pictures</book-title>"
-      "<coverpage><image l:href=\"#cover.png\"/></coverpage></title-info></description>\n"
-      "<body><section><p>A dot <image l:href=\"#dot\"/> in a line.</p></section></body>\n"
-      "<binary id=\"cover.png\" content-type=\"image/png\">" + cover + "</binary>\n"
-      "<binary id=\"dot\" content-type=\"image/jpg\">" + dot + "</binary>\n</FictionBook>\n");
+  const std::string cover = Base64(EncodePng(60, 30, false, [](int, int) {
+    return std::vector<int>{0, 200, 0};
+  }));
+  const std::string dot = Base64(EncodeJpeg(12, 12, [](int, int) {
+    return std::vector<int>{200, 0, 200};
+  }));
+  const auto book =
+      Write("pictures.fb2",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+            "xmlns:l=\"http://www.w3.org/1999/xlink\">\n"
+            "<description><title-info><book-title>Pictures</book-title>"
+            "<coverpage><image l:href=\"#cover.png\"/></coverpage></title-info></description>\n"
+            "<body><section><p>A dot <image l:href=\"#dot\"/> in a line.</p></section></body>\n"
+            "<binary id=\"cover.png\" content-type=\"image/png\">" +
+                cover +
+                "</binary>\n"
+                "<binary id=\"dot\" content-type=\"image/jpg\">" +
+                dot + "</binary>\n</FictionBook>\n");
   for (int rotation : {0, 900}) {
     SCOPED_TRACE(rotation);
     Page page = Render(book, rotation);
