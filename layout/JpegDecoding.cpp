@@ -1,12 +1,13 @@
 #include "layout/JpegDecoding.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // before the library's header, which uses FILE
 #include <memory>
+#include <new>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace tovin {
 
@@ -123,8 +124,14 @@ DecodedImage DecodeJpeg(ImageBytes& bytes, const ImageRequest& request) {
   state->errors.output_message = Silent;
   // The error exit needs the state before the decompressor exists.
   state->info.client_data = state.get();
-  Decode(*state, request);
+  bool made = true;
+  try {
+    Decode(*state, request);
+  } catch (const std::bad_alloc&) {
+    made = false;  // as when no bitmap can be made: the decode fails
+  }
   if (state->created) jpeg_destroy_decompress(&state->info);
+  if (!made) return {};
   return state->target.Finish();
 }
 

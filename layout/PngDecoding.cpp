@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace tovin {
@@ -130,8 +131,14 @@ DecodedImage DecodePng(ImageBytes& bytes, const ImageRequest& request) {
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Silent);
   if (!state->png) return {};
   state->info = png_create_info_struct(state->png);
-  if (state->info) Decode(*state, request);
+  bool made = state->info != nullptr;
+  try {
+    if (made) Decode(*state, request);
+  } catch (const std::bad_alloc&) {
+    made = false;  // as when no bitmap can be made: the decode fails
+  }
   png_destroy_read_struct(&state->png, state->info ? &state->info : nullptr, nullptr);
+  if (!made) return {};
   return state->target.Finish();
 }
 
