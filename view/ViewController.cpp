@@ -10,6 +10,7 @@
 #include "view/StyleEditor.h"
 #include "records/Book.h"
 #include "core/TextFile.h"
+#include "layout/DecodeImage.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
@@ -326,7 +327,7 @@ void ViewController::OpenSiblingPicture(bool next) {
   std::u16string current = start;
   while (auto sibling = SiblingPicture(current, next)) {
     if (!tried.insert(*sibling).second) return;
-    if (auto opened = Book::Open(*sibling)) {
+    if (auto opened = Book::Open(*sibling, {}, &ScreenImageDecoder())) {
       SetDocument(std::move(opened));
       const std::size_t cut = sibling->find_last_of(u"/\\");
       host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
