@@ -17,10 +17,12 @@ constexpr char16_t kLastPhonetic = 0x02AF;
 }  // namespace
 
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-                   TextFileMaker maker, LoadProgressFactory progress)
+                   TextFileMaker maker, LoadProgressFactory progress,
+                   const ImageDecoder* images)
     : source_(std::move(source)),
       maker_(maker),
       progress_(std::move(progress)),
+      images_(images),
       fileName_(std::move(fileName)) {}
 
 Document::~Document() = default;
@@ -76,7 +78,7 @@ std::unique_ptr<TextFile> Document::Parse(int format, int encoding, HeadingSink*
     ~Flag() { on = false; }
   } parsing(parsing_);
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  return maker_({source_.get(), format, encoding, progress.get(), headings});
+  return maker_({source_.get(), format, encoding, progress.get(), headings, images_});
 }
 
 bool Document::Reload() {

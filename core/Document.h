@@ -12,6 +12,7 @@ namespace tovin {
 
 class BufferedFile;
 class HeadingSink;
+class ImageDecoder;
 class TextFile;
 struct TextFileSetup;
 
@@ -24,10 +25,11 @@ using TextFileMaker = std::unique_ptr<TextFile> (*)(TextFileSetup setup);
 class Document {
  public:
   // A book over the bytes of source, named fileName (the path as given to the opener), parsed by
-  // the TextFiles that maker makes, showing the sink that progress makes (if any) while parsing.
-  // Nothing is parsed until the first Reparse.
+  // the TextFiles that maker makes, showing the sink that progress makes (if any) while parsing,
+  // their pictures decoded by images (none: no pictures are drawn). Nothing is parsed until the
+  // first Reparse.
   Document(std::u16string fileName, std::unique_ptr<BufferedFile> source, TextFileMaker maker,
-           LoadProgressFactory progress);
+           LoadProgressFactory progress, const ImageDecoder* images = nullptr);
   virtual ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -79,6 +81,7 @@ class Document {
   int encoding_ = -1;
   int format_ = -1;
   LoadProgressFactory progress_;
+  const ImageDecoder* images_;
   std::u16string fileName_;
   bool parsing_ = false;
 };

@@ -25,13 +25,16 @@ int UsableEncoding(int encoding) {
 }  // namespace
 
 Book::Book(std::u16string_view path, std::unique_ptr<BufferedFile> source,
-           std::unique_ptr<BookState> state, LoadProgressFactory progress)
-    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress)),
+           std::unique_ptr<BookState> state, LoadProgressFactory progress,
+           const ImageDecoder* images)
+    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress),
+               images),
       state_(std::move(state)) {}
 
 Book::~Book() = default;
 
-std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress) {
+std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress,
+                                 const ImageDecoder* images) {
   try {
     std::unique_ptr<FileSource> file = OpenBookSource(path);
     if (!file) return nullptr;
@@ -41,7 +44,7 @@ std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory p
     const int format = UsableFormat(state->Format());
     const int encoding = UsableEncoding(state->Encoding());
     std::unique_ptr<Book> book(new Book(path, std::make_unique<BufferedFile>(std::move(file)),
-                                        std::move(state), std::move(progress)));
+                                        std::move(state), std::move(progress), images));
     if (!book->Reparse(format, encoding, book->state_.get())) {
       // A book that does not open is not a book read: it must not become the last one.
       book->state_->DiscardChanges();

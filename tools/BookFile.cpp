@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/BookSource.h"
+#include "layout/DecodeImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -31,7 +32,7 @@ int ParseIntOption(const std::string& option, const std::string& value) {
 }
 
 std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Book> document = Book::Open(FromUtf8Bytes(path));
+  std::unique_ptr<Book> document = Book::Open(FromUtf8Bytes(path), {}, &ScreenImageDecoder());
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "layout/DecodeImage.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 
@@ -71,7 +72,7 @@ std::unique_ptr<Book> OpenPictureSibling(std::u16string_view start, bool next,
   std::u16string current(start);
   while (auto sibling = SiblingPicture(current, next)) {
     if (!tried.insert(*sibling).second) return nullptr;
-    if (auto opened = Book::Open(*sibling)) {
+    if (auto opened = Book::Open(*sibling, {}, &ScreenImageDecoder())) {
       path = *sibling;
       return opened;
     }

@@ -8,6 +8,7 @@
 #include "view/StyleEditor.h"
 #include "records/Book.h"
 #include "core/TextFile.h"
+#include "layout/DecodeImage.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
@@ -80,6 +81,8 @@ ViewController::~ViewController() {
 template <typename Work>
 auto ViewController::Measure(Work work) {
   DrawContext dc(host_.MeasuringSurface(), cache_);
+  // Pictures decoded while laying out are laid onto the page they will be shown on.
+  dc.SetBackColour(renderer_.PageBackground());
   return work(dc);
 }
 

@@ -9,6 +9,7 @@
 #include "app/qt/QuitOnSignals.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
+#include "layout/DecodeImage.h"
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
@@ -176,8 +177,8 @@ bool CReaderApp::OpenBook(const std::u16string& path) {
   // The new document reads its record now: the book on screen, perhaps the same one, must have
   // written its position first or reopening it would go back to where it was last saved.
   if (view_) view_->Controller().SavePosition();
-  opened_ =
-      Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
+  opened_ = Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }),
+                       &ScreenImageDecoder());
   return opened_ != nullptr;
 }
 

@@ -11,7 +11,9 @@
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
 #include "fakes/MemoryTextFile.h"
+#include "fakes/PictureEncoding.h"
 #include "fakes/TempDir.h"
+#include "layout/DecodeImage.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -310,8 +312,10 @@ TEST_F(ViewFixture, DestructionKeepsOnlyTheLatestBooks) {
 }
 
 TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
+  const std::string png =
+      testing::EncodePng(20, 10, false, [](int, int) { return std::vector<int>{9, 99, 199}; });
   for (const char* name : {"one.png", "two.PNG", "notes.txt"})
-    std::ofstream(settings.Dir().File(name)) << "\x89PNG\r\n\x1a\n";
+    std::ofstream(settings.Dir().File(name), std::ios::binary) << png;
   std::vector<std::string> pictures;  // in the file system's listing order
   for (const auto& entry : std::filesystem::directory_iterator(settings.Dir().Path()))
     if (entry.path().extension() == ".png" || entry.path().extension() == ".PNG")
@@ -319,7 +323,7 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   ASSERT_EQ(pictures.size(), 2u);
   view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
   view->InitAfterAttach({0, 0, 200, 100});
-  view->SetDocument(Book::Open(FromUtf8(pictures[0])));
+  view->SetDocument(Book::Open(FromUtf8(pictures[0]), {}, &ScreenImageDecoder()));
   ASSERT_TRUE(view->GetDocument());
   EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
   EXPECT_TRUE(Enabled(command::kBack));
@@ -338,6 +342,10 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[1]));
   const std::string bare = std::filesystem::path(pictures[1]).filename().string();
   EXPECT_EQ(host.titles.back(), FromUtf8(bare));
+  // The picture stepped to is decoded and shown like the first.
+  host.Forget();
+  view->Paint(host.surface, {0, 0, 200, 100});
+  EXPECT_EQ(host.surface.CallsOf(testing::RecordingSurface::Call::Kind::CopyBitmap).size(), 1u);
   view->OnCommand(command::kForward);  // wraps around
   EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
 }
