@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/BookSource.h"
+#include "formats/ArchiveMember.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -11,7 +12,8 @@
 namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
-  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8(path));
+  std::unique_ptr<FileSource> source =
+      OpenBookSource(SingleMemberPath(FromUtf8(path)), &OpenArchiveMember);
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;
@@ -31,7 +33,7 @@ int ParseIntOption(const std::string& option, const std::string& value) {
 }
 
 std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
+  std::unique_ptr<Book> document = Book::Open(SingleMemberPath(FromUtf8(path)));
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

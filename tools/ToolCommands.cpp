@@ -9,6 +9,7 @@ int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunList(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -17,6 +18,8 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"contents", "BOOK", "list the contents entries of a book: LEVEL PARA,OFFSET,BODY |TEXT|",
        RunContents},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
+      {"list", "ARCHIVE.zip [FOLDER]",
+       "list a folder of a ZIP archive: D NAME for a folder, F SIZE NAME for a member", RunList},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},
       {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},

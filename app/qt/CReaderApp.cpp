@@ -6,6 +6,7 @@
 
 #include "settings/ColorProfile.h"
 #include "app/qt/SingleInstance.h"
+#include "formats/ArchiveMember.h"
 #include "records/Book.h"
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
@@ -139,6 +140,8 @@ void CReaderApp::WriteOpenPath(const std::u16string& path) {
 }
 
 std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
+  // An archive holding one book at its top opens that book, as the browser will.
+  if (std::u16string member = SingleMemberPath(start); member != start) return member;
   // A plain file dialog until the reader's own browser exists.
   QString chosen =
       QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
