@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "core/CodePages.h"
@@ -147,6 +148,28 @@ TEST_F(ZipArchiveTest, SizesAfterTheDataComeFromTheDirectory) {
   EXPECT_EQ(ReadAll(*archive), streamed.data);
   ASSERT_TRUE(archive->SelectMember(u"b.txt"));
   EXPECT_EQ(ReadAll(*archive), "stored after all");
+}
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(TOVIN_FIXTURES) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Archives as another writer makes them, streamed (sizes after the data) and not.
+TEST_F(ZipArchiveTest, ReadsWhatOtherWritersMake) {
+  const std::string english = Fixture("prose/english.txt");
+  auto folders = Archive(Fixture("zip/folders.zip"));
+  ASSERT_TRUE(folders->ScanArchive());
+  EXPECT_EQ(Listing(*folders), (std::vector<std::string>{"F 23 read-me.txt", "D tales"}));
+  ASSERT_TRUE(folders->ChangeFolder(u"/tales"));
+  ASSERT_TRUE(folders->SelectMember(u"english.txt"));
+  EXPECT_EQ(ReadAll(*folders), english);
+  ASSERT_TRUE(folders->SelectMember(u"tale.fb2"));
+  EXPECT_EQ(ReadAll(*folders), Fixture("fb2/tale.fb2"));
+  auto streamed = Archive(Fixture("zip/streamed.zip"));
+  ASSERT_TRUE(streamed->ScanArchive());
+  ASSERT_TRUE(streamed->SelectMember(u"streamed.txt"));
+  EXPECT_EQ(ReadAll(*streamed), english);
 }
 
 TEST_F(ZipArchiveTest, NamesAreDecodedByTheirWriter) {
