@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
+#include "app/ReaderOptions.h"
 #include "app/qt/SingleInstance.h"
 #include "formats/ArchiveMember.h"
 #include "records/Book.h"
@@ -26,9 +27,9 @@ namespace {
 
 std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += u' ';
-    line += FromQString(QString::fromLocal8Bit(argv[i]));
+  for (const std::string& argument : BookArguments(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (!line.empty()) line += u' ';
+    line += FromQString(QString::fromLocal8Bit(argument.c_str()));
   }
   return line;
 }

@@ -1,11 +1,9 @@
 #include "app/qt/SingleInstance.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,6 +11,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
+#include "platform/RuntimeDirectory.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtConvert.h"
 
@@ -26,15 +25,7 @@ constexpr int kHandOverTimeoutMs = 30000;
 // Longer hand-overs are not command lines.
 constexpr quint32 kMaxCodeUnits = 65536;
 
-QString RuntimeFolder() {
-  QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
-  // Our own private folder, as the session offers none.
-  folder = QDir::tempPath() + QStringLiteral("/tovin-runtime-%1").arg(getuid());
-  QDir().mkpath(folder);
-  chmod(QFile::encodeName(folder).constData(), 0700);
-  return folder;
-}
+QString RuntimeFolder() { return QString::fromLocal8Bit(EnsureRuntimeDirectory()); }
 
 bool SeveralInstancesAllowed(const QString& executablePath) {
   std::u16string name = FromQString(QFileInfo(executablePath).completeBaseName());
