@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileDialog>
+#include <QIcon>
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
@@ -39,6 +40,10 @@ std::u16string JoinArguments(int argc, char** argv) {
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
   InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/apps/tovin-reader-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
 }
 
 CReaderApp::~CReaderApp() = default;
