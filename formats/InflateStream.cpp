@@ -25,17 +25,19 @@ struct InflateStream::Inflater {
   z_stream stream{};
 };
 
-InflateStream::InflateStream(int inputBlockSize, Input input)
+InflateStream::InflateStream(int inputBlockSize, Input input, std::uint32_t checkpointSpacing)
     : inflater_(std::make_unique<Inflater>()),
       input_(std::move(input)),
-      inputBuffer_(static_cast<std::size_t>(std::max(inputBlockSize, 1))) {}
+      inputBuffer_(static_cast<std::size_t>(std::max(inputBlockSize, 1))),
+      leastSpacing_(std::max<std::uint32_t>(checkpointSpacing, 1)) {}
 
 InflateStream::~InflateStream() = default;
 
 void InflateStream::Start(std::uint32_t compressedSize, std::uint32_t size) {
   compressedSize_ = compressedSize;
   size_ = size;
-  spacing_ = std::max(kCheckpointSpacing, size / kMaxCheckpoints + 1);
+  spacing_ = std::max(leastSpacing_, size / kMaxCheckpoints + 1);
+  nextCheckpoint_ = spacing_;
   checkpoints_.clear();
   Restart(nullptr);
 }
@@ -95,8 +97,7 @@ int InflateStream::Read(std::uint8_t* out, int n) {
       break;
     }
     const std::uint32_t reached = position_ + (wanted - stream.avail_out);
-    const std::uint32_t lastKept = checkpoints_.empty() ? 0 : checkpoints_.back().output;
-    const bool pointDue = reached >= lastKept + spacing_;
+    const bool pointDue = reached >= nextCheckpoint_;
     const uInt before = stream.avail_out;
     const uInt inputBefore = stream.avail_in;
     int result = inflate(&stream, pointDue ? Z_BLOCK : Z_SYNC_FLUSH);
@@ -104,13 +105,19 @@ int InflateStream::Read(std::uint8_t* out, int n) {
       ended_ = true;
       break;
     }
+    // Stopping at a block boundary may take neither input nor room (the end-of-block code was
+    // among the bits already held), so it is looked at before the lack of progress is.
+    if (pointDue && (stream.data_type & kAtBlockBoundary) && !(stream.data_type & kLastBlock)) {
+      const std::uint32_t at = position_ + (wanted - stream.avail_out);
+      KeepCheckpoint(at);
+      nextCheckpoint_ = at + spacing_;
+      continue;
+    }
     if (stream.avail_out == before && stream.avail_in == inputBefore) {
       // No progress with input and room on offer: the data is damaged.
       ended_ = true;
       break;
     }
-    if (pointDue && (stream.data_type & kAtBlockBoundary) && !(stream.data_type & kLastBlock))
-      KeepCheckpoint(position_ + (wanted - stream.avail_out));
   }
   const std::uint32_t produced = wanted - stream.avail_out;
   position_ += produced;

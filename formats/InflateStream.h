@@ -24,7 +24,9 @@ class InflateStream {
   static constexpr int kMaxCheckpoints = 128;
   static constexpr std::uint32_t kCheckpointSpacing = 1 << 20;
 
-  InflateStream(int inputBlockSize, Input input);
+  // checkpointSpacing: the least output between two checkpoints.
+  InflateStream(int inputBlockSize, Input input,
+                std::uint32_t checkpointSpacing = kCheckpointSpacing);
   ~InflateStream();
   InflateStream(const InflateStream&) = delete;
   InflateStream& operator=(const InflateStream&) = delete;
@@ -60,7 +62,9 @@ class InflateStream {
   std::vector<Checkpoint> checkpoints_;
   std::uint32_t compressedSize_ = 0;
   std::uint32_t size_ = 0;
+  std::uint32_t leastSpacing_;
   std::uint32_t spacing_ = kCheckpointSpacing;
+  std::uint32_t nextCheckpoint_ = 0;  // the output at which the next checkpoint is due
   std::uint32_t inputOffset_ = 0;  // of the next compressed byte to fetch
   std::uint32_t position_ = 0;
   bool ended_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "fakes/ZipBuilder.h"
 
@@ -49,6 +50,30 @@ TEST(InflateStreamTest, MovesBackResumeFromTheNearestCheckpoint) {
     EXPECT_EQ(stream.Position(), offset);
     EXPECT_EQ(book.Read(stream, 20000), book.text.substr(offset, 20000));
     EXPECT_LT(book.fetched, book.packed.size() / 4);
+  }
+}
+
+// Reads of every small size, with checkpoints due at every deflate block, stop at every state
+// the inflater can be left in; the bytes must come out whole all the same.
+TEST(InflateStreamTest, SmallReadsAndDenseCheckpointsLoseNothing) {
+  // Letters at random compress poorly, so deflate blocks are short and many.
+  std::mt19937 random(7);
+  std::string letters(400000, ' ');
+  for (char& c : letters) c = static_cast<char>('a' + random() % 27);
+  PackedText book(letters);
+  InflateStream stream(512, book.Input(), 1);
+  stream.Start(static_cast<std::uint32_t>(book.packed.size()), static_cast<std::uint32_t>(book.text.size()));
+  std::string all;
+  for (std::size_t n = 1; all.size() < book.text.size(); n = n % 13 + 1) {
+    std::string piece = book.Read(stream, n);
+    if (piece.empty()) break;
+    all += piece;
+  }
+  EXPECT_EQ(all, book.text);
+  EXPECT_GT(stream.CheckpointCount(), 10u);
+  for (std::uint32_t offset : {399000u, 123457u, 5u, 250001u}) {
+    stream.MoveTo(offset);
+    EXPECT_EQ(book.Read(stream, 700), book.text.substr(offset, 700)) << offset;
   }
 }
 
