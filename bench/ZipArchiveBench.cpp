@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/TextFile.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/ZipBuilder.h"
-#include "core/TextFile.h"
 #include "formats/StyleTable.h"
 #include "formats/ZipArchive.h"
 #include "layout/DrawContext.h"
@@ -87,7 +87,8 @@ double InflateAll(const std::filesystem::path& archive, const std::u16string& me
 // member to /dev/null; seven interleaved rounds compared by their medians.
 void BM_InflateAgainstUnzip(benchmark::State& state) {
   const std::string text = testing::ProseText(40u << 20);
-  const std::filesystem::path archive = Write("bench-inflate.zip", testing::BuildZip({{"big.txt", text}}));
+  const std::filesystem::path archive =
+      Write("bench-inflate.zip", testing::BuildZip({{"big.txt", text}}));
   const std::string command = "unzip -p " + archive.string() + " > /dev/null";
   std::vector<double> ours, unzip;
   for (auto _ : state) {
@@ -111,8 +112,9 @@ BENCHMARK(BM_InflateAgainstUnzip)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_ScanTenThousandMembers(benchmark::State& state) {
   std::vector<testing::ZipMember> members;
   for (int i = 0; i < 10000; ++i)
-    members.push_back({"books/shelf" + std::to_string(i % 50) + "/book" + std::to_string(i) + ".fb2",
-                       "<?xml?>", false});
+    members.push_back(
+        {"books/shelf" + std::to_string(i % 50) + "/book" + std::to_string(i) + ".fb2", "<?xml?>",
+         false});
   const std::filesystem::path archive = Write("bench-scan.zip", testing::BuildZip(members));
   for (auto _ : state) {
     ZipArchive zip(FromUtf8(archive.string()));

@@ -87,8 +87,8 @@ void InflateStream::KeepCheckpoint(std::uint32_t output) {
 int InflateStream::Read(std::uint8_t* out, int n) {
   if (ended_ || position_ >= size_ || n <= 0) return 0;
   z_stream& stream = inflater_->stream;
-  const uInt wanted = static_cast<uInt>(std::min<std::uint32_t>(static_cast<std::uint32_t>(n),
-                                                                 size_ - position_));
+  const uInt wanted =
+      static_cast<uInt>(std::min<std::uint32_t>(static_cast<std::uint32_t>(n), size_ - position_));
   stream.next_out = out;
   stream.avail_out = wanted;
   while (stream.avail_out > 0) {

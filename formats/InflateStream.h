@@ -65,7 +65,7 @@ class InflateStream {
   std::uint32_t leastSpacing_;
   std::uint32_t spacing_ = kCheckpointSpacing;
   std::uint32_t nextCheckpoint_ = 0;  // the output at which the next checkpoint is due
-  std::uint32_t inputOffset_ = 0;  // of the next compressed byte to fetch
+  std::uint32_t inputOffset_ = 0;     // of the next compressed byte to fetch
   std::uint32_t position_ = 0;
   bool ended_ = false;
 };

@@ -46,7 +46,9 @@ std::vector<std::u16string> PathParts(const std::u16string& path, bool& climbs) 
 }  // namespace
 
 ZipArchive::ZipArchive(std::u16string path, int blockSize)
-    : FileSource(std::move(path), blockSize), root_(std::make_unique<Node>()), current_(root_.get()) {
+    : FileSource(std::move(path), blockSize),
+      root_(std::make_unique<Node>()),
+      current_(root_.get()) {
   OpenFile();
 }
 

@@ -32,12 +32,11 @@ int ZipNameCodePage(std::u16string_view zipEncoding, std::uint8_t host) {
 
 std::u16string DecodeZipName(const std::string& bytes, std::uint16_t flags,
                              const ZipNameDecoding& decoding) {
-  if ((flags & kZipFlagUtf8Name) ||
-      (decoding.unixUtf8 && IsUtf8Sample(bytes.data(), bytes.size())))
+  if ((flags & kZipFlagUtf8Name) || (decoding.unixUtf8 && IsUtf8Sample(bytes.data(), bytes.size())))
     return FromUtf8(bytes);
   std::u16string text(CountChars(decoding.codePage, bytes.data(), bytes.size()), u'\0');
-  text.resize(ConvertToWide(decoding.codePage, bytes.data(), bytes.size(), text.data(),
-                            text.size()));
+  text.resize(
+      ConvertToWide(decoding.codePage, bytes.data(), bytes.size(), text.data(), text.size()));
   return text;
 }
 

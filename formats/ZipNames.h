@@ -18,8 +18,8 @@ inline constexpr std::uint8_t kZipHostUnix = 3;
 
 // How the names of one archive are turned into text.
 struct ZipNameDecoding {
-  int codePage;        // from ZipNameCodePage
-  bool unixUtf8;       // host 3 and no "ZipEncoding": names that are valid UTF-8 are UTF-8
+  int codePage;   // from ZipNameCodePage
+  bool unixUtf8;  // host 3 and no "ZipEncoding": names that are valid UTF-8 are UTF-8
 };
 
 // The text of a stored name: UTF-8 when its entry says so (flag bit 11), or when it was written

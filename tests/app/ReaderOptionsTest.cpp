@@ -1,6 +1,6 @@
-#include "app/ReaderOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ReaderOptions.h"
 
 namespace tovin {
 namespace {

@@ -43,10 +43,11 @@ std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& lay
     const std::string packed = member.deflate ? Deflate(member.data) : member.data;
     const std::uint16_t method = member.method.value_or(member.deflate ? 8 : 0);
     const std::uint16_t flags = member.flags | (member.dataDescriptor ? 8 : 0);
-    const std::uint32_t crc = member.crc.value_or(static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
-              static_cast<uInt>(member.data.size()))));
-    const std::uint32_t size = member.claimedSize.value_or(static_cast<std::uint32_t>(member.data.size()));
+    const std::uint32_t crc = member.crc.value_or(
+        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
+                                         static_cast<uInt>(member.data.size()))));
+    const std::uint32_t size =
+        member.claimedSize.value_or(static_cast<std::uint32_t>(member.data.size()));
     const std::uint32_t compressed =
         member.claimedCompressedSize.value_or(static_cast<std::uint32_t>(packed.size()));
     auto sizes = [&](std::string& out, bool zero) {
@@ -104,9 +105,10 @@ std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& lay
 
 std::string ProseText(std::size_t n, unsigned seed) {
   static const char* const kWords[] = {
-      "the", "clock", "would", "not", "stop", "and", "winding", "keeper", "of", "hours",
-      "tower", "morning", "bell", "rang", "twice", "before", "anyone", "listened", "quietly",
-      "through", "the", "long", "grey", "street", "where", "lamps", "burned", "until", "dawn"};
+      "the",    "clock",    "would",   "not",     "stop", "and",  "winding", "keeper",
+      "of",     "hours",    "tower",   "morning", "bell", "rang", "twice",   "before",
+      "anyone", "listened", "quietly", "through", "the",  "long", "grey",    "street",
+      "where",  "lamps",    "burned",  "until",   "dawn"};
   std::mt19937 random(seed);
   std::string text;
   text.reserve(n + 16);

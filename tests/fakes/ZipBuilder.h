@@ -15,11 +15,11 @@ struct ZipMember {
   std::uint16_t flags = 0;
   // Sizes and CRC after the data (flag bit 3): the local header holds zeros.
   bool dataDescriptor = false;
-  std::optional<std::uint16_t> method;         // stored instead of 0 or 8
-  std::optional<std::uint32_t> claimedSize;    // stored instead of the true uncompressed size
+  std::optional<std::uint16_t> method;       // stored instead of 0 or 8
+  std::optional<std::uint32_t> claimedSize;  // stored instead of the true uncompressed size
   std::optional<std::uint32_t> claimedCompressedSize;
-  std::optional<std::uint32_t> crc;            // stored instead of the true CRC-32
-  std::optional<std::uint32_t> headerOffset;   // stored in the directory instead of the true one
+  std::optional<std::uint32_t> crc;           // stored instead of the true CRC-32
+  std::optional<std::uint32_t> headerOffset;  // stored in the directory instead of the true one
 };
 
 struct ZipLayout {

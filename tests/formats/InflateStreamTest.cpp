@@ -1,5 +1,3 @@
-#include "formats/InflateStream.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,17 +5,20 @@
 #include <random>
 
 #include "fakes/ZipBuilder.h"
+#include "formats/InflateStream.h"
 
 namespace tovin {
 namespace {
 
 // A deflated text in memory that counts the compressed bytes asked of it.
 struct PackedText {
-  explicit PackedText(std::string text) : text(std::move(text)), packed(testing::Deflate(this->text)) {}
+  explicit PackedText(std::string text)
+      : text(std::move(text)), packed(testing::Deflate(this->text)) {}
   InflateStream::Input Input() {
     return [this](std::uint32_t offset, std::uint8_t* buffer, int n) {
       if (offset >= packed.size()) return 0;
-      int count = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), packed.size() - offset));
+      int count = static_cast<int>(
+          std::min<std::size_t>(static_cast<std::size_t>(n), packed.size() - offset));
       std::memcpy(buffer, packed.data() + offset, static_cast<std::size_t>(count));
       fetched += static_cast<std::size_t>(count);
       return count;
@@ -37,7 +38,8 @@ struct PackedText {
 TEST(InflateStreamTest, MovesBackResumeFromTheNearestCheckpoint) {
   PackedText book(testing::ProseText(6 << 20));
   InflateStream stream(16384, book.Input());
-  stream.Start(static_cast<std::uint32_t>(book.packed.size()), static_cast<std::uint32_t>(book.text.size()));
+  stream.Start(static_cast<std::uint32_t>(book.packed.size()),
+               static_cast<std::uint32_t>(book.text.size()));
   EXPECT_EQ(book.Read(stream, book.text.size()), book.text);
   EXPECT_GE(stream.CheckpointCount(), 4u);
   EXPECT_LE(stream.CheckpointCount(), 6u);
@@ -62,7 +64,8 @@ TEST(InflateStreamTest, SmallReadsAndDenseCheckpointsLoseNothing) {
   for (char& c : letters) c = static_cast<char>('a' + random() % 27);
   PackedText book(letters);
   InflateStream stream(512, book.Input(), 1);
-  stream.Start(static_cast<std::uint32_t>(book.packed.size()), static_cast<std::uint32_t>(book.text.size()));
+  stream.Start(static_cast<std::uint32_t>(book.packed.size()),
+               static_cast<std::uint32_t>(book.text.size()));
   std::string all;
   for (std::size_t n = 1; all.size() < book.text.size(); n = n % 13 + 1) {
     std::string piece = book.Read(stream, n);
@@ -89,7 +92,8 @@ TEST(InflateStreamTest, ClaimsBoundTheOutputAndTheCheckpoints) {
     stream.Start(static_cast<std::uint32_t>(zeros.packed.size()), c.claimed);
     std::size_t total = 0;
     std::vector<std::uint8_t> block(1 << 20);
-    while (int n = stream.Read(block.data(), static_cast<int>(block.size()))) total += static_cast<std::size_t>(n);
+    while (int n = stream.Read(block.data(), static_cast<int>(block.size())))
+      total += static_cast<std::size_t>(n);
     EXPECT_EQ(total, c.delivered);
     EXPECT_LE(stream.CheckpointCount(), static_cast<std::size_t>(InflateStream::kMaxCheckpoints));
   }
@@ -99,14 +103,16 @@ TEST(InflateStreamTest, DamagedDataEndsTheStreamThere) {
   PackedText book(testing::ProseText(200000));
   book.packed.resize(book.packed.size() / 2);
   InflateStream cut(16384, book.Input());
-  cut.Start(static_cast<std::uint32_t>(book.packed.size()), static_cast<std::uint32_t>(book.text.size()));
+  cut.Start(static_cast<std::uint32_t>(book.packed.size()),
+            static_cast<std::uint32_t>(book.text.size()));
   std::string got = book.Read(cut, book.text.size());
   EXPECT_LT(got.size(), book.text.size());
   EXPECT_EQ(got, book.text.substr(0, got.size()));
 
   std::fill(book.packed.begin() + 100, book.packed.end(), '\xFF');
   InflateStream garbage(16384, book.Input());
-  garbage.Start(static_cast<std::uint32_t>(book.packed.size()), static_cast<std::uint32_t>(book.text.size()));
+  garbage.Start(static_cast<std::uint32_t>(book.packed.size()),
+                static_cast<std::uint32_t>(book.text.size()));
   EXPECT_LT(book.Read(garbage, book.text.size()).size(), book.text.size());
   EXPECT_EQ(book.Read(garbage, 100), "");
 }

@@ -1,15 +1,13 @@
-#include "formats/ZipArchive.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "core/CodePages.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
+#include "formats/ZipArchive.h"
 #include "platform/Profile.h"
 #include "platform/UserLocale.h"
 #include "platform/Utf.h"
@@ -36,7 +34,8 @@ class ZipArchiveTest : public ::testing::Test {
     bool folder = false;
     std::uint64_t size = 0;
     while (archive.NextEntry(name, folder, size))
-      lines.push_back(folder ? "D " + ToUtf8(name) : "F " + std::to_string(size) + " " + ToUtf8(name));
+      lines.push_back(folder ? "D " + ToUtf8(name)
+                             : "F " + std::to_string(size) + " " + ToUtf8(name));
     return lines;
   }
   // Every byte the selected member delivers, block by block.
@@ -53,8 +52,8 @@ class ZipArchiveTest : public ::testing::Test {
 };
 
 TEST_F(ZipArchiveTest, FoldersHoldTheirMembers) {
-  auto archive = Archive(BuildZip({{"a.txt", "top text"}, {"dir/", ""},
-                                   {"dir/b.fb2", "<?xml version=\"1.0\"?><b/>", false}}));
+  auto archive = Archive(BuildZip(
+      {{"a.txt", "top text"}, {"dir/", ""}, {"dir/b.fb2", "<?xml version=\"1.0\"?><b/>", false}}));
   ASSERT_TRUE(archive->ScanArchive());
   EXPECT_EQ(Listing(*archive), (std::vector<std::string>{"F 8 a.txt", "D dir"}));
   std::u16string single;
@@ -96,8 +95,10 @@ TEST_F(ZipArchiveTest, MembersDeliverExactlyTheirBytes) {
   const std::string text = testing::ProseText(300000);
   for (int blockSize : {1, 7, 8192, 16384, 1 << 20}) {
     SCOPED_TRACE(blockSize);
-    auto archive = Archive(BuildZip({{"short.txt", "tiny", false}, {"long.txt", text, false},
-                                     {"packed.txt", text}, {"empty.txt", "", true}}),
+    auto archive = Archive(BuildZip({{"short.txt", "tiny", false},
+                                     {"long.txt", text, false},
+                                     {"packed.txt", text},
+                                     {"empty.txt", "", true}}),
                            blockSize);
     ASSERT_TRUE(archive->ScanArchive());
     std::map<std::u16string, std::string> expected = {
@@ -150,23 +151,19 @@ TEST_F(ZipArchiveTest, SizesAfterTheDataComeFromTheDirectory) {
   EXPECT_EQ(ReadAll(*archive), "stored after all");
 }
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::filesystem::path(TOVIN_FIXTURES) / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Archives as another writer makes them, streamed (sizes after the data) and not.
 TEST_F(ZipArchiveTest, ReadsWhatOtherWritersMake) {
-  const std::string english = Fixture("prose/english.txt");
-  auto folders = Archive(Fixture("zip/folders.zip"));
+  const std::filesystem::path fixtures(TOVIN_FIXTURES);
+  const std::string english = testing::FileBytes(fixtures / "prose/english.txt");
+  auto folders = Archive(testing::FileBytes(fixtures / "zip/folders.zip"));
   ASSERT_TRUE(folders->ScanArchive());
   EXPECT_EQ(Listing(*folders), (std::vector<std::string>{"F 23 read-me.txt", "D tales"}));
   ASSERT_TRUE(folders->ChangeFolder(u"/tales"));
   ASSERT_TRUE(folders->SelectMember(u"english.txt"));
   EXPECT_EQ(ReadAll(*folders), english);
   ASSERT_TRUE(folders->SelectMember(u"tale.fb2"));
-  EXPECT_EQ(ReadAll(*folders), Fixture("fb2/tale.fb2"));
-  auto streamed = Archive(Fixture("zip/streamed.zip"));
+  EXPECT_EQ(ReadAll(*folders), testing::FileBytes(fixtures / "fb2/tale.fb2"));
+  auto streamed = Archive(testing::FileBytes(fixtures / "zip/streamed.zip"));
   ASSERT_TRUE(streamed->ScanArchive());
   ASSERT_TRUE(streamed->SelectMember(u"streamed.txt"));
   EXPECT_EQ(ReadAll(*streamed), english);
@@ -229,9 +226,12 @@ TEST_F(ZipArchiveTest, UnsupportedMembersAreListedButDoNotOpen) {
 }
 
 TEST_F(ZipArchiveTest, OddNamesStayInsideTheArchive) {
-  auto archive = Archive(BuildZip({{"/abs/a.txt", "a"}, {"../up.txt", "u"},
-                                   {"dir/../../x.txt", "x"}, {"./dot//b.txt", "b"},
-                                   {std::string("n\0ul.txt", 8), "n"}, {"bad\xFF\xFE.txt", "i"}}));
+  auto archive = Archive(BuildZip({{"/abs/a.txt", "a"},
+                                   {"../up.txt", "u"},
+                                   {"dir/../../x.txt", "x"},
+                                   {"./dot//b.txt", "b"},
+                                   {std::string("n\0ul.txt", 8), "n"},
+                                   {"bad\xFF\xFE.txt", "i"}}));
   ASSERT_TRUE(archive->ScanArchive());
   // Climbing names are left out; empty and "." parts say nothing.
   std::vector<std::string> top = Listing(*archive);
@@ -258,7 +258,8 @@ TEST_F(ZipArchiveTest, TwoEntriesOfOnePathFail) {
 
 // Every cut of an archive fails to scan or reads only what is there; none reads out of bounds.
 TEST_F(ZipArchiveTest, TruncatedArchivesFailCleanly) {
-  const std::string whole = BuildZip({{"a.txt", testing::ProseText(3000)}, {"b.txt", "bee", false}});
+  const std::string whole =
+      BuildZip({{"a.txt", testing::ProseText(3000)}, {"b.txt", "bee", false}});
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     SCOPED_TRACE(cut);
     auto archive = Archive(whole.substr(0, cut));

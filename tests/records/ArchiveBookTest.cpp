@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "core/BufferedFile.h"
 #include "core/TextFile.h"
@@ -21,11 +20,6 @@ namespace {
 using testing::BuildZip;
 using testing::ZipLayout;
 using testing::ZipMember;
-
-std::string Sample(const char* name) {
-  std::ifstream in(std::filesystem::path(TOVIN_SAMPLES) / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Everything a reader hands out of every body, as one text to compare.
 std::u16string Contents(Book& book) {
@@ -58,8 +52,9 @@ class ArchiveBookTest : public ::testing::Test {
 
 // A book inside an archive reads exactly as the same file outside it, however it is packed.
 TEST_F(ArchiveBookTest, MembersReadAsTheFilesOutside) {
-  const std::string fb2 = Sample("clock-that-would-not-stop.fb2");
-  const std::string text = Sample("chasovshchik-cp1251.txt");
+  const std::filesystem::path samples(TOVIN_SAMPLES);
+  const std::string fb2 = testing::FileBytes(samples / "clock-that-would-not-stop.fb2");
+  const std::string text = testing::FileBytes(samples / "chasovshchik-cp1251.txt");
   const std::u16string plainFb2 = Write("clock.fb2", fb2);
   const std::u16string plainText = Write("chasovshchik.txt", text);
   auto fb2Book = Book::Open(plainFb2);
@@ -68,14 +63,17 @@ TEST_F(ArchiveBookTest, MembersReadAsTheFilesOutside) {
 
   ZipMember streamed{"streamed/clock.fb2", fb2};
   streamed.dataDescriptor = true;
-  ZipMember utf8Name{"\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\xD1\x87\xD0\xB0\xD1\x81\xD1\x8B.txt", text};
+  ZipMember utf8Name{
+      "\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB8/\xD1\x87\xD0\xB0\xD1\x81\xD1\x8B.txt", text};
   utf8Name.flags = 0x0800;
   ZipLayout unix;
   unix.host = 3;
-  const std::u16string archive = Write(
-      "books.zip", BuildZip({{"clock.fb2", fb2, false}, {"deep/er/clock.fb2", fb2}, streamed,
-                             {"chasovshchik.txt", text}, utf8Name},
-                            unix));
+  const std::u16string archive = Write("books.zip", BuildZip({{"clock.fb2", fb2, false},
+                                                              {"deep/er/clock.fb2", fb2},
+                                                              streamed,
+                                                              {"chasovshchik.txt", text},
+                                                              utf8Name},
+                                                             unix));
   struct Case {
     std::u16string member;
     Book* plain;
@@ -105,7 +103,8 @@ TEST_F(ArchiveBookTest, MembersReadAsTheFilesOutside) {
 TEST_F(ArchiveBookTest, MissingMembersAndFoldersOpenNothing) {
   const std::u16string archive = Write("books.zip", BuildZip({{"dir/a.txt", "text"}}));
   testing::RecordingErrorSink errors;
-  for (const std::u16string member : {u"/a.txt", u"/dir", u"/no/a.txt", u"/dir/b.txt", u"/dir/a.txt/x"})
+  for (const std::u16string member :
+       {u"/a.txt", u"/dir", u"/no/a.txt", u"/dir/b.txt", u"/dir/a.txt/x"})
     EXPECT_EQ(Book::Open(archive + member), nullptr);
   EXPECT_NE(Book::Open(archive + u"/dir/a.txt"), nullptr);
   const std::u16string broken = Write("broken.zip", BuildZip({{"a.txt", "text"}}).substr(0, 40));

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
@@ -14,11 +13,6 @@ namespace {
 using testing::BuildZip;
 using testing::RunTool;
 using testing::ZipMember;
-
-std::string Sample(const char* name) {
-  std::ifstream in(std::filesystem::path(TOVIN_SAMPLES) / name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ArchiveToolTest : public ::testing::Test {
  protected:
@@ -56,21 +50,25 @@ TEST_F(ArchiveToolTest, ListShowsOneFolderOfTheArchive) {
       EXPECT_FALSE(result.err.empty());
     }
   }
-  EXPECT_NE(RunTool({"list", Write("plain2.zip", "not an archive")}, config.Path().string()).err.find(
-                "Invalid or unsupported ZIP file"),
+  EXPECT_NE(RunTool({"list", Write("plain2.zip", "not an archive")}, config.Path().string())
+                .err.find("Invalid or unsupported ZIP file"),
             std::string::npos);
 }
 
 // Every command that reads a book opens a member by its path in the archive, and a ".zip" of one
 // book as that book.
 TEST_F(ArchiveToolTest, CommandsReadMembersAsTheFilesOutside) {
-  const std::string fb2 = Sample("clock-that-would-not-stop.fb2");
+  const std::string fb2 =
+      testing::FileBytes(std::filesystem::path(TOVIN_SAMPLES) / "clock-that-would-not-stop.fb2");
   std::string plain = Write("clock.fb2", fb2);
   std::string folders = Write("shelf.zip", BuildZip({{"a.txt", "a"}, {"dir/clock.fb2", fb2}}));
   std::string single = Write("clock.fb2.zip", BuildZip({{"clock.fb2", fb2}}));
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"paragraphs", "--attrs"}, {"paragraphs", "--body", "1"},
-        {"contents"}, {"detect"}, {"render", "--width", "300", "--height", "400", "--pages"}}) {
+       {std::vector<std::string>{"paragraphs", "--attrs"},
+        {"paragraphs", "--body", "1"},
+        {"contents"},
+        {"detect"},
+        {"render", "--width", "300", "--height", "400", "--pages"}}) {
     SCOPED_TRACE(command[0]);
     auto run = [&](const std::string& path) {
       std::vector<std::string> args = {command[0], path};
