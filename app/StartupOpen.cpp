@@ -1,5 +1,6 @@
 #include "app/StartupOpen.h"
 
+#include "formats/ArchiveMember.h"
 #include "formats/StyleTable.h"
 #include "platform/Format.h"
 
@@ -9,14 +10,6 @@ namespace {
 
 bool Quoted(const std::u16string& text) {
   return text.size() >= 3 && text.front() == u'"' && text.back() == u'"';
-}
-
-bool EndsWithZip(const std::u16string& text) {
-  if (text.size() < 5) return false;
-  std::u16string tail = text.substr(text.size() - 4);
-  for (char16_t& c : tail)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return tail == u".zip";
 }
 
 std::u16string CantOpen(const std::u16string& path) {
@@ -52,7 +45,7 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   while (true) {
     if (commandLine.empty())
       commandLine = BrowseFrom(host, host.ReadOpenPath());
-    else if (EndsWithZip(commandLine))
+    else if (IsZipName(commandLine))
       commandLine = BrowseFrom(host, commandLine);
     if (commandLine.empty()) {
       host.ShowError(named ? u"No book was opened."

@@ -15,13 +15,6 @@ constexpr std::size_t kMaxPath = 4096;
 // text reader then reads. Their readers are not built yet, so such files are read as they are.
 std::unique_ptr<FileSource> OpenPackedBook(std::unique_ptr<FileSource> file) { return file; }
 
-// The member of the ZIP archive at archivePath named by memberPath ("/dir/name"). Archives are
-// not read yet, so a path inside one opens nothing.
-std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& /*archivePath*/,
-                                              std::u16string_view /*memberPath*/) {
-  return nullptr;
-}
-
 }  // namespace
 
 std::u16string FullPath(std::u16string_view path) {
@@ -33,7 +26,8 @@ std::u16string FullPath(std::u16string_view path) {
   return result.size() < kMaxPath ? result : std::u16string(path);
 }
 
-std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path) {
+std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path,
+                                           ArchiveMemberOpener openMember) {
   std::u16string full = FullPath(path);
   std::u16string current = full;
   bool inArchive = false;
@@ -48,7 +42,8 @@ std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path) {
     current.resize(slash);
     inArchive = true;
   }
-  return OpenArchiveMember(current, std::u16string_view(full).substr(current.size()));
+  if (!openMember) return nullptr;
+  return openMember(current, std::u16string_view(full).substr(current.size()));
 }
 
 }  // namespace tovin

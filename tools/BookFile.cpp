@@ -4,6 +4,7 @@
 
 #include "core/BookSource.h"
 #include "layout/DecodeImage.h"
+#include "formats/ArchiveMember.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -12,7 +13,8 @@
 namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
-  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8Bytes(path));
+  std::unique_ptr<FileSource> source =
+      OpenBookSource(SingleMemberPath(FromUtf8Bytes(path)), &OpenArchiveMember);
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;
@@ -32,7 +34,8 @@ int ParseIntOption(const std::string& option, const std::string& value) {
 }
 
 std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Book> document = Book::Open(FromUtf8Bytes(path), {}, &ScreenImageDecoder());
+  std::unique_ptr<Book> document =
+      Book::Open(SingleMemberPath(FromUtf8Bytes(path)), {}, &ScreenImageDecoder());
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

@@ -10,6 +10,7 @@
 #include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
+#include "platform/RuntimeDirectory.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
@@ -95,6 +96,7 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
   if (QCoreApplication::instance()) return nullptr;
   // Fonts and painting need an application, but never a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  EnsureRuntimeDirectory();
   static int argc = 1;
   static char name[] = "tovin";
   static char* argv[] = {name, nullptr};

@@ -12,6 +12,7 @@ int RunRender(const Arguments& args);
 int RunFind(const Arguments& args);
 int RunLookup(const Arguments& args);
 int RunMakedic(const Arguments& args);
+int RunList(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -22,6 +23,8 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"find", "BOOK PATTERN [--match-case] [--body B]",
        "list where Find and Find next stop in a body, one P,O,B a line, then the count", RunFind},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
+      {"list", "ARCHIVE.zip [FOLDER]",
+       "list a folder of a ZIP archive: D NAME for a folder, F SIZE NAME for a member", RunList},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},
       {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},

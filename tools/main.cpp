@@ -18,7 +18,7 @@ void PrintHelp(std::FILE* stream) {
                "The command-line companion of Tovin Reader.\n\nCommands:\n");
   for (const auto& command : ToolCommands())
     std::fprintf(stream, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
-  std::fprintf(stream, "  help\n      show this text\n");
+  std::fprintf(stream, "  help\n      show this text\n  --version\n      show the version\n");
   std::fprintf(stream, "\nFormats (--format N):\n");
   for (int format = tovin::kFormatAuto; format <= tovin::kFormatJpeg; ++format)
     std::fprintf(stream, "  %2d  %s\n", format, tovin::ToUtf8(tovin::FormatName(format)).c_str());
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") {
     PrintHelp(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("tovin (Tovin Reader) %s\n", TOVIN_VERSION);
     return 0;
   }
   // The tool works on the reader's own settings and book records.

@@ -8,7 +8,6 @@
 #include "view/StyleEditor.h"
 #include "records/Book.h"
 #include "core/TextFile.h"
-#include "layout/DecodeImage.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"

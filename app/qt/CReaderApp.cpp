@@ -2,12 +2,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileDialog>
+#include <QIcon>
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
 #include "app/qt/HandOverQueue.h"
 #include "app/qt/QuitOnSignals.h"
+#include "app/ReaderOptions.h"
 #include "app/qt/SingleInstance.h"
+#include "formats/ArchiveMember.h"
 #include "records/Book.h"
 #include "layout/DecodeImage.h"
 #include "core/FileSource.h"
@@ -32,9 +35,9 @@ namespace {
 
 std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += u' ';
-    line += FromUtf8Bytes(argv[i]);  // file names are bytes: kept as they are
+  for (const std::string& argument : BookArguments(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (!line.empty()) line += u' ';
+    line += FromUtf8Bytes(argument);  // file names are bytes: kept as they are
   }
   return line;
 }
@@ -44,6 +47,10 @@ std::u16string JoinArguments(int argc, char** argv) {
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
   InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/apps/tovin-reader-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
 }
 
 CReaderApp::~CReaderApp() = default;
@@ -166,6 +173,8 @@ void CReaderApp::WriteOpenPath(const std::u16string& path) {
 }
 
 std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
+  // An archive holding one book at its top opens that book, as the browser will.
+  if (std::u16string member = SingleMemberPath(start); member != start) return member;
   // A plain file dialog until the reader's own browser exists.
   QString chosen =
       QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));

@@ -1,13 +1,9 @@
 #include "app/qt/SingleInstance.h"
 
-#include <errno.h>
-#include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +11,7 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
+#include "platform/RuntimeDirectory.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/QtConvert.h"
 
@@ -28,35 +25,7 @@ constexpr int kHandOverTimeoutMs = 30000;
 // Longer hand-overs are not command lines.
 constexpr quint32 kMaxCodeUnits = 65536;
 
-// A folder only this user can use: a directory, not a link, owned by the user, mode 0700.
-bool IsPrivateFolder(const QByteArray& path) {
-  struct stat info {};
-  return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_uid == getuid() && (info.st_mode & 07777) == 0700;
-}
-
-// Our own private folder, as the session offers none. Another user may have made its usual name
-// first: a folder of ours under an unguessable name is used (or made) instead.
-QByteArray PrivateTempFolder() {
-  QByteArray temp = QFile::encodeName(QDir::tempPath());
-  QByteArray name = "tovin-runtime-" + QByteArray::number(getuid());
-  QByteArray folder = temp + '/' + name;
-  if (::mkdir(folder.constData(), 0700) == 0) ::chmod(folder.constData(), 0700);
-  if (IsPrivateFolder(folder)) return folder;
-  const QStringList made = QDir(QDir::tempPath())
-                               .entryList({QString::fromLatin1(name + "-*")},
-                                          QDir::Dirs | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-  for (const QString& entry : made)
-    if (IsPrivateFolder(temp + '/' + QFile::encodeName(entry))) return temp + '/' + QFile::encodeName(entry);
-  QByteArray pattern = folder + "-XXXXXX";
-  return ::mkdtemp(pattern.data()) ? pattern : QByteArray();
-}
-
-QString RuntimeFolder() {
-  QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
-  if (folder.isEmpty() || !IsPrivateFolder(folder)) folder = PrivateTempFolder();
-  return QFile::decodeName(folder);
-}
+QString RuntimeFolder() { return QString::fromLocal8Bit(EnsureRuntimeDirectory()); }
 
 bool SeveralInstancesAllowed(const QString& executablePath) {
   std::u16string name = FromQString(QFileInfo(executablePath).completeBaseName());

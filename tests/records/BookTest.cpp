@@ -39,7 +39,7 @@ TEST_F(BookTest, PathsThatNameNoBookOpenNothing) {
   std::u16string file = Write("a.txt", "text");
   EXPECT_EQ(Book::Open(u"/no/such/book.txt"), nullptr);
   EXPECT_EQ(Book::Open(settings.Dir().Path().u16string()), nullptr);
-  // A path running on past a file names a member of an archive; archives are not read yet.
+  // A path running on past a file names a member of an archive; this file is none.
   EXPECT_EQ(Book::Open(file + u"/member.txt"), nullptr);
   EXPECT_EQ(Book::Open(u""), nullptr);
 }
