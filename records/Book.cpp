@@ -6,6 +6,7 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
+#include "formats/PackedBook.h"
 #include "formats/TextFileFactory.h"
 #include "records/BookState.h"
 
@@ -33,7 +34,7 @@ Book::~Book() = default;
 
 std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress) {
   try {
-    std::unique_ptr<FileSource> file = OpenBookSource(path);
+    std::unique_ptr<FileSource> file = OpenBookSource(path, &OpenPackedBook);
     if (!file) return nullptr;
     // The record keeps the full path, so that the book reopens from any working folder.
     auto state = std::make_unique<BookState>(BookState::Load(FullPath(path)));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/BookSource.h"
+#include "formats/PackedBook.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -11,7 +12,7 @@
 namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
-  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8(path));
+  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8(path), &OpenPackedBook);
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;
