@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 
@@ -188,6 +190,35 @@ TEST_F(PalmDocFileTest, AFileThatCannotBeOpenedIsInvalid) {
   PalmDocFile book(dir.File("missing.pdb").u16string());
   EXPECT_EQ(book.Size(), 0u);
   EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Books another tool wrote from the sample shelf (tests/fixtures/palmdoc/make-fixtures.sh).
+TEST_F(PalmDocFileTest, BooksOfAnotherWriterReadAsTheirSource) {
+  const std::filesystem::path fixtures = std::filesystem::path(TOVIN_FIXTURES) / "palmdoc";
+  const std::filesystem::path shelf = std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
+  std::string thirty;
+  for (int i = 0; i < 30; ++i) thirty += ReadFile(shelf / "winding-clocks.txt");
+  const std::pair<const char*, std::string> cases[] = {
+      {"winding-clocks.pdb", ReadFile(shelf / "winding-clocks.txt")},
+      {"winding-clocks-stored.pdb", ReadFile(shelf / "winding-clocks.txt")},
+      {"chasovshchik-cp1251.pdb", ReadFile(shelf / "chasovshchik-cp1251.txt")},
+      {"chasovshchik-cp1251-stored.pdb", ReadFile(shelf / "chasovshchik-cp1251.txt")},
+      {"thirty-clocks.pdb", thirty},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(text.empty());
+    FileSource plain((fixtures / name).u16string());
+    ASSERT_TRUE(plain.OpenFile());
+    EXPECT_TRUE(IsPalmDoc(plain));
+    EXPECT_EQ(ReadAll(std::make_unique<PalmDocFile>((fixtures / name).u16string(), 1024)), text);
+  }
+  EXPECT_TRUE(errors.messages.empty());
 }
 
 }  // namespace
