@@ -17,6 +17,7 @@
 #include "platform/Utf.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "fakes/HandheldDisplay.h"
 #include "records/BookStore.h"
 #include "platform/VirtualKey.h"
 #include "view/ViewController.h"
@@ -36,6 +37,7 @@ std::string WriteBook(const std::filesystem::path& file, int paragraphs) {
 
 class ViewFixture : public ::testing::Test {
  protected:
+  ViewFixture() { testing::WriteHandheldDisplayOptions(); }
   void Open(int paragraphs, const std::string& name = "clock.txt") {
     path = WriteBook(settings.Dir().File(name), paragraphs);
     std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
