@@ -9,6 +9,7 @@ int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunLines(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -27,6 +28,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "[--pos P,O,B] (--out PAGE.png | --pages)",
        "paint a page as the reader shows it into a PNG, or list where every page starts",
        RunRender},
+      {"lines",
+       "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
+       "[--pos P,O,B]",
+       "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|", RunLines},
   };
   return commands;
 }
