@@ -94,30 +94,40 @@ void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text, std::spa
 void PatternHyphenator::MarkWord(std::u16string_view word, std::span<Attr> attrs) const {
   lower_.resize(word.size());
   for (std::size_t k = 0; k < word.size(); ++k) lower_[k] = static_cast<char16_t>(u_tolower(word[k]));
+  auto known = cache_.find(lower_);
+  if (known == cache_.end()) {
+    if (cache_.size() >= kCachedWords) cache_.clear();
+    known = cache_.emplace(lower_, PointsOf(lower_)).first;
+  }
+  for (std::uint16_t at : known->second) attrs[at] |= kAttrHyphenBefore;
+}
+
+std::vector<std::uint16_t> PatternHyphenator::PointsOf(const std::u16string& lower) const {
+  std::vector<std::uint16_t> points;
   // At most four bytes a unit in any character set the dictionaries use.
-  bytes_.resize(word.size() * 4 + 1);
+  bytes_.resize(lower.size() * 4 + 1);
   offsets_.resize(bytes_.size());
   char* target = bytes_.data();
-  const UChar* source = lower_.data();
+  const UChar* source = lower.data();
   UErrorCode status = U_ZERO_ERROR;
   ucnv_resetFromUnicode(converter_);
-  ucnv_fromUnicode(converter_, &target, bytes_.data() + bytes_.size(), &source, source + lower_.size(),
+  ucnv_fromUnicode(converter_, &target, bytes_.data() + bytes_.size(), &source, source + lower.size(),
                    offsets_.data(), true, &status);
-  if (U_FAILURE(status)) return;
+  if (U_FAILURE(status)) return points;
   const int size = static_cast<int>(target - bytes_.data());
   hyphens_.assign(static_cast<std::size_t>(size) + 5, '0');
   char** rep = nullptr;
   int* pos = nullptr;
   int* cut = nullptr;
   const int failed = hnj_hyphen_hyphenate2(dict_, bytes_.data(), size, hyphens_.data(), nullptr, &rep, &pos, &cut);
-  const int length = static_cast<int>(word.size());
+  const int length = static_cast<int>(lower.size());
   for (int b = 0; !failed && b + 1 < size; ++b) {
     // A point after byte b starts the next line with the character of byte b + 1; replacing
     // (non-standard) points are not offered.
     if (!(hyphens_[static_cast<std::size_t>(b)] & 1) || (rep && rep[b])) continue;
     const int next = offsets_[static_cast<std::size_t>(b) + 1];
-    if (next == offsets_[static_cast<std::size_t>(b)]) continue;
-    if (next >= leftMin_ && length - next >= rightMin_) attrs[static_cast<std::size_t>(next)] |= kAttrHyphenBefore;
+    if (next == offsets_[static_cast<std::size_t>(b)] || next > 0xFFFF) continue;
+    if (next >= leftMin_ && length - next >= rightMin_) points.push_back(static_cast<std::uint16_t>(next));
   }
   if (rep) {
     for (int b = 0; b < size; ++b) std::free(rep[b]);
@@ -125,6 +135,7 @@ void PatternHyphenator::MarkWord(std::u16string_view word, std::span<Attr> attrs
     std::free(pos);
     std::free(cut);
   }
+  return points;
 }
 
 }  // namespace tovin

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Paragraph.h"
@@ -42,12 +43,18 @@ class PatternHyphenator {
  private:
   PatternHyphenator(_HyphenDict* dict, UConverter* converter, std::filesystem::path file);
   void MarkWord(std::u16string_view word, std::span<Attr> attrs) const;
+  // The points of a lower-cased word: the offsets of the characters that may start a line.
+  std::vector<std::uint16_t> PointsOf(const std::u16string& lower) const;
 
   _HyphenDict* dict_;
   UConverter* converter_;
   std::filesystem::path file_;
   int leftMin_;
   int rightMin_;
+  // The points of words already seen: books repeat their words, and the patterns are slow to
+  // apply. Emptied when it grows past kCachedWords.
+  static constexpr std::size_t kCachedWords = 50000;
+  mutable std::unordered_map<std::u16string, std::vector<std::uint16_t>> cache_;
   // Scratch buffers of one word.
   mutable std::vector<char> bytes_;
   mutable std::vector<std::int32_t> offsets_;
