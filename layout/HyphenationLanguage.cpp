@@ -15,6 +15,23 @@ namespace {
 constexpr std::size_t kSampleLetters = 2000;
 constexpr int kSampleParagraphs = 50;
 
+// A FictionBook shows its description as its last body, one item a paragraph: the title's
+// "lang" item, the first one, names the book's language.
+std::u16string DescribedLanguage(TextFile& book) {
+  constexpr std::u16string_view kItem = u"\u00A0\u00A0lang: ";
+  const int body = book.BodyCount() - 1;
+  if (body < 1 || book.BodyName(body) != u"#Description") return {};
+  for (int p = 0; p < book.ParagraphCount(body); ++p) {
+    const Paragraph paragraph = book.GetParagraph(body, p);
+    const std::u16string_view text = paragraph.Text();
+    if (!text.starts_with(kItem)) continue;
+    std::u16string_view language = text.substr(kItem.size());
+    while (!language.empty() && language.back() == u' ') language.remove_suffix(1);
+    return std::u16string(language);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
@@ -39,7 +56,7 @@ std::string HyphenationLanguageOf(Document& document, std::string_view locale) {
   const int count = document.Main().ParagraphCount(0);
   for (int p = 0; p < count && p < kSampleParagraphs && sample.size() < kSampleLetters; ++p)
     sample += document.Main().GetParagraph(0, p).Text();
-  return ChooseHyphenationLanguage(u"", sample, locale);
+  return ChooseHyphenationLanguage(DescribedLanguage(document.Main()), sample, locale);
 }
 
 }  // namespace tovin

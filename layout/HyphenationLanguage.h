@@ -13,8 +13,8 @@ class Document;
 std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
                                       std::string_view locale);
 
-// The same for an open book, sampling the first paragraphs of its main body (readers do not
-// report a book's own language yet).
+// The same for an open book: a FictionBook's "lang", else the script of the first paragraphs of
+// its main body.
 std::string HyphenationLanguageOf(Document& document, std::string_view locale);
 
 }  // namespace tovin

@@ -8,6 +8,9 @@
 #include "fakes/TempDir.h"
 #include "layout/HyphenationLanguage.h"
 #include "layout/Hyphenation.h"
+#include "formats/StyleTable.h"
+#include "platform/Utf.h"
+#include "records/Book.h"
 
 namespace tovin {
 namespace {
@@ -82,6 +85,26 @@ TEST(PatternHyphenatorTest, TheLanguageComesFromTheBookTheScriptOrTheLocale) {
     SCOPED_TRACE(c.language);
     EXPECT_EQ(ChooseHyphenationLanguage(c.book, c.sample, c.locale), c.language);
   }
+}
+
+// A FictionBook names its language in its title; a plain text has only its script.
+TEST(PatternHyphenatorTest, ABookOfItsOwnLanguage) {
+  testing::ScopedSettings settings;
+  LoadStyles();
+  const auto fb2 = settings.Dir().File("book.fb2");
+  std::ofstream(fb2) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                        "<description><title-info><book-title>Uhren</book-title><lang>de</lang>"
+                        "</title-info><src-title-info><lang>en</lang></src-title-info></description>"
+                        "<body><section><p>The clock would not stop.</p></section></body></FictionBook>";
+  const auto txt = settings.Dir().File("book.txt");
+  std::ofstream(txt) << "The clock would not stop.\n";
+  auto book = Book::Open(FromUtf8(fb2.string()));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "de");
+  book = Book::Open(FromUtf8(txt.string()));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "en");
 }
 
 }  // namespace
