@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "core/BufferedFile.h"
+
 namespace tovin::testing {
 
 namespace {
@@ -170,6 +172,13 @@ std::string MakeTcr(std::string_view text) {
     }
   }
   return TcrFileBytes(dictionary, body);
+}
+
+std::string ReadAll(std::unique_ptr<FileSource> source) {
+  BufferedFile file(std::move(source));
+  std::string text;
+  for (int c; (c = file.GetByte()) >= 0;) text.push_back(static_cast<char>(c));
+  return text;
 }
 
 }  // namespace tovin::testing

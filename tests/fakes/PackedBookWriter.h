@@ -1,10 +1,15 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tovin {
+class FileSource;
+}
 
 namespace tovin::testing {
 
@@ -38,5 +43,8 @@ std::string TcrFileBytes(const std::array<std::string, 256>& dictionary, std::st
 // A TCR book of text: each byte of the text stands for itself, the codes it leaves free for its
 // most frequent pairs of bytes.
 std::string MakeTcr(std::string_view text);
+
+// Everything a source presents, read through the two-block cache as the text reader does.
+std::string ReadAll(std::unique_ptr<FileSource> source);
 
 }  // namespace tovin::testing

@@ -1,9 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace tovin::testing {
+
+// The bytes of a file, empty when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A fresh directory removed with everything in it at the end of the test.
 class TempDir {

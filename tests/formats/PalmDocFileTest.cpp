@@ -33,13 +33,7 @@ std::string Prose(std::size_t size) {
   return text;
 }
 
-// Everything a source presents, read through the two-block cache as the text reader does.
-std::string ReadAll(std::unique_ptr<FileSource> source) {
-  BufferedFile file(std::move(source));
-  std::string text;
-  for (int c; (c = file.GetByte()) >= 0;) text.push_back(static_cast<char>(c));
-  return text;
-}
+using testing::ReadAll;
 
 class PalmDocFileTest : public ::testing::Test {
  protected:
@@ -192,22 +186,17 @@ TEST_F(PalmDocFileTest, AFileThatCannotBeOpenedIsInvalid) {
   EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Books another tool wrote from the sample shelf (tests/fixtures/palmdoc/make-fixtures.sh).
 TEST_F(PalmDocFileTest, BooksOfAnotherWriterReadAsTheirSource) {
   const std::filesystem::path fixtures = std::filesystem::path(TOVIN_FIXTURES) / "palmdoc";
   const std::filesystem::path shelf = std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
   std::string thirty;
-  for (int i = 0; i < 30; ++i) thirty += ReadFile(shelf / "winding-clocks.txt");
+  for (int i = 0; i < 30; ++i) thirty += testing::ReadWholeFile(shelf / "winding-clocks.txt");
   const std::pair<const char*, std::string> cases[] = {
-      {"winding-clocks.pdb", ReadFile(shelf / "winding-clocks.txt")},
-      {"winding-clocks-stored.pdb", ReadFile(shelf / "winding-clocks.txt")},
-      {"chasovshchik-cp1251.pdb", ReadFile(shelf / "chasovshchik-cp1251.txt")},
-      {"chasovshchik-cp1251-stored.pdb", ReadFile(shelf / "chasovshchik-cp1251.txt")},
+      {"winding-clocks.pdb", testing::ReadWholeFile(shelf / "winding-clocks.txt")},
+      {"winding-clocks-stored.pdb", testing::ReadWholeFile(shelf / "winding-clocks.txt")},
+      {"chasovshchik-cp1251.pdb", testing::ReadWholeFile(shelf / "chasovshchik-cp1251.txt")},
+      {"chasovshchik-cp1251-stored.pdb", testing::ReadWholeFile(shelf / "chasovshchik-cp1251.txt")},
       {"thirty-clocks.pdb", thirty},
   };
   for (const auto& [name, text] : cases) {

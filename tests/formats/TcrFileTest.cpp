@@ -17,12 +17,7 @@ using testing::TcrFileBytes;
 
 constexpr char16_t kInvalid[] = u"Invalid or unsupported TCR file";
 
-std::string ReadAll(std::unique_ptr<FileSource> source) {
-  BufferedFile file(std::move(source));
-  std::string text;
-  for (int c; (c = file.GetByte()) >= 0;) text.push_back(static_cast<char>(c));
-  return text;
-}
+using testing::ReadAll;
 
 // Every byte stands for itself.
 std::array<std::string, 256> IdentityDictionary() {

@@ -11,12 +11,8 @@
 namespace tovin {
 namespace {
 
+using testing::ReadWholeFile;
 using testing::RunTool;
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A Russian text in windows-1251 with indented paragraphs, long enough for several records,
 // blocks and pages.
@@ -64,7 +60,7 @@ TEST_F(PackedBookToolTest, PackedBooksReadAsTheirText) {
     EXPECT_EQ(run({"render", book, "--width", "300", "--height", "200", "--pages"}), pages);
     run({"render", book, "--width", "300", "--height", "200", "--page", "3", "--out",
          dir.File("packed.png").string()});
-    EXPECT_EQ(ReadFile(dir.File("packed.png")), ReadFile(dir.File("plain.png")));
+    EXPECT_EQ(ReadWholeFile(dir.File("packed.png")), ReadWholeFile(dir.File("plain.png")));
   }
 }
 
