@@ -92,7 +92,8 @@ void BM_RepaintGauge(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintGauge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
-// From the page-forward command to the painted page: layout of the next page and its paint.
+// From the page-forward command to the painted page: layout of the next page and its paint,
+// with the desktop's defaults (English patterns, 120 percent line spacing). Goal: under 2 ms.
 void BM_PageForward(benchmark::State& state) {
   OpenView open;
   open.Paint();

@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxPath = 4096;
 
-// Palm DOC and TCR books present their decoded text as a source of their own, which the plain
-// text reader then reads. Their readers are not built yet, so such files are read as they are.
-std::unique_ptr<FileSource> OpenPackedBook(std::unique_ptr<FileSource> file) { return file; }
 
 }  // namespace
 
@@ -26,15 +23,15 @@ std::u16string FullPath(std::u16string_view path) {
   return result.size() < kMaxPath ? result : std::u16string(path);
 }
 
-std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path,
-                                           ArchiveMemberOpener openMember) {
+std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path, ArchiveMemberOpener openMember,
+                                           PackedBookReader packed) {
   std::u16string full = FullPath(path);
   std::u16string current = full;
   bool inArchive = false;
   for (;;) {
     auto file = std::make_unique<FileSource>(current);
     if (file->OpenFile()) {
-      if (!inArchive) return OpenPackedBook(std::move(file));
+      if (!inArchive) return packed ? packed(std::move(file)) : std::move(file);
       break;
     }
     std::size_t slash = current.rfind(u'/');

@@ -7,6 +7,7 @@
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
 #include "formats/ArchiveMember.h"
+#include "formats/PackedBook.h"
 #include "formats/TextFileFactory.h"
 #include "records/BookState.h"
 
@@ -37,7 +38,7 @@ Book::~Book() = default;
 std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress,
                                  const ImageDecoder* images) {
   try {
-    std::unique_ptr<FileSource> file = OpenBookSource(path, &OpenArchiveMember);
+    std::unique_ptr<FileSource> file = OpenBookSource(path, &OpenArchiveMember, &OpenPackedBook);
     if (!file) return nullptr;
     // The record keeps the full path, so that the book reopens from any working folder.
     auto state = std::make_unique<BookState>(BookState::Load(FullPath(path)));

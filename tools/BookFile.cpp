@@ -5,6 +5,7 @@
 #include "core/BookSource.h"
 #include "layout/DecodeImage.h"
 #include "formats/ArchiveMember.h"
+#include "formats/PackedBook.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -14,7 +15,7 @@ namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
   std::unique_ptr<FileSource> source =
-      OpenBookSource(SingleMemberPath(FromUtf8Bytes(path)), &OpenArchiveMember);
+      OpenBookSource(SingleMemberPath(FromUtf8Bytes(path)), &OpenArchiveMember, &OpenPackedBook);
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

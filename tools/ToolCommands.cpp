@@ -13,6 +13,7 @@ int RunFind(const Arguments& args);
 int RunLookup(const Arguments& args);
 int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
+int RunLines(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -43,6 +44,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "make a dictionary from a UTF-8 article file (articles apart by empty lines, headword then "
        "two spaces on the first line) or a dictd database (NAME.index with NAME.dict[.dz])",
        RunMakedic},
+      {"lines",
+       "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
+       "[--pos P,O,B]",
+       "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|", RunLines},
   };
   return commands;
 }

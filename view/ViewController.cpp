@@ -110,6 +110,7 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   formatter_ =
       std::make_unique<TextFormatter>(*document_, display_.justify != 0, display_.hyphenate != 0);
   scene_.formatter = formatter_.get();
+  hyphenation_.Apply(display_, *document_, *formatter_);
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
   mouse_.Reset();
@@ -295,7 +296,7 @@ void ViewController::ApplyDisplayOptions() {
   mapper_.SetOrientation(display_.orientation);
   if (formatter_) {
     formatter_->SetJustify(display_.justify != 0);
-    formatter_->SetHyphenate(display_.hyphenate != 0);
+    hyphenation_.Apply(display_, *document_, *formatter_);
   }
   UpdateGeometry();
   RepaintAll();

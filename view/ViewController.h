@@ -11,6 +11,7 @@
 #include "settings/DisplayOptions.h"
 #include "settings/LayoutOptions.h"
 #include "core/FilePos.h"
+#include "layout/BookHyphenation.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
@@ -208,6 +209,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   bool savesPositions_ = true;
   std::unique_ptr<Book> document_;
   std::unique_ptr<TextFormatter> formatter_;
+  BookHyphenation hyphenation_;
   PageRenderer renderer_;
   TypedInput typed_{*this};
   std::uint32_t lastKey_ = 0;

@@ -19,6 +19,7 @@
 #include "platform/Utf.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "fakes/HandheldDisplay.h"
 #include "records/BookStore.h"
 #include "platform/VirtualKey.h"
 #include "view/ViewController.h"
@@ -38,6 +39,7 @@ std::string WriteBook(const std::filesystem::path& file, int paragraphs) {
 
 class ViewFixture : public ::testing::Test {
  protected:
+  ViewFixture() { testing::WriteHandheldDisplayOptions(); }
   void Open(int paragraphs, const std::string& name = "clock.txt") {
     OpenPath(WriteBook(settings.Dir().File(name), paragraphs));
   }

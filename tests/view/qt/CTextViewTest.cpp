@@ -15,6 +15,7 @@
 #include "settings/ColorProfile.h"
 #include "records/Book.h"
 #include "records/BookState.h"
+#include "fakes/HandheldDisplay.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -43,6 +44,7 @@ int PixelsOtherThan(const QImage& image, const QRect& area, QRgb colour) {
 class ShownViewTest : public ::testing::Test {
  protected:
   void Show(const std::string& name, const std::string& text) {
+    testing::WriteHandheldDisplayOptions();
     const auto file = settings.Dir().File(name);
     std::ofstream(file) << text;
     window.resize(400, 300);
