@@ -1,5 +1,6 @@
 #include "app/StartupOpen.h"
 
+#include "formats/ArchiveMember.h"
 #include "formats/StyleTable.h"
 #include "platform/Format.h"
 
@@ -9,14 +10,6 @@ namespace {
 
 bool Quoted(const std::u16string& text) {
   return text.size() >= 3 && text.front() == u'"' && text.back() == u'"';
-}
-
-bool EndsWithZip(const std::u16string& text) {
-  if (text.size() < 5) return false;
-  std::u16string tail = text.substr(text.size() - 4);
-  for (char16_t& c : tail)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return tail == u".zip";
 }
 
 std::u16string CantOpen(const std::u16string& path) {
@@ -45,14 +38,18 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
     commandLine = kEmptyDocument;
   }
   if (commandLine.empty()) commandLine = host.LastBook();
+  // Whether a book was named at all: when the browser is cancelled after a named book failed,
+  // the message must not claim that none was.
+  const bool named = !commandLine.empty();
   bool quotesStripped = false;
   while (true) {
     if (commandLine.empty())
       commandLine = BrowseFrom(host, host.ReadOpenPath());
-    else if (EndsWithZip(commandLine))
+    else if (IsZipName(commandLine))
       commandLine = BrowseFrom(host, commandLine);
     if (commandLine.empty()) {
-      host.ShowError(u"No file name provided on the command line, and no recent files found.");
+      host.ShowError(named ? u"No book was opened."
+                           : u"No file name provided on the command line, and no recent files found.");
       return choice;
     }
     if (host.OpenBook(commandLine)) {
@@ -70,14 +67,16 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   }
 }
 
-bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
-                            bool retryWithoutQuotes) {
-  if (path.empty()) return false;
-  if (host.OpenBook(path)) return true;
-  if (retryWithoutQuotes && Quoted(path) && host.OpenBook(path.substr(1, path.size() - 2)))
-    return true;
+std::optional<std::u16string> OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
+                                                     bool retryWithoutQuotes) {
+  if (path.empty()) return std::nullopt;
+  if (host.OpenBook(path)) return path;
+  if (retryWithoutQuotes && Quoted(path)) {
+    std::u16string unquoted = path.substr(1, path.size() - 2);
+    if (host.OpenBook(unquoted)) return unquoted;
+  }
   host.ShowError(CantOpen(path));
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tovin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tovin {
@@ -37,10 +38,10 @@ inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);
 
 // Opens a path handed over or chosen later: tried as given, then (when retryWithoutQuotes) once
-// without enclosing double quotes. On failure shows "Can't open file '%s'" with the path as
-// received.
-bool OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
-                            bool retryWithoutQuotes = true);
+// without enclosing double quotes. Answers the path that opened, which names the book from then
+// on; on failure shows "Can't open file '%s'" with the path as received and answers nothing.
+std::optional<std::u16string> OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,
+                                                     bool retryWithoutQuotes = true);
 
 // The open-file browser from start; "OpenPath" is rewritten when it ended elsewhere.
 std::u16string BrowseFrom(StartupHost& host, const std::u16string& start);

@@ -52,6 +52,13 @@ std::filesystem::path BookFile() {
   return file;
 }
 
+// The window of the view has the focus, as autoscroll needs.
+class FocusedImageHost : public ImageViewHost {
+ public:
+  using ImageViewHost::ImageViewHost;
+  bool HasFocus() const override { return true; }
+};
+
 struct OpenView {
   OpenView() {
     view.SetSavesPositions(false);
@@ -65,7 +72,7 @@ struct OpenView {
 
   QGuiApplication& application = Application();
   QImage image{kWidth, kHeight, QImage::Format_RGB32};
-  ImageViewHost host{image};
+  FocusedImageHost host{image};
   ViewController view{host};
 };
 
@@ -85,7 +92,8 @@ void BM_RepaintGauge(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintGauge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
-// From the page-forward command to the painted page: layout of the next page and its paint.
+// From the page-forward command to the painted page: layout of the next page and its paint,
+// with the desktop's defaults (English patterns, 120 percent line spacing). Goal: under 2 ms.
 void BM_PageForward(benchmark::State& state) {
   OpenView open;
   open.Paint();
@@ -100,5 +108,23 @@ void BM_PageForward(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// One autoscroll step: the marker's old line repainted plain and the next one underlined;
+// under 0.5 ms. The steps run on through page turns, from the start again at the end.
+void BM_AutoscrollStep(benchmark::State& state) {
+  OpenView open;
+  open.Paint();
+  open.view.OnCommand(124);
+  for (auto _ : state) {
+    open.view.OnTimer(kTimerAutoscroll);
+    if (!open.view.GetAutoscroll().IsOn()) {
+      state.PauseTiming();
+      open.view.GoTo({0, 0, 0});
+      open.view.OnCommand(124);
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_AutoscrollStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
 }  // namespace

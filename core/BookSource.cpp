@@ -11,36 +11,27 @@ namespace {
 
 constexpr std::size_t kMaxPath = 4096;
 
-// Palm DOC and TCR books present their decoded text as a source of their own, which the plain
-// text reader then reads. Their readers are not built yet, so such files are read as they are.
-std::unique_ptr<FileSource> OpenPackedBook(std::unique_ptr<FileSource> file) { return file; }
-
-// The member of the ZIP archive at archivePath named by memberPath ("/dir/name"). Archives are
-// not read yet, so a path inside one opens nothing.
-std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& /*archivePath*/,
-                                              std::u16string_view /*memberPath*/) {
-  return nullptr;
-}
 
 }  // namespace
 
 std::u16string FullPath(std::u16string_view path) {
   std::error_code error;
   std::filesystem::path full =
-      std::filesystem::absolute(std::filesystem::path(ToUtf8(path)), error).lexically_normal();
+      std::filesystem::absolute(std::filesystem::path(ToUtf8Bytes(path)), error).lexically_normal();
   if (error) return std::u16string(path);
-  std::u16string result = FromUtf8(full.string());
+  std::u16string result = FromUtf8Bytes(full.string());
   return result.size() < kMaxPath ? result : std::u16string(path);
 }
 
-std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path) {
+std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path, ArchiveMemberOpener openMember,
+                                           PackedBookReader packed) {
   std::u16string full = FullPath(path);
   std::u16string current = full;
   bool inArchive = false;
   for (;;) {
     auto file = std::make_unique<FileSource>(current);
     if (file->OpenFile()) {
-      if (!inArchive) return OpenPackedBook(std::move(file));
+      if (!inArchive) return packed ? packed(std::move(file)) : std::move(file);
       break;
     }
     std::size_t slash = current.rfind(u'/');
@@ -48,7 +39,8 @@ std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path) {
     current.resize(slash);
     inArchive = true;
   }
-  return OpenArchiveMember(current, std::u16string_view(full).substr(current.size()));
+  if (!openMember) return nullptr;
+  return openMember(current, std::u16string_view(full).substr(current.size()));
 }
 
 }  // namespace tovin

@@ -17,10 +17,12 @@ constexpr char16_t kLastPhonetic = 0x02AF;
 }  // namespace
 
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-                   TextFileMaker maker, LoadProgressFactory progress)
+                   TextFileMaker maker, LoadProgressFactory progress,
+                   const ImageDecoder* images)
     : source_(std::move(source)),
       maker_(maker),
       progress_(std::move(progress)),
+      images_(images),
       fileName_(std::move(fileName)) {}
 
 Document::~Document() = default;
@@ -56,13 +58,11 @@ bool Document::FindInSecondary(std::u16string_view name, FilePos& out) {
 
 bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   if (main_ && format >= 0 && format == main_->Format() && encoding == encoding_) {
+    // Nothing is parsed, and the book's record keeps what it had.
     format_ = format;
-    ChoicesKept(format_, encoding_);
     return true;
   }
-  std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding, progress.get(), headings});
+  std::unique_ptr<TextFile> made = Parse(format, encoding, headings);
   if (!made) return false;
   main_ = std::move(made);
   format_ = format;
@@ -71,11 +71,19 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   return true;
 }
 
+std::unique_ptr<TextFile> Document::Parse(int format, int encoding, HeadingSink* headings) {
+  struct Flag {
+    bool& on;
+    explicit Flag(bool& flag) : on(flag) { on = true; }
+    ~Flag() { on = false; }
+  } parsing(parsing_);
+  std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
+  return maker_({source_.get(), format, encoding, progress.get(), headings, images_});
+}
+
 bool Document::Reload() {
   int format = format_ == kFormatAuto ? main_->Format() : format_;
-  std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding_, progress.get(), nullptr});
+  std::unique_ptr<TextFile> made = Parse(format, encoding_, nullptr);
   if (!made) return false;
   main_ = std::move(made);
   return true;

@@ -12,6 +12,7 @@ namespace tovin {
 
 class BufferedFile;
 class HeadingSink;
+class ImageDecoder;
 class TextFile;
 struct TextFileSetup;
 
@@ -24,10 +25,11 @@ using TextFileMaker = std::unique_ptr<TextFile> (*)(TextFileSetup setup);
 class Document {
  public:
   // A book over the bytes of source, named fileName (the path as given to the opener), parsed by
-  // the TextFiles that maker makes, showing the sink that progress makes (if any) while parsing.
-  // Nothing is parsed until the first Reparse.
+  // the TextFiles that maker makes, showing the sink that progress makes (if any) while parsing,
+  // their pictures decoded by images (none: no pictures are drawn). Nothing is parsed until the
+  // first Reparse.
   Document(std::u16string fileName, std::unique_ptr<BufferedFile> source, TextFileMaker maker,
-           LoadProgressFactory progress);
+           LoadProgressFactory progress, const ImageDecoder* images = nullptr);
   virtual ~Document();
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
@@ -49,7 +51,8 @@ class Document {
   // Parses again with the given format and encoding (-1 = "Auto" for either), offering headings
   // to the sink when given. On success the new TextFile replaces the old one and both choices are
   // kept (see ChoicesKept). On failure nothing changes. A concrete format equal to the current
-  // one with the encoding already chosen only keeps the format choice.
+  // one with the encoding already chosen only keeps the format choice here: nothing is parsed and
+  // the book's record is not told.
   bool Reparse(int format, int encoding, HeadingSink* headings);
   // Parses again with the choices kept (the current format when the choice is "Auto"), adding
   // no headings. Used after the element styles change.
@@ -59,12 +62,17 @@ class Document {
   // The path as given to the opener.
   const std::u16string& FileName() const { return fileName_; }
   BufferedFile& Source() { return *source_; }
+  // While a Reparse or Reload runs: the loading window lets the screen repaint meanwhile, and
+  // the source is then the parser's alone.
+  bool Parsing() const { return parsing_; }
 
  protected:
   // Told the choices a successful Reparse keeps, so that the book's record can note them.
   virtual void ChoicesKept(int /*format*/, int /*encoding*/) {}
 
  private:
+  std::unique_ptr<TextFile> Parse(int format, int encoding, HeadingSink* headings);
+
   // Members are released in reverse order: the name, the main text, the source.
   std::unique_ptr<BufferedFile> source_;
   std::unique_ptr<TextFile> main_;
@@ -73,7 +81,9 @@ class Document {
   int encoding_ = -1;
   int format_ = -1;
   LoadProgressFactory progress_;
+  const ImageDecoder* images_;
   std::u16string fileName_;
+  bool parsing_ = false;
 };
 
 }  // namespace tovin

@@ -72,7 +72,7 @@ bool FileSource::OpenFile() {
   }
   // Non-blocking, so that naming a FIFO cannot hang the reader; only regular files and
   // character devices (/dev/null, the empty book) are books.
-  int fd = ::open(ToUtf8(name_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = ::open(ToUtf8Bytes(name_).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
   if (fd >= 0 && (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode)))) {
     ::close(fd);

@@ -1,11 +1,24 @@
 #include "core/PictureFile.h"
 
+#include "core/BufferedFile.h"
+#include "core/FormatChoice.h"
+
 namespace tovin {
 
 namespace {
 
 // The one picture of the book is named "1".
 constexpr char16_t kPictureName[] = u"1";
+
+// The whole file, from its first byte.
+class FileBytes final : public ImageBytes {
+ public:
+  explicit FileBytes(BufferedFile& file) : file_(file) { file_.Seek(0); }
+  int Read(std::uint8_t* out, int n) override { return file_.Read(out, n); }
+
+ private:
+  BufferedFile& file_;
+};
 
 }  // namespace
 
@@ -27,6 +40,23 @@ int PictureFile::EndPosition(int) { return kPictureParagraphLength; }
 int PictureFile::ParagraphAt(int, int position) {
   return position == kPictureParagraphLength ? 1 : 0;
 }
+
+bool PictureFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
+                           int maxHeight, int rotation, ImageResult& out) {
+  const ImageDecoder* decoder = Images();
+  if (name != kPictureName || !decoder) return false;
+  const DecodedImage* picture =
+      picture_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
+        FileBytes bytes(File());
+        const std::u16string_view type = Format() == kFormatPng ? u"image/png" : u"image/jpeg";
+        return decoder->Decode(type, bytes, &surface, width, height, turn);
+      });
+  if (!picture) return false;
+  out = {picture->bitmap.get(), picture->width, picture->height};
+  return true;
+}
+
+void PictureFile::ReleaseImages() { picture_.Clear(); }
 
 bool PictureFile::IsPicture() { return true; }
 

@@ -10,7 +10,8 @@ TextFile::TextFile(const TextFileSetup& setup)
       format_(setup.format),
       encoding_(setup.encoding),
       progress_(setup.progress),
-      headings_(setup.headings) {
+      headings_(setup.headings),
+      images_(setup.images) {
   if (progress_) progress_->Begin(file_->Size());
 }
 

@@ -11,6 +11,7 @@ namespace tovin {
 
 class HeadingSink;
 class BufferedFile;
+class ImageDecoder;
 class Bitmap;
 class DrawingSurface;
 class LoadProgress;
@@ -31,6 +32,7 @@ struct TextFileSetup {
   int encoding = -1;  // index into the code page list, -1 = not chosen yet
   LoadProgress* progress = nullptr;
   HeadingSink* headings = nullptr;  // the reader offers its headings here
+  const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
 };
 
 // A parsed book: bodies of numbered paragraphs, each character with its attribute word, and the
@@ -79,6 +81,7 @@ class TextFile {
   BufferedFile& File() { return *file_; }
   LoadProgress* Progress() { return progress_; }
   HeadingSink* Headings() { return headings_; }
+  const ImageDecoder* Images() const { return images_; }
   Arena& Heap() { return heap_; }
   void SetEncoding(int encoding) { encoding_ = encoding; }
 
@@ -88,6 +91,7 @@ class TextFile {
   int encoding_;
   LoadProgress* progress_;
   HeadingSink* headings_;
+  const ImageDecoder* images_;
   Arena heap_;
 };
 

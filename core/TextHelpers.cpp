@@ -6,6 +6,7 @@
 #include <unicode/uloc.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/KnownCodePages.h"
 #include "platform/UserLocale.h"
@@ -80,11 +81,18 @@ ConverterPtr OpenConverter(int codePageNumber) {
 }  // namespace
 
 std::u16string ToLower(std::u16string_view text) {
+  // Searching lower-cases whole books; a table of every code unit keeps that to one look-up
+  // each instead of a call into ICU.
+  static const std::vector<char16_t> table = [] {
+    std::vector<char16_t> units(0x10000);
+    for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
+      const UChar32 mapped = u_tolower(unit);
+      units[static_cast<std::size_t>(unit)] = static_cast<char16_t>(mapped <= 0xFFFF ? mapped : unit);
+    }
+    return units;
+  }();
   std::u16string lower(text);
-  for (char16_t& unit : lower) {
-    UChar32 mapped = u_tolower(unit);
-    if (mapped <= 0xFFFF) unit = static_cast<char16_t>(mapped);
-  }
+  for (char16_t& unit : lower) unit = table[unit];
   return lower;
 }
 

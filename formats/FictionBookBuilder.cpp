@@ -401,13 +401,16 @@ void FictionBookBuilder::ParagraphText(std::string_view text) {
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
   TextRun run;
+  int units = measure.units;
   if (measure.units >= kShortText && EventRange(text, offset, count)) {
     run = TextRun{offset, count, bits};
+    // Read back, the run drops its soft hyphens: links and runs after it count what is shown.
+    units = ShownUnits(text, measure.units);
   } else {
     NormalizeInto(text, scratch_);
     run = paragraphs_.StoredText(scratch_, bits);
   }
-  paragraphs_.AppendRun(run, measure.units + before + after, after);
+  paragraphs_.AppendRun(run, units + before + after, after);
 }
 
 void FictionBookBuilder::BinaryText(std::string_view text) {

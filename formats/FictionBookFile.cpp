@@ -4,7 +4,6 @@
 
 #include "core/BufferedFile.h"
 #include "formats/FictionBookBuilder.h"
-#include "formats/PictureDecoder.h"
 
 namespace tovin {
 
@@ -216,18 +215,17 @@ std::unique_ptr<PictureStream> FictionBookFile::OpenPicture(std::u16string_view 
 
 bool FictionBookFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
                                int maxHeight, int rotation, ImageResult& out) {
-  PictureDecoder decoder = InstalledPictureDecoder();
-  const CachedPicture* picture =
+  const ImageDecoder* decoder = Images();
+  if (!decoder) return false;
+  const DecodedImage* picture =
       pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
         std::u16string type;
         std::unique_ptr<PictureStream> bytes = OpenPicture(name, &type);
-        if (!bytes || !decoder) return CachedPicture{};
-        return decoder(*bytes, type, surface, width, height, turn);
+        if (!bytes) return DecodedImage{};
+        return decoder->Decode(type, *bytes, &surface, width, height, turn);
       });
   if (!picture) return false;
-  out.bitmap = picture->bitmap.get();
-  out.width = picture->width;
-  out.height = picture->height;
+  out = {picture->bitmap.get(), picture->width, picture->height};
   return true;
 }
 

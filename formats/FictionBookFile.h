@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/PictureCache.h"
 #include "core/TextFile.h"
 #include "formats/FictionBookTables.h"
-#include "formats/PictureCache.h"
 #include "formats/PictureStream.h"
 #include "formats/XmlTextDecoder.h"
 
@@ -20,6 +20,9 @@ class FictionBookFile : public TextFile {
  public:
   explicit FictionBookFile(const TextFileSetup& setup);
   ~FictionBookFile() override;
+
+  // Pictures kept decoded at a time; the oldest makes room for a new one.
+  static constexpr int kPictureCacheEntries = 4;
 
   // Reads the whole file, with the code page index forced (-1: as the file declares). Shows
   // the parser's messages or "Not a FictionBook2 document" and answers false on failure.
@@ -50,7 +53,7 @@ class FictionBookFile : public TextFile {
 
   FictionBookTables tables_;
   XmlTextDecoder decoder_;
-  PictureCache pictures_;
+  PictureCache pictures_{kPictureCacheEntries};
   std::vector<std::uint8_t> bytes_;
   std::u16string units_;
 };

@@ -78,7 +78,8 @@ void AddRow(Table& table, std::u16string_view line) {
   style.bold = SwitchValue(bold);
   style.italic = SwitchValue(italic);
   style.underline = SwitchValue(underline);
-  style.colour = static_cast<std::uint8_t>(colour);
+  // 8 is read as the normal colour, which it draws as: the Styles dialog offers no 8.
+  style.colour = static_cast<std::uint8_t>(colour == 8 ? 0 : colour);
   style.align = AlignValue(align);
   style.leftIndent = left;
   style.rightIndent = right;

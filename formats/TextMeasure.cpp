@@ -104,6 +104,32 @@ std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
 
 }  // namespace
 
+int ShownUnits(std::string_view text, int units) {
+  constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+  if (text.find(kSoftHyphen) == std::string_view::npos) return units;
+  int shown = 0;
+  bool inWord = false;
+  bool gap = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (text.compare(i, kSoftHyphen.size(), kSoftHyphen) == 0) {
+      ++i;  // dropped, and the word goes on
+      continue;
+    }
+    if (byte <= 0x20) {
+      gap = gap || inWord;
+      inWord = false;
+      continue;
+    }
+    if ((byte & 0xC0) == 0x80) continue;  // the rest of a character already counted
+    if (gap && shown > 0) ++shown;
+    gap = false;
+    shown += 1 + (byte >= 0xF0);
+    inWord = true;
+  }
+  return shown;
+}
+
 TextMeasure MeasureText(std::string_view text) {
   TextMeasure measure;
   if (text.empty()) return measure;

@@ -16,4 +16,9 @@ struct TextMeasure {
 
 TextMeasure MeasureText(std::string_view text);
 
+// The characters a run of UTF-8 text kept in the file shows once read back: as MeasureText
+// counts, except that a soft hyphen (U+00AD) is no character: inside a word it is dropped, and
+// between words it is white space. units is MeasureText's count of the same text.
+int ShownUnits(std::string_view text, int units);
+
 }  // namespace tovin

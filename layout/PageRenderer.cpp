@@ -83,8 +83,8 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
   if (windowUpdate.IsEmpty()) return;
   const Rect update = mapper_.MapUpdateRect(windowUpdate, scene_.client);
   DrawContext dc(surface, cache_);
-  if (!scene_.formatter) {
-    // A view that has no book yet shows an empty page.
+  if (!scene_.formatter || (scene_.document && scene_.document->Parsing())) {
+    // A view that has no book yet, or whose book is being parsed again, shows an empty page.
     Fill(dc, update);
     return;
   }

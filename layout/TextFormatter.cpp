@@ -11,6 +11,7 @@
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
+#include "layout/PatternHyphenator.h"
 
 namespace tovin {
 namespace {
@@ -547,14 +548,15 @@ int TextFormatter::LayoutEmptyLine(DrawContext& dc, const FilePos& position,
                                    std::vector<LineRecord>& lines, int budget, bool atColumnTop) {
   dc.SelectStyledFont(0, 0, true);
   const LineMetrics metrics = dc.FontMetrics();
-  if (metrics.height > budget && !atColumnTop) return -1;
+  const int height = Spaced(metrics.height);
+  if (height > budget && !atColumnTop) return -1;
   LineRecord line;
   line.position = position;
   line.flags = LineFirst | LineLast | LinePlain;
-  line.height = metrics.height;
+  line.height = height;
   line.ascent = metrics.ascent;
   lines.push_back(std::move(line));
-  return metrics.height;
+  return height;
 }
 
 int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& position,
@@ -571,7 +573,10 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
     if (height >= 0) position.offset = length;
     return height;
   }
-  if (hyphenate_) MarkHyphenationPoints(paragraph);
+  if (hyphenate_ && patterns_)
+    patterns_->MarkHyphenationPoints(paragraph);
+  else if (hyphenate_)
+    MarkHyphenationPoints(paragraph);
   const std::u16string_view text = paragraph.Text();
   const std::span<const Attr> attrs = paragraph.Attrs();
   if (positions_.size() < static_cast<std::size_t>(length) + 1) positions_.resize(length + 1);
@@ -579,8 +584,8 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
   while (position.offset < length) {
     const int offset = position.offset;
     const Indent indent = IndentFor(dc, paragraph, offset);
-    const Measure m = MeasureRuns(dc, paragraph, position.body, offset, length - offset,
-                                  indent.width);
+    Measure m = MeasureRuns(dc, paragraph, position.body, offset, length - offset, indent.width);
+    m.height = Spaced(m.height);
     if (placed + m.height > budget && !(atColumnTop && placed == 0)) return -1;
     const int fit = std::max(m.fit, 1);
     bool hyphen = false;

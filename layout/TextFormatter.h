@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace tovin {
 
 class Document;
 class DrawContext;
+class PatternHyphenator;
 class TextFile;
 
 // Lays out one screen page of a document: one or more columns of equal width, each filled from
@@ -84,8 +86,16 @@ class TextFormatter {
   void SetJustify(bool justify) { justify_ = justify; }
   bool Hyphenate() const { return hyphenate_; }
   void SetHyphenate(bool hyphenate) { hyphenate_ = hyphenate; }
+  // The patterns that find the hyphenation points; none means the built-in rule. Not owned.
+  void SetPatterns(const PatternHyphenator* patterns) { patterns_ = patterns; }
+  // Each text line takes this percent of its height, the leading below the text; pictures keep
+  // their height.
+  int LineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(int percent) { lineSpacing_ = std::max(percent, 100); }
 
  private:
+  // A text line's height with its leading.
+  int Spaced(int height) const { return height * lineSpacing_ / 100; }
   struct Measure {
     int fit = 0;
     int height = 1;
@@ -137,6 +147,8 @@ class TextFormatter {
   int orientation_ = 0;
   bool justify_;
   bool hyphenate_;
+  const PatternHyphenator* patterns_ = nullptr;
+  int lineSpacing_ = 100;
   FilePos highlightStart_;
   int highlightLength_ = 0;
   std::vector<int> lineCounts_;

@@ -101,6 +101,8 @@ class DrawingSurface {
 
   virtual void SetTextColour(Colour colour) = 0;
   virtual void SetBackColour(Colour colour) = 0;
+  // The background colour set last; pictures with transparency are laid onto it.
+  virtual Colour BackColour() const = 0;
   // Opaque mode fills the cells of drawn text with the background colour; transparent does not.
   virtual void SetOpaqueBackground(bool opaque) = 0;
   virtual void SetPenColour(Colour colour) = 0;

@@ -11,6 +11,10 @@ namespace tovin {
 // Stored and exchanged records keep the system's byte order: little-endian 32-bit numbers and
 // UTF-16LE text.
 
+inline std::uint16_t ReadLe16(const std::uint8_t* at) {
+  return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
 inline std::uint32_t ReadLe32(const std::uint8_t* at) {
   return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
          static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,65 @@ constexpr const char* kSchema =
     " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, name));";
 
 constexpr std::int64_t kRootKey = 0;
+
+// Marks a store of this reader in the database header ("TvNR").
+constexpr std::int32_t kApplicationId = 0x54764E52;
+constexpr int kSchemaVersion = 1;
+
+// These run while the store is being opened, before any statement is cached; each answers an
+// SQLite result code.
+int QueryText(sqlite3* db, const char* sql, std::string& value) {
+  sqlite3_stmt* stmt = nullptr;
+  int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (code != SQLITE_OK) return code;
+  code = sqlite3_step(stmt);
+  if (code == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    value = text ? reinterpret_cast<const char*>(text) : "";
+    code = SQLITE_OK;
+  }
+  sqlite3_finalize(stmt);
+  return code;
+}
+
+int QueryInt(sqlite3* db, const char* sql, std::int64_t& value) {
+  std::string text;
+  int code = QueryText(db, sql, text);
+  if (code == SQLITE_OK) value = std::strtoll(text.c_str(), nullptr, 10);
+  return code;
+}
+
+// Every object of the database's schema, as one text each, in name order.
+int ReadSchema(sqlite3* db, std::vector<std::string>& rows) {
+  sqlite3_stmt* stmt = nullptr;
+  int code = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name",
+                                -1, &stmt, nullptr);
+  if (code != SQLITE_OK) return code;
+  while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+    std::string row;
+    for (int column = 0; column < 4; ++column) {
+      const unsigned char* text = sqlite3_column_text(stmt, column);
+      row.append(text ? reinterpret_cast<const char*>(text) : "").push_back('\x1f');
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(stmt);
+  return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// The schema that kSchema makes, which every store of this reader has.
+const std::vector<std::string>& OwnSchema() {
+  static const std::vector<std::string> schema = [] {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+      ReadSchema(db, rows);
+    sqlite3_close(db);
+    return rows;
+  }();
+  return schema;
+}
 
 std::vector<std::u16string_view> SplitKey(std::u16string_view key) {
   std::vector<std::u16string_view> parts;
@@ -97,7 +157,7 @@ class SettingsStore::Statement {
   }
   Statement& Bind(int index, std::u16string_view text) {
     if (Valid()) {
-      std::string utf8 = ToUtf8(text);
+      std::string utf8 = ToUtf8Bytes(text);
       sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
                         SQLITE_TRANSIENT);
     }
@@ -127,7 +187,7 @@ class SettingsStore::Statement {
   std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
   std::u16string Text(int column) {
     const unsigned char* text = sqlite3_column_text(stmt_, column);
-    return FromUtf8(text ? reinterpret_cast<const char*>(text) : "");
+    return FromUtf8Bytes(text ? reinterpret_cast<const char*>(text) : "");
   }
   std::vector<std::uint8_t> Blob(int column) {
     const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
@@ -141,10 +201,55 @@ class SettingsStore::Statement {
   unsigned generation_;
 };
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (Open()) return;
-  MoveAside("could not be read");
-  if (!Open()) OpenFallback();
+// What opening the file found.
+enum class SettingsStore::Opened : int {
+  Ok,
+  ReadOnly,       // opened for reading only
+  NeedsReadOnly,  // may be read but not written
+  Damaged,        // SQLite finds it corrupt or not a database
+  Foreign,        // a database, but not a store of this reader
+  Locked,         // another program held it past the busy timeout
+  NotAFile,
+  CantCreate,
+  Failed,         // any other error, in openCode_
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file, int busyTimeoutMs)
+    : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {
+  Opened outcome = Open(false);
+  if (outcome == Opened::NeedsReadOnly) outcome = Open(true);
+  if (outcome == Opened::Damaged || outcome == Opened::Foreign) {
+    if (!MoveAside(outcome == Opened::Damaged ? "is damaged"
+                                              : "is not a settings file of this reader")) {
+      OpenFallback();
+      return;
+    }
+    outcome = Open(false);
+  }
+  if (outcome == Opened::Ok) return;
+  ReportOnce(FormatText(OpenProblem(outcome), {FormatArg(file_.string()),
+                                               FormatArg(std::string(sqlite3_errstr(openCode_)))}));
+  if (outcome != Opened::ReadOnly) OpenFallback();
+}
+
+const char16_t* SettingsStore::OpenProblem(Opened outcome) {
+  switch (outcome) {
+    case Opened::ReadOnly:
+      return u"The settings file '%s' is read-only. Settings are read from it, but changes can't "
+             u"be saved.";
+    case Opened::Locked:
+      return u"The settings file '%s' is locked by another program. Settings are not read from "
+             u"it, and changes last only until the program ends.";
+    case Opened::NotAFile:
+      return u"The settings file '%s' is not a regular file. Changes last only until the program "
+             u"ends.";
+    case Opened::CantCreate:
+      return u"Settings can't be saved: '%s' can't be created. Changes last only until the "
+             u"program ends.";
+    default:
+      return u"The settings file '%s' can't be opened (%s). Changes last only until the program "
+             u"ends.";
+  }
 }
 
 SettingsStore::~SettingsStore() {
@@ -179,77 +284,127 @@ SettingsStore& SettingsStore::Default() {
 
 void SettingsStore::ResetDefault() { DefaultStore().reset(); }
 
-bool SettingsStore::Open() {
-  std::error_code error;
-  std::filesystem::create_directories(file_.parent_path(), error);
-  // Create the file ourselves so that it is private from the start; the journal files that
-  // SQLite makes next to it take the same mode.
-  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::fchmod(fd, 0600);
-  ::close(fd);
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
-  }
-  sqlite3_busy_timeout(db_, 10000);
-  if (IsHealthy()) return true;
-  sqlite3_close(db_);
-  db_ = nullptr;
-  return false;
-}
-
-bool SettingsStore::IsHealthy() {
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") || !Exec(kSchema))
-    return false;
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK)
-    return false;
-  bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                 std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
-                     "ok";
-  sqlite3_finalize(check);
-  return healthy;
-}
-
-void SettingsStore::OpenFallback() {
-  // Nowhere to keep settings on disk: keep them for this run so the program still works.
-  sqlite3_open(":memory:", &db_);
-  Exec(kSchema);
-  if (!reportedFailure_) {
-    reportedFailure_ = true;
-    ReportError(u"Settings can't be saved: '%s' can't be created. Changes last only until the "
-                u"program ends.",
-                file_.string());
+SettingsStore::Opened SettingsStore::Classify(int code) {
+  openCode_ = code;
+  if (IsCorruption(code)) return Opened::Damaged;
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Opened::Locked;
+    case SQLITE_READONLY:
+      return Opened::NeedsReadOnly;
+    default:
+      return Opened::Failed;
   }
 }
 
-void SettingsStore::MoveAside(const std::string& reason) {
+SettingsStore::Opened SettingsStore::Open(bool readOnly) {
+  struct stat info {};
+  if (::stat(file_.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return Opened::NotAFile;
+    if (!readOnly) {
+      int fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? Opened::NeedsReadOnly
+                                                                            : Opened::CantCreate;
+      ::close(fd);
+    }
+  } else {
+    std::error_code error;
+    std::filesystem::create_directories(file_.parent_path(), error);
+    // Create the file ourselves so that it is private from the start; the journal files that
+    // SQLite makes next to it take the same mode.
+    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return Opened::CantCreate;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  int code = sqlite3_open_v2(file_.c_str(), &db_,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+  Opened outcome = code == SQLITE_OK ? Check(readOnly) : Classify(code);
+  if (outcome != Opened::Ok) {
+    CloseDatabase();
+    return outcome;
+  }
+  durable_ = !readOnly;
+  return readOnly ? Opened::ReadOnly : Opened::Ok;
+}
+
+SettingsStore::Opened SettingsStore::Check(bool readOnly) {
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
+  std::int64_t applicationId = 0;
+  if (int code = QueryInt(db_, "PRAGMA application_id", applicationId)) return Classify(code);
+  bool unmarked = applicationId != kApplicationId;
+  if (unmarked) {
+    if (applicationId != 0) return Opened::Foreign;
+    // A new file, or a store made before stores were marked: it then has exactly our tables.
+    std::vector<std::string> schema;
+    if (int code = ReadSchema(db_, schema)) return Classify(code);
+    if (!schema.empty() && schema != OwnSchema()) return Opened::Foreign;
+  }
+  std::string check;
+  if (int code = QueryText(db_, "PRAGMA quick_check(1)", check)) return Classify(code);
+  if (check != "ok") return Opened::Damaged;
+  if (readOnly) return Opened::Ok;
+  for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    if (int code = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) return Classify(code);
+  if (!unmarked) return Opened::Ok;
+  std::string mark = std::string("BEGIN IMMEDIATE;") + kSchema +
+                     "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                     ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
+  if (int code = sqlite3_exec(db_, mark.c_str(), nullptr, nullptr, nullptr)) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return Classify(code);
+  }
+  return Opened::Ok;
+}
+
+void SettingsStore::CloseDatabase() {
   ++generation_;
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
+  durable_ = false;
+}
+
+void SettingsStore::OpenFallback() {
+  // Nowhere to keep settings on disk: keep them for this run so the program still works.
+  CloseDatabase();
+  sqlite3_open(":memory:", &db_);
+  Exec(kSchema);
+}
+
+void SettingsStore::ReportOnce(const std::u16string& message) {
+  if (reportedFailure_) return;
+  reportedFailure_ = true;
+  ReportErrorText(message);
+}
+
+bool SettingsStore::MoveAside(const std::string& reason) {
+  CloseDatabase();
   std::string aside = file_.string() + ".broken-" + TimeStamp();
   std::error_code error;
   std::filesystem::rename(file_, aside, error);
+  if (error) {
+    ReportOnce(FormatText(u"The settings file '%s' %s and can't be moved aside. Changes last only "
+                          u"until the program ends.",
+                          {FormatArg(file_.string()), FormatArg(reason)}));
+    return false;
+  }
   for (const char* suffix : {"-wal", "-shm"}) {
     std::filesystem::path journal = file_.string() + suffix;
     if (std::filesystem::exists(journal, error))
       std::filesystem::rename(journal, aside + suffix, error);
   }
-  if (!reportedFailure_) {
-    reportedFailure_ = true;
-    ReportError(u"The settings file '%s' %s. It was moved to '%s' and fresh settings are used.",
-                file_.string(), reason, aside);
-  }
+  ReportOnce(FormatText(u"The settings file '%s' %s. It was moved to '%s' and fresh settings are "
+                        u"used.",
+                        {FormatArg(file_.string()), FormatArg(reason), FormatArg(aside)}));
+  return true;
 }
 
 bool SettingsStore::Failed(int code) {
-  if (!IsCorruption(code) || transactionDepth_ > 0) return false;
-  MoveAside("is damaged");
-  if (!Open()) OpenFallback();
+  if (!IsCorruption(code) || transactionDepth_ > 0 || !durable_) return false;
+  if (!MoveAside("is damaged") || Open(false) != Opened::Ok) OpenFallback();
   return true;
 }
 
@@ -279,7 +434,16 @@ std::optional<std::int64_t> SettingsStore::FindKey(std::u16string_view key) {
   return find.Int(0);
 }
 
+bool SettingsStore::IsValidKey(std::u16string_view key) {
+  if (key.size() > kMaxKeyLength) return false;
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    depth += key[i] != u'\\' && (i == 0 || key[i - 1] == u'\\');
+  return depth <= kMaxKeyDepth;
+}
+
 std::optional<std::int64_t> SettingsStore::MakeKey(std::u16string_view key) {
+  if (!IsValidKey(key)) return std::nullopt;
   std::int64_t id = kRootKey;
   std::u16string path;
   for (std::u16string_view part : SplitKey(key)) {
@@ -404,18 +568,17 @@ bool SettingsStore::DeleteValue(std::u16string_view key, std::u16string_view nam
   });
 }
 
-void SettingsStore::DeleteKeyTree(std::int64_t id) {
-  std::vector<std::int64_t> children;
-  {
-    Statement list(*this, "SELECT id FROM keys WHERE parent = ?1");
-    list.Bind(1, id);
-    while (list.Row()) children.push_back(list.Int(0));
-  }
-  for (std::int64_t child : children) DeleteKeyTree(child);
-  Statement values(*this, "DELETE FROM vals WHERE key = ?1");
-  values.Bind(1, id).Run();
-  Statement key(*this, "DELETE FROM keys WHERE id = ?1");
-  key.Bind(1, id).Run();
+bool SettingsStore::DeleteKeyTree(std::int64_t id) {
+  // The tree is walked by SQLite rather than by recursion here, so that no depth of keys, nor a
+  // loop of parents in a damaged file, can exhaust the stack.
+  Statement values(*this,
+                   "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION SELECT keys.id FROM keys"
+                   " JOIN tree ON keys.parent = tree.id) DELETE FROM vals WHERE key IN tree");
+  if (!values.Bind(1, id).Run()) return false;
+  Statement keys(*this,
+                 "WITH RECURSIVE tree(id) AS (SELECT ?1 UNION SELECT keys.id FROM keys"
+                 " JOIN tree ON keys.parent = tree.id) DELETE FROM keys WHERE id IN tree");
+  return keys.Bind(1, id).Run();
 }
 
 bool SettingsStore::DeleteKey(std::u16string_view key) {
@@ -423,8 +586,7 @@ bool SettingsStore::DeleteKey(std::u16string_view key) {
   return InWrite([&] {
     std::optional<std::int64_t> id = FindKey(key);
     if (!id) return false;
-    DeleteKeyTree(*id);
-    return true;
+    return DeleteKeyTree(*id);
   });
 }
 

@@ -34,9 +34,12 @@ struct StoredValue {
 // writes answer false.
 class SettingsStore {
  public:
-  // Opens (creating) the database at this file. A database that cannot be opened or is corrupt
-  // is moved aside with a time stamp, reported once, and replaced by a fresh one.
-  explicit SettingsStore(std::filesystem::path file);
+  // Opens (creating) the database at this file, waiting up to busyTimeoutMs for another
+  // program's lock. Only a database that SQLite finds damaged, or one that is not a store of this
+  // reader, is moved aside with a time stamp and replaced by a fresh one. A read-only file is
+  // read but not written; a file that is locked, not a regular file or cannot be made leaves the
+  // settings in memory for the run. Each of these is reported once.
+  explicit SettingsStore(std::filesystem::path file, int busyTimeoutMs = 10000);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -50,6 +53,15 @@ class SettingsStore {
   static void ResetDefault();
 
   const std::filesystem::path& File() const { return file_; }
+  // False when writes cannot reach the file: it is read-only, or the settings live in memory
+  // for this run only.
+  bool Durable() const { return durable_; }
+
+  // Keys deeper or longer than this are refused: nothing that reads settings needs them, and
+  // their cost grows with the square of the depth.
+  static constexpr std::size_t kMaxKeyDepth = 512;
+  static constexpr std::size_t kMaxKeyLength = 32767;
+  static bool IsValidKey(std::u16string_view key);
 
   bool KeyExists(std::u16string_view key);
   bool CreateKey(std::u16string_view key);
@@ -85,21 +97,30 @@ class SettingsStore {
 
  private:
   class Statement;
-  bool Open();
+  enum class Opened : int;
+  Opened Open(bool readOnly);
+  Opened Check(bool readOnly);
+  Opened Classify(int code);
+  // The message for a file that could not be opened as it should: its name, then SQLite's error.
+  static const char16_t* OpenProblem(Opened outcome);
+  void CloseDatabase();
   void OpenFallback();
-  bool IsHealthy();
-  void MoveAside(const std::string& reason);
+  bool MoveAside(const std::string& reason);
+  void ReportOnce(const std::u16string& message);
   bool Exec(const char* sql);
   bool Failed(int code);
   std::optional<std::int64_t> FindKey(std::u16string_view key);
   std::optional<std::int64_t> MakeKey(std::u16string_view key);
   bool InWrite(const std::function<bool()>& body);
-  void DeleteKeyTree(std::int64_t id);
+  bool DeleteKeyTree(std::int64_t id);
   sqlite3_stmt* Prepare(const char* sql);
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+  int busyTimeoutMs_;
+  bool durable_ = false;
+  int openCode_ = 0;
   int transactionDepth_ = 0;
   unsigned generation_ = 0;
   bool reportedFailure_ = false;

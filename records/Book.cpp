@@ -6,6 +6,8 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
+#include "formats/ArchiveMember.h"
+#include "formats/PackedBook.h"
 #include "formats/TextFileFactory.h"
 #include "records/BookState.h"
 
@@ -25,15 +27,18 @@ int UsableEncoding(int encoding) {
 }  // namespace
 
 Book::Book(std::u16string_view path, std::unique_ptr<BufferedFile> source,
-           std::unique_ptr<BookState> state, LoadProgressFactory progress)
-    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress)),
+           std::unique_ptr<BookState> state, LoadProgressFactory progress,
+           const ImageDecoder* images)
+    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress),
+               images),
       state_(std::move(state)) {}
 
 Book::~Book() = default;
 
-std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress) {
+std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory progress,
+                                 const ImageDecoder* images) {
   try {
-    std::unique_ptr<FileSource> file = OpenBookSource(path);
+    std::unique_ptr<FileSource> file = OpenBookSource(path, &OpenArchiveMember, &OpenPackedBook);
     if (!file) return nullptr;
     // The record keeps the full path, so that the book reopens from any working folder.
     auto state = std::make_unique<BookState>(BookState::Load(FullPath(path)));
@@ -41,7 +46,7 @@ std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory p
     const int format = UsableFormat(state->Format());
     const int encoding = UsableEncoding(state->Encoding());
     std::unique_ptr<Book> book(new Book(path, std::make_unique<BufferedFile>(std::move(file)),
-                                        std::move(state), std::move(progress)));
+                                        std::move(state), std::move(progress), images));
     if (!book->Reparse(format, encoding, book->state_.get())) {
       // A book that does not open is not a book read: it must not become the last one.
       book->state_->DiscardChanges();

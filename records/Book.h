@@ -18,10 +18,12 @@ class Book final : public Document {
   // Opens a path: a file, or a member of a ZIP archive named by the archive's path, "/" and the
   // member's path inside it. Loads the book's record, parses the book with the format and encoding
   // the record remembers ("Auto" for a book without one) and collects its headings into the
-  // record. Gives nothing when no file opens or no TextFile can be made; lower layers have
-  // reported their errors, the caller adds its own ("Can't open file '%s'"). The record of a book
-  // that does not open is left as it is stored.
-  static std::unique_ptr<Book> Open(std::u16string_view path, LoadProgressFactory progress = {});
+  // record; its pictures are decoded by images (none: no pictures are drawn). Gives nothing when
+  // no file opens or no TextFile can be made; lower layers have reported their errors, the caller
+  // adds its own ("Can't open file '%s'"). The record of a book that does not open is left as it
+  // is stored.
+  static std::unique_ptr<Book> Open(std::u16string_view path, LoadProgressFactory progress = {},
+                                    const ImageDecoder* images = nullptr);
   ~Book() override;
 
   BookState& State() { return *state_; }
@@ -30,7 +32,8 @@ class Book final : public Document {
 
  private:
   Book(std::u16string_view path, std::unique_ptr<BufferedFile> source,
-       std::unique_ptr<BookState> state, LoadProgressFactory progress);
+       std::unique_ptr<BookState> state, LoadProgressFactory progress,
+       const ImageDecoder* images);
   void ChoicesKept(int format, int encoding) override;
 
   // Released first, so the record is written while the text it describes is still there.

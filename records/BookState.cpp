@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Document.h"
+#include "platform/ErrorReport.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "records/BookRecord.h"
@@ -13,6 +14,20 @@ namespace tovin {
 namespace {
 
 bool IsHeading(const ContentsEntry& entry) { return !entry.IsBookmark(); }
+
+// A store that keeps failing (a full disk) is reported at its first failed save, and again only
+// after a save has worked in between.
+void NoteSaveResult(bool written, const std::u16string& fileName) {
+  static bool failureReported = false;
+  if (written) {
+    failureReported = false;
+    return;
+  }
+  if (std::exchange(failureReported, true)) return;
+  ReportError(u"The reading position and bookmarks of '%s' could not be saved in '%s'. The "
+              u"reader will try again.",
+              fileName, Profile::Application().Store().File().string());
+}
 
 }  // namespace
 
@@ -108,6 +123,7 @@ void BookState::Save(const FilePos& current) {
   });
   // A failed write keeps the state changed, so that the next save tries again.
   if (written) changed_ = false;
+  NoteSaveResult(written, fileName_);
 }
 
 void BookState::SetPosition(const FilePos& pos) {

@@ -1,6 +1,7 @@
 #include "records/BookStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,15 +108,27 @@ std::u16string LastBook() {
   return best ? best->record.path : std::u16string();
 }
 
+// Opens the export file for writing without blocking on a FIFO or a device: only a regular file,
+// or a new one, is written.
+int OpenExportFile(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 bool ExportBookmarks(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
   SettingsStore& store = Profile::Application().Store();
   std::u16string key = BookmarksKey();
-  if (!store.KeyExists(key)) {
-    ::close(fd);
-    return false;
-  }
+  // Without records there is nothing to export, and an existing file stays as it is.
+  if (!store.KeyExists(key)) return false;
+  int fd = OpenExportFile(file);
+  if (fd < 0) return false;
   std::u16string text;
   for (const std::u16string& name : store.Subkeys(key)) AppendBook(store, key, name, text);
   bool ok = WriteAll(fd, "\xEF\xBB\xBF" + EncodeUtf8(text));

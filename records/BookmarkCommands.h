@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/FilePos.h"
@@ -18,6 +21,12 @@ bool CanAddBookmark(const FilePos& top);
 // on the same entry. Answers the new entry's index.
 int AddBookmarkCommand(BookState& state, std::u16string_view text, const FilePos& pos,
                        int& currentEntry);
+// The whole command: runDialog shows the proposed text and answers the text on OK (nothing on
+// Cancel); the bookmark then goes at pos. Answers whether one was added.
+using BookmarkTextDialog =
+    std::function<std::optional<std::u16string>(std::u16string_view proposed)>;
+bool AddBookmarkWithDialog(BookState& state, const FilePos& pos, std::u16string_view proposed,
+                           const BookmarkTextDialog& runDialog, int& currentEntry);
 // Saves the open book's record with the top-of-page position, so that the export holds it, then
 // exports every book's bookmarks to file.
 bool ExportBookmarksCommand(BookState* openBook, const FilePos& top,

@@ -9,3 +9,10 @@ add_custom_command(
   COMMENT "Embedding resources"
   VERBATIM)
 target_sources(tovin_engine PRIVATE ${TOVIN_RESOURCE_CPP})
+
+# The drawn pictures (rendered from resources/icons/*.svg by scripts/make-icons) go into the Qt
+# library: ":/toolbar/NAME-16.png" and "-32.png", ":/apps/tovin-reader-SIZE.png".
+file(GLOB TOVIN_ICON_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/icons/png/toolbar/*.png
+  ${CMAKE_SOURCE_DIR}/resources/icons/png/apps/*.png)
+qt_add_resources(tovin_qt "icons" PREFIX "/" BASE ${CMAKE_SOURCE_DIR}/resources/icons/png
+  FILES ${TOVIN_ICON_FILES})

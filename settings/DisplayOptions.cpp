@@ -8,8 +8,9 @@ void LoadDisplayOptions(DisplayOptions& options) {
   options.orientation = NormaliseOrientation(GetParameter(parameter::kOrientation));
   options.margins = GetParameter(parameter::kMargins);
   options.justify = GetParameter(parameter::kJustify) != 0;
-  options.hyphenate = GetParameter(parameter::kHyphenate) != 0;
-  options.fontFace = GetParameter(parameter::kFontFace);
+  options.hyphenate = NormaliseHyphenate(GetParameter(parameter::kHyphenate));
+  options.lineSpacing = NormaliseLineSpacing(GetParameter(parameter::kLineSpacing));
+  options.fontFace = FontFace();
   options.clearType = GetParameter(parameter::kFontCleartype);
   options.fontSize = GetParameter(parameter::kFontSize);
   options.bold = GetParameter(parameter::kFontBold) != 0;
@@ -24,6 +25,7 @@ void SaveDisplayOptions(const DisplayOptions& options) {
   WriteParameter(parameter::kMargins, options.margins);
   WriteParameter(parameter::kJustify, options.justify);
   WriteParameter(parameter::kHyphenate, options.hyphenate);
+  WriteParameter(parameter::kLineSpacing, options.lineSpacing);
 }
 
 }  // namespace tovin

@@ -6,19 +6,23 @@ namespace tovin {
 
 // The view's display options: the font and how the page is set.
 struct DisplayOptions {
-  int fontSize = 12;
-  int bold = 1;
+  int fontSize = 18;
+  int bold = 0;
   int clearType = 1;
-  std::u16string fontFace = u"Tahoma";
-  int margins = 3;
+  std::u16string fontFace = u"DejaVu Serif";
+  int margins = 24;
   int justify = 1;
-  int hyphenate = 0;
+  // 0 off, 1 the built-in rule, 2 patterns.
+  int hyphenate = 2;
   int orientation = 0;
+  // Percent, 100..250.
+  int lineSpacing = 120;
 
   friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
 
-// Reads the options (justify, hyphenate and bold become 0 or 1, an unknown orientation 0).
+// Reads the options (justify and bold become 0 or 1, hyphenate 0, 1 or 2, an unknown orientation
+// 0, the line spacing within its range).
 void LoadDisplayOptions(DisplayOptions& options);
 void SaveDisplayOptions(const DisplayOptions& options);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DesktopFonts.h"
 #include "platform/Profile.h"
 
 namespace tovin {
@@ -42,6 +43,17 @@ int NormaliseColumns(std::int32_t columns) { return columns >= 1 && columns <= 4
 int NormaliseOrientation(std::int32_t orientation) {
   return orientation == 900 || orientation == 1800 || orientation == 2700 ? orientation : 0;
 }
+
+std::u16string FontFace() {
+  return Profile::Application().GetString(kParametersSection, parameter::kFontFace.name,
+                                          DesktopSerifFace());
+}
+
+int NormaliseHyphenate(std::int32_t hyphenate) {
+  return hyphenate == kHyphenateOff || hyphenate == kHyphenatePatterns ? hyphenate : kHyphenateBuiltIn;
+}
+
+int NormaliseLineSpacing(std::int32_t percent) { return std::clamp(percent, 100, 250); }
 
 int FontCacheSizeToStore(int typed) { return std::clamp(typed, 2, 32); }
 

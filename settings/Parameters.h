@@ -27,14 +27,17 @@ namespace parameter {
 inline constexpr DwordParameter kAllowOnlyOneInstance{u"AllowOnlyOneInstance", 1};
 inline constexpr std::u16string_view kWindowPos = u"WindowPos";  // binary, 44 bytes
 inline constexpr StringParameter kOpenPath{u"OpenPath", u""};
-inline constexpr StringParameter kFontFace{u"FontFace", u"Tahoma"};
-inline constexpr DwordParameter kFontSize{u"FontSize", 12};
-inline constexpr DwordParameter kFontBold{u"FontBold", 1};
+// Without a stored face, the desktop's serif face (DesktopSerifFace; FontFace() reads it so).
+inline constexpr StringParameter kFontFace{u"FontFace", u"DejaVu Serif"};
+inline constexpr DwordParameter kFontSize{u"FontSize", 18};
+inline constexpr DwordParameter kFontBold{u"FontBold", 0};
 inline constexpr DwordParameter kFontCleartype{u"FontCleartype", 1};
 inline constexpr DwordParameter kOrientation{u"Orientation", 0};
-inline constexpr DwordParameter kMargins{u"Margins", 3};
+inline constexpr DwordParameter kMargins{u"Margins", 24};
 inline constexpr DwordParameter kJustify{u"Justify", 1};
-inline constexpr DwordParameter kHyphenate{u"Hyphenate", 0};
+inline constexpr DwordParameter kHyphenate{u"Hyphenate", 2};
+// Percent of each text line's height it takes with the leading below it.
+inline constexpr DwordParameter kLineSpacing{u"LineSpacing", 120};
 inline constexpr DwordParameter kColumns{u"Columns", 1};
 inline constexpr DwordParameter kRotateButtons{u"RotateButtons", 1};
 inline constexpr DwordParameter kAutoRepeatLimit{u"AutoRepeatLimit", 0};
@@ -48,6 +51,8 @@ inline constexpr DwordParameter kDefEncoding{u"DefEncoding", -1};
 inline constexpr StringParameter kZipEncoding{u"ZipEncoding", u""};
 inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
+// A click on a link to a note shows the note in the pop-up box instead of jumping to it.
+inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".
@@ -74,6 +79,16 @@ void WriteWindowPos(const WindowPlacement& placement);
 int NormaliseColumns(std::int32_t columns);
 // 0, 900, 1800 or 2700; any other stored value reads as 0.
 int NormaliseOrientation(std::int32_t orientation);
+// The stored face, or the desktop's serif face when none is stored.
+std::u16string FontFace();
+// "Hyphenate": 0 off, 1 the built-in rule for Cyrillic words, 2 the language's patterns (the
+// built-in rule where there are none); any other stored value turns it on as 1 does.
+inline constexpr int kHyphenateOff = 0;
+inline constexpr int kHyphenateBuiltIn = 1;
+inline constexpr int kHyphenatePatterns = 2;
+int NormaliseHyphenate(std::int32_t hyphenate);
+// "LineSpacing" within 100..250 percent.
+int NormaliseLineSpacing(std::int32_t percent);
 // The font cache size as the options dialog stores it: within 2..32.
 int FontCacheSizeToStore(int typed);
 

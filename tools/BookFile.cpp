@@ -3,6 +3,9 @@
 #include <cstdint>
 
 #include "core/BookSource.h"
+#include "layout/DecodeImage.h"
+#include "formats/ArchiveMember.h"
+#include "formats/PackedBook.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"
@@ -11,7 +14,8 @@
 namespace tovin::tool {
 
 std::unique_ptr<BufferedFile> OpenBookFile(const std::string& path) {
-  std::unique_ptr<FileSource> source = OpenBookSource(FromUtf8(path));
+  std::unique_ptr<FileSource> source =
+      OpenBookSource(SingleMemberPath(FromUtf8Bytes(path)), &OpenArchiveMember, &OpenPackedBook);
   if (!source) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;
@@ -31,7 +35,8 @@ int ParseIntOption(const std::string& option, const std::string& value) {
 }
 
 std::unique_ptr<Book> OpenDocumentForTool(const std::string& path) {
-  std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
+  std::unique_ptr<Book> document =
+      Book::Open(SingleMemberPath(FromUtf8Bytes(path)), {}, &ScreenImageDecoder());
   if (!document) {
     ReportError(u"Can't open file '%s'", path);
     return nullptr;

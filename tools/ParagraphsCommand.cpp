@@ -32,12 +32,15 @@ Options ParseOptions(const Arguments& args) {
     } else if (arg == "--format" || arg == "--encoding" || arg == "--body") {
       if (i + 1 == args.size()) throw UsageError(arg + " needs a value");
       int value = ParseIntOption(arg, args[++i]);
-      if (arg == "--format")
+      if (arg == "--format") {
+        if (value < kFormatAuto || value > kFormatJpeg)
+          throw UsageError("unknown format " + args[i] + " (the formats are listed by 'tovin help')");
         options.format = value;
-      else if (arg == "--body")
+      } else if (arg == "--body") {
         options.body = value;
-      else if (value != kAutoEncoding && (options.encoding = FindCodePage(value)) < 0)
+      } else if (value != kAutoEncoding && (options.encoding = FindCodePage(value)) < 0) {
         throw UsageError("no code page " + args[i]);
+      }
     } else if (!haveBook && !arg.starts_with("--")) {
       options.book = arg;
       haveBook = true;

@@ -10,10 +10,12 @@
 #include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
+#include "platform/RuntimeDirectory.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "tools/BookFile.h"
+#include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
 #include "records/BookRecord.h"
 #include "view/ViewController.h"
@@ -46,7 +48,8 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
                    std::to_string(high) + ", not '" + text + "'");
 }
 
-RenderOptions ParseArguments(const Arguments& args) {
+// The arguments of "render", or of "lines" (which prints rather than paints).
+RenderOptions ParseArguments(const Arguments& args, const std::string& command) {
   RenderOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -76,17 +79,19 @@ RenderOptions ParseArguments(const Arguments& args) {
     } else if (arg == "--pages") {
       options.pages = true;
     } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError("unknown option '" + arg + "' for render");
+      throw UsageError("unknown option '" + arg + "' for " + command);
     } else if (options.book.empty()) {
       options.book = arg;
     } else {
-      throw UsageError("render takes one book, not also '" + arg + "'");
+      throw UsageError(command + " takes one book, not also '" + arg + "'");
     }
   }
-  if (options.book.empty()) throw UsageError("render needs a BOOK");
+  if (options.book.empty()) throw UsageError(command + " needs a BOOK");
   if (options.width == 0 || options.height == 0)
-    throw UsageError("render needs --width and --height");
-  if (!options.pages && options.out.empty())
+    throw UsageError(command + " needs --width and --height");
+  if (command == "lines" && (options.pages || !options.out.empty()))
+    throw UsageError("lines prints the lines of one page; --pages and --out are render's");
+  if (command == "render" && !options.pages && options.out.empty())
     throw UsageError("render needs --out PAGE.png or --pages");
   return options;
 }
@@ -95,6 +100,7 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
   if (QCoreApplication::instance()) return nullptr;
   // Fonts and painting need an application, but never a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  EnsureRuntimeDirectory();
   static int argc = 1;
   static char name[] = "tovin";
   static char* argv[] = {name, nullptr};
@@ -116,10 +122,23 @@ bool NextPage(ViewController& view) {
   return formatter.PageStart() != before;
 }
 
-}  // namespace
+// COLUMN Y HEIGHT P,O,B HYPHEN |TEXT| for every line of the page, Y from the column's top.
+void PrintLines(const TextFormatter& formatter) {
+  for (int column = 0; column < formatter.ColumnCount(); ++column) {
+    int y = 0;
+    for (const LineRecord& line : formatter.ColumnLines(column)) {
+      const bool hyphen = static_cast<int>(line.text.size()) > line.length && !line.text.empty() &&
+                          line.text.back() == u'-' && !(line.flags & LineImage);
+      const std::u16string_view text = std::u16string_view(line.text).substr(0, hyphen ? line.text.size() - 1 : line.text.size());
+      std::printf("%d %d %d %s %d |%s|\n", column, y, line.height, PositionText(line.position).c_str(),
+                  hyphen ? 1 : 0, EscapeText(text).c_str());
+      y += line.height;
+    }
+  }
+}
 
-int RunRender(const Arguments& args) {
-  const RenderOptions options = ParseArguments(args);
+int RunPage(const Arguments& args, const std::string& command) {
+  const RenderOptions options = ParseArguments(args, command);
   auto application = MakeApplication();
   std::unique_ptr<Book> document = OpenDocumentForTool(options.book);
   if (!document) return 1;
@@ -150,6 +169,10 @@ int RunRender(const Arguments& args) {
       }
     }
   }
+  if (command == "lines") {
+    PrintLines(*view.Formatter());
+    return 0;
+  }
   {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, options.width, options.height});
@@ -160,5 +183,10 @@ int RunRender(const Arguments& args) {
   }
   return 0;
 }
+
+}  // namespace
+
+int RunRender(const Arguments& args) { return RunPage(args, "render"); }
+int RunLines(const Arguments& args) { return RunPage(args, "lines"); }
 
 }  // namespace tovin::tool

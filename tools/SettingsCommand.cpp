@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tools/TextEscape.h"
@@ -53,14 +54,22 @@ std::string EscapeKeyPath(std::u16string_view key) {
   }
 }
 
-void ListKey(SettingsStore& store, const std::u16string& key) {
-  std::string keyText = EscapeKeyPath(key);
-  for (const StoredValue& value : store.Values(key)) {
-    std::printf("%s\t%s\t%s\t%s\n", keyText.c_str(), EscapeText(value.name).c_str(),
-                TypeName(value.type), FormatValue(value).c_str());
+// Lists the key and everything below it, parents first. A stack rather than recursion, so that no
+// depth of keys in a file can exhaust the stack.
+void ListKey(SettingsStore& store, const std::u16string& top) {
+  std::vector<std::u16string> pending{top};
+  while (!pending.empty()) {
+    std::u16string key = std::move(pending.back());
+    pending.pop_back();
+    std::string keyText = EscapeKeyPath(key);
+    for (const StoredValue& value : store.Values(key)) {
+      std::printf("%s\t%s\t%s\t%s\n", keyText.c_str(), EscapeText(value.name).c_str(),
+                  TypeName(value.type), FormatValue(value).c_str());
+    }
+    std::vector<std::u16string> subkeys = store.Subkeys(key);
+    for (auto subkey = subkeys.rbegin(); subkey != subkeys.rend(); ++subkey)
+      pending.push_back(key.empty() ? *subkey : key + u"\\" + *subkey);
   }
-  for (const std::u16string& subkey : store.Subkeys(key))
-    ListKey(store, key.empty() ? subkey : key + u"\\" + subkey);
 }
 
 std::uint32_t ParseDword(const std::string& text) {
@@ -83,9 +92,23 @@ std::vector<std::uint8_t> ParseHex(const std::string& text) {
   return bytes;
 }
 
+// A full key path begins with "Software\" (in any case, as keys are matched); any other key
+// lies under the reader's own root, so that "Parameters" names the key the reader reads.
+std::u16string ReaderKey(const std::string& arg) {
+  std::u16string key = FromUtf8(arg);
+  std::u16string head = key.substr(0, 9);
+  for (char16_t& c : head)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (head == u"software\\") return key;
+  const std::u16string& root = Profile::Application().Root();
+  return key.empty() ? root : root + u"\\" + key;
+}
+
 int SetValue(SettingsStore& store, const Arguments& args) {
   if (args.size() != 5) throw UsageError("settings --set needs KEY NAME TYPE VALUE");
-  std::u16string key = FromUtf8(args[1]);
+  std::u16string key = ReaderKey(args[1]);
+  if (!SettingsStore::IsValidKey(key))
+    throw UsageError("key paths are at most 512 levels deep and 32767 characters long");
   std::u16string name = UnescapeText(args[2]);
   const std::string& type = args[3];
   bool ok = false;
@@ -93,17 +116,19 @@ int SetValue(SettingsStore& store, const Arguments& args) {
   else if (type == "SZ") ok = store.WriteString(key, name, UnescapeText(args[4]));
   else if (type == "BINARY") ok = store.WriteBinary(key, name, ParseHex(args[4]));
   else throw UsageError("unknown type '" + type + "' (DWORD, SZ or BINARY)");
-  if (ok) return 0;
+  // A write kept only in memory for this run is lost when the tool ends.
+  if (ok && store.Durable()) return 0;
   std::fprintf(stderr, "tovin: could not write %s\\%s\n", args[1].c_str(), args[2].c_str());
   return 1;
 }
 
 int DeleteEntry(SettingsStore& store, const Arguments& args) {
   if (args.size() < 2 || args.size() > 3) throw UsageError("settings --delete needs KEY [NAME]");
-  std::u16string key = FromUtf8(args[1]);
+  std::u16string key = ReaderKey(args[1]);
   bool ok = args.size() == 3 ? store.DeleteValue(key, UnescapeText(args[2])) : store.DeleteKey(key);
-  if (ok) return 0;
-  std::fprintf(stderr, "tovin: nothing to delete at %s%s%s\n", args[1].c_str(),
+  if (ok && store.Durable()) return 0;
+  std::fprintf(stderr, "tovin: %s %s%s%s\n", ok ? "could not store the deletion of" : "nothing to delete at",
+               args[1].c_str(),
                args.size() == 3 ? "\\" : "", args.size() == 3 ? args[2].c_str() : "");
   return 1;
 }

@@ -9,8 +9,11 @@ int RunSettings(const Arguments& args);
 int RunBookmarks(const Arguments& args);
 int RunExportBookmarks(const Arguments& args);
 int RunRender(const Arguments& args);
+int RunFind(const Arguments& args);
 int RunLookup(const Arguments& args);
 int RunMakedic(const Arguments& args);
+int RunList(const Arguments& args);
+int RunLines(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -18,7 +21,11 @@ const std::vector<ToolCommand>& ToolCommands() {
        "list the paragraphs of a body with flags, indents, attributes and items", RunParagraphs},
       {"contents", "BOOK", "list the contents entries of a book: LEVEL PARA,OFFSET,BODY |TEXT|",
        RunContents},
+      {"find", "BOOK PATTERN [--match-case] [--body B]",
+       "list where Find and Find next stop in a body, one P,O,B a line, then the count", RunFind},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
+      {"list", "ARCHIVE.zip [FOLDER]",
+       "list a folder of a ZIP archive: D NAME for a folder, F SIZE NAME for a member", RunList},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",
        "list every value of the settings store, or write or delete one", RunSettings},
       {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},
@@ -37,6 +44,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "make a dictionary from a UTF-8 article file (articles apart by empty lines, headword then "
        "two spaces on the first line) or a dictd database (NAME.index with NAME.dict[.dz])",
        RunMakedic},
+      {"lines",
+       "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
+       "[--pos P,O,B]",
+       "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|", RunLines},
   };
   return commands;
 }

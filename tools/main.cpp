@@ -3,7 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "core/FormatChoice.h"
 #include "platform/Profile.h"
+#include "platform/Utf.h"
 #include "tools/ToolCommand.h"
 
 using tovin::tool::ToolCommands;
@@ -16,7 +18,15 @@ void PrintHelp(std::FILE* stream) {
                "The command-line companion of Tovin Reader.\n\nCommands:\n");
   for (const auto& command : ToolCommands())
     std::fprintf(stream, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
-  std::fprintf(stream, "  help\n      show this text\n");
+  std::fprintf(stream, "  help\n      show this text\n  --version\n      show the version\n");
+  std::fprintf(stream, "\nFormats (--format N):\n");
+  for (int format = tovin::kFormatAuto; format <= tovin::kFormatJpeg; ++format)
+    std::fprintf(stream, "  %2d  %s\n", format, tovin::ToUtf8(tovin::FormatName(format)).c_str());
+  std::fprintf(stream,
+               "\nSettings keys: a KEY of settings --set and --delete is a full path\n"
+               "(Software\\Tovin\\tovin-reader\\...) or one under the reader's own root, which\n"
+               "holds what the reader reads: Parameters, Colors and Colors\\PROFILE, Styles,\n"
+               "Bookmarks\\BOOK, Keys2.\n");
 }
 
 int UsageFailure(const std::string& message) {
@@ -34,6 +44,10 @@ int main(int argc, char** argv) {
   std::string name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") {
     PrintHelp(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("tovin (Tovin Reader) %s\n", TOVIN_VERSION);
     return 0;
   }
   // The tool works on the reader's own settings and book records.

@@ -26,11 +26,25 @@ constexpr std::array<NamedKey, 25> kKeyNames = {{
     {vk::Action, u"Action"},
 }};
 
+// Keys named by the character on their key cap; the keypad ones as "Num" and theirs.
+constexpr std::array<NamedKey, 15> kCapNames = {{
+    {0xBA, u";"},       {0xBB, u"="},       {0xBC, u","},       {0xBD, u"-"},
+    {0xBE, u"."},       {0xBF, u"/"},       {0xDB, u"["},       {0xDC, u"\\"},
+    {0xDD, u"]"},       {0xDE, u"'"},       {0x6A, u"Num *"},   {0x6B, u"Num +"},
+    {0x6D, u"Num -"},   {0x6E, u"Num ."},   {0x6F, u"Num /"},
+}};
+
 }  // namespace
 
 std::u16string KeyName(std::uint32_t key) {
   if (key == 0) return {};
   for (const NamedKey& named : kKeyNames)
+    if (named.key == key) return named.name;
+  if ((key >= vk::Digit0 && key <= vk::Digit0 + 9) || (key >= vk::LetterA && key <= vk::LetterA + 25))
+    return std::u16string(1, static_cast<char16_t>(key));
+  if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9)
+    return FormatText(u"Num %d", {key - vk::Numpad0});
+  for (const NamedKey& named : kCapNames)
     if (named.key == key) return named.name;
   if (key >= vk::FirstApplication && key < vk::LastApplication)
     return FormatText(u"App %d", {key - vk::FirstApplication});

@@ -1,10 +1,13 @@
 #include "view/PictureSiblings.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <vector>
 
+#include "layout/DecodeImage.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
 
 namespace tovin {
 
@@ -22,10 +25,10 @@ bool IsPictureName(std::u16string_view name) {
 std::vector<std::u16string> ListPictures(const std::u16string& folder) {
   std::vector<std::u16string> names;
   std::error_code error;
-  std::filesystem::directory_iterator it(ToUtf8(folder.empty() ? u"/" : folder), error);
+  std::filesystem::directory_iterator it(ToUtf8Bytes(folder.empty() ? u"/" : folder), error);
   for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     if (it->is_directory(error)) continue;
-    std::u16string name = FromUtf8(it->path().filename().string());
+    std::u16string name = FromUtf8Bytes(it->path().filename().string());
     if (IsPictureName(name)) names.push_back(std::move(name));
   }
   return names;
@@ -59,6 +62,23 @@ std::optional<std::u16string> SiblingPicture(std::u16string_view path, bool next
   const std::u16string separator =
       cut == std::u16string_view::npos ? u"" : std::u16string(1, path[cut]);
   return folder + separator + pictures[chosen];
+}
+
+std::unique_ptr<Book> OpenPictureSibling(std::u16string_view start, bool next,
+                                         std::u16string& path) {
+  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
+  // be walked round for ever.
+  std::set<std::u16string, std::less<>> tried{std::u16string(start)};
+  std::u16string current(start);
+  while (auto sibling = SiblingPicture(current, next)) {
+    if (!tried.insert(*sibling).second) return nullptr;
+    if (auto opened = Book::Open(*sibling, {}, &ScreenImageDecoder())) {
+      path = *sibling;
+      return opened;
+    }
+    current = *sibling;
+  }
+  return nullptr;
 }
 
 }  // namespace tovin

@@ -62,7 +62,16 @@ void TypedInput::OnChar(char16_t ch, bool autoRepeat) {
     host_.HideInputBox();
     return;
   }
-  Interpret();
+  Interpret(ParseTypedInput(text_));
+}
+
+bool TypedInput::CompleteNumber() {
+  TypedCommand command = ParseTypedInput(text_);
+  if (command.kind != InputKind::InputNumber) return false;
+  command.kind = InputKind::InputGo;
+  host_.StopAutoscroll();
+  Interpret(command);
+  return true;
 }
 
 bool TypedInput::Edit(char16_t ch, bool autoRepeat) {
@@ -105,8 +114,7 @@ bool TypedInput::Append(char16_t ch) {
   return true;
 }
 
-void TypedInput::Interpret() {
-  TypedCommand command = ParseTypedInput(text_);
+void TypedInput::Interpret(const TypedCommand& command) {
   int body = host_.PageBody();
   switch (command.kind) {
     case InputKind::InputNumber:

@@ -55,6 +55,8 @@ class TypedInput {
 
   // A character message from the view; autoRepeat when it comes from a held key.
   void OnChar(char16_t ch, bool autoRepeat);
+  // Enter on a typed number: the jump "g" would make. Answers whether the string was a number.
+  bool CompleteNumber();
 
   const std::u16string& Text() const { return text_; }
 
@@ -62,7 +64,7 @@ class TypedInput {
   // Answers false when the character ends the handling (a command was queued, or it is ignored).
   bool Edit(char16_t ch, bool autoRepeat);
   bool Append(char16_t ch);
-  void Interpret();
+  void Interpret(const TypedCommand& command);
 
   TypedInputHost& host_;
   const KeyBindings& bindings_;

@@ -1,8 +1,6 @@
 #include "view/ViewController.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <set>
 #include <string>
 
 #include "settings/ColorProfile.h"
@@ -16,8 +14,11 @@
 #include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
+#include "view/EntryNavigation.h"
 #include "view/KeyBindings.h"
+#include "view/LineSteps.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
 #include "view/ViewHost.h"
@@ -43,8 +44,6 @@ constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionar
 
 // A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
 constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
-// A button that moves further than this from where it went down drags rather than clicks.
-constexpr int kDragDistance = 4;
 
 constexpr int kGaugeFontSize = 9;
 constexpr int kInputFontStep = 3;
@@ -65,7 +64,6 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
   colours_.LoadColors();
   mapper_.SetOrientation(display_.orientation);
   scene_.gauge.items = layout_.progressItems;
-  scene_.autoscrollDelay = GetParameter(parameter::kAutoScrollDelay);
 }
 
 ViewController::~ViewController() {
@@ -82,6 +80,8 @@ ViewController::~ViewController() {
 template <typename Work>
 auto ViewController::Measure(Work work) {
   DrawContext dc(host_.MeasuringSurface(), cache_);
+  // Pictures decoded while laying out are laid onto the page they will be shown on.
+  dc.SetBackColour(renderer_.PageBackground());
   return work(dc);
 }
 
@@ -100,6 +100,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
 
 void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
+  autoscroll_.Stop();
   SavePosition();
   scene_.formatter = nullptr;
   formatter_.reset();
@@ -109,10 +110,11 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   formatter_ =
       std::make_unique<TextFormatter>(*document_, display_.justify != 0, display_.hyphenate != 0);
   scene_.formatter = formatter_.get();
+  hyphenation_.Apply(display_, *document_, *formatter_);
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
-  const int body = formatter_->PageStart().body;
-  searchPosition_ = {document_->TextFileFor(body).ParagraphCount(body), 0, body};
+  mouse_.Reset();
+  find_.Reset();
   history_.Clear();
   currentEntry_ = -1;
   SavePosition();
@@ -123,6 +125,8 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
 
 void ViewController::Resize(int width, int height) {
   if (width == 0 || height == 0) return;
+  // The page is laid out again: the marker would no longer sit on the line it names.
+  autoscroll_.Stop();
   scene_.client = {0, 0, width, height};
   UpdateGeometry();
 }
@@ -190,15 +194,10 @@ void ViewController::Step(bool backward, StepUnit unit) {
   TextFormatter& f = *formatter_;
   if (backward ? f.IsAtStart() : f.IsAtEnd()) return;
   const FilePos start = f.PageStart();
-  const auto& lines = f.Lines();  // the page's lines and the end marker
   Measure([&](DrawContext& dc) {
     switch (unit) {
       case StepUnit::Line:
-        if (backward) {
-          const FilePos last = lines.size() >= 2 ? lines[lines.size() - 2].position : f.PageEnd();
-          return f.FormatBackward(dc, last, start);
-        }
-        return f.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
+        return backward ? StepLineBack(f, dc) : StepLineForward(f, dc);
       case StepUnit::Page:
         return backward ? f.FormatBackward(dc, start, FilePos{}) : f.NextPage(dc);
       case StepUnit::File:
@@ -225,79 +224,47 @@ void ViewController::JumpToPercent(int percent) {
 
 void ViewController::NextSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
   const FilePos end = formatter_->PageEnd();
-  if (!(end < FilePos{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body}))
-    return;
-  int i = state.Find(end, FindMode::SectionAfter);
-  if (i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == end && ++i >= state.EntryCount()) return;
-  if (!(state.Entry(i).pos > end)) return;
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
+  const FilePos bodyEnd{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body};
+  if (auto i = NextSectionEntry(document_->State(), end, bodyEnd)) {
+    PushHistory();
+    MoveTo(document_->State().Entry(*i).pos);
+  }
 }
 
 void ViewController::PreviousSection() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const FilePos start = formatter_->PageStart();
-  if (!(start > FilePos{})) return;
-  int i = state.Find(start, FindMode::SectionBefore);
-  if (i < 0 || i >= state.EntryCount()) return;
-  if (state.Entry(i).pos == start && i > 0) {
-    do --i;
-    while (i >= 0 && state.Entry(i).IsBookmark());
-    if (i < 0) {
-      Step(true, StepUnit::File);
-      return;
-    }
-  }
-  if (!(state.Entry(i).pos < start)) return;
+  const auto target = PreviousSectionEntry(document_->State(), formatter_->PageStart());
+  if (!target) return;
+  if (target->startOfFile) return Step(true, StepUnit::File);
   PushHistory();
-  MoveTo(state.Entry(i).pos);
+  MoveTo(document_->State().Entry(target->entry).pos);
 }
 
 void ViewController::NextEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ >= 0 && currentEntry_ < count - 1) {
-    i = currentEntry_ + 1;
-  } else {
-    if (formatter_->IsAtEnd()) return;
-    const FilePos end = formatter_->PageEnd();
-    i = state.Find(end, FindMode::EntryAtOrAfter);
-    if (i >= count) return;
-    if (state.Entry(i).pos == end && i < count - 1) ++i;
-    if (!(state.Entry(i).pos > end)) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = NextEntryIndex(document_->State(), currentEntry_, formatter_->IsAtEnd(),
+                              formatter_->PageEnd()))
+    JumpToEntry(*i);
 }
 
 void ViewController::PreviousEntry() {
   if (!formatter_) return;
-  const BookState& state = document_->State();
-  const int count = state.EntryCount();
-  int i;
-  if (currentEntry_ > 0 && currentEntry_ < count) {
-    i = currentEntry_ - 1;
-  } else {
-    if (formatter_->IsAtStart()) return;
-    const FilePos start = formatter_->PageStart();
-    i = state.Find(start, FindMode::EntryBefore);
-    if (i < 0 || i >= count) return;
-    if (state.Entry(i).pos == start && i > 0) --i;
-    if (!(state.Entry(i).pos < start)) return;
-  }
-  PushHistory();
-  MoveTo(state.Entry(i).pos);
-  ShowEntryNote(i);
+  if (auto i = PreviousEntryIndex(document_->State(), currentEntry_, formatter_->IsAtStart(),
+                                  formatter_->PageStart()))
+    JumpToEntry(*i);
 }
 
-void ViewController::ShowEntryNote(int index) { currentEntry_ = index; }
+void ViewController::JumpToEntry(int index) {
+  PushHistory();
+  MoveTo(document_->State().Entry(index).pos);
+  ShowEntryNote(index);
+}
+
+void ViewController::ShowEntryNote(int index) {
+  mouse_.ShowEntryNote(index);
+  currentEntry_ = index;
+}
 
 void ViewController::Back() {
   if (!formatter_) return;
@@ -317,20 +284,11 @@ void ViewController::ReturnFromDictionary() {
 }
 
 void ViewController::OpenSiblingPicture(bool next) {
-  const std::u16string start = document_->FileName();
-  // A folder whose pictures all fail to open (or that no longer holds the book) would otherwise
-  // be walked round for ever.
-  std::set<std::u16string> tried{start};
-  std::u16string current = start;
-  while (auto sibling = SiblingPicture(current, next)) {
-    if (!tried.insert(*sibling).second) return;
-    if (auto opened = Book::Open(*sibling)) {
-      SetDocument(std::move(opened));
-      const std::size_t cut = sibling->find_last_of(u"/\\");
-      host_.SetTitle(cut == std::u16string::npos ? *sibling : sibling->substr(cut + 1));
-      return;
-    }
-    current = *sibling;
+  std::u16string path;
+  if (auto opened = OpenPictureSibling(document_->FileName(), next, path)) {
+    SetDocument(std::move(opened));
+    const std::size_t cut = path.find_last_of(u"/\\");
+    host_.SetTitle(cut == std::u16string::npos ? path : path.substr(cut + 1));
   }
 }
 
@@ -338,7 +296,7 @@ void ViewController::ApplyDisplayOptions() {
   mapper_.SetOrientation(display_.orientation);
   if (formatter_) {
     formatter_->SetJustify(display_.justify != 0);
-    formatter_->SetHyphenate(display_.hyphenate != 0);
+    hyphenation_.Apply(display_, *document_, *formatter_);
   }
   UpdateGeometry();
   RepaintAll();
@@ -421,11 +379,18 @@ void ViewController::OnTimer(int id) {
     case kTimerSavePosition: SavePosition(); break;
     case kTimerHideInput: HideInputBox(); break;
     case kTimerClock: RepaintGaugeIfChanged(); break;
+    case kTimerAutoscroll: autoscroll_.OnTimer(); break;
     default: break;
   }
 }
 
+void ViewController::PrepareForCommand(unsigned id) {
+  if (!autoscroll::IsCommand(id)) autoscroll_.Stop();
+}
+
 bool ViewController::OnCommand(unsigned id) {
+  PrepareForCommand(id);
+  if (autoscroll_.OnCommand(id)) return true;
   switch (id) {
     case action::kLineBack: Step(true, StepUnit::Line); return true;
     case action::kLineForward: Step(false, StepUnit::Line); return true;
@@ -441,6 +406,9 @@ bool ViewController::OnCommand(unsigned id) {
     case command::kBack: Back(); return true;
     case command::kForward: Forward(); return true;
     case command::kRotate: Rotate(); return true;
+    case command::kCopy: mouse_.Copy(); return true;
+    case kSearchStep: find_.Step(); return true;
+    case command::kFindNext: find_.FindNext(); return true;
     default: break;
   }
   if (id >= command::kProgressEnable && id <= command::kProgressTitle) {
@@ -461,11 +429,19 @@ void ViewController::ShowFromStart() {
   if (!formatter_) return;
   formatter_->ClampStart(0, 0, 0);
   Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
-  searchPosition_ = {document_->TextFileFor(0).ParagraphCount(0), 0, 0};
+  find_.Reset();
   RepaintAll();
 }
 
+void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
+  const BookmarkProposal proposal = ProposeBookmark();
+  if (document_ && AddBookmarkWithDialog(document_->State(), proposal.pos, proposal.text,
+                                         runDialog, currentEntry_))
+    RepaintAll();
+}
+
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
+  if (autoscroll_.OnUpdateCommand(id, state)) return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;
@@ -474,8 +450,19 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     state.enabled = IsPictureBook() || history_.CanForward();
     return true;
   }
+  if (id == command::kAddBookmark) {
+    state.enabled = formatter_ && CanAddBookmark(ProposeBookmark().pos);
+    return true;
+  }
+  if (id == command::kExportBookmarks) return true;
   if (id == command::kProgressEnable) {
     state.checked = layout_.showProgress != 0;
+    return true;
+  }
+  if (id == command::kCopy || id == command::kFindNext || id == command::kFind) {
+    state.enabled = id == command::kCopy       ? mouse_.GetSelection().Length() > 0
+                    : id == command::kFindNext ? find_.CanFindNext()
+                                               : document_ != nullptr;
     return true;
   }
   if (id >= command::kProgressPosition && id <= command::kProgressTitle) {
@@ -486,12 +473,14 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
 }
 
 bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs) {
+  if (mouse_.OnKey(key)) return true;
   if (layout_.limitAutorepeat && key == lastKey_ && nowMs - lastKeyTime_ < kAutoRepeatLimit)
     return true;
   lastKey_ = key;
   lastKeyTime_ = nowMs;
   // Space is a typed character first: it pages only while nothing is being typed.
   if (key == vk::Space) return false;
+  if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
   if (!command) return false;
   if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);
@@ -519,37 +508,13 @@ void ViewController::OnDoubleClick(Point window) {
   if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
 }
 
-void ViewController::OnButtonDown(Point window) {
-  tracking_ = true;
-  dragged_ = false;
-  anchor_ = window;
-}
-
-void ViewController::OnMouseMove(Point window) {
-  if (tracking_ && (std::abs(window.x - anchor_.x) > kDragDistance ||
-                    std::abs(window.y - anchor_.y) > kDragDistance))
-    dragged_ = true;
-}
-
-void ViewController::OnButtonUp(Point window) {
-  if (!tracking_) return;
-  OnMouseMove(window);
-  tracking_ = false;
-  if (!dragged_) OnClick(mapper_.MapPointBack(window, scene_.client));
-}
-
-void ViewController::OnClick(Point page) {
-  if (scene_.popupVisible) {
-    HidePopup();
-    return;
-  }
+void ViewController::ClickPage(Point page) {
   const int height = scene_.geometry.clientHeight;
   if (InProgressStrip(page.y, height)) {
     OnProgressClick(page.x);
     return;
   }
-  // No dictionary can be selected yet, so a click always pages.
-  Step(ClickPagesBackward(page.y, height), StepUnit::Page);
+  if (!DictionarySelected()) Step(ClickPagesBackward(page.y, height), StepUnit::Page);
 }
 
 void ViewController::OnProgressClick(int x) {
@@ -573,12 +538,6 @@ void ViewController::OnProgressClick(int x) {
   }
 }
 
-void ViewController::HidePopup() {
-  if (!scene_.popupVisible) return;
-  scene_.popupVisible = false;
-  host_.Invalidate(mapper_.MapRect(scene_.popupBox, scene_.client));
-}
-
 int ViewController::PageBody() const { return formatter_ ? formatter_->PageStart().body : 0; }
 
 int ViewController::ParagraphCount(int body) const {
@@ -598,6 +557,16 @@ void ViewController::GoTo(int paragraph, int offset, int body) { GoTo({paragraph
 // No dictionary article can be on screen yet, so there is nothing to look a word up in.
 void ViewController::LookUpTypedWord(std::u16string_view) {}
 
+// The list of dictionaries is not read yet: the selection is always ":Disable", so clicks page
+// and nothing is looked up.
+bool ViewController::DictionarySelected() const { return false; }
+void ViewController::LookUp(std::u16string_view) {}
+
+BookmarkProposal ViewController::ProposeBookmark() const {
+  if (!document_ || !formatter_) return {};
+  return tovin::ProposeBookmark(mouse_.GetSelection(), *document_, formatter_->PageStart());
+}
+
 bool ViewController::InputBoxAccepts(std::u16string_view text) const {
   return renderer_.InputBoxAccepts(host_.MeasuringSurface(), text);
 }
@@ -609,7 +578,7 @@ void ViewController::ShowInputBox() {
   const Rect box = mapper_.MapRect(scene_.inputBox, scene_.client);
   if (scene_.popupVisible) {
     // The box goes first; the next paint draws the typed text where it was.
-    HidePopup();
+    mouse_.HidePopup();
     host_.Invalidate(box);
     return;
   }
@@ -625,8 +594,22 @@ void ViewController::HideInputBox() {
   host_.Invalidate(mapper_.MapRect(scene_.inputBox, scene_.client));
 }
 
-// The view has no autoscroll yet: typing has nothing to stop.
-void ViewController::StopAutoscroll() {}
+void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
+
+bool ViewController::TurnPage() {
+  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+}
+
+bool ViewController::HideBoxes() {
+  const bool shown = scene_.popupVisible || scene_.inputVisible;
+  mouse_.HidePopup();
+  if (scene_.inputVisible) HideInputBox();
+  return shown;
+}
+
+Colour ViewController::AutoscrollUnderline() const {
+  return colours_.Get(kColourAutoscrollUnderline);
+}
 
 int ViewController::KeyRotation() const { return layout_.rotateButtons ? display_.orientation : 0; }
 

@@ -11,11 +11,18 @@
 #include "settings/DisplayOptions.h"
 #include "settings/LayoutOptions.h"
 #include "core/FilePos.h"
+#include "layout/BookHyphenation.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
+#include "records/BookmarkCommands.h"
+#include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
+#include "view/FindCommands.h"
 #include "view/History.h"
+#include "view/MouseInput.h"
+#include "view/ReadingView.h"
+#include "view/Selection.h"
 #include "view/TypedInput.h"
 
 namespace tovin {
@@ -41,8 +48,9 @@ inline constexpr int kClockPeriod = 2000;
 // The reading view without its window: it holds the open book, the formatter with the page on
 // screen, the geometry, the gauge and the history, pages and jumps through the book and keeps the
 // reading position, and turns the window's keys, typed characters, wheel and clicks into
-// commands and jumps. It reaches the window only through its host.
-class ViewController : public CommandTarget, private TypedInputHost {
+// commands and jumps. It reaches the window only through its host. The mouse with the selection
+// and the pop-up box, and the search, are parts of their own that it owns and routes to.
+class ViewController : public CommandTarget, private TypedInputHost, private ReadingView {
  public:
   enum class StepUnit { Line, Page, File };
 
@@ -70,13 +78,13 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void Resize(int width, int height);
   void UpdateGeometry();
 
-  void GoTo(const FilePos& pos);
-  void MoveTo(const FilePos& pos);
+  void GoTo(const FilePos& pos) override;
+  void MoveTo(const FilePos& pos) override;
   void PushHistory() override;
   FilePos BookPosition() const;
   void SavePosition();
   void Step(bool backward, StepUnit unit);
-  void RepaintAll();
+  void RepaintAll() override;
   void JumpToPercent(int percent);
   void NextSection();
   void PreviousSection();
@@ -86,17 +94,20 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void Forward();
   void ReturnFromDictionary();
   void Rotate();
-  // Sets the current contents entry; the bookmark's note is shown once there is a pop-up box.
+  // Sets the current contents entry and shows a bookmark's note when it is on the page.
   void ShowEntryNote(int index);
 
-  void RepaintGauge();
-  void RepaintGaugeIfChanged();
-  void RepaintLine(int column, int k, Colour underline);
+  void RepaintGauge() override;
+  void RepaintGaugeIfChanged() override;
+  void RepaintLine(int column, int k, Colour underline) override;
 
   // The window's paint pass over a window rectangle.
   void Paint(DrawingSurface& surface, const Rect& window);
   void OnTimer(int id);
 
+  // Every command but the autoscroll ones stops autoscroll before it runs; the window calls
+  // this for the commands it answers itself.
+  void PrepareForCommand(unsigned id);
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
   // "Styles...": runDialog edits a copy of the element styles; after a change the book is parsed
@@ -105,6 +116,15 @@ class ViewController : public CommandTarget, private TypedInputHost {
   // After the book was parsed again in place: the page from its start, "Find next" with nothing
   // to continue.
   void ShowFromStart();
+  // "Add bookmark...": runDialog shows the proposed text and answers the text on OK; the
+  // bookmark goes into the book's record and its tick shows at once.
+  void AddBookmark(const BookmarkTextDialog& runDialog);
+  // "Find...": see FindCommands::Find.
+  void Find(const std::function<bool(std::u16string& text, bool& matchCase)>& runDialog) {
+    find_.Find(runDialog);
+  }
+  // What "Add bookmark..." proposes: the selection when it is in the body shown.
+  BookmarkProposal ProposeBookmark() const;
 
   // Input from the window, points in window coordinates. A key-down answers false when no
   // binding took it, for the window's default handling; nowMs counts from system start.
@@ -113,22 +133,27 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void OnHotKey(std::uint32_t key);
   void OnWheel(int delta);
   void OnDoubleClick(Point window);
-  void OnButtonDown(Point window);
-  void OnMouseMove(Point window);
-  void OnButtonUp(Point window);
+  void OnButtonDown(Point window) { mouse_.OnButtonDown(window); }
+  void OnMouseMove(Point window) { mouse_.OnMouseMove(window); }
+  void OnButtonUp(Point window) { mouse_.OnButtonUp(window); }
+  // The window gained or lost the keyboard focus.
+  void OnFocus(bool gained) { autoscroll_.OnFocus(gained); }
+  // Keeps the session awake while autoscroll runs; borrowed.
+  void SetIdleInhibitor(IdleInhibitor* inhibitor) { autoscroll_.SetIdleInhibitor(inhibitor); }
+  const Autoscroll& GetAutoscroll() const { return autoscroll_; }
   const std::u16string& TypedText() const { return typed_.Text(); }
 
-  Book* GetDocument() const { return document_.get(); }
-  TextFormatter* Formatter() const { return formatter_.get(); }
+  Book* GetDocument() const override { return document_.get(); }
+  TextFormatter* Formatter() const override { return formatter_.get(); }
   const History& GetHistory() const { return history_; }
   const PageScene& Scene() const { return scene_; }
   const DisplayOptions& Display() const { return display_; }
   const LayoutOptions& Layout() const { return layout_; }
-  const CoordinateMapper& Mapper() const { return mapper_; }
+  const CoordinateMapper& Mapper() const override { return mapper_; }
+  const Selection& GetSelection() const { return mouse_.GetSelection(); }
   int CurrentEntry() const { return currentEntry_; }
   void SetCurrentEntry(int index) { currentEntry_ = index; }
-  // Where "Find next" continues.
-  const FilePos& SearchPosition() const { return searchPosition_; }
+  const TextSearch& Search() const { return find_.Search(); }
 
  private:
   bool IsPictureBook() const;
@@ -136,10 +161,20 @@ class ViewController : public CommandTarget, private TypedInputHost {
   void ApplyDisplayOptions();
   void ToggleProgress(unsigned id);
   void OpenSiblingPicture(bool next);
-  // A click that selected nothing, in page coordinates.
-  void OnClick(Point page);
   void OnProgressClick(int x);
-  void HidePopup();
+  void JumpToEntry(int index);
+
+  // ReadingView
+  ViewHost& Host() override { return host_; }
+  FontCache& Cache() override { return cache_; }
+  PageRenderer& Renderer() override { return renderer_; }
+  PageScene& MutableScene() override { return scene_; }
+  void ClickPage(Point page) override;
+  bool DictionarySelected() const override;
+  void LookUp(std::u16string_view word) override;
+  bool TurnPage() override;
+  bool HideBoxes() override;
+  Colour AutoscrollUnderline() const override;
 
   // TypedInputHost
   int PageBody() const override;
@@ -169,21 +204,19 @@ class ViewController : public CommandTarget, private TypedInputHost {
   bool progressAllowed_ = true;
   PageScene scene_;
   History history_;
-  FilePos searchPosition_;
   int currentEntry_ = -1;
   bool clockRunning_ = false;
   bool savesPositions_ = true;
   std::unique_ptr<Book> document_;
   std::unique_ptr<TextFormatter> formatter_;
+  BookHyphenation hyphenation_;
   PageRenderer renderer_;
   TypedInput typed_{*this};
   std::uint32_t lastKey_ = 0;
   std::uint64_t lastKeyTime_ = 0;
-  // The left button: pressed on the page, and moved far enough from where it went down to be a
-  // drag rather than a click.
-  bool tracking_ = false;
-  bool dragged_ = false;
-  Point anchor_;
+  MouseInput mouse_{*this};
+  FindCommands find_{*this, mouse_};
+  Autoscroll autoscroll_{*this};
 };
 
 }  // namespace tovin

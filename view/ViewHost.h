@@ -7,6 +7,7 @@
 
 namespace tovin {
 
+class ContextMenuWindow;
 class DrawingSurface;
 
 // What the reading view asks of the window it lives in. The Qt widget implements it; tests use
@@ -23,6 +24,9 @@ class ViewHost {
   // A surface of the window for measuring text while laying out.
   virtual DrawingSurface& MeasuringSurface() = 0;
 
+  // Whether the window has the keyboard focus.
+  virtual bool HasFocus() const = 0;
+
   // Timers keep their identifiers; starting a running timer restarts it with the new period.
   virtual void StartTimer(int id, int milliseconds) = 0;
   virtual void KillTimer(int id) = 0;
@@ -35,6 +39,16 @@ class ViewHost {
   virtual void QueueCommand(unsigned id) = 0;
   // The command queued last and still waiting, or 0.
   virtual unsigned LastQueuedCommand() const = 0;
+
+  // The text as the clipboard's Unicode text (and the window system's selection).
+  virtual void SetClipboardText(std::u16string_view text) = 0;
+  // The default beep.
+  virtual void Beep() = 0;
+  // The wait cursor while on, over the whole application.
+  virtual void SetWaitCursor(bool on) = 0;
+  // Shows the measured menu at a window rectangle and runs it until it ends: the command
+  // chosen, or 0.
+  virtual unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) = 0;
 };
 
 }  // namespace tovin

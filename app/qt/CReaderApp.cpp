@@ -2,11 +2,17 @@
 
 #include <QAbstractEventDispatcher>
 #include <QFileDialog>
+#include <QIcon>
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
+#include "app/qt/HandOverQueue.h"
+#include "app/qt/QuitOnSignals.h"
+#include "app/ReaderOptions.h"
 #include "app/qt/SingleInstance.h"
+#include "formats/ArchiveMember.h"
 #include "records/Book.h"
+#include "layout/DecodeImage.h"
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
@@ -15,6 +21,7 @@
 #include "app/qt/OptionsDialogs.h"
 #include "layout/FontCache.h"
 #include "platform/qt/MessageBoxErrorSink.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "records/BookStore.h"
@@ -28,9 +35,9 @@ namespace {
 
 std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) line += u' ';
-    line += FromQString(QString::fromLocal8Bit(argv[i]));
+  for (const std::string& argument : BookArguments(std::vector<std::string>(argv + 1, argv + argc))) {
+    if (!line.empty()) line += u' ';
+    line += FromUtf8Bytes(argument);  // file names are bytes: kept as they are
   }
   return line;
 }
@@ -40,6 +47,10 @@ std::u16string JoinArguments(int argc, char** argv) {
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
   InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+  QIcon icon;
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/apps/tovin-reader-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
 }
 
 CReaderApp::~CReaderApp() = default;
@@ -71,6 +82,14 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(options_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
+  quitSignals_ = std::make_unique<QuitOnSignals>([this] {
+    // A dialog's own event loop would keep the reader running.
+    while (QWidget* dialog = QApplication::activeModalWidget())
+      if (!dialog->close()) break;
+    frame_->RouteCommand(command::kExit);
+  });
+  handOvers_ = std::make_unique<HandOverQueue>(
+      [this](const std::u16string& path) { OpenInView(path, true); });
   instance_ = std::make_unique<SingleInstance>();
   instance_->Listen(QCoreApplication::applicationFilePath());
   connect(instance_.get(), &SingleInstance::HandedOver, this, &CReaderApp::OnHandOver);
@@ -107,14 +126,13 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
     // Dictionary mode arrives with dictionary lookup.
     return;
   }
-  std::u16string path = FromQString(commandLine);
-  QMetaObject::invokeMethod(
-      this, [this, path] { OpenInView(path, true); }, Qt::QueuedConnection);
+  handOvers_->Offer(FromQString(commandLine));
 }
 
 bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
-  if (!OpenPathWithQuoteRetry(path, *this, quoteRetry)) return false;
-  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), path);
+  const std::optional<std::u16string> opened = OpenPathWithQuoteRetry(path, *this, quoteRetry);
+  if (!opened) return false;
+  if (frame_ && frame_->ViewReady()) ShowInView(std::move(opened_), *opened);
   opened_.reset();
   return true;
 }
@@ -126,12 +144,14 @@ void CReaderApp::BrowseAndOpen() {
 
 bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  startupFailed_ = !choice.opened;
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
   if (choice.dictionaryMode) {
     frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
     // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
     ShowError(u"No dictionary could be loaded.");
+    startupFailed_ = true;
     return false;
   }
   frame_->SetViewReady();
@@ -153,6 +173,8 @@ void CReaderApp::WriteOpenPath(const std::u16string& path) {
 }
 
 std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
+  // An archive holding one book at its top opens that book, as the browser will.
+  if (std::u16string member = SingleMemberPath(start); member != start) return member;
   // A plain file dialog until the reader's own browser exists.
   QString chosen =
       QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
@@ -164,8 +186,8 @@ bool CReaderApp::OpenBook(const std::u16string& path) {
   // The new document reads its record now: the book on screen, perhaps the same one, must have
   // written its position first or reopening it would go back to where it was last saved.
   if (view_) view_->Controller().SavePosition();
-  opened_ =
-      Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }));
+  opened_ = Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }),
+                       &ScreenImageDecoder());
   return opened_ != nullptr;
 }
 

@@ -17,6 +17,8 @@ namespace tovin {
 class CTextView;
 class Book;
 class SingleInstance;
+class HandOverQueue;
+class QuitOnSignals;
 
 // The application: the command queue drained one command per idle pass, the main frame, the
 // hand-over from later starts and the opening of books.
@@ -31,6 +33,8 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
 
   // The whole command line after the program name.
   const std::u16string& CommandLine() const { return commandLine_; }
+  // Start-up ended without a book to show: the program ends with a failure status.
+  bool StartupFailed() const { return startupFailed_; }
   // Creates the frame, restores its placement, starts answering later starts and posts the
   // start-up command.
   bool InitInstance();
@@ -69,9 +73,12 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<OptionsDialogs> optionsDialogs_;
   std::unique_ptr<OptionsCommands> options_;
   std::unique_ptr<SingleInstance> instance_;
+  std::unique_ptr<HandOverQueue> handOvers_;
+  std::unique_ptr<QuitOnSignals> quitSignals_;
   CTextView* view_ = nullptr;         // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
+  bool startupFailed_ = false;
 };
 
 }  // namespace tovin

@@ -6,13 +6,14 @@
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
-#include <QStyle>
+#include <QIcon>
 #include <QToolBar>
 #include <QToolButton>
 #include <vector>
 
 #include "app/StartupOpen.h"
 #include "platform/Profile.h"
+#include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
@@ -42,27 +43,24 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
   return QKeySequence(QKeyCombination(modifiers, combination.key()));
 }
 
-QIcon ButtonIcon(unsigned id, QStyle* style) {
+// The drawn picture of a button, at 1x and 2x (resources/icons/toolbar/).
+QIcon ButtonIcon(unsigned id) {
+  const char* name = "find-next";
   switch (id) {
-    case command::kToolsMenu:
-      return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case command::kOptionsMenu:
-      return style->standardIcon(QStyle::SP_FileDialogListView);
-    case command::kOpen:
-      return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case command::kBack:
-      return style->standardIcon(QStyle::SP_ArrowBack);
-    case command::kForward:
-      return style->standardIcon(QStyle::SP_ArrowForward);
-    case command::kContents:
-      return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case command::kAddBookmark:
-      return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case command::kFind:
-      return style->standardIcon(QStyle::SP_FileDialogStart);
-    default:
-      return style->standardIcon(QStyle::SP_MediaSeekForward);
+    case command::kToolsMenu: name = "tools"; break;
+    case command::kOptionsMenu: name = "options"; break;
+    case command::kOpen: name = "open"; break;
+    case command::kBack: name = "back"; break;
+    case command::kForward: name = "forward"; break;
+    case command::kContents: name = "contents"; break;
+    case command::kAddBookmark: name = "bookmark"; break;
+    case command::kFind: name = "find"; break;
   }
+  QIcon icon;
+  for (int size : {16, 32})
+    icon.addFile(QStringLiteral(":/toolbar/%1-%2.png").arg(QLatin1String(name)).arg(size),
+                 QSize(size, size));
+  return icon;
 }
 
 // The blank pane shown until the first book is open.
@@ -134,7 +132,7 @@ void CTVFrame::BuildToolBar() {
   toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
   for (unsigned id : ToolBarButtons()) {
     auto* button = new QToolButton(toolBar_);
-    button->setIcon(ButtonIcon(id, style()));
+    button->setIcon(ButtonIcon(id));
     button->setAutoRaise(true);
     button->setProperty("tovinCommand", id);
     if (id == command::kToolsMenu || id == command::kOptionsMenu) {
@@ -172,7 +170,7 @@ void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
 }
 
 void CTVFrame::ShowBookTitle(const std::u16string& path) {
-  setWindowTitle(ToQString(u"TR: " + FileNamePart(path)));
+  setWindowTitle(ToQString(Displayable(u"TR: " + FileNamePart(path))));
 }
 
 bool CTVFrame::RouteCommand(unsigned id) {
@@ -258,7 +256,7 @@ namespace {
 
 QAction* MakeDynamicAction(QMenu* menu, const DynamicItem& item, QObject* owner,
                            const std::function<void(unsigned)>& run) {
-  auto* action = new QAction(ToQString(item.text), menu);
+  auto* action = new QAction(ToQString(Displayable(item.text)), menu);
   action->setData(item.id);
   action->setProperty(kDynamicItem,
                       item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));

@@ -1,8 +1,12 @@
 #include "app/qt/LoadingWindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 
@@ -16,6 +20,8 @@ namespace {
 // 121 x 47 dialog units of the system's dialog font.
 constexpr int kWidth = 182;
 constexpr int kHeight = 76;
+// How long a new window may take to appear before it is painted anyway.
+constexpr qint64 kExposeWait = 250;  // milliseconds
 
 int BarValue(std::uint32_t bytes) {
   return static_cast<int>(std::min<std::uint32_t>(bytes, 0x7FFFFFFF));
@@ -26,7 +32,11 @@ class WindowProgress : public LoadProgress {
   WindowProgress(const std::u16string& fileName, QWidget* owner)
       : window_(fileName, owner), meter_(window_) {}
 
-  void Begin(std::uint32_t total) override { meter_.Begin(total); }
+  void Begin(std::uint32_t total) override {
+    // A reader window shown just now is painted before the parse holds the loop.
+    LoadingWindow::PaintPending();
+    meter_.Begin(total);
+  }
   void Update(std::uint32_t done) override { meter_.Update(done); }
 
  private:
@@ -59,12 +69,28 @@ void LoadingWindow::SetProgress(std::uint32_t done) {
 
 void LoadingWindow::ShowNow() {
   show();
+  // A new window is shown only once the window system has mapped and exposed it; until then a
+  // repaint reaches nothing on screen.
+  QElapsedTimer waited;
+  waited.start();
+  PaintPending();
+  while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kExposeWait) {
+    QThread::msleep(5);
+    PaintPending();
+  }
   repaint();
 }
 
 void LoadingWindow::SetTextNow(const std::u16string& text) {
   text_->setText(ToQString(text));
+  PaintPending();
   text_->repaint();
+}
+
+void LoadingWindow::PaintPending() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::ExcludeSocketNotifiers |
+                                  QEventLoop::X11ExcludeTimers);
 }
 
 QString LoadingWindow::Text() const { return text_->text(); }

@@ -28,6 +28,10 @@ class LoadingWindow : public QWidget, public LoadingDisplay {
 
   QString Text() const;
 
+  // Paints what the window system asks to have painted, the reader's own window too, while the
+  // event loop does not run; keys, clicks, timers and hand-overs wait for the loop.
+  static void PaintPending();
+
  private:
   QProgressBar* bar_;
   QLabel* text_;

@@ -1,14 +1,29 @@
 #include <QCoreApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/ReaderOptions.h"
 #include "app/qt/CReaderApp.h"
 #include "app/qt/SingleInstance.h"
+#include "platform/RuntimeDirectory.h"
 
 int main(int argc, char** argv) {
+  // Options are answered before the toolkit starts: "--help" needs no display.
+  tovin::ReaderOptions options =
+      tovin::ParseReaderOptions(std::vector<std::string>(argv + 1, argv + argc), TOVIN_VERSION);
+  if (options.action != tovin::ReaderOptions::Action::Run) {
+    std::fputs(options.text.c_str(),
+               options.action == tovin::ReaderOptions::Action::Error ? stderr : stdout);
+    return options.ExitStatus();
+  }
+  tovin::EnsureRuntimeDirectory();
   tovin::CReaderApp application(argc, argv);
   // A later start hands its command line to the running instance and ends.
   if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),
                                                     QCoreApplication::applicationFilePath()))
     return -1;
   application.InitInstance();
-  return application.exec();
+  const int status = application.exec();
+  return application.StartupFailed() ? 1 : status;
 }

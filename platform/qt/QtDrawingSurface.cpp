@@ -1,5 +1,6 @@
 #include "platform/qt/QtDrawingSurface.h"
 
+#include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
@@ -117,12 +118,22 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   if (escapement) painter_->rotate(-escapement / 10.0);
   if (opaque_ && !(options & kTextOpaque))
     painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
-  painter_->setFont(font.Font());
+  // The underline is drawn once under the whole run, widened spaces included; Qt's own would be
+  // drawn piece by piece, and for glyph runs on a moved painter in the wrong place.
+  QFont drawn = font.Font();
+  drawn.setUnderline(false);
+  painter_->setFont(drawn);
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
   if (font.DrawsPerCharacter(text)) DrawGlyphs(font, text, positions, ascent);
   else DrawShaped(text, natural, positions, ascent);
+  if (font.Font().underline()) {
+    const QFontMetrics metrics(font.Font());
+    painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(),
+                             std::max(1, metrics.lineWidth())),
+                       ToQColor(text_));
+  }
   painter_->restore();
 }
 
@@ -146,7 +157,6 @@ void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
   run.setRawFont(font.RawFont());
   run.setGlyphIndexes(glyphs);
   run.setPositions(points);
-  run.setUnderline(font.Font().underline());
   painter_->drawGlyphRun(QPointF(0, 0), run);
 }
 

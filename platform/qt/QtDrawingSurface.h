@@ -33,6 +33,7 @@ class QtDrawingSurface : public DrawingSurface {
   TextExtent MeasureText(std::u16string_view text, int maxExtent, std::span<int> extents) override;
   void SetTextColour(Colour colour) override { text_ = colour; }
   void SetBackColour(Colour colour) override { back_ = colour; }
+  Colour BackColour() const override { return back_; }
   void SetOpaqueBackground(bool opaque) override { opaque_ = opaque; }
   void SetPenColour(Colour colour) override { pen_ = colour; }
   Colour PenColour() const override { return pen_; }

@@ -129,7 +129,7 @@ TEST_F(OptionsCommandsTest, FileFormatParsesAgainFromTheStartAndAutoDetectsAgain
   Book& book = *view->GetDocument();
   EXPECT_EQ(book.Format(), kFormatIndentedFirstLine);
   EXPECT_EQ(view->Formatter()->PageStart(), (FilePos{0, 0, 0}));
-  EXPECT_EQ(view->SearchPosition(), (FilePos{book.Main().ParagraphCount(0), 0, 0}));
+  EXPECT_EQ(view->Search().Position(), (FilePos{book.Main().ParagraphCount(0), 0, 0}));
   EXPECT_EQ(GetParameter(parameter::kDefEncoding), 3);
 
   dialogs.fileFormat = [](FileFormatValues& v) { v.format = kFormatAuto; };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakes/RecordingSurface.h"
+#include "view/ContextMenuWindow.h"
 #include "view/ViewHost.h"
 
 namespace tovin::testing {
@@ -20,6 +21,7 @@ class FakeViewHost : public ViewHost {
     paint(surface);
   }
   DrawingSurface& MeasuringSurface() override { return surface; }
+  bool HasFocus() const override { return focused; }
   void StartTimer(int id, int milliseconds) override {
     timers[id] = milliseconds;
     started.emplace_back(id, milliseconds);
@@ -31,6 +33,15 @@ class FakeViewHost : public ViewHost {
   void SetTitle(std::u16string_view title) override { titles.emplace_back(title); }
   void QueueCommand(unsigned id) override { queued.push_back(id); }
   unsigned LastQueuedCommand() const override { return queued.empty() ? 0 : queued.back(); }
+  void SetClipboardText(std::u16string_view text) override { clipboard = text; }
+  void Beep() override { ++beeps; }
+  void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
+  // Records where the menu opened and picks menuChoice.
+  unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override {
+    menus.push_back(menu);
+    menuRects.push_back(window);
+    return menuChoice;
+  }
 
   void Forget() {
     invalidated.clear();
@@ -49,6 +60,13 @@ class FakeViewHost : public ViewHost {
   std::vector<int> killed;
   std::vector<std::u16string> titles;
   std::vector<unsigned> queued;  // still waiting: a test runs or clears them
+  std::u16string clipboard;
+  int beeps = 0;
+  std::vector<bool> waitCursor;
+  std::vector<ContextMenuWindow> menus;  // as they were measured
+  std::vector<Rect> menuRects;
+  unsigned menuChoice = 0;
+  bool focused = true;
 };
 
 }  // namespace tovin::testing

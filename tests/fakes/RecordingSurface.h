@@ -69,6 +69,7 @@ class RecordingSurface : public DrawingSurface {
   TextExtent MeasureText(std::u16string_view text, int maxExtent, std::span<int> extents) override;
   void SetTextColour(Colour colour) override;
   void SetBackColour(Colour colour) override;
+  Colour BackColour() const override { return back_; }
   void SetOpaqueBackground(bool opaque) override;
   void SetPenColour(Colour colour) override;
   Colour PenColour() const override { return pen_; }

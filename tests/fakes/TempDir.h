@@ -1,9 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace tovin::testing {
+
+// Every byte of a file (empty when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
 
 // A fresh directory removed with everything in it at the end of the test.
 class TempDir {

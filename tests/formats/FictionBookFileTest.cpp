@@ -96,8 +96,8 @@ TEST_P(TaleTest, StylesSpacesAndSoftHyphens) {
                     text.substr(0, k).ends_with(u"hyphen");
     EXPECT_EQ(marked, expected && k < 40) << k;
   }
-  // The soft hyphens were counted while parsing; their places are padded at the end.
-  EXPECT_TRUE(text.ends_with(u"hyphens.   "));
+  // The soft hyphens are no characters: the paragraph ends with its last word.
+  EXPECT_TRUE(text.ends_with(u"hyphens."));
 
   Paragraph refs = book->GetParagraph(0, 15);
   EXPECT_EQ(refs.Text(), u"Entities & references AB <ok> bold.");
@@ -273,6 +273,37 @@ TEST(FictionBookFileTest, LongParagraphsAreSplitWithoutLoss) {
   for (int k : {0, 511, 1022, 1499})
     EXPECT_NE(all.find(FromUtf8("w" + std::to_string(k))), std::u16string::npos) << k;
   EXPECT_EQ(std::count(all.begin(), all.end(), u'l'), 1100);
+}
+
+// Soft hyphens written as bytes of the file are dropped when the run is read back, so a link
+// after them starts where its text is shown; written as a reference they are characters of
+// their own and count as such.
+TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
+  const std::string shy = "\xC2\xAD";
+  const struct {
+    std::string word;
+    std::u16string shown;
+  } cases[] = {
+      {"Ex" + shy + "tra" + shy + "or" + shy + "di" + shy + "na" + shy + "ry", u"Extraordinary"},
+      {"Ex&#173;tra&#173;or&#173;di&#173;na&#173;ry", u"Ex\u00ADtra\u00ADor\u00ADdi\u00ADna\u00ADry"},
+  };
+  for (const auto& c : cases) {
+    for (int blockSize : {1000, 8192}) {
+      SCOPED_TRACE(c.word + " " + std::to_string(blockSize));
+      TestBook book(Book("<body><p>" + c.word + " words <a l:href=\"#n1\" type=\"note\">[1]</a> "
+                         "and " + shy + "more" + shy + " </p></body>"),
+                    blockSize);
+      ASSERT_TRUE(book.Parsed());
+      Paragraph paragraph = book->GetParagraph(0, 0);
+      const std::u16string text(paragraph.Text());
+      const std::u16string expected = c.shown + u" words [1] and more";
+      EXPECT_EQ(text.substr(0, expected.size()), expected);
+      ASSERT_EQ(paragraph.Items().size(), 1u);
+      const ParagraphItem& link = paragraph.Items()[0];
+      EXPECT_EQ(text.substr(static_cast<std::size_t>(link.start), static_cast<std::size_t>(link.length)),
+                u"[1]");
+    }
+  }
 }
 
 TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {

@@ -66,7 +66,7 @@ TEST_F(StyleTableTest, MalformedLinesAreSkipped) {
   EXPECT_EQ(good.bold, 0);
   EXPECT_EQ(good.italic, 1);
   EXPECT_EQ(good.underline, kInherit);
-  EXPECT_EQ(good.colour, 8);
+  EXPECT_EQ(good.colour, 0);  // 8 is accepted as the normal colour
   EXPECT_EQ(good.align, 1);
   EXPECT_EQ(good.leftIndent, -1);
   EXPECT_EQ(good.rightIndent, 2);

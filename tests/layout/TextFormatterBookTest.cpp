@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <tuple>
 
 #include "layout/FormatterFixture.h"
+#include "layout/PatternHyphenator.h"
 
 namespace tovin::testing {
 namespace {
@@ -79,17 +81,31 @@ struct Geometry {
   int columnHeight;
 };
 
-using BookCase = std::tuple<int, Geometry, bool, bool>;
+// How lines are hyphenated and spaced.
+enum Setting { kPlain, kBuiltInRule, kPatternsSpaced };
+
+// English patterns, shared by every case.
+const PatternHyphenator* EnglishPatterns() {
+  static const std::unique_ptr<PatternHyphenator> patterns = PatternHyphenator::ForLanguage("en");
+  return patterns.get();
+}
+
+using BookCase = std::tuple<int, Geometry, bool, Setting>;
 
 // Pages a whole generated book in one geometry and checks what paging must never break.
 class BookPagingTest : public FormatterTest, public ::testing::WithParamInterface<BookCase> {
  protected:
   void SetUp() override {
-    auto [columns, geometry, justify, hyphenate] = GetParam();
+    auto [columns, geometry, justify, setting] = GetParam();
     GenerateBook(text, static_cast<unsigned>(columns * 7 + geometry.columnWidth));
     formatter.SetGeometry(geometry.columnWidth, geometry.margin, geometry.columnHeight, columns, 0);
     formatter.SetJustify(justify);
-    formatter.SetHyphenate(hyphenate);
+    formatter.SetHyphenate(setting != kPlain);
+    if (setting == kPatternsSpaced) {
+      ASSERT_NE(EnglishPatterns(), nullptr);
+      formatter.SetPatterns(EnglishPatterns());
+      formatter.SetLineSpacing(150);
+    }
     count_ = text.ParagraphCount(kBody);
     starts_.push_back(0);
     for (int p = 0; p < count_; ++p) starts_.push_back(starts_.back() + Length(p));
@@ -262,10 +278,10 @@ TEST_P(BookPagingTest, TheHighlightMarksExactlyItsRangeOnEveryPage) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BookCase>& info) {
-  auto [columns, geometry, justify, hyphenate] = info.param;
+  auto [columns, geometry, justify, setting] = info.param;
+  const char* settings[] = {"", "_hyphenate", "_patterns_spaced"};
   return std::to_string(columns) + "col_" + std::to_string(geometry.columnWidth) + "x" +
-         std::to_string(geometry.columnHeight) + (justify ? "_justify" : "") +
-         (hyphenate ? "_hyphenate" : "");
+         std::to_string(geometry.columnHeight) + (justify ? "_justify" : "") + settings[setting];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(1, 2, 3, 4),
                        ::testing::Values(Geometry{90, 5, 60}, Geometry{180, 4, 130},
                                          Geometry{400, 10, 300}),
-                       ::testing::Bool(), ::testing::Bool()),
+                       ::testing::Bool(),
+                       ::testing::Values(kPlain, kBuiltInRule, kPatternsSpaced)),
     CaseName);
 
 }  // namespace

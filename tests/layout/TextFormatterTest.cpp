@@ -547,4 +547,28 @@ TEST_F(FormatterTest, LaysOutTextBlocksForPopUps) {
 }
 
 }  // namespace
+// Leading goes below every text line, empty ones too, with the baseline where it was; picture
+// slices keep their height, and a page holds as many lines as their spaced heights allow.
+TEST_F(FormatterTest, LineSpacingAddsLeadingBelowTextLinesOnly) {
+  formatter.SetGeometry(400, 0, 200, 1, 0);
+  text.AddText(u"first");
+  text.AddText(u"");
+  text.AddPicture(u"p");
+  for (int i = 0; i < 20; ++i) text.AddText(u"line");
+  text.SetPicture(u"p", 300, 32);
+  formatter.SetLineSpacing(150);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  EXPECT_EQ(Line(0).height, 19);  // 13 * 150 / 100
+  EXPECT_EQ(Line(0).ascent, 10);
+  EXPECT_EQ(Line(1).height, 19);
+  EXPECT_EQ(Line(2).height, 16);  // two slices of the 32-pixel picture
+  EXPECT_EQ(Line(3).height, 16);
+  // 200 - 2 * 19 - 32 leaves room for 6 lines of 19 of the rest.
+  EXPECT_EQ(formatter.ColumnLineCount(0), 4 + 6);
+  EXPECT_EQ(formatter.PageEnd(), At(9));
+  // Below 100 percent means none.
+  formatter.SetLineSpacing(50);
+  EXPECT_EQ(formatter.LineSpacing(), 100);
+}
+
 }  // namespace tovin::testing

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "platform/Utf.h"
 
 namespace tovin {
 namespace {
@@ -142,14 +146,211 @@ TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideReportedOnceAndReplaced) {
   EXPECT_EQ(errors.messages.size(), 1u);
 }
 
-TEST_F(SettingsStoreTest, UnusableLocationStillGivesAWorkingStoreForTheRun) {
-  std::filesystem::create_directories(file);  // a folder where the file should be
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The files that a store moved aside.
+std::vector<std::string> MovedAside(const std::filesystem::path& dir) {
+  std::vector<std::string> names = FilesIn(dir);
+  std::erase_if(names, [](const std::string& name) { return name.find(".broken-") == std::string::npos; });
+  return names;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Mentions(const std::u16string& message, std::u16string_view text) {
+  return message.find(text) != std::u16string::npos;
+}
+
+// Runs raw SQL on a database file, as another program would.
+void RunSql(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+std::int64_t SqlNumber(const std::filesystem::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheRunKeepsSettingsInMemory) {
+  std::filesystem::create_directories(file);
   RecordingErrorSink errors;
   SettingsStore store(file);
   EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
   EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 9u);
-  EXPECT_GE(errors.messages.size(), 1u);
-  EXPECT_LE(errors.messages.size(), 2u);
+  EXPECT_FALSE(store.Durable());
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_TRUE(Mentions(errors.messages[0], u"is not a regular file")) << ToUtf8(errors.messages[0]);
+  EXPECT_FALSE(Mentions(errors.messages[0], u"moved"));
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+  EXPECT_TRUE(MovedAside(dir.Path()).empty());
+}
+
+// Runs body in a child process as an ordinary user, since file modes do not bind root, and
+// answers what body answered.
+std::string AsOrdinaryUser(const std::filesystem::path& dir, const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (chown(dir.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
+                           setuid(65534) != 0))
+      _exit(1);
+    std::string answer = body();
+    _exit(write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0 : 2);
+  }
+  close(fds[1]);
+  std::string answer;
+  char buffer[256];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : "child failed";
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadNotMoved) {
+  std::string answer = AsOrdinaryUser(dir.Path(), [&] {
+    {
+      SettingsStore store(file);
+      store.WriteDword(kParams, u"FontSize", 14);
+    }
+    chmod(file.c_str(), 0400);
+    RecordingErrorSink errors;
+    SettingsStore store(file);
+    std::string answer = "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
+    answer += " wrote " + std::to_string(store.WriteDword(kParams, u"FontSize", 20));
+    answer += " durable " + std::to_string(store.Durable());
+    for (const std::u16string& message : errors.messages) answer += " | " + ToUtf8(message);
+    return answer;
+  });
+  EXPECT_EQ(answer, "read 14 wrote 0 durable 0 | The settings file '" + file.string() +
+                        "' is read-only. Settings are read from it, but changes can't be saved.");
+  EXPECT_TRUE(MovedAside(dir.Path()).empty());
+}
+
+TEST_F(SettingsStoreTest, AFileLockedByAnotherProgramIsLeftInPlace) {
+  {
+    SettingsStore store(file);
+    store.WriteDword(kParams, u"FontSize", 14);
+  }
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    RecordingErrorSink errors;
+    SettingsStore store(file, 50);
+    EXPECT_FALSE(store.Durable());
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_TRUE(Mentions(errors.messages[0], u"is locked by another program"));
+    EXPECT_FALSE(Mentions(errors.messages[0], u"moved"));
+  }
+  sqlite3_close(locker);
+  EXPECT_TRUE(MovedAside(dir.Path()).empty());
+  RecordingErrorSink errors;
+  SettingsStore store(file);
+  EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 14u);
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
+  const char* foreign[] = {
+      // A table of the same name, its own columns.
+      "CREATE TABLE keys(id INTEGER PRIMARY KEY, word TEXT); INSERT INTO keys VALUES(1, 'x');",
+      // The right columns without the constraints the store relies on.
+      "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, path TEXT);"
+      "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB);",
+      // Another program's mark.
+      "PRAGMA application_id = 1234; CREATE TABLE notes(text TEXT);",
+  };
+  for (const char* sql : foreign) {
+    SCOPED_TRACE(sql);
+    TempDir here;
+    std::filesystem::path other = here.File("registry.sqlite3");
+    RunSql(other, sql);
+    std::string before = ReadBytes(other);
+    RecordingErrorSink errors;
+    SettingsStore store(other);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_TRUE(Mentions(errors.messages[0], FromUtf8(other.string() + "' is not a settings file of this reader. It was moved to '")))
+        << ToUtf8(errors.messages[0]);
+    std::vector<std::string> aside = MovedAside(here.Path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(here.File(aside[0])), before);
+    EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
+    EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 9u);
+  }
+}
+
+TEST_F(SettingsStoreTest, StoresAreMarkedAndAStoreFromBeforeTheMarkIsKept) {
+  {
+    SettingsStore store(file);
+    store.WriteDword(kParams, u"FontSize", 14);
+  }
+  EXPECT_EQ(SqlNumber(file, "PRAGMA application_id"), 0x54764E52);
+  EXPECT_EQ(SqlNumber(file, "PRAGMA user_version"), 1);
+  RunSql(file, "PRAGMA application_id = 0; PRAGMA user_version = 0;");
+  {
+    RecordingErrorSink errors;
+    SettingsStore store(file);
+    EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 14u);
+    EXPECT_TRUE(errors.messages.empty());
+  }
+  EXPECT_EQ(SqlNumber(file, "PRAGMA application_id"), 0x54764E52);
+}
+
+TEST_F(SettingsStoreTest, KeysAreBoundedInDepthAndLength) {
+  SettingsStore store(file);
+  std::u16string deepest;
+  for (std::size_t i = 0; i < SettingsStore::kMaxKeyDepth; ++i) deepest += u"k\\";
+  EXPECT_TRUE(store.WriteDword(deepest, u"v", 1));
+  EXPECT_EQ(store.ReadDword(deepest, u"v"), 1u);
+  EXPECT_FALSE(store.WriteDword(deepest + u"k", u"v", 1));
+  EXPECT_FALSE(store.CreateKey(deepest + u"k"));
+  std::u16string longest(SettingsStore::kMaxKeyLength, u'n');
+  EXPECT_TRUE(store.WriteDword(longest, u"v", 2));
+  EXPECT_FALSE(store.WriteDword(longest + u"n", u"v", 2));
+  EXPECT_TRUE(store.DeleteKey(u"k"));
+  EXPECT_FALSE(store.KeyExists(u"k\\k"));
+}
+
+TEST_F(SettingsStoreTest, AKeyTreeOfAnyDepthIsDeleted) {
+  { SettingsStore create(file); }
+  // A chain far deeper than the store makes, as a damaged or hostile file may hold.
+  constexpr int kDepth = 100000;
+  std::string sql = "BEGIN; INSERT INTO keys(id, parent, name, path) VALUES(1, 0, 'top', 'top');"
+                    "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kDepth) +
+                    ") INSERT INTO keys(id, parent, name, path) SELECT i, i - 1, 'k', 'chain' || i FROM n;"
+                    "INSERT INTO vals(key, name, type, data) VALUES(" + std::to_string(kDepth) +
+                    ", 'v', 4, x'01000000'); COMMIT;";
+  RunSql(file, sql.c_str());
+  SettingsStore store(file);
+  EXPECT_TRUE(store.DeleteKey(u"top"));
+  EXPECT_FALSE(store.KeyExists(u"top"));
+  EXPECT_EQ(SqlNumber(file, "SELECT count(*) FROM keys"), 0);
+  EXPECT_EQ(SqlNumber(file, "SELECT count(*) FROM vals"), 0);
 }
 
 // Child processes write numbered values and tell the parent, through a pipe, which ones their

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utf.h"
 #include "records/BookRecord.h"
 
 namespace tovin {
@@ -285,6 +288,49 @@ TEST_F(BookStateFindTest, EditsWaitForApplyOrCancel) {
   EXPECT_EQ(state.Entry(1).flags, EntryBookmark);
   EXPECT_EQ(state.BookmarkCount(), 1);
   EXPECT_EQ(state.TopLevelCount(), 1);
+}
+
+// Makes every write of a value fail or work again, as a disk that fills up and is cleared.
+void SetWritesFail(const std::filesystem::path& file, bool fail) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const char* sql = fail ? "CREATE TRIGGER full_insert BEFORE INSERT ON vals"
+                           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+                           "CREATE TRIGGER full_update BEFORE UPDATE ON vals"
+                           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+                         : "DROP TRIGGER full_insert; DROP TRIGGER full_update;";
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+TEST_F(BookStateTest, AFailedSaveIsReportedOnceUntilASaveWorksAgain) {
+  const std::filesystem::path file = Store().File();
+  testing::RecordingErrorSink errors;
+  BookState state = BookState::Load(u"/b/full.txt");
+  state.Save({1, 0, 0});
+  ASSERT_TRUE(errors.messages.empty());
+
+  SetWritesFail(file, true);
+  state.Save({2, 0, 0});
+  EXPECT_TRUE(state.Changed());
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_EQ(errors.messages[0],
+            u"The reading position and bookmarks of 'full.txt' could not be saved in '" +
+                FromUtf8(file.string()) + u"'. The reader will try again.");
+  state.Save({3, 0, 0});
+  BookState::Load(u"/b/other.txt").Save({1, 0, 0});
+  EXPECT_EQ(errors.messages.size(), 1u);
+
+  SetWritesFail(file, false);
+  state.Save({4, 0, 0});
+  EXPECT_FALSE(state.Changed());
+  EXPECT_EQ(ReadStoredPosition(Store(), Subkey(u"full.txt")), (FilePos{4, 0, 0}));
+  EXPECT_EQ(errors.messages.size(), 1u);
+
+  SetWritesFail(file, true);
+  state.Save({5, 0, 0});
+  EXPECT_EQ(errors.messages.size(), 2u);
+  SetWritesFail(file, false);
 }
 
 // A writer killed at any moment of a save leaves one complete generation of the record.

@@ -13,6 +13,8 @@
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "records/BookState.h"
+#include "records/BookStore.h"
+#include "platform/Utf.h"
 
 namespace tovin {
 namespace {
@@ -37,7 +39,7 @@ TEST_F(BookTest, PathsThatNameNoBookOpenNothing) {
   std::u16string file = Write("a.txt", "text");
   EXPECT_EQ(Book::Open(u"/no/such/book.txt"), nullptr);
   EXPECT_EQ(Book::Open(settings.Dir().Path().u16string()), nullptr);
-  // A path running on past a file names a member of an archive; archives are not read yet.
+  // A path running on past a file names a member of an archive; this file is none.
   EXPECT_EQ(Book::Open(file + u"/member.txt"), nullptr);
   EXPECT_EQ(Book::Open(u""), nullptr);
 }
@@ -126,6 +128,19 @@ TEST_F(BookTest, OpeningOffersHeadingsAndKeepsThePosition) {
   EXPECT_EQ(BookState::Load(path).Position(), (FilePos{2, 3, 0}));
 }
 
+// Choosing the format the book is already read in parses nothing and leaves its record alone:
+// it still asks for detection next time.
+TEST_F(BookTest, ReparseWithTheCurrentFormatOnlyKeepsTheChoice) {
+  auto document = Book::Open(Write("same.txt", "one\ntwo\n"));
+  ASSERT_NE(document, nullptr);
+  ASSERT_EQ(document->State().Format(), -1);
+  TextFile* current = &document->Main();
+  ASSERT_TRUE(document->Reparse(current->Format(), document->Encoding(), nullptr));
+  EXPECT_EQ(&document->Main(), current);
+  EXPECT_EQ(document->Format(), current->Format());
+  EXPECT_EQ(document->State().Format(), -1);
+}
+
 TEST_F(BookTest, ReparseReplacesTheTextOnlyOnSuccess) {
   std::u16string path = Write("d.txt", "one\rtwo\nthree\r");
   auto document = Book::Open(path);
@@ -192,6 +207,44 @@ TEST_F(BookTest, ProgressIsShownWhileParsing) {
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(title, path);
   EXPECT_EQ(log, (std::vector<std::string>{"begin 120000", "end 120000"}));
+}
+
+// A file whose name is windows-1251 bytes opens, keeps its record under that name and opens
+// again from the book read last, as Recent Files and the start-up reopen it.
+TEST_F(BookTest, ANameThatIsNotUtf8OpensAndReopensFromItsRecord) {
+  const std::string bytes = "\xD7\xE0\xF1\xFB.txt";
+  std::ofstream(settings.Dir().File(bytes), std::ios::binary) << "one\ntwo\nthree\n";
+  const std::u16string path = FromUtf8Bytes(settings.Dir().File(bytes).string());
+  {
+    auto document = Book::Open(path);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetParagraph(0, 1).Text(), u"two");
+    document->SetLastPosition({2, 0, 0});
+  }
+  EXPECT_EQ(LastBook(), path);
+  EXPECT_EQ(RecentBooks(8).paths, std::vector<std::u16string>{path});
+  auto reopened = Book::Open(LastBook());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->State().Position(), (FilePos{2, 0, 0}));
+  EXPECT_EQ(Displayable(path.substr(path.rfind(u'/') + 1)), u"\uFFFD\uFFFD\uFFFD\uFFFD.txt");
+}
+
+// The loading window lets the screen repaint while a book is parsed again; the page must then
+// not read the source the parser is reading.
+TEST_F(BookTest, ABookIsMarkedParsingWhileItsTextIsMadeAgain) {
+  Book* opened = nullptr;
+  std::vector<bool> parsing;
+  auto document = Book::Open(Write("p.txt", "some text"),
+                             [&](const std::u16string&) -> std::unique_ptr<LoadProgress> {
+                               if (opened) parsing.push_back(opened->Parsing());
+                               return nullptr;
+                             });
+  ASSERT_NE(document, nullptr);
+  opened = document.get();
+  EXPECT_FALSE(document->Parsing());
+  ASSERT_TRUE(document->Reload());
+  EXPECT_EQ(parsing, std::vector<bool>{true});
+  EXPECT_FALSE(document->Parsing());
 }
 
 struct AnchoredText : TextFile {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/DesktopFonts.h"
+
 #include "settings/DisplayOptions.h"
 #include "settings/LayoutOptions.h"
 #include "settings/Parameters.h"
@@ -24,13 +26,15 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, EmptyStoreGivesTheDefaults) {
-  DisplayOptions display{0, 0, 0, u"", 0, 0, 0, 0};
+  DisplayOptions display{0, 0, 0, u"", 0, 0, 0, 0, 0};
   FontCache cache;
   LoadDisplayOptions(display);
   cache.Configure(display);
+  // The desktop's defaults: a serif face near 18 pixels, real margins, patterns, some leading.
+  EXPECT_EQ((DisplayOptions{18, 0, 1, DesktopSerifFace(), 24, 1, 2, 0, 120}), display);
   EXPECT_EQ(DisplayOptions{}, display);
   EXPECT_EQ(1, cache.Smoothing());
-  EXPECT_TRUE(cache.AllBold());
+  EXPECT_FALSE(cache.AllBold());
   LayoutOptions layout{0, 0, 0, 0, 0};
   LoadLayoutOptions(layout);
   EXPECT_EQ(LayoutOptions{}, layout);
@@ -46,7 +50,8 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
   WriteParameter(parameter::kColumns, 7);
   WriteParameter(parameter::kJustify, 5);
   WriteParameter(parameter::kFontBold, -1);
-  WriteParameter(parameter::kHyphenate, 2);
+  WriteParameter(parameter::kHyphenate, 5);
+  WriteParameter(parameter::kLineSpacing, 300);
   WriteParameter(parameter::kOrientation, 450);
   WriteParameter(parameter::kAllowOnlyOneInstance, 0);
   Profile::Application().WriteBinary(kParametersSection, u"WindowPos",
@@ -59,8 +64,17 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
   EXPECT_EQ(1, display.justify);
   EXPECT_EQ(1, display.bold);
   EXPECT_EQ(1, display.hyphenate);
+  EXPECT_EQ(250, display.lineSpacing);
   EXPECT_EQ(0, display.orientation);
-  EXPECT_EQ(12, display.fontSize);
+  EXPECT_EQ(18, display.fontSize);
+  for (auto [stored, read] : {std::pair{0, 0}, {1, 1}, {2, 2}, {-1, 1}}) {
+    WriteParameter(parameter::kHyphenate, stored);
+    EXPECT_EQ(NormaliseHyphenate(stored), read);
+    LoadDisplayOptions(display);
+    EXPECT_EQ(read, display.hyphenate);
+  }
+  EXPECT_EQ(100, NormaliseLineSpacing(99));
+  EXPECT_EQ(100, NormaliseLineSpacing(100));
   LayoutOptions layout;
   LoadLayoutOptions(layout);
   EXPECT_EQ(1, layout.columns);
@@ -76,13 +90,13 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
 }
 
 TEST_F(OptionsTest, SavedOptionsReadBackInTheirWritingOrder) {
-  const DisplayOptions display{18, 0, 2, u"DejaVu Serif", 7, 0, 1, 2700};
+  const DisplayOptions display{18, 0, 2, u"DejaVu Serif", 7, 0, 1, 2700, 150};
   SaveDisplayOptions(display);
   const LayoutOptions layout{3, 0, 0, 1, 0x21};
   SaveLayoutOptions(layout);
   EXPECT_EQ((std::vector<std::u16string>{u"FontFace", u"FontSize", u"FontBold", u"FontCleartype",
                                          u"Orientation", u"Margins", u"Justify", u"Hyphenate",
-                                         u"ShowProgress", u"ProgressBar", u"Columns",
+                                         u"LineSpacing", u"ShowProgress", u"ProgressBar", u"Columns",
                                          u"RotateButtons", u"AutoRepeatLimit"}),
             StoredNames());
   DisplayOptions readDisplay;

@@ -50,6 +50,21 @@ TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
   }
 }
 
+// A name in windows-1251 bytes, as books unpacked from old archives have: the tool opens it.
+TEST_F(BookToolTest, BooksWhoseNamesAreNotUtf8Open) {
+  const std::string book = Write("\xD7\xE0\xF1\xFB.txt", "Plain English, nothing more.\n");
+  auto detect = RunTool({"detect", book}, config.Path());
+  EXPECT_EQ(detect.status, 0) << detect.err;
+  EXPECT_EQ(detect.out, "format 0 Line per paragraph\nencoding 1252 ANSI - Latin I\n");
+  auto paragraphs = RunTool({"paragraphs", book}, config.Path());
+  EXPECT_EQ(paragraphs.status, 0) << paragraphs.err;
+  EXPECT_NE(paragraphs.out.find("|Plain English, nothing more.|"), std::string::npos);
+  // A name that names nothing is shown with replacement characters.
+  auto missing = RunTool({"detect", dir.File("\xD7\xE0.txt").string()}, config.Path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("\xEF\xBF\xBD\xEF\xBF\xBD.txt'"), std::string::npos) << missing.err;
+}
+
 // The Russian sample of the shelf, in each Cyrillic code page the reader tells apart.
 TEST_F(BookToolTest, DetectTellsTheCyrillicCodePagesApart) {
   std::filesystem::path shelf =
@@ -130,6 +145,8 @@ TEST_F(BookToolTest, BadBooksAndArguments) {
       {{"paragraphs"}, 2, "needs BOOK"},
       {{"paragraphs", book, "--encoding", "12345"}, 2, "no code page 12345"},
       {{"paragraphs", book, "--format"}, 2, "needs a value"},
+      {{"paragraphs", book, "--format", "9"}, 2, "unknown format 9"},
+      {{"paragraphs", book, "--format", "-2"}, 2, "unknown format -2"},
       {{"paragraphs", book, "--body", "x"}, 2, "needs a number"},
       {{"paragraphs", book, "--body", "1"}, 2, "no body 1"},
       {{"paragraphs", book, "--bogus"}, 2, "unknown argument"},

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -55,6 +58,34 @@ TEST_F(BookmarksToolTest, ExportsToTheNamedFile) {
   std::ifstream in(out.File("b.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
             "\xEF\xBB\xBF-1,2,0,a.txt\r\n 3,4,0,note\r\n");
+}
+
+TEST_F(BookmarksToolTest, ExportsOnlyToARegularOrNewFile) {
+  Set("", "a.txt", "1,12,100,200,/b/a.txt");
+  Set("\\a.txt", "", "1,2,0");
+  testing::TempDir out;
+  std::string fifo = out.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // With a reader on the FIFO the export could write; without one it would block.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto result = RunTool({"export-bookmarks", fifo}, config.Path());
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0);
+  close(reader);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot export"), std::string::npos);
+  EXPECT_EQ(RunTool({"export-bookmarks", fifo}, config.Path()).status, 1);
+  EXPECT_EQ(RunTool({"export-bookmarks", "/dev/null"}, config.Path()).status, 1);
+  EXPECT_EQ(RunTool({"export-bookmarks", out.Path()}, config.Path()).status, 1);
+}
+
+TEST_F(BookmarksToolTest, AnExportWithoutRecordsLeavesAnExistingFileAsItWas) {
+  testing::TempDir out;
+  { std::ofstream(out.File("kept.txt")) << "earlier export"; }
+  EXPECT_EQ(RunTool({"export-bookmarks", out.File("kept.txt")}, config.Path()).status, 1);
+  std::ifstream in(out.File("kept.txt"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier export");
 }
 
 }  // namespace

@@ -12,12 +12,8 @@
 namespace tovin {
 namespace {
 
+using testing::FileBytes;
 using testing::RunTool;
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Width and height from a PNG's header chunk.
 std::pair<int, int> PngSize(const std::string& png) {
@@ -61,9 +57,9 @@ TEST_F(RenderToolTest, ListsPageStartsAndRendersEachPage) {
   ASSERT_EQ(RunTool(Render({"--page", "3", "--out", byPage.string()}), config.Path()).status, 0);
   ASSERT_EQ(RunTool(Render({"--pos", starts[2], "--out", byPos.string()}), config.Path()).status,
             0);
-  const std::string png = ReadFile(byPage);
+  const std::string png = FileBytes(byPage);
   EXPECT_EQ(PngSize(png), (std::pair<int, int>{320, 200}));
-  EXPECT_EQ(png, ReadFile(byPos));
+  EXPECT_EQ(png, FileBytes(byPos));
   // Past the last page.
   auto beyond = RunTool(Render({"--page", std::to_string(starts.size() + 1), "--out",
                                 work.File("none.png").string()}),
@@ -78,7 +74,7 @@ TEST_F(RenderToolTest, RotatedAndColumnPagesKeepTheWindowSize) {
   auto result =
       RunTool(Render({"--rotate", "900", "--columns", "2", "--out", out.string()}), config.Path());
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(PngSize(ReadFile(out)), (std::pair<int, int>{320, 200}));
+  EXPECT_EQ(PngSize(FileBytes(out)), (std::pair<int, int>{320, 200}));
   // Turned a quarter, the page is 200 pixels wide and 320 high: its lines break elsewhere.
   auto upright = RunTool(Render({"--pages"}), config.Path());
   auto turned = RunTool(Render({"--rotate", "900", "--pages"}), config.Path());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fakes/TempDir.h"
 #include "tools/ToolRunner.h"
 
@@ -13,6 +15,8 @@ TEST(ToolTest, HelpAndBadArguments) {
   auto help = RunTool({"help"}, config.Path());
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("settings"), std::string::npos);
+  EXPECT_NE(help.out.find("   4  XML\n"), std::string::npos);  // the format numbers
+  EXPECT_NE(help.out.find("Colors\\PROFILE"), std::string::npos);  // the keys the reader reads
 
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +59,58 @@ TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {
   EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 1);
   EXPECT_EQ(RunTool({"settings", "--delete", "Software\\Tovin"}, config.Path()).status, 0);
   EXPECT_EQ(RunTool({"settings"}, config.Path()).out, "");
+}
+
+TEST(ToolTest, AWriteThatCannotBeStoredFails) {
+  testing::TempDir config;
+  // A folder where the store's file should be: the store lives in memory and is lost.
+  std::filesystem::create_directories(config.File("registry.sqlite3"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"settings", "--set", "K", "N", "DWORD", "1"},
+        std::vector<std::string>{"settings", "--delete", "K"}}) {
+    auto result = RunTool(args, config.Path());
+    EXPECT_EQ(result.status, 1) << args[1];
+    EXPECT_NE(result.err.find("is not a regular file"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tovin: "), std::string::npos) << result.err;
+  }
+}
+
+TEST(ToolTest, KeyPathsAreBoundedAndListedAtAnyAllowedDepth) {
+  testing::TempDir config;
+  // Full key paths, so that the reader's root adds no levels.
+  std::string deepest = "Software\\";
+  for (int i = 1; i < 512; ++i) deepest += "k\\";
+  ASSERT_EQ(RunTool({"settings", "--set", deepest, "v", "DWORD", "7"}, config.Path()).status, 0);
+  std::string reported;  // 30 000 levels: took half a minute to store and crashed the listing
+  for (int i = 0; i < 30000; ++i) reported += "a\\";
+  for (const std::string& key : {deepest + "k", std::string(32768, 'n'), reported}) {
+    auto result = RunTool({"settings", "--set", key + "\\a", "v", "DWORD", "7"}, config.Path());
+    EXPECT_EQ(result.status, 2) << key.size();
+    EXPECT_NE(result.err.find("at most 512 levels"), std::string::npos) << result.err;
+  }
+  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A\\B", "b", "DWORD", "2"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A", "a", "DWORD", "1"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A\\C", "c", "DWORD", "3"}, config.Path()).status, 0);
+  auto list = RunTool({"settings"}, config.Path());
+  EXPECT_EQ(list.status, 0);
+  deepest.pop_back();
+  EXPECT_EQ(list.out, deepest + "\tv\tDWORD\t7\nSoftware\\A\ta\tDWORD\t1\nSoftware\\A\\B\tb\tDWORD\t2\n" +
+                          "Software\\A\\C\tc\tDWORD\t3\n");
+}
+
+// A key without the "Software\" head lies under the reader's own root, where the reader reads.
+TEST(ToolTest, SettingsKeysMayBeGivenUnderTheReadersRoot) {
+  testing::TempDir config;
+  const std::string root = "Software\\Tovin\\tovin-reader";
+  ASSERT_EQ(RunTool({"settings", "--set", "Parameters", "FontSize", "DWORD", "20"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "Colors\\Night", "Text", "DWORD", "7"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "software\\Other", "X", "DWORD", "1"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
+            root + "\\Parameters\tFontSize\tDWORD\t20\n" + root + "\\Colors\\Night\tText\tDWORD\t7\n" +
+                "Software\\Other\tX\tDWORD\t1\n");
+  EXPECT_EQ(RunTool({"settings", "--delete", "Colors"}, config.Path()).status, 0);
+  EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
+            root + "\\Parameters\tFontSize\tDWORD\t20\n" + "Software\\Other\tX\tDWORD\t1\n");
 }
 
 }  // namespace

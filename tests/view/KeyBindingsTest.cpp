@@ -166,8 +166,11 @@ TEST(KeyNameTest, NamedKeysApplicationButtonsAndTheRest) {
       {0, u""},        {37, u"Left"},   {40, u"Down"},   {13, u"Enter"},   {32, u"Space"},
       {33, u"PgUp"},   {34, u"PgDown"}, {36, u"Home"},   {35, u"End"},     {45, u"Insert"},
       {46, u"Delete"}, {112, u"F1"},    {123, u"F12"},   {124, u"Key 7c"}, {134, u"Action"},
-      {192, u"App 0"}, {200, u"App 8"}, {206, u"App 14"}, {207, u"Key cf"}, {65, u"Key 41"},
-      {5, u"Key 05"},
+      {192, u"App 0"}, {200, u"App 8"}, {206, u"App 14"}, {207, u"Key cf"}, {5, u"Key 05"},
+      // Letters, digits and punctuation by their key caps.
+      {65, u"A"},      {0x52, u"R"},    {90, u"Z"},      {48, u"0"},       {0x35, u"5"},
+      {0xBC, u","},    {0xBA, u";"},    {0xDC, u"\\"},   {0xDE, u"'"},     {0x65, u"Num 5"},
+      {0x6B, u"Num +"}, {0x6F, u"Num /"}, {0x6C, u"Key 6c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

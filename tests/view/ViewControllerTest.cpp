@@ -11,12 +11,15 @@
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
 #include "fakes/MemoryTextFile.h"
+#include "fakes/PictureEncoding.h"
 #include "fakes/TempDir.h"
+#include "layout/DecodeImage.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "resources/MenuTables.h"
 #include "records/BookState.h"
+#include "fakes/HandheldDisplay.h"
 #include "records/BookStore.h"
 #include "platform/VirtualKey.h"
 #include "view/ViewController.h"
@@ -36,8 +39,12 @@ std::string WriteBook(const std::filesystem::path& file, int paragraphs) {
 
 class ViewFixture : public ::testing::Test {
  protected:
+  ViewFixture() { testing::WriteHandheldDisplayOptions(); }
   void Open(int paragraphs, const std::string& name = "clock.txt") {
-    path = WriteBook(settings.Dir().File(name), paragraphs);
+    OpenPath(WriteBook(settings.Dir().File(name), paragraphs));
+  }
+  void OpenPath(const std::string& file) {
+    path = file;
     std::unique_ptr<Book> document = Book::Open(FromUtf8(path));
     ASSERT_TRUE(document);
     for (const FilePos& heading : headings)
@@ -182,6 +189,27 @@ TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
 }
 
+// A page usually ends exactly where the next heading begins: that heading is the next section,
+// not the one after it.
+TEST_F(ViewFixture, TheHeadingAtThePageEndIsTheNextSection) {
+  for (unsigned next : {kNextSection, kNextEntry}) {
+    SCOPED_TRACE(next);
+    Open(80, "sections" + std::to_string(next) + ".txt");
+    view->GoTo({1, 19, 0});
+    const FilePos end = view->Formatter()->PageEnd();
+    ASSERT_EQ(end, (FilePos{5, 0, 0}));
+    BookState& state = view->GetDocument()->State();
+    state.AddHeading(0, end.para, 1, 0, end);
+    state.AddHeading(0, 60, 1, 0, {60, 0, 0});
+    state.Normalize();
+    view->OnCommand(next);
+    EXPECT_EQ(Start(), end);
+    view->OnCommand(next);
+    EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
+    view.reset();
+  }
+}
+
 TEST_F(ViewFixture, BookmarkOrSectionFollowsTheCurrentEntry) {
   headings = {{0, 0, 0}, {30, 0, 0}};
   Open(80);
@@ -286,8 +314,10 @@ TEST_F(ViewFixture, DestructionKeepsOnlyTheLatestBooks) {
 }
 
 TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
+  const std::string png =
+      testing::EncodePng(20, 10, false, [](int, int) { return std::vector<int>{9, 99, 199}; });
   for (const char* name : {"one.png", "two.PNG", "notes.txt"})
-    std::ofstream(settings.Dir().File(name)) << "\x89PNG\r\n\x1a\n";
+    std::ofstream(settings.Dir().File(name), std::ios::binary) << png;
   std::vector<std::string> pictures;  // in the file system's listing order
   for (const auto& entry : std::filesystem::directory_iterator(settings.Dir().Path()))
     if (entry.path().extension() == ".png" || entry.path().extension() == ".PNG")
@@ -295,7 +325,7 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   ASSERT_EQ(pictures.size(), 2u);
   view = std::make_unique<ViewController>(host, GaugeSources{}, &cache, &colours);
   view->InitAfterAttach({0, 0, 200, 100});
-  view->SetDocument(Book::Open(FromUtf8(pictures[0])));
+  view->SetDocument(Book::Open(FromUtf8(pictures[0]), {}, &ScreenImageDecoder()));
   ASSERT_TRUE(view->GetDocument());
   EXPECT_FALSE(view->Scene().geometry.gaugeVisible);
   EXPECT_TRUE(Enabled(command::kBack));
@@ -314,6 +344,10 @@ TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
   EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[1]));
   const std::string bare = std::filesystem::path(pictures[1]).filename().string();
   EXPECT_EQ(host.titles.back(), FromUtf8(bare));
+  // The picture stepped to is decoded and shown like the first.
+  host.Forget();
+  view->Paint(host.surface, {0, 0, 200, 100});
+  EXPECT_EQ(host.surface.CallsOf(testing::RecordingSurface::Call::Kind::CopyBitmap).size(), 1u);
   view->OnCommand(command::kForward);  // wraps around
   EXPECT_EQ(view->GetDocument()->FileName(), FromUtf8(pictures[0]));
 }
@@ -489,6 +523,76 @@ TEST_F(ViewFixture, WheelStepsFiveLinesANotch) {
   EXPECT_EQ(Start(), page);
   view->OnWheel(-60);
   EXPECT_EQ(Start(), lines[3].position);
+}
+
+// A heading starts a new page, so the page before it ends short of the bottom; a line step back
+// still moves the page by one line, and a wheel notch by five steps.
+TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
+  std::string sections;
+  const int sizes[] = {3, 4, 7};
+  for (int s = 0; s < 3; ++s) {
+    sections += "<section><title><p>Part " + std::to_string(s) + "</p></title>";
+    for (int p = 0; p < sizes[s]; ++p)
+      sections += "<p>Paragraph " + std::to_string(p) + " of the wound clock</p>";
+    sections += "</section>";
+  }
+  const auto file = settings.Dir().File("sections.fb2");
+  std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                         "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body>"
+                      << sections << "</body></FictionBook>";
+  OpenPath(file.string());
+  auto first = [&] { return view->Formatter()->Lines().front().position; };
+  auto textLinesBefore = [&](const FilePos& pos) {
+    int count = 0;
+    for (const LineRecord& line : view->Formatter()->Lines())
+      count += line.position < pos && line.text.find_first_not_of(u' ') != std::u16string::npos;
+    return count;
+  };
+  int shortPages = 0;
+  view->OnCommand(kEndOfFile);
+  // Up to the first heading: only a blank line lies above it.
+  while (first() > FilePos{1, 0, 0}) {
+    const FilePos start = first();
+    shortPages += view->Formatter()->Lines().size() < 8;
+    view->OnCommand(kLineBack);
+    // One line moved in, with the blank lines that no page begins with.
+    ASSERT_EQ(textLinesBefore(start), 1) << start.para << "," << start.offset;
+  }
+  EXPECT_GT(shortPages, 0);
+
+  // The short page that ends the second section, paged to from its first.
+  view->GoTo({7, 0, 0});
+  const std::size_t full = view->Formatter()->Lines().size();
+  while (view->Formatter()->PageEnd() < FilePos{14, 0, 0}) view->OnCommand(kPageForward);
+  ASSERT_LT(view->Formatter()->Lines().size(), full);
+  const FilePos page = first();
+  view->OnWheel(120);
+  EXPECT_EQ(textLinesBefore(page), 5);
+}
+
+TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
+  headings = {{20, 0, 0}};
+  Open(40);
+  view->OnCommand(kPageForward);
+  EXPECT_TRUE(Enabled(command::kAddBookmark));
+  EXPECT_TRUE(Enabled(command::kExportBookmarks));
+  const FilePos top = Start();
+  view->SetCurrentEntry(0);
+  std::u16string shown = u"unset";
+  view->AddBookmark([&](std::u16string_view proposed) -> std::optional<std::u16string> {
+    shown = proposed;
+    return std::nullopt;
+  });
+  EXPECT_EQ(shown, u"");
+  EXPECT_EQ(view->GetDocument()->State().BookmarkCount(), 0);
+  host.Forget();
+  view->AddBookmark([](std::u16string_view) { return std::u16string(u"Where the clock stopped"); });
+  const BookState& state = view->GetDocument()->State();
+  ASSERT_EQ(state.BookmarkCount(), 1);
+  EXPECT_EQ(state.Entry(0).pos, top);
+  EXPECT_TRUE(state.Entry(0).IsBookmark());
+  EXPECT_EQ(view->CurrentEntry(), 1);  // still the heading
+  EXPECT_FALSE(host.invalidated.empty());
 }
 
 TEST_F(ViewFixture, ClicksPageAndDoubleClicksGoFullScreen) {

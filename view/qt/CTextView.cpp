@@ -1,5 +1,7 @@
 #include "view/qt/CTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -16,7 +18,11 @@
 #include "resources/MenuTables.h"
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
+#include "view/qt/AddBookmarkDialog.h"
 #include "view/qt/BindingsDialog.h"
+#include "view/qt/ExportBookmarksFlow.h"
+#include "view/qt/ContextMenuWidget.h"
+#include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
 
 namespace tovin {
@@ -37,12 +43,14 @@ Point PointOf(const QMouseEvent& event) {
 
 }  // namespace
 
-CTextView::CTextView(QWidget* parent) : QWidget(parent) {
+CTextView::CTextView(QWidget* parent)
+    : QWidget(parent), inhibitor_(QStringLiteral("The text advances by itself")) {
   // Every paint covers its whole area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   controller_ = std::make_unique<ViewController>(*this);
+  controller_->SetIdleInhibitor(&inhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
   SetHotKeyWindow(this);
 }
@@ -58,6 +66,7 @@ void CTextView::SetDocument(std::unique_ptr<Book> document) {
 }
 
 bool CTextView::OnCommand(unsigned id) {
+  controller_->PrepareForCommand(id);
   if (id == command::kButtons) {
     RunBindingsDialog(this);
     return true;
@@ -66,11 +75,27 @@ bool CTextView::OnCommand(unsigned id) {
     controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
+  if (id == command::kAddBookmark) {
+    controller_->AddBookmark(
+        [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
+    return true;
+  }
+  if (id == command::kExportBookmarks) {
+    Book* book = controller_->GetDocument();
+    RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());
+    return true;
+  }
+  if (id == command::kFind) {
+    controller_->Find([this](std::u16string& text, bool& matchCase) {
+      return RunFindDialog(text, matchCase, this);
+    });
+    return true;
+  }
   return controller_->OnCommand(id);
 }
 
 bool CTextView::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (id == command::kButtons) return true;
+  if (id == command::kButtons || id == command::kStyles) return true;
   return controller_->OnUpdateCommand(id, state);
 }
 
@@ -110,6 +135,26 @@ void CTextView::KillTimer(int id) {
   timers_[static_cast<std::size_t>(id)].stop();
 }
 
+void CTextView::SetClipboardText(std::u16string_view text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->setText(ToQString(text), QClipboard::Clipboard);
+  // A middle click in another window pastes it as well.
+  if (clipboard->supportsSelection()) clipboard->setText(ToQString(text), QClipboard::Selection);
+}
+
+void CTextView::Beep() { QApplication::beep(); }
+
+void CTextView::SetWaitCursor(bool on) {
+  if (on)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
+  return tovin::RunContextMenu(menu, window, this);
+}
+
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
 
 void CTextView::paintEvent(QPaintEvent* event) {
@@ -140,11 +185,13 @@ void CTextView::timerEvent(QTimerEvent* event) {
 void CTextView::keyPressEvent(QKeyEvent* event) {
   const bool taken =
       controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
-  // Every key that produces characters also types them, bound or not; with Control, Alt or the
-  // Windows key held it is a shortcut, a menu or a system key instead.
-  if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+  // A key that ran a command types nothing; any other key that produces characters types them.
+  // With Control, Alt or the Windows key held it is a shortcut, a menu or a system key instead.
+  if (!taken && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
-  if (!taken) QWidget::keyPressEvent(event);
+  // Tab only empties the typed string: the page keeps the focus.
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (!taken && !tab) QWidget::keyPressEvent(event);
 }
 
 void CTextView::wheelEvent(QWheelEvent* event) {
@@ -164,6 +211,16 @@ void CTextView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) controller_->OnDoubleClick(PointOf(*event));
+}
+
+void CTextView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  controller_->OnFocus(true);
+}
+
+void CTextView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  controller_->OnFocus(false);
 }
 
 bool CTextView::focusNextPrevChild(bool) { return false; }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/qt/QtDrawingSurface.h"
+#include "platform/qt/SessionIdleInhibitor.h"
 #include "view/CommandTarget.h"
 #include "view/ViewHost.h"
 
@@ -39,11 +40,16 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void Invalidate(const Rect& window) override;
   void PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) override;
   DrawingSurface& MeasuringSurface() override { return measuring_; }
+  bool HasFocus() const override { return hasFocus(); }
   void StartTimer(int id, int milliseconds) override;
   void KillTimer(int id) override;
   void SetTitle(std::u16string_view title) override;
   void QueueCommand(unsigned id) override;
   unsigned LastQueuedCommand() const override;
+  void SetClipboardText(std::u16string_view text) override;
+  void Beep() override;
+  void SetWaitCursor(bool on) override;
+  unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -56,6 +62,8 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   // Tab is a typed character here, not a move to the next widget.
   bool focusNextPrevChild(bool next) override;
 
@@ -64,6 +72,8 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   std::array<QBasicTimer, 5> timers_;  // by the view's timer identifiers 1..4
   const std::function<void(DrawingSurface&)>* directPaint_ = nullptr;
   CommandQueue* queue_ = nullptr;
+  // Outlives the controller, which releases it when autoscroll ends with the view.
+  SessionIdleInhibitor inhibitor_;
   std::unique_ptr<ViewController> controller_;
 };
 

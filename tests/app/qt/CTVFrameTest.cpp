@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "resources/MenuTables.h"
+#include "view/qt/CTextView.h"
 
 namespace tovin {
 namespace {
@@ -103,6 +105,26 @@ TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
 
   frame.ShowBookTitle(u"/books/a.zip/dir/tale.fb2");
   EXPECT_EQ(frame.windowTitle(), "TR: tale.fb2");
+  // Bytes of a name that were no UTF-8 show as replacement characters.
+  frame.ShowBookTitle(u"/books/\xDCD7\xDCE0.txt");
+  EXPECT_EQ(frame.windowTitle(), QString::fromUtf16(u"TR: \uFFFD\uFFFD.txt"));
+}
+
+// Tab empties the typed string and nothing more: the tool bar never takes the focus from the
+// page, so Page Down and Space go on paging.
+TEST(CTVFrameTest, TabLeavesTheFocusOnThePage) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  auto* view = new CTextView;
+  frame.SetView(view, view);
+  frame.show();
+  QApplication::processEvents();
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {

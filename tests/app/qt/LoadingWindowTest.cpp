@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 namespace tovin {
 namespace {
@@ -27,6 +30,30 @@ TEST(LoadingWindowTest, HiddenUntilShownThenTitledAndCounting) {
   EXPECT_TRUE(window.isVisible());
   window.SetTextNow(u"120 KB  35 KB/s");
   EXPECT_EQ(window.Text(), QStringLiteral("120 KB  35 KB/s"));
+}
+
+// Painted as soon as it appears, and the reader's own window with it, though the event loop does
+// not run while parsing; timers and hand-overs still wait for the loop.
+TEST(LoadingWindowTest, ShowingPaintsTheWindowsButRunsNoTimer) {
+  struct Owner : QWidget {
+    int paints = 0;
+    void paintEvent(QPaintEvent*) override { ++paints; }
+  } owner;
+  owner.setGeometry(100, 100, 400, 300);
+  owner.show();
+  bool fired = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { fired = true; });
+  timer.start(1);
+  QThread::msleep(5);
+  LoadingWindow window(u"big.txt", &owner);
+  window.ShowNow();
+  EXPECT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
+  EXPECT_GT(owner.paints, 0);
+  window.SetTextNow(u"1 KB  1 KB/s");
+  EXPECT_FALSE(fired);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fired);
 }
 
 TEST(LoadingWindowTest, AQuickParseNeverShowsIt) {

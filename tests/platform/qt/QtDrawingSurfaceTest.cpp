@@ -185,25 +185,53 @@ TEST(QtDrawingSurfaceTest, ShapedScriptsDrawAsLaidOut) {
   EXPECT_EQ(0, Differences(image, Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30)));
 }
 
-TEST(QtDrawingSurfaceTest, UnderlineSpansTheRun) {
-  QImage image = White(200, 30);
-  QtDrawingSurface surface(image);
-  FontRequest request = RequestOf(kFonts[1]);
-  request.underline = true;
-  auto font = surface.CreateFont(request);
-  surface.SelectFont(font.get());
-  int extents[6] = {};
-  surface.MeasureText(u"a line", kNoExtentLimit, extents);
-  surface.TextOut(10, 2, 0, nullptr, u"a line", {});
-  int longest = 0;
-  for (int y = 0; y < 30; ++y) {
-    int run = 0;
-    for (int x = 0; x < 200; ++x) {
-      run = image.pixel(x, y) == qRgb(255, 255, 255) ? 0 : run + 1;
-      longest = std::max(longest, run);
+// The underline lies under the run wherever the run starts, at every rotation: a run in mid-line
+// (a link, a note mark) keeps its underline inside its own cell.
+TEST(QtDrawingSurfaceTest, UnderlineLiesUnderTheRunAtEveryRotation) {
+  const std::u16string text = u"[1] and";
+  for (int rotation : {0, 900, 1800, 2700}) {
+    for (bool perCharacter : {true, false}) {
+      SCOPED_TRACE(std::to_string(rotation) + (perCharacter ? " glyphs" : " shaped"));
+      const std::u16string run = perCharacter ? text : text + u"\u0301";
+      const bool turned = rotation == 900 || rotation == 2700;
+      const int pageW = 240, pageH = 50;
+      const Rect client{0, 0, turned ? pageH : pageW, turned ? pageW : pageH};
+      FontCache cache;
+      cache.Configure(0, u"Tahoma", 14, false, rotation);
+      CoordinateMapper mapper;
+      mapper.SetOrientation(rotation);
+      QImage image = White(client.right, client.bottom);
+      QtDrawingSurface surface(image);
+      DrawContext dc(surface, cache);
+      dc.SelectStyledFont(0, kFontUnderline, true);
+      std::vector<int> extents(run.size());
+      dc.MeasureText(run, kNoExtentLimit, extents);
+      dc.SelectStyledFont(0, kFontUnderline, false);
+      dc.SetTextColour(0);
+      const Rect cell{60, 10, 60 + extents.back(), 10 + dc.FontMetrics().height};
+      mapper.DrawText(cell.left, cell.top, Rect{0, 0, pageW, pageH}, dc, client, run, Advances(extents), 0);
+      const Rect ink = Ink(image);
+      const Rect allowed = mapper.MapRect({cell.left - 2, cell.top, cell.right + 3, cell.bottom + 2},
+                                          client);
+      EXPECT_GE(ink.left, allowed.left) << Describe(ink);
+      EXPECT_GE(ink.top, allowed.top) << Describe(ink);
+      EXPECT_LE(ink.right, allowed.right) << Describe(ink);
+      EXPECT_LE(ink.bottom, allowed.bottom) << Describe(ink);
+      // The underline itself: an unbroken line of ink along the baseline as long as the run.
+      int longest = 0;
+      const int across = turned ? client.right : client.bottom;
+      const int along = turned ? client.bottom : client.right;
+      for (int a = 0; a < across; ++a) {
+        int line = 0;
+        for (int b = 0; b < along; ++b) {
+          const QRgb pixel = turned ? image.pixel(a, b) : image.pixel(b, a);
+          line = pixel == qRgb(255, 255, 255) ? 0 : line + 1;
+          longest = std::max(longest, line);
+        }
+      }
+      EXPECT_GE(longest, extents.back() - 1);
     }
   }
-  EXPECT_GE(longest, extents[5] - 1);
 }
 
 TEST(QtDrawingSurfaceTest, FitCountsCharactersWithinTheLimit) {

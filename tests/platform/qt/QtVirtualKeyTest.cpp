@@ -40,5 +40,28 @@ TEST(QtVirtualKeyTest, KeyEventsKeepModifiersOutOfTheNumberAndTellTheKeypadApart
   EXPECT_EQ(QtKeyFromVirtualKey(101), Qt::Key_5);
 }
 
+TEST(QtVirtualKeyTest, PunctuationAndKeypadOperatorsHaveTheirNumbers) {
+  const struct {
+    int qt;
+    bool keypad;
+    std::uint32_t key;
+  } cases[] = {
+      {Qt::Key_Semicolon, false, 0xBA}, {Qt::Key_Equal, false, 0xBB},
+      {Qt::Key_Comma, false, 0xBC},     {Qt::Key_Minus, false, 0xBD},
+      {Qt::Key_Period, false, 0xBE},    {Qt::Key_Slash, false, 0xBF},
+      {Qt::Key_BracketLeft, false, 0xDB}, {Qt::Key_Backslash, false, 0xDC},
+      {Qt::Key_BracketRight, false, 0xDD}, {Qt::Key_Apostrophe, false, 0xDE},
+      {Qt::Key_Asterisk, true, 0x6A},   {Qt::Key_Plus, true, 0x6B},
+      {Qt::Key_Minus, true, 0x6D},      {Qt::Key_Period, true, 0x6E},
+      {Qt::Key_Slash, true, 0x6F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const QKeyEvent event(QEvent::KeyPress, c.qt, c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(VirtualKeyFromQt(event), c.key);
+    EXPECT_EQ(QtKeyFromVirtualKey(c.key), c.qt);
+  }
+}
+
 }  // namespace
 }  // namespace tovin

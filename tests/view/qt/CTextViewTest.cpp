@@ -14,6 +14,8 @@
 
 #include "settings/ColorProfile.h"
 #include "records/Book.h"
+#include "records/BookState.h"
+#include "fakes/HandheldDisplay.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -21,6 +23,7 @@
 #include "resources/MenuTables.h"
 #include "platform/VirtualKey.h"
 #include "view/CommandQueue.h"
+#include "view/KeyBindings.h"
 #include "view/qt/HotKeys.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -41,6 +44,7 @@ int PixelsOtherThan(const QImage& image, const QRect& area, QRgb colour) {
 class ShownViewTest : public ::testing::Test {
  protected:
   void Show(const std::string& name, const std::string& text) {
+    testing::WriteHandheldDisplayOptions();
     const auto file = settings.Dir().File(name);
     std::ofstream(file) << text;
     window.resize(400, 300);
@@ -157,19 +161,39 @@ TEST_F(CTextViewInputTest, KeysRunAtOnceWithoutAQueueAndWaitInOne) {
   EXPECT_EQ(Drain(), (std::vector<unsigned>{command::kBack}));
 }
 
-TEST_F(CTextViewInputTest, ButtonsOpensTheBindingsDialog) {
-  CommandState state;
-  ASSERT_TRUE(view->OnUpdateCommand(command::kButtons, state));
-  EXPECT_TRUE(state.enabled);
-  QString title;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      title = dialog->windowTitle();
-      dialog->close();
+// The view answers the commands of its dialogs: each is enabled and opens its dialog; the save
+// dialog of the export opens without a title of its own.
+TEST_F(CTextViewInputTest, DialogCommandsAreEnabledAndOpenTheirDialogs) {
+  const struct {
+    unsigned id;
+    const char* title;
+  } cases[] = {
+      {command::kButtons, "Buttons"},
+      {command::kStyles, "Styles"},
+      {command::kAddBookmark, "Add bookmark"},
+      {command::kExportBookmarks, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    CommandState state;
+    ASSERT_TRUE(view->OnUpdateCommand(c.id, state));
+    EXPECT_TRUE(state.enabled);
+    bool opened = false;
+    QString title;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        opened = true;
+        title = dialog->windowTitle();
+        dialog->close();
+      }
+    });
+    EXPECT_TRUE(view->OnCommand(c.id));
+    EXPECT_TRUE(opened);
+    if (c.title) {
+      EXPECT_EQ(title, QString::fromUtf8(c.title));
     }
-  });
-  EXPECT_TRUE(view->OnCommand(command::kButtons));
-  EXPECT_EQ(title, QStringLiteral("Buttons"));
+  }
+  EXPECT_EQ(view->Controller().GetDocument()->State().BookmarkCount(), 0);  // cancelled
 }
 
 TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
@@ -194,6 +218,38 @@ TEST_F(CTextViewInputTest, TypedNumberStaysAfterItsBoxHides) {
   EXPECT_EQ(QApplication::focusWidget(), view);
   QTest::keyClicks(view, "50%");
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+}
+
+// A key that ran its command types nothing: R bound to Rotate leaves the string alone, and a
+// number typed after it still jumps.
+TEST_F(CTextViewInputTest, ABoundLetterRunsItsCommandAndTypesNothing) {
+  const KeyBindings saved = KeyBindings::Table();
+  constexpr int kRotateRow = 13;
+  ASSERT_EQ(KeyBindings::Table().Action(kRotateRow).command, command::kRotate);
+  KeyBindings::Table().AssignKey(kRotateRow, vk::LetterA + ('R' - 'A'));
+  QTest::keyClick(view, Qt::Key_R, Qt::NoModifier);
+  QTest::keyClick(view, Qt::Key_R, Qt::NoModifier);
+  EXPECT_EQ(view->Controller().Display().orientation, 1800);
+  EXPECT_EQ(view->Controller().TypedText(), u"");
+  QTest::keyClicks(view, "50%");
+  EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
+  KeyBindings::Table() = saved;
+  view->OnCommand(command::kRotate);
+  view->OnCommand(command::kRotate);
+}
+
+// Enter completes a typed number as "g" would while its box shows; with no number it is the
+// key it is bound to.
+TEST_F(CTextViewInputTest, EnterOnATypedNumberJumps) {
+  view->SetCommandQueue(queue);
+  QTest::keyClicks(view, "12");
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(Start(), (FilePos{12, 0, 0}));
+  EXPECT_EQ(view->Controller().TypedText(), u"");
+  EXPECT_FALSE(view->Controller().Scene().inputVisible);
+  EXPECT_EQ(Drain(), std::vector<unsigned>{});
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(Drain(), std::vector<unsigned>{command::kFullscreen});
 }
 
 TEST_F(CTextViewInputTest, WheelNotchUpScrollsFiveLinesBack) {

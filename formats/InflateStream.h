@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tovin {
+
+// The uncompressed bytes of one raw deflate stream, read forwards in pieces, with random access:
+// while it inflates it keeps a checkpoint (the 32 KB window and the bit position in the input)
+// about every megabyte of output, and a move to an offset resumes from the nearest checkpoint
+// before it instead of from the start. At most kMaxCheckpoints are kept, spaced further apart in
+// a larger stream, so the memory stays bounded whatever the stream claims.
+//
+// The stream never delivers more than its declared size nor reads more input than its
+// compressed size; a deflate error ends its data there.
+class InflateStream {
+ public:
+  // Reads up to n compressed bytes at offset (from the stream's start) into buffer; answers the
+  // count, 0 at the end or on error.
+  using Input = std::function<int(std::uint32_t offset, std::uint8_t* buffer, int n)>;
+
+  static constexpr int kMaxCheckpoints = 128;
+  static constexpr std::uint32_t kCheckpointSpacing = 1 << 20;
+
+  // checkpointSpacing: the least output between two checkpoints.
+  InflateStream(int inputBlockSize, Input input,
+                std::uint32_t checkpointSpacing = kCheckpointSpacing);
+  ~InflateStream();
+  InflateStream(const InflateStream&) = delete;
+  InflateStream& operator=(const InflateStream&) = delete;
+
+  // Starts a new stream (its checkpoints are dropped) of the given sizes.
+  void Start(std::uint32_t compressedSize, std::uint32_t size);
+  // Inflates up to n bytes at the position into out; fewer at the end of the data.
+  int Read(std::uint8_t* out, int n);
+  // Moves the position to offset (at most the size), inflating what lies between the nearest
+  // checkpoint and offset.
+  void MoveTo(std::uint32_t offset);
+  std::uint32_t Position() const { return position_; }
+
+  // How many checkpoints are kept now.
+  std::size_t CheckpointCount() const { return checkpoints_.size(); }
+
+ private:
+  struct Checkpoint {
+    std::uint32_t output;  // offset in the uncompressed bytes
+    std::uint32_t input;   // offset of the first whole input byte after the point
+    int bits;              // bits of the byte before input still to be read
+    std::vector<std::uint8_t> window;
+  };
+  struct Inflater;
+
+  void Restart(const Checkpoint* from);
+  void KeepCheckpoint(std::uint32_t output);
+  bool Refill();
+
+  std::unique_ptr<Inflater> inflater_;
+  Input input_;
+  std::vector<std::uint8_t> inputBuffer_;
+  std::vector<Checkpoint> checkpoints_;
+  std::uint32_t compressedSize_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t leastSpacing_;
+  std::uint32_t spacing_ = kCheckpointSpacing;
+  std::uint32_t nextCheckpoint_ = 0;  // the output at which the next checkpoint is due
+  std::uint32_t inputOffset_ = 0;     // of the next compressed byte to fetch
+  std::uint32_t position_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace tovin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/FileSource.h"
+
+namespace tovin {
+
+// Up to n bytes of a plain source from offset on, read block by block; fewer at its end.
+std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset, std::size_t n);
+
+// A book whose text is stored in packed pieces (the records of a Palm DOC book, the blocks of a
+// TCR book) and presented as one plain byte sequence for the text reader. The subclass opens the
+// file, fills the piece table and unpacks one piece at a time; reading, seeking and the size
+// are the same for every such book.
+class PackedSource : public FileSource {
+ public:
+  std::uint32_t Size() override { return total_; }
+  // Reads from the position on, piece by piece, until the block is full or the text ends. A piece
+  // that cannot be read, or unpacks to another length than its table entry says, ends the text:
+  // the call gives 0.
+  int ReadBlock(std::uint8_t* buffer) override;
+  // Rounded down to the block size; total when at or past the end.
+  void Seek(std::uint32_t offset) override;
+
+ protected:
+  struct Piece {
+    std::uint32_t textStart;
+    std::uint32_t textLength;
+    std::uint32_t fileOffset;
+    std::uint32_t storedLength;
+  };
+
+  PackedSource(std::u16string path, int blockSize);
+
+  // Appends a piece after the last one; false (and nothing added) when the text would grow past
+  // kMaxSourceSize.
+  bool AddPiece(std::uint32_t textLength, std::uint32_t fileOffset, std::uint32_t storedLength);
+  // Forgets every piece: the book then has no text.
+  void Clear();
+  // Up to n bytes of the file at offset; fewer at the end of the file or on an error.
+  std::vector<std::uint8_t> RawReadAt(std::uint64_t offset, std::size_t n);
+  // prefix followed by the size on disk divided by the text length, as "%.2f)" ("0.00" for an
+  // empty text).
+  std::u16string Ratio(std::u16string_view prefix);
+
+  // Unpacks the stored bytes of a piece into text (cleared first).
+  virtual void Unpack(std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& text) = 0;
+
+ private:
+  // The text of piece i, unpacked once for as long as reading stays inside it; nullptr when it
+  // cannot be read or unpacks to the wrong length.
+  const std::vector<std::uint8_t>* PieceText(std::size_t i);
+
+  std::vector<Piece> pieces_;
+  std::uint32_t total_ = 0;
+  std::uint32_t position_ = 0;
+  std::size_t cached_ = SIZE_MAX;
+  std::vector<std::uint8_t> cachedText_;
+};
+
+}  // namespace tovin

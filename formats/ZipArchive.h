@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/FileSource.h"
+
+namespace tovin {
+
+class InflateStream;
+
+// A ZIP archive: its folder tree read once from the central directory, moves between folders
+// and listing, and, once a member is selected, the member's uncompressed bytes as a FileSource,
+// so every reader works on archive members unchanged. Members are stored or deflated; a seek
+// inside a deflated member resumes from the nearest inflate checkpoint.
+//
+// Every failure is only false; the caller says "Invalid or unsupported ZIP file" or that the
+// book did not open. Selecting an encrypted member, or one packed by a method other than
+// storing and deflating, also reports "Unsupported ZIP member". CRC-32 values are not checked.
+class ZipArchive final : public FileSource {
+ public:
+  // Opens the archive file at once; the tree is empty until ScanArchive.
+  explicit ZipArchive(std::u16string path, int blockSize = BlockSize());
+  ~ZipArchive() override;
+
+  // Reads the central directory and builds the folder tree; the current folder is then the top.
+  // Fails for a file that is not an archive, a truncated one, one that needs 64-bit fields, or
+  // one that holds two entries of the same path.
+  bool ScanArchive();
+
+  // ".." is the parent folder (false at the top); otherwise a path of folder names split at "/",
+  // from the top when it begins with "/", else from the current folder. A missing part, or one
+  // naming a member, fails and leaves the current folder as it was.
+  bool ChangeFolder(std::u16string_view path);
+  // Makes the member of the current folder with exactly that name the source's bytes, from
+  // their start.
+  bool SelectMember(std::u16string_view name);
+
+  // The current folder's entries in name order; size is a member's uncompressed size.
+  void BeginList();
+  bool NextEntry(std::u16string& name, bool& isFolder, std::uint64_t& size);
+  // True, with its name, when the top folder holds exactly one entry and it is a member.
+  bool SingleMemberName(std::u16string& name) const;
+
+  std::uint32_t Size() override;
+  int ReadBlock(std::uint8_t* buffer) override;
+  void Seek(std::uint32_t offset) override;
+  // "No open file", "ZIP, stored" (also for an empty member) or "ZIP, deflated (0.37)", the
+  // compressed size over the uncompressed one.
+  std::u16string Describe() override;
+
+ private:
+  struct Node;
+  using Entries = std::map<std::u16string, std::unique_ptr<Node>>;
+
+  bool AddMember(const std::u16string& path, std::unique_ptr<Node> member);
+  // Reads bytes.size() bytes of the file at offset; false when fewer are there.
+  bool ReadAt(std::uint64_t offset, std::vector<std::uint8_t>& bytes);
+  bool Locate(Node& member);
+  int ReadCompressed(std::uint32_t offset, std::uint8_t* buffer, int n);
+  std::uint32_t MemberSize() const;
+
+  std::unique_ptr<Node> root_;
+  Node* current_;
+  Entries::const_iterator listCursor_;
+  bool listing_ = false;
+  Node* member_ = nullptr;
+  std::unique_ptr<InflateStream> inflater_;
+  std::uint32_t directoryOffset_ = 0;
+  std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
+  bool parked_ = false;               // moved to the member's end: nothing more to read
+};
+
+}  // namespace tovin

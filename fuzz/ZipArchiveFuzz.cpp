@@ -1,0 +1,71 @@
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "formats/ZipArchive.h"
+#include "platform/ErrorReport.h"
+
+namespace {
+
+std::filesystem::path archivePath;
+
+// Lists every folder below the current one and reads every member of it, seeking back and forth.
+void Walk(tovin::ZipArchive& archive, int depth, std::uint32_t seekSeed) {
+  std::vector<std::u16string> folders, members;
+  archive.BeginList();
+  std::u16string name;
+  bool isFolder = false;
+  std::uint64_t size = 0;
+  while (archive.NextEntry(name, isFolder, size)) (isFolder ? folders : members).push_back(name);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(archive.BlockSizeOf()));
+  for (const std::u16string& member : members) {
+    if (!archive.SelectMember(member)) continue;
+    archive.Describe();
+    std::uint32_t total = 0;
+    // Bounded: a member may claim 2 GB; a few megabytes show how it behaves.
+    while (total < (4u << 20)) {
+      int n = archive.ReadBlock(block.data());
+      if (n <= 0) break;
+      total += static_cast<std::uint32_t>(n);
+    }
+    archive.Seek(seekSeed % (total + 1));
+    archive.ReadBlock(block.data());
+    archive.Seek(0);
+    archive.ReadBlock(block.data());
+  }
+  if (depth > 8) return;
+  for (const std::u16string& folder : folders) {
+    if (!archive.ChangeFolder(folder)) continue;
+    Walk(archive, depth + 1, seekSeed * 31 + 7);
+    archive.ChangeFolder(u"..");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto dir = std::filesystem::temp_directory_path() / "tovin-fuzz-zip";
+  std::filesystem::create_directories(dir);
+  setenv("TOVIN_CONFIG_DIR", (dir / "config").c_str(), 1);
+  archivePath = dir / ("archive-" + std::to_string(getpid()) + ".zip");
+  tovin::SetErrorSink([](const std::u16string&) {});
+  return 0;
+}
+
+// The first byte picks the block size; the rest is the archive file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  {
+    std::ofstream out(archivePath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  tovin::ZipArchive archive(archivePath.u16string(), 64 << (data[0] % 12));
+  if (!archive.ScanArchive()) return 0;
+  std::u16string single;
+  archive.SingleMemberName(single);
+  Walk(archive, 0, data[0]);
+  return 0;
+}

@@ -1,0 +1,62 @@
+#include "layout/HyphenationLanguage.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+// Enough text to tell the script of a book; a few paragraphs are fetched at most.
+constexpr std::size_t kSampleLetters = 2000;
+constexpr int kSampleParagraphs = 50;
+
+// A FictionBook shows its description as its last body, one item a paragraph: the title's
+// "lang" item, the first one, names the book's language.
+std::u16string DescribedLanguage(TextFile& book) {
+  constexpr std::u16string_view kItem = u"\u00A0\u00A0lang: ";
+  const int body = book.BodyCount() - 1;
+  if (body < 1 || book.BodyName(body) != u"#Description") return {};
+  for (int p = 0; p < book.ParagraphCount(body); ++p) {
+    const Paragraph paragraph = book.GetParagraph(body, p);
+    const std::u16string_view text = paragraph.Text();
+    if (!text.starts_with(kItem)) continue;
+    std::u16string_view language = text.substr(kItem.size());
+    while (!language.empty() && language.back() == u' ') language.remove_suffix(1);
+    return std::u16string(language);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
+                                      std::string_view locale) {
+  if (!bookLanguage.empty()) return ToUtf8(bookLanguage);
+  std::size_t cyrillic = 0;
+  std::size_t latin = 0;
+  for (char16_t c : sample) {
+    if (!u_isalpha(c)) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(c, &status);
+    if (script == USCRIPT_CYRILLIC) ++cyrillic;
+    if (script == USCRIPT_LATIN) ++latin;
+  }
+  if (cyrillic > 0 && cyrillic >= latin) return "ru";
+  if (latin > 0) return "en";
+  return std::string(locale);
+}
+
+std::string HyphenationLanguageOf(Document& document, std::string_view locale) {
+  std::u16string sample;
+  const int count = document.Main().ParagraphCount(0);
+  for (int p = 0; p < count && p < kSampleParagraphs && sample.size() < kSampleLetters; ++p)
+    sample += document.Main().GetParagraph(0, p).Text();
+  return ChooseHyphenationLanguage(DescribedLanguage(document.Main()), sample, locale);
+}
+
+}  // namespace tovin

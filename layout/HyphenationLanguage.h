@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovin {
+
+class Document;
+
+// The language whose patterns hyphenate a book: the book's own (bookLanguage, as "ru" or
+// "en-GB"), else the script most of sample's letters are written in (Cyrillic: "ru", Latin:
+// "en"), else the user's locale ("de_DE").
+std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
+                                      std::string_view locale);
+
+// The same for an open book: a FictionBook's "lang", else the script of the first paragraphs of
+// its main body.
+std::string HyphenationLanguageOf(Document& document, std::string_view locale);
+
+}  // namespace tovin

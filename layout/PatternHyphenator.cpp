@@ -1,0 +1,141 @@
+#include "layout/PatternHyphenator.h"
+
+#include <hyphen.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "layout/Hyphenation.h"
+
+namespace tovin {
+
+namespace {
+
+// Dictionaries name themselves hyph_LANG.dic or hyph_LANG_REGION.dic.
+std::filesystem::path FindDictionary(std::string_view language, const std::filesystem::path& folder) {
+  std::error_code error;
+  auto exact = [&](const std::string& name) {
+    std::filesystem::path file = folder / ("hyph_" + name + ".dic");
+    return std::filesystem::is_regular_file(file, error) ? file : std::filesystem::path();
+  };
+  std::string name(language);
+  std::replace(name.begin(), name.end(), '-', '_');
+  if (auto file = exact(name); !file.empty()) return file;
+  const std::string lang = name.substr(0, name.find('_'));
+  if (lang == "en")
+    if (auto file = exact("en_US"); !file.empty()) return file;
+  if (auto file = exact(lang); !file.empty()) return file;
+  std::vector<std::filesystem::path> regional;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with("hyph_" + lang + "_") && file.ends_with(".dic")) regional.push_back(entry.path());
+  }
+  std::sort(regional.begin(), regional.end());
+  return regional.empty() ? std::filesystem::path() : regional.front();
+}
+
+bool IsWordCharacter(char16_t c) { return u_isalpha(c) != 0; }
+
+}  // namespace
+
+std::unique_ptr<PatternHyphenator> PatternHyphenator::ForLanguage(std::string_view language,
+                                                                  const std::filesystem::path& folder) {
+  if (language.empty()) return nullptr;
+  std::filesystem::path file = FindDictionary(language, folder);
+  if (file.empty()) return nullptr;
+  HyphenDict* dict = hnj_hyphen_load(file.c_str());
+  if (!dict) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open(dict->cset[0] ? dict->cset : "UTF-8", &status);
+  if (U_FAILURE(status)) {
+    hnj_hyphen_free(dict);
+    return nullptr;
+  }
+  return std::unique_ptr<PatternHyphenator>(new PatternHyphenator(dict, converter, std::move(file)));
+}
+
+PatternHyphenator::PatternHyphenator(HyphenDict* dict, UConverter* converter, std::filesystem::path file)
+    : dict_(dict),
+      converter_(converter),
+      file_(std::move(file)),
+      // Dictionaries that name no minimum mean 2, as the library does.
+      leftMin_(dict->lhmin > 0 ? dict->lhmin : 2),
+      rightMin_(dict->rhmin > 0 ? dict->rhmin : 2) {}
+
+PatternHyphenator::~PatternHyphenator() {
+  ucnv_close(converter_);
+  hnj_hyphen_free(dict_);
+}
+
+void PatternHyphenator::MarkHyphenationPoints(Paragraph& paragraph) const {
+  if (paragraph.flags & kParaHyphenated) return;
+  paragraph.flags |= kParaHyphenated;
+  if (paragraph.IsEmpty()) return;
+  std::vector<Attr>& attrs = paragraph.MutableAttrs();
+  MarkHyphenationPoints(paragraph.Text(), attrs);
+}
+
+void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text, std::span<Attr> attrs) const {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsWordCharacter(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && IsWordCharacter(text[end])) ++end;
+    if (static_cast<int>(end - i) >= leftMin_ + rightMin_) MarkWord(text.substr(i, end - i), attrs.subspan(i));
+    i = end;
+  }
+}
+
+void PatternHyphenator::MarkWord(std::u16string_view word, std::span<Attr> attrs) const {
+  lower_.resize(word.size());
+  for (std::size_t k = 0; k < word.size(); ++k) lower_[k] = static_cast<char16_t>(u_tolower(word[k]));
+  auto known = cache_.find(lower_);
+  if (known == cache_.end()) {
+    if (cache_.size() >= kCachedWords) cache_.clear();
+    known = cache_.emplace(lower_, PointsOf(lower_)).first;
+  }
+  for (std::uint16_t at : known->second) attrs[at] |= kAttrHyphenBefore;
+}
+
+std::vector<std::uint16_t> PatternHyphenator::PointsOf(const std::u16string& lower) const {
+  std::vector<std::uint16_t> points;
+  // At most four bytes a unit in any character set the dictionaries use.
+  bytes_.resize(lower.size() * 4 + 1);
+  offsets_.resize(bytes_.size());
+  char* target = bytes_.data();
+  const UChar* source = lower.data();
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_resetFromUnicode(converter_);
+  ucnv_fromUnicode(converter_, &target, bytes_.data() + bytes_.size(), &source, source + lower.size(),
+                   offsets_.data(), true, &status);
+  if (U_FAILURE(status)) return points;
+  const int size = static_cast<int>(target - bytes_.data());
+  hyphens_.assign(static_cast<std::size_t>(size) + 5, '0');
+  char** rep = nullptr;
+  int* pos = nullptr;
+  int* cut = nullptr;
+  const int failed = hnj_hyphen_hyphenate2(dict_, bytes_.data(), size, hyphens_.data(), nullptr, &rep, &pos, &cut);
+  const int length = static_cast<int>(lower.size());
+  for (int b = 0; !failed && b + 1 < size; ++b) {
+    // A point after byte b starts the next line with the character of byte b + 1; replacing
+    // (non-standard) points are not offered.
+    if (!(hyphens_[static_cast<std::size_t>(b)] & 1) || (rep && rep[b])) continue;
+    const int next = offsets_[static_cast<std::size_t>(b) + 1];
+    if (next == offsets_[static_cast<std::size_t>(b)] || next > 0xFFFF) continue;
+    if (next >= leftMin_ && length - next >= rightMin_) points.push_back(static_cast<std::uint16_t>(next));
+  }
+  if (rep) {
+    for (int b = 0; b < size; ++b) std::free(rep[b]);
+    std::free(rep);
+    std::free(pos);
+    std::free(cut);
+  }
+  return points;
+}
+
+}  // namespace tovin

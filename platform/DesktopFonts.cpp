@@ -1,0 +1,63 @@
+#include "platform/DesktopFonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+bool Installed(FcConfig* config, const char* family) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(config, pattern, objects);
+  const bool found = fonts && fonts->nfont > 0;
+  if (fonts) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
+std::string SerifMatch(FcConfig* config) {
+  std::string family = "serif";
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif"));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+      family = reinterpret_cast<const char*>(name);
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+std::u16string FindSerifFace() {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return u"serif";
+  std::string face;
+  for (const char* family : {"DejaVu Serif", "Liberation Serif"}) {
+    if (Installed(config, family)) {
+      face = family;
+      break;
+    }
+  }
+  if (face.empty()) face = SerifMatch(config);
+  FcConfigDestroy(config);
+  return FromUtf8(face);
+}
+
+}  // namespace
+
+const std::u16string& DesktopSerifFace() {
+  static const std::u16string face = FindSerifFace();
+  return face;
+}
+
+}  // namespace tovin

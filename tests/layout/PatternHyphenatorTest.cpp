@@ -1,0 +1,111 @@
+#include "layout/PatternHyphenator.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "fakes/TempDir.h"
+#include "layout/HyphenationLanguage.h"
+#include "layout/Hyphenation.h"
+#include "formats/StyleTable.h"
+#include "platform/Utf.h"
+#include "records/Book.h"
+
+namespace tovin {
+namespace {
+
+// The word with "-" before every character that carries a point.
+std::u16string Shown(const PatternHyphenator& patterns, std::u16string_view text) {
+  std::vector<Attr> attrs(text.size(), 0);
+  patterns.MarkHyphenationPoints(text, attrs);
+  std::u16string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (attrs[i] & kAttrHyphenBefore) out += u'-';
+    out += text[i];
+  }
+  return out;
+}
+
+TEST(PatternHyphenatorTest, InstalledDictionariesHyphenateTheirLanguage) {
+  struct Case {
+    const char* language;
+    std::u16string text;
+    std::u16string shown;
+  };
+  // Russian patterns come in KOI8-R, the others in UTF-8; the points are the dictionaries' own
+  // (the Russian one offers fewer than the built-in rule).
+  const Case cases[] = {
+      {"en", u"hyphenation", u"hy-phen-ation"},
+      {"en_US", u"Hyphenation, reader!", u"Hy-phen-ation, reader!"},
+      {"ru", u"программирование", u"программи-ро-ва-ние"},
+      {"ru_RU", u"Предложение", u"Пред-ложе-ние"},
+      {"de", u"Silbentrennung", u"Sil-ben-tren-nung"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    auto patterns = PatternHyphenator::ForLanguage(c.language);
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(Shown(*patterns, c.text), c.shown);
+  }
+  EXPECT_EQ(PatternHyphenator::ForLanguage("xx"), nullptr);
+  EXPECT_EQ(PatternHyphenator::ForLanguage(""), nullptr);
+}
+
+// A dictionary's own minimums: no point leaves fewer letters at either end.
+TEST(PatternHyphenatorTest, PointsHonourTheDictionaryMinimums) {
+  testing::TempDir dir;
+  std::ofstream(dir.File("hyph_zz.dic")) << "UTF-8\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 4\n1a1\n";
+  auto patterns = PatternHyphenator::ForLanguage("zz", dir.Path());
+  ASSERT_NE(patterns, nullptr);
+  // Every "a" offers a point on both sides; only those with 3 letters before and 4 after stay.
+  EXPECT_EQ(Shown(*patterns, u"bababababa"), u"bab-a-b-a-baba");
+  EXPECT_EQ(Shown(*patterns, u"bababa"), u"bababa");
+  // A paragraph is marked once, and flagged.
+  Paragraph paragraph;
+  for (char16_t c : std::u16string_view(u"bababababa")) paragraph.Append(c, 0);
+  patterns->MarkHyphenationPoints(paragraph);
+  EXPECT_TRUE(paragraph.flags & kParaHyphenated);
+}
+
+TEST(PatternHyphenatorTest, TheLanguageComesFromTheBookTheScriptOrTheLocale) {
+  struct Case {
+    std::u16string book;
+    std::u16string sample;
+    const char* locale;
+    const char* language;
+  };
+  const Case cases[] = {
+      {u"de", u"Часы не останавливались", "en_US", "de"},
+      {u"", u"Часы не останавливались, clock", "en_US", "ru"},
+      {u"", u"The clock would not stop, часы", "ru_RU", "en"},
+      {u"", u"1984 — 2024", "uk_UA", "uk_UA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    EXPECT_EQ(ChooseHyphenationLanguage(c.book, c.sample, c.locale), c.language);
+  }
+}
+
+// A FictionBook names its language in its title; a plain text has only its script.
+TEST(PatternHyphenatorTest, ABookOfItsOwnLanguage) {
+  testing::ScopedSettings settings;
+  LoadStyles();
+  const auto fb2 = settings.Dir().File("book.fb2");
+  std::ofstream(fb2) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                        "<description><title-info><book-title>Uhren</book-title><lang>de</lang>"
+                        "</title-info><src-title-info><lang>en</lang></src-title-info></description>"
+                        "<body><section><p>The clock would not stop.</p></section></body></FictionBook>";
+  const auto txt = settings.Dir().File("book.txt");
+  std::ofstream(txt) << "The clock would not stop.\n";
+  auto book = Book::Open(FromUtf8(fb2.string()));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "de");
+  book = Book::Open(FromUtf8(txt.string()));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "en");
+}
+
+}  // namespace
+}  // namespace tovin

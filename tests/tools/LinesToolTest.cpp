@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/TempDir.h"
+#include "tools/ToolRunner.h"
+
+namespace tovin {
+namespace {
+
+using testing::RunTool;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class LinesToolTest : public ::testing::Test {
+ protected:
+  LinesToolTest() {
+    std::ofstream out(book);
+    for (int i = 0; i < 40; ++i)
+      out << "Paragraph " << i << ": extraordinarily unremarkable clocks would not stop, so "
+          << "they wound them again.\n";
+  }
+  std::vector<std::string> Run(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"lines", book.string(), "--width", "300", "--height", "240"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto result = RunTool(args, config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Lines(result.out);
+  }
+
+  testing::TempDir config;
+  testing::TempDir work;
+  std::filesystem::path book = work.File("clock.txt");
+};
+
+// Every line of the page once, stacked from each column's top, hyphenated lines flagged and
+// shown without their hyphen; the next page starts where "render --pages" says.
+TEST_F(LinesToolTest, PrintsThePageAsLaidOut) {
+  const std::regex shape(R"((\d) (\d+) (\d+) (\d+),(\d+),0 ([01]) \|(.*)\|)");
+  for (const char* columns : {"1", "2"}) {
+    SCOPED_TRACE(columns);
+    const std::vector<std::string> lines = Run({"--columns", columns});
+    ASSERT_GT(lines.size(), 4u);
+    int hyphens = 0;
+    int expectedY = 0;
+    std::string column = "0";
+    for (const std::string& line : lines) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+      if (m[1] != column) {
+        column = m[1];
+        expectedY = 0;
+      }
+      EXPECT_EQ(std::stoi(m[2]), expectedY) << line;
+      expectedY += std::stoi(m[3]);
+      EXPECT_LE(expectedY, 240);
+      if (m[6] == "1") {
+        ++hyphens;
+        EXPECT_NE(m[7].str().back(), '-') << line;
+      }
+    }
+    // The desktop's defaults hyphenate these long words.
+    EXPECT_GT(hyphens, 0);
+  }
+  auto pages = RunTool({"render", book.string(), "--width", "300", "--height", "240", "--pages"},
+                       config.Path());
+  const std::vector<std::string> starts = Lines(pages.out);
+  ASSERT_GT(starts.size(), 2u);
+  const std::vector<std::string> second = Run({"--page", "2"});
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second[0].find(" " + starts[1] + " "), std::string::npos) << second[0];
+
+  auto bad = RunTool({"lines", book.string(), "--width", "300", "--height", "240", "--pages"},
+                     config.Path());
+  EXPECT_EQ(bad.status, 2);
+}
+
+}  // namespace
+}  // namespace tovin

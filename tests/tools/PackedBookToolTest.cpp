@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fakes/PackedBookWriter.h"
+#include "fakes/TempDir.h"
+#include "tools/ToolRunner.h"
+
+namespace tovin {
+namespace {
+
+using testing::FileBytes;
+using testing::RunTool;
+
+// A Russian text in windows-1251 with indented paragraphs, long enough for several records,
+// blocks and pages.
+std::string Source() {
+  std::string text;
+  for (int i = 0; i < 400; ++i)
+    text += "  \xd7\xe0\xf1\xfb \xed\xe5 \xee\xf1\xf2\xe0\xed\xe0\xe2\xeb\xe8\xe2\xe0\xeb\xe8\xf1\xfc, "
+            "\xe8 \xe8\xf5 \xe7\xe0\xe2\xee\xe4\xe8\xeb\xe8 \xf1\xed\xee\xe2\xe0 " + std::to_string(i) + ".\r\n";
+  return text;
+}
+
+class PackedBookToolTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.File(name), std::ios::binary) << bytes;
+    return dir.File(name).string();
+  }
+  testing::TempDir dir;
+  testing::TempDir config;
+};
+
+// Palm DOC and TCR books read, detect and render exactly as the text they were made from.
+TEST_F(PackedBookToolTest, PackedBooksReadAsTheirText) {
+  const std::string text = Source();
+  const std::string plain = Write("book.txt", text);
+  const std::string books[] = {Write("packed.pdb", testing::MakePalmDoc(text, 2)),
+                               Write("stored.pdb", testing::MakePalmDoc(text, 1)),
+                               Write("book.tcr", testing::MakeTcr(text))};
+  auto run = [&](std::vector<std::string> args) {
+    auto result = RunTool(args, config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("Invalid"), std::string::npos) << result.err;
+    return result.out;
+  };
+  const std::string detect = run({"detect", plain});
+  EXPECT_EQ(detect, "format 1 Indented first line\nencoding 1251 ANSI - Cyrillic\n");
+  const std::string paragraphs = run({"paragraphs", plain, "--attrs"});
+  const std::string pages = run({"render", plain, "--width", "300", "--height", "200", "--pages"});
+  run({"render", plain, "--width", "300", "--height", "200", "--page", "3", "--out",
+       dir.File("plain.png").string()});
+  for (const std::string& book : books) {
+    SCOPED_TRACE(book);
+    EXPECT_EQ(run({"detect", book}), detect);
+    EXPECT_EQ(run({"paragraphs", book, "--attrs"}), paragraphs);
+    EXPECT_EQ(run({"render", book, "--width", "300", "--height", "200", "--pages"}), pages);
+    run({"render", book, "--width", "300", "--height", "200", "--page", "3", "--out",
+         dir.File("packed.png").string()});
+    EXPECT_EQ(FileBytes(dir.File("packed.png")), FileBytes(dir.File("plain.png")));
+  }
+}
+
+// A damaged book still opens, empty, after its one message; a database of another creator is
+// plain text.
+TEST_F(PackedBookToolTest, DamagedAndForeignDatabases) {
+  std::string damaged = testing::MakePalmDoc(Source(), 1);
+  // More database records than there are: the entry that would end the last text record is text.
+  testing::PutBe16(damaged, 76, 200);
+  auto result = RunTool({"paragraphs", Write("bad.pdb", damaged)}, config.Path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.err.find("Invalid or unsupported PDB file"), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "body 0 Main paragraphs 1 chars 0\n0 0 0 0x00 0 0 0 ||\n");
+
+  result = RunTool({"paragraphs", Write("bad.tcr", "!!8-Bit!!\x05" "ab")}, config.Path());
+  EXPECT_NE(result.err.find("Invalid or unsupported TCR file"), std::string::npos) << result.err;
+
+  std::string foreign = testing::PalmDatabase({testing::PalmDocHeader(1, 4, 1, 4096), "text"}, "TEXt", "BOOK");
+  result = RunTool({"paragraphs", Write("foreign.pdb", foreign)}, config.Path());
+  EXPECT_EQ(result.err.find("Invalid"), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("BOOK"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tovin

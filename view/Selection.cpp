@@ -1,0 +1,128 @@
+#include "view/Selection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Attr.h"
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "layout/TextFormatter.h"
+
+namespace tovin {
+
+namespace {
+
+// The position after a column's last line: the next column's first line, or the page's end.
+FilePos PositionAfterColumn(const TextFormatter& formatter, int column) {
+  const auto& lines = formatter.Lines();
+  std::size_t index = 0;
+  for (int i = 0; i <= column; ++i) index += static_cast<std::size_t>(formatter.ColumnLineCount(i));
+  return index < lines.size() ? lines[index].position : formatter.PageEnd();
+}
+
+HitResult HitLine(const LineRecord& line, int x) {
+  const FilePos start = line.position;
+  if ((line.flags & LineImage) || x < 0) return {start, false};
+  const std::size_t count =
+      std::min({static_cast<std::size_t>(std::max(line.length, 0)), line.widths.size(),
+                line.text.size()});
+  int right = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    right += line.widths[i];
+    if (x < right) return {{start.para, start.offset + static_cast<int>(i), start.body}, true};
+  }
+  return {{start.para, start.offset + line.length, start.body}, false};
+}
+
+// The highlighted characters of a line, as first and end index (a line's highlight is one run).
+std::pair<int, int> HighlightOf(const LineRecord& line) {
+  int first = -1;
+  int end = -1;
+  for (std::size_t i = 0; i < line.attrs.size(); ++i)
+    if (line.attrs[i] & kAttrHighlight) {
+      if (first < 0) first = static_cast<int>(i);
+      end = static_cast<int>(i) + 1;
+    }
+  return {first, end};
+}
+
+}  // namespace
+
+HitResult HitTest(const TextFormatter& formatter, Point page) {
+  const int columnWidth = std::max(formatter.ColumnWidth(), 1);
+  if (page.x < 0) return {formatter.PageStart(), false};
+  const int column = page.x / columnWidth;
+  if (column >= formatter.ColumnCount()) return {formatter.PageEnd(), false};
+  const auto lines = formatter.ColumnLines(column);
+  if (lines.empty()) return {PositionAfterColumn(formatter, column), false};
+  if (page.y < 0) return {lines.front().position, false};
+  int top = 0;
+  for (const LineRecord& line : lines) {
+    if (page.y < top + line.height)
+      return HitLine(line, page.x - column * columnWidth - formatter.Margin() - line.x);
+    top += line.height;
+  }
+  return {PositionAfterColumn(formatter, column), false};
+}
+
+std::vector<Rect> Selection::Set(TextFormatter& formatter, const FilePos& start, int length) {
+  std::vector<Rect> changed;
+  const bool same = start == start_ && length == length_;
+  start_ = start;
+  length_ = std::max(length, 0);
+  if (same) return changed;
+  const auto& lines = formatter.Lines();
+  std::vector<std::pair<int, int>> before;
+  before.reserve(lines.size());
+  for (const LineRecord& line : lines) before.push_back(HighlightOf(line));
+  if (!formatter.SetHighlight(start_, length_)) return changed;
+  const int columnWidth = formatter.ColumnWidth();
+  std::size_t index = 0;
+  for (int column = 0; column < formatter.ColumnCount(); ++column) {
+    int top = 0;
+    Rect band{column * columnWidth, 0, (column + 1) * columnWidth, 0};
+    bool any = false;
+    for (const LineRecord& line : formatter.ColumnLines(column)) {
+      if (index < before.size() && HighlightOf(line) != before[index]) {
+        if (!any) band.top = top;
+        band.bottom = top + line.height;
+        any = true;
+      }
+      top += line.height;
+      ++index;
+    }
+    if (any) changed.push_back(band);
+  }
+  return changed;
+}
+
+std::optional<std::u16string> Selection::Text(Document& document) const {
+  if (length_ < 1) return std::nullopt;
+  const int body = start_.body;
+  const int count = document.TextFileFor(body).ParagraphCount(body);
+  std::u16string text;
+  text.reserve(static_cast<std::size_t>(length_));
+  std::size_t remaining = static_cast<std::size_t>(length_);
+  for (int para = start_.para; remaining > 0 && para >= 0 && para < count; ++para) {
+    const Paragraph paragraph = document.GetParagraph(body, para);
+    std::u16string_view piece = paragraph.Text();
+    if (para == start_.para) {
+      piece.remove_prefix(std::min(piece.size(), static_cast<std::size_t>(std::max(start_.offset, 0))));
+    } else {
+      text += u"\r\n";
+    }
+    piece = piece.substr(0, remaining);
+    text += piece;
+    remaining -= piece.size();
+  }
+  return text;
+}
+
+BookmarkProposal ProposeBookmark(const Selection& selection, Document& document,
+                                 const FilePos& top) {
+  if (selection.Length() > 0 && selection.Start().body == top.body)
+    if (auto text = selection.Text(document)) return {selection.Start(), std::move(*text)};
+  return {top, {}};
+}
+
+}  // namespace tovin
