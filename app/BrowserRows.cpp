@@ -59,8 +59,4 @@ int FileImage(std::u16string_view name, bool insideArchive) {
   return kImageOtherFile;
 }
 
-bool IsZipName(std::u16string_view name) {
-  return name.size() >= 5 && EndsWithIgnoringCase(name, u".zip");
-}
-
 }  // namespace tovin

@@ -33,7 +33,4 @@ std::u16string SizeText(std::uint64_t bytes);
 // outside an archive.
 int FileImage(std::u16string_view name, bool insideArchive);
 
-// Whether a name ends with ".zip" (case ignored) and is long enough to be an archive's.
-bool IsZipName(std::u16string_view name);
-
 }  // namespace tovin

@@ -1,5 +1,6 @@
 #include "app/qt/BrowseDialog.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -47,6 +48,15 @@ void BrowseDialog::Refill() {
 }
 
 void BrowseDialog::accept() { ActivateCurrent(); }
+
+void BrowseDialog::keyPressEvent(QKeyEvent* event) {
+  // The list has no buttons to press: Enter goes into the current row or chooses it.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ActivateCurrent();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 void BrowseDialog::ActivateCurrent() {
   const int current = list_->CurrentItem();

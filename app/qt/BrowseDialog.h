@@ -28,6 +28,9 @@ class BrowseDialog : public QDialog {
   // Enter: activates the current row instead of closing.
   void accept() override;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ActivateCurrent();
 

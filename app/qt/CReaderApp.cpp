@@ -1,16 +1,15 @@
 #include "app/qt/CReaderApp.h"
 
 #include <QAbstractEventDispatcher>
-#include <QFileDialog>
 #include <QIcon>
 #include <QTimer>
 
 #include "settings/ColorProfile.h"
+#include "app/qt/BrowseDialog.h"
 #include "app/qt/HandOverQueue.h"
 #include "app/qt/QuitOnSignals.h"
 #include "app/ReaderOptions.h"
 #include "app/qt/SingleInstance.h"
-#include "formats/ArchiveMember.h"
 #include "records/Book.h"
 #include "layout/DecodeImage.h"
 #include "core/FileSource.h"
@@ -173,13 +172,7 @@ void CReaderApp::WriteOpenPath(const std::u16string& path) {
 }
 
 std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
-  // An archive holding one book at its top opens that book, as the browser will.
-  if (std::u16string member = SingleMemberPath(start); member != start) return member;
-  // A plain file dialog until the reader's own browser exists.
-  QString chosen =
-      QFileDialog::getOpenFileName(frame_.get(), QStringLiteral("Open"), ToQString(start));
-  if (!chosen.isEmpty()) start = FromQString(QFileInfo(chosen).absolutePath());
-  return FromQString(chosen);
+  return tovin::BrowseForFile(start, frame_.get());
 }
 
 bool CReaderApp::OpenBook(const std::u16string& path) {
