@@ -5,6 +5,7 @@
 
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
+#include "tools/ToolFixture.h"
 #include "tools/ToolRunner.h"
 
 namespace tovin {
@@ -14,15 +15,7 @@ using testing::BuildZip;
 using testing::RunTool;
 using testing::ZipMember;
 
-class ArchiveToolTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir.File(name), std::ios::binary) << bytes;
-    return dir.File(name).string();
-  }
-  testing::TempDir dir;
-  testing::TempDir config;
-};
+using ArchiveToolTest = testing::ToolFixture;
 
 TEST_F(ArchiveToolTest, ListShowsOneFolderOfTheArchive) {
   std::string archive = Write("books.zip", BuildZip({{"read-me.txt", "hello", false},

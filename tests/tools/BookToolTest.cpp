@@ -8,6 +8,7 @@
 #include "core/CodePages.h"
 
 #include "fakes/TempDir.h"
+#include "tools/ToolFixture.h"
 #include "tools/ToolRunner.h"
 
 namespace tovin {
@@ -15,15 +16,7 @@ namespace {
 
 using testing::RunTool;
 
-class BookToolTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir.File(name), std::ios::binary) << bytes;
-    return dir.File(name).string();
-  }
-  testing::TempDir dir;
-  testing::TempDir config;
-};
+using BookToolTest = testing::ToolFixture;
 
 TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
   struct Case {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fakes/TempDir.h"
+#include "tools/ToolFixture.h"
 #include "tools/ToolRunner.h"
 
 namespace tovin {
@@ -13,19 +14,13 @@ namespace {
 
 using testing::RunTool;
 
-class DictionaryToolTest : public ::testing::Test {
+class DictionaryToolTest : public testing::ToolFixture {
  protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir.File(name), std::ios::binary) << bytes;
-    return dir.File(name).string();
-  }
   void WriteGzip(const std::string& name, const std::string& bytes) {
     gzFile file = gzopen(dir.File(name).c_str(), "wb");
     gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
     gzclose(file);
   }
-  testing::TempDir dir;
-  testing::TempDir config;
 };
 
 TEST_F(DictionaryToolTest, ArticleFileBecomesADictionaryThatAnswersInflectedForms) {

@@ -6,6 +6,7 @@
 
 #include "fakes/PackedBookWriter.h"
 #include "fakes/TempDir.h"
+#include "tools/ToolFixture.h"
 #include "tools/ToolRunner.h"
 
 namespace tovin {
@@ -24,15 +25,7 @@ std::string Source() {
   return text;
 }
 
-class PackedBookToolTest : public ::testing::Test {
- protected:
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir.File(name), std::ios::binary) << bytes;
-    return dir.File(name).string();
-  }
-  testing::TempDir dir;
-  testing::TempDir config;
-};
+using PackedBookToolTest = testing::ToolFixture;
 
 // Palm DOC and TCR books read, detect and render exactly as the text they were made from.
 TEST_F(PackedBookToolTest, PackedBooksReadAsTheirText) {
