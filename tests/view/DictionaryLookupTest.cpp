@@ -105,5 +105,79 @@ TEST_F(DictionaryLookupTest, WordsTypedOverAnArticleLeadToTheirArticlesWithoutHi
   EXPECT_EQ(view->GetHistory().Size(), entries);
 }
 
+TEST_F(DictionaryLookupTest, ASelectionIsLookedUpFromTheContextMenu) {
+  host.menuChoice = kLookUpSelection;
+  const Point from = testing::PagePointOf(*view->Formatter(), 2, 22);
+  const Point to = testing::PagePointOf(*view->Formatter(), 2, 26);
+  view->OnButtonDown(from);
+  view->OnMouseMove(to);
+  view->OnButtonUp(to);
+  ASSERT_EQ(host.menus.size(), 1u);
+  EXPECT_EQ(host.menus[0].Items().back().text, u"Lookup in dictionary...");
+  ASSERT_EQ(host.queued, std::vector<unsigned>{kLookUpSelection});
+  view->OnCommand(kLookUpSelection);
+  EXPECT_EQ(TopLine(), u"noon  n.");
+  EXPECT_EQ(view->Dictionary().LastWord(), u"noon");
+}
+
+TEST_F(DictionaryLookupTest, LingvoOnlyRemembersTheWordAndDisableLetsClicksPage) {
+  WriteDictionaryList({first, u":Lingvo"}, 2);
+  view->DictionaryListChanged();
+  Click(2, 14);
+  EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
+  EXPECT_TRUE(view->GetHistory().Empty());
+  EXPECT_EQ(view->Dictionary().LastWord(), u"stopped");
+
+  // The menu's pick of ":Disable": no item in the context menu, and the click pages on.
+  view->OnCommand(command::kDictionaryFirst);
+  EXPECT_EQ(ReadDictionaryList().active, 0);
+  view->OnButtonDown({10, 10});
+  view->OnMouseMove({60, 10});
+  view->OnButtonUp({60, 10});
+  ASSERT_EQ(host.menus.size(), 1u);
+  EXPECT_EQ(host.menus[0].Items().size(), 2u);
+}
+
+TEST_F(DictionaryLookupTest, PickingAnotherDictionaryForgetsTheOldArticlesAndShowsTheLastWord) {
+  Click(2, 14);
+  Click(Start().para + 3, 1);  // "wound": two history entries, the second in an article
+  ASSERT_EQ(view->GetHistory().Size(), 2u);
+  view->OnCommand(command::kDictionaryFirst + 2);
+  EXPECT_EQ(ReadDictionaryList().active, 2);
+  // Only the book's entry is left; the page shows the nearest of "wound" in the new dictionary.
+  EXPECT_EQ(view->GetHistory().Entries(), std::list<FilePos>{FilePos{}});
+  EXPECT_EQ(Start().body, -1);
+  EXPECT_EQ(TopLine(), u"stop  v.");
+  view->OnCommand(kOk);
+  EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
+  // Picking the dictionary already loaded changes nothing.
+  view->OnCommand(command::kDictionaryFirst + 2);
+  EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
+  EXPECT_TRUE(view->GetHistory().Size() == 1u);
+}
+
+TEST_F(DictionaryLookupTest, DictionaryModeNeedsADictionaryThatOpens) {
+  testing::RecordingErrorSink errors;
+  const std::string bad = dics.Write({'D', 'I', 'C', 'q', 1}, "bad.dic");
+  WriteDictionaryList({FromUtf8(bad)}, 1);
+  EXPECT_FALSE(view->EnterDictionaryMode());
+  Click(2, 14);  // a failed look-up leaves the page alone
+  EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
+  const std::u16string invalid = FromUtf8(bad) + u": Invalid dictionary file";
+  EXPECT_EQ(errors.messages, (std::vector<std::u16string>{invalid, invalid}));
+
+  WriteDictionaryList({first}, 0);
+  EXPECT_FALSE(view->EnterDictionaryMode());
+  EXPECT_EQ(errors.messages.back(), u"No dictionary could be loaded.");
+
+  // From a book, dictionary mode keeps the way back.
+  WriteDictionaryList({first}, 1);
+  ASSERT_TRUE(view->EnterDictionaryMode());
+  EXPECT_EQ(Start(), (FilePos{0, 0, -1}));
+  EXPECT_EQ(TopLine(), u"apple  n.");
+  EXPECT_EQ(view->BookPosition(), (FilePos{0, 0, 0}));
+  EXPECT_EQ(errors.messages.size(), 3u);
+}
+
 }  // namespace
 }  // namespace tovin
