@@ -81,12 +81,16 @@ bool CReaderApp::InitInstance() {
   options_ = std::make_unique<OptionsCommands>(controller, *optionsDialogs_,
                                                ColorProfile::Instance(), FontCache::Instance());
   frame_->AddTarget(options_.get());
-  dictionaries_ = std::make_unique<DictionariesCommand>(controller, [this](DictionariesEditor& editor) {
-    return RunDictionariesDialog(editor, [this] {
-      std::u16string start;  // the browser opens without a start path
-      return BrowseForFile(start);
-    }, frame_.get());
-  });
+  dictionaries_ =
+      std::make_unique<DictionariesCommand>(controller, [this](DictionariesEditor& editor) {
+        return RunDictionariesDialog(
+            editor,
+            [this] {
+              std::u16string start;  // the browser opens without a start path
+              return BrowseForFile(start);
+            },
+            frame_.get());
+      });
   frame_->AddTarget(dictionaries_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();

@@ -285,8 +285,8 @@ void CTVFrame::FillDictionaries() {
     if (item.separator)
       dictionaries_->addSeparator();
     else
-      dictionaries_->addAction(MakeDynamicAction(dictionaries_, item, this,
-                                                 [this](unsigned id) { RouteCommand(id); }));
+      dictionaries_->addAction(
+          MakeDynamicAction(dictionaries_, item, this, [this](unsigned id) { RouteCommand(id); }));
   }
 }
 

@@ -32,12 +32,12 @@ TEST(DictionariesEditorTest, OkPrefersTheSelectedRowThenTheMarkedOneThenDisable)
     std::optional<std::size_t> selected;
     int expected;
   } cases[] = {
-      {2, std::nullopt, 0, 1},           // a selected row wins
+      {2, std::nullopt, 0, 1},             // a selected row wins
       {2, std::nullopt, std::nullopt, 2},  // else the marked row
-      {2, 0, std::nullopt, 1},           // the mark moves with its row
-      {2, 1, std::nullopt, 0},           // the marked row is gone: lookups off
+      {2, 0, std::nullopt, 1},             // the mark moves with its row
+      {2, 1, std::nullopt, 0},             // the marked row is gone: lookups off
       {0, std::nullopt, std::nullopt, 0},  // off stays off
-      {0, std::nullopt, 2, 3},           // unless a row is selected
+      {0, std::nullopt, 2, 3},             // unless a row is selected
   };
   for (const auto& c : cases) {
     DictionariesEditor editor(ListOf({u"/d/a.dic", u"/d/b.dic", u"/d/c.dic"}, c.active));
@@ -55,8 +55,8 @@ TEST(DictionariesEditorTest, AddOpensTheFileFirstAndOkWritesTheRowsInOrder) {
   const std::u16string bad = FromUtf8(dics.Write({'X', 'Y'}, "bad.dic"));
   DictionariesEditor editor(ListOf({u"/d/a.dic", u":Lingvo"}, 1));
   EXPECT_FALSE(editor.Add(bad));
-  EXPECT_EQ(errors.messages,
-            std::vector<std::u16string>{u"Can't open dictionary: " + bad + u": Invalid dictionary file"});
+  EXPECT_EQ(errors.messages, std::vector<std::u16string>{u"Can't open dictionary: " + bad +
+                                                         u": Invalid dictionary file"});
   EXPECT_TRUE(editor.Add(good));
   ASSERT_EQ(editor.Rows().size(), 3u);
   editor.Remove(std::size_t{7});  // no such row

@@ -91,7 +91,6 @@ TEST_F(DictionaryLookupTest, AClickedWordShowsItsArticleAndCommandOneComesBack) 
   EXPECT_EQ(view->BookPosition(), (FilePos{0, 0, 0}));
 }
 
-
 TEST_F(DictionaryLookupTest, WordsTypedOverAnArticleLeadToTheirArticlesWithoutHistory) {
   for (char16_t c : std::u16string(u"noon")) view->OnChar(c, false);
   EXPECT_EQ(Start().body, 0);  // over the book a typed word is only shown

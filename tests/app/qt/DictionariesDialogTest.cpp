@@ -1,10 +1,9 @@
-#include "app/qt/DictionariesDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QListWidget>
 
 #include "app/DictionariesEditor.h"
+#include "app/qt/DictionariesDialog.h"
 #include "dict/DicTestFiles.h"
 #include "fakes/RecordingErrorSink.h"
 #include "platform/Utf.h"
