@@ -1,5 +1,7 @@
 #include "app/DynamicMenus.h"
 
+#include <algorithm>
+
 #include "app/StartupOpen.h"
 #include "resources/MenuTables.h"
 
@@ -52,6 +54,18 @@ std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& colors
     items.push_back({static_cast<unsigned>(command::kProfileFirst + *number),
                      text->substr(0, kMaxProfileName), *number == currentProfile});
   }
+  return items;
+}
+
+std::vector<DynamicItem> DictionaryMenuItems(const DictionaryList& list) {
+  std::vector<DynamicItem> items;
+  const std::size_t shown = std::min<std::size_t>(
+      list.entries.size(), command::kDictionaryLast - command::kDictionaryFirst + 1);
+  for (std::size_t i = 0; i < shown; ++i)
+    items.push_back({static_cast<unsigned>(command::kDictionaryFirst + i),
+                     DictionaryLabel(list.entries[i]), static_cast<int>(i) == list.active});
+  if (!items.empty()) items.push_back({0, {}, false, true, true});
+  items.push_back({command::kConfigureDictionaries, u"Configure..."});
   return items;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/DictionaryList.h"
 #include "platform/SettingsStore.h"
 
 namespace tovin {
@@ -38,5 +39,9 @@ class RecentFilesMenu {
 // "Colors" whose name is a decimal number n and whose data is a string, in store order.
 std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& colorsValues,
                                           int currentProfile);
+
+// The "Dictionaries" popup: one item per list entry (509 + index, the active one checked), as
+// many as the commands reach, then a separator and "Configure..." (32790).
+std::vector<DynamicItem> DictionaryMenuItems(const DictionaryList& list);
 
 }  // namespace tovin

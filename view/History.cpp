@@ -43,6 +43,18 @@ std::optional<FilePos> History::ReturnFromSecondary(const FilePos& onScreen) {
   return inHand;
 }
 
+void History::RemoveBody(int body) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->body != body) {
+      ++it;
+      continue;
+    }
+    const bool atCursor = it == cursor_;
+    it = entries_.erase(it);
+    if (atCursor) cursor_ = it;
+  }
+}
+
 std::optional<FilePos> History::LatestBookPosition() const {
   for (auto it = cursor_; it != entries_.begin();) {
     --it;

@@ -35,6 +35,8 @@ class History {
   // or the first entry is reached; answers the position in hand. Nothing when the page is not in
   // body -1 or the list is empty.
   std::optional<FilePos> ReturnFromSecondary(const FilePos& onScreen);
+  // Removes every entry in the body; a removed cursor entry passes the cursor to its successor.
+  void RemoveBody(int body);
   // The latest entry before the cursor that is not in body -1.
   std::optional<FilePos> LatestBookPosition() const;
 

@@ -161,6 +161,7 @@ void ViewController::UpdateGeometry() {
 void ViewController::RepaintAll() {
   scene_.popupVisible = false;
   host_.Invalidate(scene_.client);
+  dictionary_.FollowPage();
 }
 
 void ViewController::GoTo(const FilePos& pos) {
@@ -390,7 +391,7 @@ void ViewController::PrepareForCommand(unsigned id) {
 
 bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
-  if (autoscroll_.OnCommand(id)) return true;
+  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id)) return true;
   switch (id) {
     case action::kLineBack: Step(true, StepUnit::Line); return true;
     case action::kLineForward: Step(false, StepUnit::Line); return true;
@@ -441,7 +442,7 @@ void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (autoscroll_.OnUpdateCommand(id, state)) return true;
+  if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state)) return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;
@@ -482,7 +483,9 @@ bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t
   if (key == vk::Space) return false;
   if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
-  if (!command) return false;
+  // An unbound Escape is the standard OK command: back from the dictionary.
+  if (!command && key == vk::Escape) host_.QueueCommand(action::kOk);
+  if (!command) return key == vk::Escape;
   if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);
   return true;
 }
@@ -553,14 +556,6 @@ int ViewController::ParagraphAt(int body, int position) const {
 }
 
 void ViewController::GoTo(int paragraph, int offset, int body) { GoTo({paragraph, offset, body}); }
-
-// No dictionary article can be on screen yet, so there is nothing to look a word up in.
-void ViewController::LookUpTypedWord(std::u16string_view) {}
-
-// The list of dictionaries is not read yet: the selection is always ":Disable", so clicks page
-// and nothing is looked up.
-bool ViewController::DictionarySelected() const { return false; }
-void ViewController::LookUp(std::u16string_view) {}
 
 BookmarkProposal ViewController::ProposeBookmark() const {
   if (!document_ || !formatter_) return {};

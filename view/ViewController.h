@@ -18,6 +18,7 @@
 #include "records/BookmarkCommands.h"
 #include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
+#include "view/DictionaryLookup.h"
 #include "view/FindCommands.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
@@ -49,7 +50,8 @@ inline constexpr int kClockPeriod = 2000;
 // screen, the geometry, the gauge and the history, pages and jumps through the book and keeps the
 // reading position, and turns the window's keys, typed characters, wheel and clicks into
 // commands and jumps. It reaches the window only through its host. The mouse with the selection
-// and the pop-up box, and the search, are parts of their own that it owns and routes to.
+// and the pop-up box, the search and the dictionary are parts of their own that it owns and
+// routes to.
 class ViewController : public CommandTarget, private TypedInputHost, private ReadingView {
  public:
   enum class StepUnit { Line, Page, File };
@@ -93,6 +95,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void Back();
   void Forward();
   void ReturnFromDictionary();
+  // Dictionary mode ("-d"): the selected dictionary's first article; false when none loaded.
+  bool EnterDictionaryMode() { return dictionary_.EnterDictionaryMode(); }
+  // The "Dictionary" setting was edited outside the view.
+  void DictionaryListChanged() { dictionary_.ListChanged(); }
+  const DictionaryLookup& Dictionary() const { return dictionary_; }
   void Rotate();
   // Sets the current contents entry and shows a bookmark's note when it is on the page.
   void ShowEntryNote(int index);
@@ -170,8 +177,8 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   PageRenderer& Renderer() override { return renderer_; }
   PageScene& MutableScene() override { return scene_; }
   void ClickPage(Point page) override;
-  bool DictionarySelected() const override;
-  void LookUp(std::u16string_view word) override;
+  bool DictionarySelected() const override { return dictionary_.Selected(); }
+  void LookUp(std::u16string_view word) override { dictionary_.LookUp(word); }
   bool TurnPage() override;
   bool HideBoxes() override;
   Colour AutoscrollUnderline() const override;
@@ -182,7 +189,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   int ParagraphLength(int body, int paragraph) const override;
   int ParagraphAt(int body, int position) const override;
   void GoTo(int paragraph, int offset, int body) override;
-  void LookUpTypedWord(std::u16string_view word) override;
+  void LookUpTypedWord(std::u16string_view word) override { dictionary_.LookUpTyped(word); }
   bool InputBoxAccepts(std::u16string_view text) const override;
   void ShowInputBox() override;
   void HideInputBox() override;
@@ -216,6 +223,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   std::uint64_t lastKeyTime_ = 0;
   MouseInput mouse_{*this};
   FindCommands find_{*this, mouse_};
+  DictionaryLookup dictionary_{*this, history_, mouse_};
   Autoscroll autoscroll_{*this};
 };
 

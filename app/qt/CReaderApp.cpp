@@ -16,6 +16,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
 #include "app/qt/ContentsDialog.h"
+#include "app/qt/DictionariesDialog.h"
 #include "app/qt/LoadingWindow.h"
 #include "app/qt/OptionsDialogs.h"
 #include "layout/FontCache.h"
@@ -79,6 +80,17 @@ bool CReaderApp::InitInstance() {
   options_ = std::make_unique<OptionsCommands>(controller, *optionsDialogs_,
                                                ColorProfile::Instance(), FontCache::Instance());
   frame_->AddTarget(options_.get());
+  dictionaries_ =
+      std::make_unique<DictionariesCommand>(controller, [this](DictionariesEditor& editor) {
+        return RunDictionariesDialog(
+            editor,
+            [this] {
+              std::u16string start;  // the browser opens without a start path
+              return BrowseForFile(start);
+            },
+            frame_.get());
+      });
+  frame_->AddTarget(dictionaries_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] {
@@ -122,7 +134,7 @@ void CReaderApp::OnHandOver(const QString& commandLine) {
   }
   if (commandLine.isEmpty()) return;
   if (commandLine == QStringLiteral("-d")) {
-    // Dictionary mode arrives with dictionary lookup.
+    if (frame_ && frame_->ViewReady()) view_->Controller().EnterDictionaryMode();
     return;
   }
   handOvers_->Offer(FromQString(commandLine));
@@ -148,10 +160,10 @@ bool CReaderApp::StartupOpen() {
   ShowInView(std::move(opened_), choice.path);
   if (choice.dictionaryMode) {
     frame_->setWindowTitle(QStringLiteral("TR: Dictionary"));
-    // Dictionary files cannot be read yet, so dictionary mode has nothing to show.
-    ShowError(u"No dictionary could be loaded.");
-    startupFailed_ = true;
-    return false;
+    if (!view_->Controller().EnterDictionaryMode()) {
+      startupFailed_ = true;
+      return false;
+    }
   }
   frame_->SetViewReady();
   return true;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ContentsCommand.h"
+#include "app/DictionariesCommand.h"
 #include "app/OptionsCommands.h"
 #include "app/ProfileCommands.h"
 #include "app/StartupOpen.h"
@@ -72,6 +73,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<ContentsCommand> contents_;
   std::unique_ptr<OptionsDialogs> optionsDialogs_;
   std::unique_ptr<OptionsCommands> options_;
+  std::unique_ptr<DictionariesCommand> dictionaries_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;

@@ -280,16 +280,14 @@ void CTVFrame::FillRecentFiles() {
 }
 
 void CTVFrame::FillDictionaries() {
-  // The list always begins with ":Disable", shown as "Disable"; dictionary files join it once
-  // dictionaries can be read, and until then it is the selected entry.
   dictionaries_->clear();
-  auto run = [this](unsigned id) { RouteCommand(id); };
-  dictionaries_->addAction(
-      MakeDynamicAction(dictionaries_, {command::kDictionaryFirst, u"Disable", true}, this, run));
-  dictionaries_->addSeparator();
-  QAction* configure = dictionaries_->addAction(QStringLiteral("Configure..."));
-  configure->setData(command::kConfigureDictionaries);
-  connect(configure, &QAction::triggered, this, [run] { run(command::kConfigureDictionaries); });
+  for (const DynamicItem& item : DictionaryMenuItems(ReadDictionaryList())) {
+    if (item.separator)
+      dictionaries_->addSeparator();
+    else
+      dictionaries_->addAction(
+          MakeDynamicAction(dictionaries_, item, this, [this](unsigned id) { RouteCommand(id); }));
+  }
 }
 
 void CTVFrame::FillProfiles() {

@@ -45,5 +45,29 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   EXPECT_EQ(ProfileMenuItems({}, 0).front().checked, true);
 }
 
+TEST(DictionaryMenuItemsTest, EntriesWithTheActiveCheckedThenConfigure) {
+  DictionaryList list;
+  list.entries.insert(list.entries.end(), {u"/d/en-ru.dic", u"C:\\dict\\de-ru.dic"});
+  list.active = 2;
+  const std::vector<DynamicItem> items = DictionaryMenuItems(list);
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[0].text, u"Disable");
+  EXPECT_EQ(items[0].id, 509u);
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_EQ(items[1].text, u"en-ru.dic");
+  EXPECT_EQ(items[2].text, u"de-ru.dic");
+  EXPECT_EQ(items[2].id, 511u);
+  EXPECT_TRUE(items[2].checked);
+  EXPECT_TRUE(items[3].separator);
+  EXPECT_EQ(items[4].text, u"Configure...");
+  EXPECT_EQ(items[4].id, 32790u);
+
+  // The commands reach entry 100; longer lists are edited in the dialog only.
+  list.entries.resize(150, u"/d/more.dic");
+  const std::vector<DynamicItem> many = DictionaryMenuItems(list);
+  ASSERT_EQ(many.size(), 103u);
+  EXPECT_EQ(many[100].id, 609u);
+}
+
 }  // namespace
 }  // namespace tovin

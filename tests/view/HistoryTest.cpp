@@ -92,5 +92,21 @@ TEST(HistoryTest, ReturnFromDictionaryStopsAtTheFirstEntry) {
   EXPECT_FALSE(empty.ReturnFromSecondary(P(4, -1)));
 }
 
+TEST(HistoryTest, RemovingABodyPassesTheCursorToTheNextEntryLeft) {
+  History history;
+  for (const FilePos& pos : {FilePos{1, 0, 0}, FilePos{2, 0, -1}, FilePos{3, 0, -1},
+                             FilePos{4, 0, 0}, FilePos{5, 0, -1}})
+    history.Push(pos);
+  history.Back({6, 0, 0});
+  history.Back({5, 0, -1});  // the cursor entry now holds an article, the one after it the book
+  ASSERT_EQ(history.CursorIndex(), 3u);
+  history.RemoveBody(-1);
+  EXPECT_EQ(history.Entries(), (std::list<FilePos>{{1, 0, 0}, {6, 0, 0}}));
+  EXPECT_EQ(history.CursorIndex(), 1u);
+  history.RemoveBody(0);
+  EXPECT_TRUE(history.Empty());
+  EXPECT_FALSE(history.CanForward());
+}
+
 }  // namespace
 }  // namespace tovin

@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <memory>
-#include <numeric>
 #include <string>
 
 #include "fakes/FakeViewHost.h"
+#include "fakes/PagePoint.h"
 #include "fakes/TempDir.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
@@ -55,21 +55,7 @@ class ViewMouseTest : public ::testing::Test {
 
   // The middle of a character of the page (dx moves it across).
   Point PointOf(int para, int offset, int dx = 0) const {
-    const TextFormatter& f = *view->Formatter();
-    for (int column = 0; column < f.ColumnCount(); ++column) {
-      int top = 0;
-      for (const LineRecord& line : f.ColumnLines(column)) {
-        const int k = offset - line.position.offset;
-        if (line.position.para == para && k >= 0 && k < line.length) {
-          const int x = column * f.ColumnWidth() + f.Margin() + line.x +
-                        std::accumulate(line.widths.begin(), line.widths.begin() + k, 0);
-          return {x + line.widths[static_cast<std::size_t>(k)] / 2 + dx, top + line.height / 2};
-        }
-        top += line.height;
-      }
-    }
-    ADD_FAILURE() << "not on the page: " << para << "," << offset;
-    return {};
+    return testing::PagePointOf(*view->Formatter(), para, offset, dx);
   }
   void Drag(Point from, Point to) {
     view->OnButtonDown(from);

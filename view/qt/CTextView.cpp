@@ -121,7 +121,8 @@ void CTextView::Invalidate(const Rect& window) { update(ToQRect(window)); }
 void CTextView::PaintNow(const Rect& window, const std::function<void(DrawingSurface&)>& paint) {
   // Qt paints a widget only in its paint event: run the painting there, at once.
   directPaint_ = &paint;
-  repaint(ToQRect(window));
+  directRect_ = ToQRect(window);
+  repaint(directRect_);
   directPaint_ = nullptr;
 }
 
@@ -160,12 +161,12 @@ void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(T
 void CTextView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   QtDrawingSurface surface(painter);
-  if (directPaint_) {
-    (*directPaint_)(surface);
-    return;
-  }
   const QRect r = event->rect();
-  controller_->Paint(surface, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  // Qt folds the updates still pending into a direct paint (a page laid out anew just before):
+  // those parts get the whole page first.
+  if (!directPaint_ || !directRect_.contains(r))
+    controller_->Paint(surface, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+  if (directPaint_) (*directPaint_)(surface);
 }
 
 void CTextView::resizeEvent(QResizeEvent* event) {

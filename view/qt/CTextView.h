@@ -71,6 +71,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   QtDrawingSurface measuring_;
   std::array<QBasicTimer, 5> timers_;  // by the view's timer identifiers 1..4
   const std::function<void(DrawingSurface&)>* directPaint_ = nullptr;
+  QRect directRect_;
   CommandQueue* queue_ = nullptr;
   // Outlives the controller, which releases it when autoscroll ends with the view.
   SessionIdleInhibitor inhibitor_;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "dict/DictionaryList.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "resources/MenuTables.h"
@@ -81,6 +82,13 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   emit dictionaries->aboutToShow();
   EXPECT_EQ(Texts(dictionaries), QStringList({"Disable", "-", "Configure..."}));
   EXPECT_TRUE(dictionaries->actions()[0]->isChecked());
+  // Built again each time it opens, from the setting as it is then.
+  WriteDictionaryList({u"/d/en-ru.dic", u"/d/de-ru.dic"}, 2);
+  emit dictionaries->aboutToShow();
+  EXPECT_EQ(Texts(dictionaries),
+            QStringList({"Disable", "en-ru.dic", "de-ru.dic", "-", "Configure..."}));
+  EXPECT_FALSE(dictionaries->actions()[0]->isChecked());
+  EXPECT_TRUE(dictionaries->actions()[2]->isChecked());
 }
 
 TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
