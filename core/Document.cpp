@@ -65,6 +65,7 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
       maker_({source_.get(), format, encoding, progress.get(), headings});
   if (!made) return false;
   main_ = std::move(made);
+  ++generation_;
   format_ = format;
   encoding_ = encoding;
   ChoicesKept(format_, encoding_);
@@ -78,6 +79,7 @@ bool Document::Reload() {
       maker_({source_.get(), format, encoding_, progress.get(), nullptr});
   if (!made) return false;
   main_ = std::move(made);
+  ++generation_;
   return true;
 }
 

@@ -41,7 +41,10 @@ class Document {
   TextFile& TextFileFor(int body);
   TextFile& Main() { return *main_; }
   // The dictionary the view shows as body -1, or none; borrowed.
-  void SetSecondary(TextFile* secondary) { secondary_ = secondary; }
+  void SetSecondary(TextFile* secondary) {
+    secondary_ = secondary;
+    ++generation_;
+  }
   TextFile* Secondary() const { return secondary_; }
   // An anchor of the secondary text; the position's body becomes -1.
   bool FindInSecondary(std::u16string_view name, FilePos& out);
@@ -59,6 +62,9 @@ class Document {
   // The path as given to the opener.
   const std::u16string& FileName() const { return fileName_; }
   BufferedFile& Source() { return *source_; }
+  // Changes whenever the paragraphs may have changed (a new parse, another secondary text), so
+  // that whoever keeps a paragraph knows when to ask again.
+  unsigned Generation() const { return generation_; }
 
  protected:
   // Told the choices a successful Reparse keeps, so that the book's record can note them.
@@ -69,6 +75,7 @@ class Document {
   std::unique_ptr<BufferedFile> source_;
   std::unique_ptr<TextFile> main_;
   TextFile* secondary_ = nullptr;
+  unsigned generation_ = 0;
   TextFileMaker maker_;
   int encoding_ = -1;
   int format_ = -1;

@@ -7,6 +7,7 @@
 #include "core/FilePos.h"
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
+#include "layout/ParagraphCache.h"
 
 namespace tovin {
 
@@ -117,6 +118,8 @@ class TextFormatter {
   std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end);
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
+  void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
+                      std::vector<LineRecord>& lines);
 
   FilePos NormalisedForward(FilePos pos);
   FilePos NormalisedBackward(FilePos pos);
@@ -142,6 +145,7 @@ class TextFormatter {
   std::vector<int> lineCounts_;
   std::vector<LineRecord> lines_;
   std::vector<int> positions_;
+  ParagraphCache paragraphs_;
 };
 
 }  // namespace tovin
