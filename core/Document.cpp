@@ -1,10 +1,12 @@
 #include "core/Document.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/BufferedFile.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
+#include "platform/ErrorReport.h"
 
 namespace tovin {
 
@@ -54,6 +56,16 @@ bool Document::FindInSecondary(std::u16string_view name, FilePos& out) {
   return true;
 }
 
+std::unique_ptr<TextFile> Document::Make(const TextFileSetup& setup) {
+  try {
+    return maker_(setup);
+  } catch (const std::bad_alloc&) {
+    // The half-made reader has gone; the book shown so far stays.
+    ReportError(u"Not enough memory to open '%s'", fileName_);
+    return nullptr;
+  }
+}
+
 bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   if (main_ && format >= 0 && format == main_->Format() && encoding == encoding_) {
     format_ = format;
@@ -61,8 +73,7 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
     return true;
   }
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding, progress.get(), headings});
+  std::unique_ptr<TextFile> made = Make({source_.get(), format, encoding, progress.get(), headings});
   if (!made) return false;
   main_ = std::move(made);
   ++generation_;
@@ -75,8 +86,7 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
 bool Document::Reload() {
   int format = format_ == kFormatAuto ? main_->Format() : format_;
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  std::unique_ptr<TextFile> made =
-      maker_({source_.get(), format, encoding_, progress.get(), nullptr});
+  std::unique_ptr<TextFile> made = Make({source_.get(), format, encoding_, progress.get(), nullptr});
   if (!made) return false;
   main_ = std::move(made);
   ++generation_;

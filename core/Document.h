@@ -51,7 +51,8 @@ class Document {
 
   // Parses again with the given format and encoding (-1 = "Auto" for either), offering headings
   // to the sink when given. On success the new TextFile replaces the old one and both choices are
-  // kept (see ChoicesKept). On failure nothing changes. A concrete format equal to the current
+  // kept (see ChoicesKept). On failure nothing changes; a book that cannot be read in the memory
+  // left is reported as "Not enough memory to open '%s'". A concrete format equal to the current
   // one with the encoding already chosen only keeps the format choice.
   bool Reparse(int format, int encoding, HeadingSink* headings);
   // Parses again with the choices kept (the current format when the choice is "Auto"), adding
@@ -71,6 +72,10 @@ class Document {
   virtual void ChoicesKept(int /*format*/, int /*encoding*/) {}
 
  private:
+  // A new TextFile, or nothing when the reader fails; a book too big for the memory left is
+  // reported as such.
+  std::unique_ptr<TextFile> Make(const TextFileSetup& setup);
+
   // Members are released in reverse order: the name, the main text, the source.
   std::unique_ptr<BufferedFile> source_;
   std::unique_ptr<TextFile> main_;

@@ -80,6 +80,7 @@ class TextFile {
   LoadProgress* Progress() { return progress_; }
   HeadingSink* Headings() { return headings_; }
   Arena& Heap() { return heap_; }
+  const Arena& Heap() const { return heap_; }
   void SetEncoding(int encoding) { encoding_ = encoding; }
 
  private:

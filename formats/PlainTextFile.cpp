@@ -5,9 +5,9 @@
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "core/HeadingSink.h"
 #include "core/LoadProgress.h"
 #include "formats/ParagraphDecoder.h"
-#include "core/HeadingSink.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,15 +53,18 @@ const std::uint8_t* FindLineEnd(const std::uint8_t* p, const std::uint8_t* end) 
   return p;
 }
 
-// Builds the index in one pass over the file, keeping the bytes of the current paragraph.
+// Builds the index in one pass over the blocks as they were read: each paragraph's bytes are
+// found, counted and judged as a heading candidate where they lie. Only a paragraph that runs
+// on into the next block is copied, so that it can be counted whole.
 class IndexBuilder {
  public:
   IndexBuilder(BufferedFile& file, const ParagraphMode& mode, ParagraphDecoder& decoder,
-               LoadProgress* progress, SegmentedArray<PlainTextFile::Entry>& index)
+               LoadProgress* progress, HeadingSink* headings, PlainTextIndex& index)
       : file_(file),
         mode_(mode),
         decoder_(decoder),
         progress_(progress),
+        headings_(headings),
         index_(index),
         start_(file.Position()) {}
 
@@ -70,6 +73,7 @@ class IndexBuilder {
          chunk = file_.Available()) {
       base_ = file_.Position();
       first_ = chunk.data();
+      if (!spilled_) begin_ = first_;
       const std::uint8_t* p = chunk.data();
       const std::uint8_t* end = p + chunk.size();
       while (p < end) {
@@ -85,10 +89,15 @@ class IndexBuilder {
         p = q;
         if (p < stop) Step(p++);
       }
+      // The block is about to be replaced: the open paragraph's bytes move to the buffer.
+      if (!spilled_ && fill_ > 0) {
+        std::memcpy(bytes_, begin_, static_cast<std::size_t>(fill_));
+        spilled_ = true;
+      }
       file_.Skip(static_cast<std::uint32_t>(chunk.size()));
     }
     Close();
-    index_.Append({0, chars_, 0});
+    index_.Finish();
   }
 
  private:
@@ -101,7 +110,7 @@ class IndexBuilder {
   void Keep(const std::uint8_t* p, const std::uint8_t* q) {
     std::size_t n = static_cast<std::size_t>(q - p);
     if (n == 0) return;
-    std::memcpy(bytes_ + fill_, p, n);
+    if (spilled_) std::memcpy(bytes_ + fill_, p, n);
     fill_ += static_cast<int>(n);
     if (n >= 4) {
       bits_ = (std::uint32_t{q[-4]} << 24) | (std::uint32_t{q[-3]} << 16) |
@@ -117,42 +126,56 @@ class IndexBuilder {
     bits_ = (bits_ << 8) | byte;
     bool ends = Ends();
     if (!ends && fill_ < PlainTextFile::kMaxParagraphBytes) {
-      bytes_[fill_++] = byte;
+      if (spilled_) bytes_[fill_] = byte;
+      ++fill_;
       return;
     }
     std::uint32_t after = base_ + static_cast<std::uint32_t>(p - first_) + 1;
     if (progress_) progress_->Update(after);
     bool overflow = fill_ >= PlainTextFile::kMaxParagraphBytes;
     Close();
+    spilled_ = false;
     if (overflow) {
       // The byte that did not fit begins the next paragraph, even when it would have ended this.
-      bytes_[0] = byte;
+      begin_ = p;
       fill_ = 1;
       start_ = after - 1;
     } else {
+      begin_ = p + 1;
       fill_ = 0;
       start_ = after;
     }
   }
 
   void Close() {
-    // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
-    // count stays an int.
-    index_.Append({static_cast<std::int32_t>(start_), chars_, fill_});
-    chars_ += decoder_.Count(bytes_, fill_);
+    int length = fill_ == 0 ? 0 : decoder_.Count(spilled_ ? bytes_ : begin_, fill_);
+    index_.Add(start_, fill_, length);
+    // A short line between empty ones (or at the start) is offered to the contents once the
+    // paragraph after it turns out empty.
+    if (headings_ && length == 0 && candidate_) {
+      int para = index_.Count() - 2;
+      headings_->AddHeading(0, para, 1, 0, FilePos{para, 0, 0});
+    }
+    candidate_ = length >= 1 && length <= kLongestHeading && lastEmpty_;
+    lastEmpty_ = length == 0;
   }
 
   BufferedFile& file_;
   const ParagraphMode& mode_;
   ParagraphDecoder& decoder_;
   LoadProgress* progress_;
-  SegmentedArray<PlainTextFile::Entry>& index_;
+  HeadingSink* headings_;
+  PlainTextIndex& index_;
   std::uint32_t start_;
   std::uint32_t bits_ = 0;
-  std::int32_t chars_ = 0;
   int fill_ = 0;
   std::uint32_t base_ = 0;
   const std::uint8_t* first_ = nullptr;
+  // Where the open paragraph's bytes are: from begin_ in the block, or in bytes_ once spilled.
+  const std::uint8_t* begin_ = nullptr;
+  bool spilled_ = false;
+  bool candidate_ = false;
+  bool lastEmpty_ = true;
   std::uint8_t bytes_[PlainTextFile::kMaxParagraphBytes];
 };
 
@@ -175,32 +198,16 @@ int ChooseEncoding(BufferedFile& file, int encoding) {
 PlainTextFile::PlainTextFile(const TextFileSetup& setup)
     : TextFile(setup), index_(Heap()), decoder_(ChooseEncoding(File(), Encoding())) {
   SetEncoding(decoder_.Encoding());
-  BuildIndex();
-  if (Headings()) OfferHeadings();
-}
-
-void PlainTextFile::BuildIndex() {
   int format = std::clamp(Format(), 0, 3);
-  IndexBuilder(File(), kModes[format], decoder_, Progress(), index_).Run();
-}
-
-void PlainTextFile::OfferHeadings() {
-  int count = ParagraphCount(0);
-  for (int i = 0; i + 1 < count; ++i) {
-    int length = ParagraphLength(0, i);
-    if ((i == 0 || ParagraphLength(0, i - 1) == 0) && ParagraphLength(0, i + 1) == 0 &&
-        length >= 1 && length <= kLongestHeading)
-      Headings()->AddHeading(0, i, 1, 0, FilePos{i, 0, 0});
-  }
+  IndexBuilder(File(), kModes[format], decoder_, Progress(), Headings(), index_).Run();
 }
 
 Paragraph PlainTextFile::GetParagraph(int, int para) {
   int length = ParagraphLength(0, para);
   if (length == 0) return Paragraph();
-  const Entry& entry = index_[para];
   std::uint8_t bytes[kMaxParagraphBytes];
-  File().Seek(static_cast<std::uint32_t>(entry.offset));
-  int got = File().Read(bytes, entry.byteLength);
+  File().Seek(index_.Offset(para));
+  int got = File().Read(bytes, index_.Bytes(para));
   std::u16string text = decoder_.Text(bytes, got, length);
   // Bytes that can no longer be read leave blanks, so the paragraph keeps its length.
   text.resize(static_cast<std::size_t>(length), u' ');
@@ -209,44 +216,34 @@ Paragraph PlainTextFile::GetParagraph(int, int para) {
   return paragraph;
 }
 
-int PlainTextFile::ParagraphCount(int) { return index_.Count() - 1; }
+int PlainTextFile::ParagraphCount(int) { return index_.Count(); }
 
 int PlainTextFile::ParagraphLength(int, int para) {
-  if (para < 0 || para >= ParagraphCount(0)) return 0;
-  return index_[para + 1].charsBefore - index_[para].charsBefore;
+  if (para < 0 || para >= index_.Count()) return 0;
+  return index_.Start(para + 1) - index_.Start(para);
 }
 
 int PlainTextFile::ParagraphStart(int, int para) {
   if (para < 0) return 0;
-  return index_[std::min(para, ParagraphCount(0))].charsBefore;
+  return index_.Start(std::min(para, index_.Count()));
 }
 
-int PlainTextFile::EndPosition(int) { return index_[ParagraphCount(0)].charsBefore; }
+int PlainTextFile::EndPosition(int) { return index_.Start(index_.Count()); }
 
 int PlainTextFile::ParagraphAt(int, int position) {
-  int count = ParagraphCount(0);
   if (position < 0 || position > EndPosition(0)) return 0;
-  if (position == EndPosition(0)) return count;
-  // The last paragraph whose start is at or before the position.
-  int low = 0;
-  int high = count - 1;
-  while (low < high) {
-    int middle = low + (high - low + 1) / 2;
-    if (index_[middle].charsBefore <= position)
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  return low;
+  if (position == EndPosition(0)) return index_.Count();
+  return index_.At(position);
 }
 
 std::uint32_t PlainTextFile::ParagraphOffset(int para) const {
-  return para >= 0 && para < index_.Count() - 1 ? static_cast<std::uint32_t>(index_[para].offset)
-                                                : 0;
+  return para >= 0 && para < index_.Count() ? index_.Offset(para) : 0;
 }
 
 int PlainTextFile::ParagraphBytes(int para) const {
-  return para >= 0 && para < index_.Count() - 1 ? index_[para].byteLength : 0;
+  return para >= 0 && para < index_.Count() ? index_.Bytes(para) : 0;
 }
+
+std::size_t PlainTextFile::IndexBytes() const { return Heap().Reserved(); }
 
 }  // namespace tovin

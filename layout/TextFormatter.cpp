@@ -86,6 +86,14 @@ TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body)
 
 int TextFormatter::ParagraphCount(int body) { return FileFor(body).ParagraphCount(body); }
 
+int TextFormatter::SkipEmpty(int body, int para) {
+  // Paragraphs without characters all start where the next one with characters does, so a run
+  // of them, however long, is stepped over at once.
+  TextFile& file = FileFor(body);
+  if (file.ParagraphLength(body, para) != 0) return para + 1;
+  return std::max(para + 1, file.ParagraphAt(body, file.ParagraphStart(body, para)));
+}
+
 FilePos TextFormatter::NormalisedForward(FilePos pos) {
   pos.para = std::max(pos.para, 0);
   pos.offset = std::max(pos.offset, 0);
@@ -143,7 +151,7 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
       Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_);
       const bool blank = IsBlank(paragraph);
       if (blank && used == 0) {
-        pos = {pos.para + 1, 0, pos.body};
+        pos = {SkipEmpty(pos.body, pos.para), 0, pos.body};
         continue;
       }
       // A heading after text starts the next page: the flag stays clear, so every further

@@ -124,6 +124,8 @@ class TextFormatter {
   FilePos NormalisedForward(FilePos pos);
   FilePos NormalisedBackward(FilePos pos);
   int ParagraphCount(int body);
+  // The paragraph after para, or after the run of paragraphs without characters it begins.
+  int SkipEmpty(int body, int para);
   TextFile& FileFor(int body);
   int PageLineCount() const;
   void FinishPage();

@@ -84,5 +84,18 @@ TEST_F(LongParagraphTest, APageBackInItsMiddleEndsWhereThePageBegan) {
   EXPECT_EQ(lines.back().position.offset + lines.back().length, middle.offset - 1);
 }
 
+// 200 000 empty paragraphs, then words: the first page steps over them without decoding each.
+TEST_F(FormatterTest, ARunOfEmptyParagraphsIsSteppedOverAtOnce) {
+  CountingText empty;
+  for (int i = 0; i < 200000; ++i) empty.AddText(u"");
+  empty.AddText(u"words at last");
+  book.Doc().SetSecondary(&empty);
+  formatter.SetGeometry(140, 0, 130, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  EXPECT_EQ(PageTexts(), (std::vector<std::string>{"words at last"}));
+  EXPECT_EQ(formatter.PageStart(), At(0));
+  EXPECT_LT(empty.decoded, 5);
+}
+
 }  // namespace
 }  // namespace tovin::testing
