@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "core/FileSource.h"
 #include "core/HeadingSink.h"
 #include "core/LoadProgress.h"
+#include "formats/ByteMasks.h"
 #include "formats/ParagraphDecoder.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tovin {
 
@@ -35,27 +35,9 @@ constexpr ParagraphMode kModes[] = {
 
 bool IsLineEnd(std::uint32_t byte) { return byte == '\n' || byte == '\r'; }
 
-// The first LF or CR in [p, end), or end. Only these bytes, and the byte just after one, can
-// end a paragraph, so the scan skips everything else in bulk.
-const std::uint8_t* FindLineEnd(const std::uint8_t* p, const std::uint8_t* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int hits =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-    if (hits != 0) return p + __builtin_ctz(static_cast<unsigned>(hits));
-    p += 16;
-  }
-#endif
-  while (p < end && !IsLineEnd(*p)) ++p;
-  return p;
-}
-
-// Builds the index in one pass over the blocks as they were read: each paragraph's bytes are
+// Builds the index in one pass over the bytes as they were read: each paragraph's bytes are
 // found, counted and judged as a heading candidate where they lie. Only a paragraph that runs
-// on into the next block is copied, so that it can be counted whole.
+// on from one piece of the text into the next is copied, so that it can be counted whole.
 class IndexBuilder {
  public:
   IndexBuilder(BufferedFile& file, const ParagraphMode& mode, ParagraphDecoder& decoder,
@@ -66,41 +48,75 @@ class IndexBuilder {
         progress_(progress),
         headings_(headings),
         index_(index),
-        start_(file.Position()) {}
+        start_(file.Position()),
+        countable_(decoder.CountsSingleBytes() || decoder.CountsUtf8()),
+        masks_(decoder.CountsUtf8() ? ByteMasks::Kind::Utf8 : ByteMasks::Kind::SingleByte,
+               decoder.SoftHyphenByte()) {}
 
+  // Reads the source itself from the file's position, a run of blocks at a time, straight
+  // into one buffer; the file's own block cache stays as it is. A source that ends early (a
+  // file cut short while it is read) ends the text there.
   void Run() {
-    for (std::span<const std::uint8_t> chunk = file_.Available(); !chunk.empty();
-         chunk = file_.Available()) {
-      base_ = file_.Position();
-      first_ = chunk.data();
-      if (!spilled_) begin_ = first_;
-      const std::uint8_t* p = chunk.data();
-      const std::uint8_t* end = p + chunk.size();
-      while (p < end) {
-        if (IsLineEnd(bits_ & 0xFF) || fill_ == PlainTextFile::kMaxParagraphBytes) {
-          Step(p);
-          ++p;
-          continue;
+    FileSource& source = file_.Source();
+    const std::size_t block = static_cast<std::size_t>(source.BlockSizeOf());
+    const std::size_t blocks = std::max<std::size_t>(1, kReadBytes / block);
+    std::vector<std::uint8_t> buffer(block * blocks);
+    std::uint32_t base = start_;
+    source.Seek(base);
+    for (bool more = true; more;) {
+      std::size_t got = 0;
+      for (std::size_t k = 0; k < blocks; ++k) {
+        int n = source.ReadBlock(buffer.data() + got);
+        got += static_cast<std::size_t>(std::max(n, 0));
+        if (static_cast<std::size_t>(n) < block) {
+          more = false;
+          break;
         }
-        const std::uint8_t* stop =
-            std::min<const std::uint8_t*>(end, p + (PlainTextFile::kMaxParagraphBytes - fill_));
-        const std::uint8_t* q = FindLineEnd(p, stop);
-        Keep(p, q);
-        p = q;
-        if (p < stop) Step(p++);
       }
-      // The block is about to be replaced: the open paragraph's bytes move to the buffer.
-      if (!spilled_ && fill_ > 0) {
-        std::memcpy(bytes_, begin_, static_cast<std::size_t>(fill_));
-        spilled_ = true;
-      }
-      file_.Skip(static_cast<std::uint32_t>(chunk.size()));
+      for (std::size_t at = 0; at < got; at += kScanBytes)
+        Scan(base + static_cast<std::uint32_t>(at), buffer.data() + at,
+             std::min(kScanBytes, got - at));
+      base += static_cast<std::uint32_t>(got);
     }
     Close();
     index_.Finish();
   }
 
  private:
+  // Bytes read at a time, and scanned at a time (the bit masks of a piece stay in the cache).
+  static constexpr std::size_t kReadBytes = 256 * 1024;
+  static constexpr std::size_t kScanBytes = 32 * 1024;
+
+  // One piece of the text, which begins at offset base of the source.
+  void Scan(std::uint32_t base, const std::uint8_t* piece, std::size_t size) {
+    base_ = base;
+    first_ = piece;
+    if (!spilled_) begin_ = first_;
+    masks_.Scan(piece, size);
+    const std::uint8_t* p = piece;
+    const std::uint8_t* end = p + size;
+    while (p < end) {
+      if (IsLineEnd(bits_ & 0xFF) || fill_ == PlainTextFile::kMaxParagraphBytes) {
+        Step(p);
+        ++p;
+        continue;
+      }
+      const std::uint8_t* stop =
+          std::min<const std::uint8_t*>(end, p + (PlainTextFile::kMaxParagraphBytes - fill_));
+      const std::uint8_t* q =
+          first_ + masks_.NextLineEnd(static_cast<std::size_t>(p - first_),
+                                      static_cast<std::size_t>(stop - first_));
+      Keep(p, q);
+      p = q;
+      if (p < stop) Step(p++);
+    }
+    // The piece is about to be left: the open paragraph's bytes move to the paragraph buffer.
+    if (!spilled_ && fill_ > 0) {
+      std::memcpy(bytes_, begin_, static_cast<std::size_t>(fill_));
+      spilled_ = true;
+    }
+  }
+
   bool Ends() const {
     return (bits_ & 0xFFFF) == 0x0A0A || bits_ == 0x0D0A0D0A || (bits_ & 0xFFFF) == 0x0D0D ||
            (bits_ & mode_.mask) == mode_.value;
@@ -148,7 +164,15 @@ class IndexBuilder {
   }
 
   void Close() {
-    int length = fill_ == 0 ? 0 : decoder_.Count(spilled_ ? bytes_ : begin_, fill_);
+    int length = 0;
+    if (fill_ > 0) {
+      length = -1;
+      if (!spilled_ && countable_) {
+        const std::size_t from = static_cast<std::size_t>(begin_ - first_);
+        length = masks_.Count(from, from + static_cast<std::size_t>(fill_));
+      }
+      if (length < 0) length = decoder_.Count(spilled_ ? bytes_ : begin_, fill_);
+    }
     index_.Add(start_, fill_, length);
     // A short line between empty ones (or at the start) is offered to the contents once the
     // paragraph after it turns out empty.
@@ -174,6 +198,9 @@ class IndexBuilder {
   // Where the open paragraph's bytes are: from begin_ in the block, or in bytes_ once spilled.
   const std::uint8_t* begin_ = nullptr;
   bool spilled_ = false;
+  // Whether the scan's count stands for the decoder's, outside the stretches it leaves to it.
+  const bool countable_;
+  ByteMasks masks_;
   bool candidate_ = false;
   bool lastEmpty_ = true;
   std::uint8_t bytes_[PlainTextFile::kMaxParagraphBytes];

@@ -9,10 +9,6 @@ constexpr int kShortestRun = 4;
 
 }  // namespace
 
-void PlainTextIndex::AddEntry(std::uint32_t offset, int byteLength) {
-  entries_.Append({static_cast<std::int32_t>(offset), chars_, byteLength});
-}
-
 void PlainTextIndex::FlushEmpty() {
   if (pending_ >= kShortestRun) {
     runs_.Append({count_ - pending_, entries_.Count(), pending_,
@@ -24,7 +20,7 @@ void PlainTextIndex::FlushEmpty() {
   pending_ = 0;
 }
 
-void PlainTextIndex::Add(std::uint32_t offset, int byteLength, int chars) {
+void PlainTextIndex::AddSlow(std::uint32_t offset, int byteLength, int chars) {
   if (chars == 0) {
     if (pending_ == 1 && byteLength == pendingBytes_) {
       pendingStride_ = offset - pendingOffset_;
@@ -42,8 +38,6 @@ void PlainTextIndex::Add(std::uint32_t offset, int byteLength, int chars) {
   FlushEmpty();
   AddEntry(offset, byteLength);
   ++count_;
-  // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
-  // count stays an int.
   chars_ += chars;
 }
 

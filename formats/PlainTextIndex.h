@@ -16,7 +16,14 @@ class PlainTextIndex {
   explicit PlainTextIndex(Arena& arena) : entries_(arena), runs_(arena) {}
 
   // Appends the next paragraph; chars is its character count.
-  void Add(std::uint32_t offset, int byteLength, int chars);
+  void Add(std::uint32_t offset, int byteLength, int chars) {
+    if (chars == 0 || pending_ != 0) return AddSlow(offset, byteLength, chars);
+    AddEntry(offset, byteLength);
+    ++count_;
+    // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
+    // count stays an int.
+    chars_ += chars;
+  }
   // Ends the index after the last paragraph.
   void Finish();
 
@@ -53,7 +60,10 @@ class PlainTextIndex {
   // The run holding or preceding the paragraph (by number or by entry), or -1.
   int RunBefore(int para) const;
   int RunAtOrBeforeEntry(int entry) const;
-  void AddEntry(std::uint32_t offset, int byteLength);
+  void AddSlow(std::uint32_t offset, int byteLength, int chars);
+  void AddEntry(std::uint32_t offset, int byteLength) {
+    entries_.Append({static_cast<std::int32_t>(offset), chars_, byteLength});
+  }
   void FlushEmpty();
 
   SegmentedArray<Entry> entries_;

@@ -1,5 +1,6 @@
 // Any bytes through the choice of reader and every reader it can make, then every paragraph and
 // position read back and checked against what every TextFile promises.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,8 +55,8 @@ void CheckParagraph(tovin::TextFile& book, int body, int para) {
 }
 
 void Check(tovin::TextFile& book) {
-  const int bodies = book.BodyCount();
-  Require(bodies >= 1);
+  // A book without bodies (a FictionBook file with none) still answers for body 0.
+  const int bodies = std::max(book.BodyCount(), 1);
   for (int body = 0; body < bodies; ++body) {
     book.BodyName(body);
     const int count = book.ParagraphCount(body);
