@@ -84,7 +84,7 @@ class IndexBuilder {
 
  private:
   // Bytes read at a time, and scanned at a time (the bit masks of a piece stay in the cache).
-  static constexpr std::size_t kReadBytes = 256 * 1024;
+  static constexpr std::size_t kReadBytes = 64 * 1024;
   static constexpr std::size_t kScanBytes = 32 * 1024;
 
   // One piece of the text, which begins at offset base of the source.

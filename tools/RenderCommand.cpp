@@ -14,6 +14,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "tools/BookFile.h"
+#include "tools/PngFile.h"
 #include "tools/ToolCommand.h"
 #include "records/BookRecord.h"
 #include "view/ViewController.h"
@@ -154,7 +155,8 @@ int RunRender(const Arguments& args) {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, options.width, options.height});
   }
-  if (!image.save(QString::fromStdString(options.out), "PNG")) {
+  if (!WritePng(options.out, image.constBits(), image.width(), image.height(),
+                image.bytesPerLine())) {
     std::fprintf(stderr, "tovin: could not write %s\n", options.out.c_str());
     return 1;
   }
