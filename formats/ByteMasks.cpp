@@ -126,7 +126,6 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
   // Without a soft hyphen byte NUL stands in, and its bits are dropped.
   const std::uint8_t shy = utf8 ? 0xAD : static_cast<std::uint8_t>(softHyphen_ < 0 ? 0 : softHyphen_);
   const bool noShy = !utf8 && softHyphen_ < 0;
-  size_ = n;
   const std::size_t groups = (n + 63) / 64;
   for (auto* masks : {&ends_, &words_, &units_, &starts_, &odd_, &leads_, &follows_, &c2_, &others_})
     if (masks->size() < groups) masks->resize(groups);
@@ -171,47 +170,51 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
 
 namespace {
 
-// Set bits of masks over [from, to); hardware counts them where the processor has the
-// instruction (chosen at run time), else the compiler's routine does.
-template <typename Popcount>
-[[gnu::always_inline]] inline int OnesWith(const std::uint64_t* masks, std::size_t from, std::size_t to, Popcount popcount) {
-  if (from >= to) return 0;
-  std::size_t first = from >> 6;
-  std::size_t last = (to - 1) >> 6;
-  const std::uint64_t head = ~std::uint64_t{0} << (from & 63);
-  const std::uint64_t tail = ~std::uint64_t{0} >> (63 - ((to - 1) & 63));
-  if (first == last) return popcount(masks[first] & head & tail);
-  int count = popcount(masks[first] & head) + popcount(masks[last] & tail);
-  for (std::size_t k = first + 1; k < last; ++k) count += popcount(masks[k]);
-  return count;
-}
-
-struct Counts {
-  int odd;
-  int units;
-  int starts;
+struct CountMasks {
+  const std::uint64_t* odd;
+  const std::uint64_t* units;
+  const std::uint64_t* starts;
+  const std::uint64_t* words;
 };
-using CountFunction = Counts (*)(const std::uint64_t* const masks[3], std::size_t from,
-                                 std::size_t to);
 
-template <typename Popcount>
-[[gnu::always_inline]] inline Counts CountWith(const std::uint64_t* const masks[3], std::size_t from, std::size_t to,
-                 Popcount popcount) {
-  return {OnesWith(masks[0], from, to, popcount), OnesWith(masks[1], from, to, popcount),
-          OnesWith(masks[2], from, to, popcount)};
+[[gnu::always_inline]] inline int CountStretch(const CountMasks& m, std::size_t from,
+                                               std::size_t to) {
+  if (from >= to) return 0;
+  const std::size_t first = from >> 6;
+  const std::size_t last = (to - 1) >> 6;
+  const std::uint64_t all = ~std::uint64_t{0};
+  const std::uint64_t head = all << (from & 63);
+  const std::uint64_t tail = all >> (63 - ((to - 1) & 63));
+  std::uint64_t odd = 0;
+  int units = 0;
+  int words = 0;
+  for (std::size_t k = first; k <= last; ++k) {
+    const std::uint64_t keep = (k == first ? head : all) & (k == last ? tail : all);
+    odd |= m.odd[k] & keep;
+    units += __builtin_popcountll(m.units[k] & keep);
+    words += __builtin_popcountll(m.starts[k] & keep);
+  }
+  if (odd != 0) return -1;
+  // A word that begins the stretch begins a word even when a word byte stands before it.
+  const std::uint64_t bit = std::uint64_t{1} << (from & 63);
+  words += (m.words[first] & bit) && !(m.starts[first] & bit);
+  return units + (words > 0 ? words - 1 : 0);
 }
 
-Counts CountPlain(const std::uint64_t* const masks[3], std::size_t from, std::size_t to) {
-  return CountWith(masks, from, to, [](std::uint64_t v) { return __builtin_popcountll(v); });
+void CountPlain(const CountMasks& m, ByteMasks::Stretch* stretches, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    stretches[i].chars = CountStretch(m, stretches[i].from, stretches[i].to);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("popcnt"))) Counts CountPopcnt(const std::uint64_t* const masks[3],
-                                                     std::size_t from, std::size_t to) {
-  return CountWith(masks, from, to,
-                   [](std::uint64_t v) { return __builtin_popcountll(v); });
+__attribute__((target("popcnt"))) void CountPopcnt(const CountMasks& m,
+                                                   ByteMasks::Stretch* stretches, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    stretches[i].chars = CountStretch(m, stretches[i].from, stretches[i].to);
 }
 #endif
+
+using CountFunction = void (*)(const CountMasks&, ByteMasks::Stretch*, std::size_t);
 
 CountFunction ChooseCount() {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -222,15 +225,9 @@ CountFunction ChooseCount() {
 
 }  // namespace
 
-int ByteMasks::Count(std::size_t from, std::size_t to) const {
+void ByteMasks::Count(Stretch* stretches, std::size_t n) const {
   static const CountFunction count = ChooseCount();
-  if (from >= to) return 0;
-  const std::uint64_t* const masks[3] = {odd_.data(), units_.data(), starts_.data()};
-  const Counts c = count(masks, from, to);
-  if (c.odd != 0) return -1;
-  // A word that begins the stretch begins a word even when a word byte stands before it.
-  int words = c.starts + (Bit(words_, from) && !Bit(starts_, from));
-  return c.units + (words > 0 ? words - 1 : 0);
+  count({odd_.data(), units_.data(), starts_.data(), words_.data()}, stretches, n);
 }
 
 }  // namespace tovin

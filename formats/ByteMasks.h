@@ -21,31 +21,24 @@ class ByteMasks {
 
   void Scan(const std::uint8_t* bytes, std::size_t n);
 
-  // The first line end (CR or LF) in [from, to), or to.
-  std::size_t NextLineEnd(std::size_t from, std::size_t to) const {
-    std::size_t k = from >> 6;
-    std::uint64_t bits = ends_[k] & (~std::uint64_t{0} << (from & 63));
-    const std::size_t last = (to + 63) >> 6;
-    while (bits == 0) {
-      if (++k >= last) return to;
-      bits = ends_[k];
-    }
-    const std::size_t at = (k << 6) + static_cast<std::size_t>(__builtin_ctzll(bits));
-    return at < to ? at : to;
-  }
-  // The characters bytes [from, to) make as one paragraph (white space cut at both ends, inner
-  // runs one space), or -1 when they hold a soft hyphen, or for UTF-8 anything but ASCII and
-  // well-formed two-byte sequences: those are for the decoder to count.
-  int Count(std::size_t from, std::size_t to) const;
+  // Bit i of word k is set where byte 64k + i is a line end (CR or LF).
+  const std::uint64_t* LineEnds() const { return ends_.data(); }
+  // A stretch of the block counted as one paragraph: white space cut at both ends, inner runs
+  // one space.
+  struct Stretch {
+    std::uint32_t from;
+    std::uint32_t to;
+    // Set by Count: the characters, or -1 when the bytes hold a soft hyphen, or for UTF-8
+    // anything but ASCII and well-formed two-byte sequences: those are the decoder's to count.
+    int chars;
+  };
+  // Counts the stretches of the block scanned last, all at once, with the processor's popcount
+  // instruction where it has one (chosen at run time).
+  void Count(Stretch* stretches, std::size_t n) const;
 
  private:
-  bool Bit(const std::vector<std::uint64_t>& masks, std::size_t at) const {
-    return (masks[at >> 6] >> (at & 63)) & 1;
-  }
-
   Kind kind_;
   int softHyphen_;
-  std::size_t size_ = 0;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint64_t> words_;   // bytes above 0x20
   std::vector<std::uint64_t> units_;   // bytes that begin a character

@@ -33,11 +33,13 @@ constexpr ParagraphMode kModes[] = {
     {0xFFFF, 0x0D20},  // "MAC Indented first line": CR, space
 };
 
-bool IsLineEnd(std::uint32_t byte) { return byte == '\n' || byte == '\r'; }
+bool IsLineEnd(std::uint8_t byte) { return byte == '\n' || byte == '\r'; }
 
-// Builds the index in one pass over the bytes as they were read: each paragraph's bytes are
-// found, counted and judged as a heading candidate where they lie. Only a paragraph that runs
-// on from one piece of the text into the next is copied, so that it can be counted whole.
+// Builds the index in one pass over the bytes as they were read. A paragraph can end only at
+// a line end or at the byte after one, so only those places are looked at, found from the bit
+// masks of the scan; the paragraphs that lie in a piece of the text are counted from its masks
+// together. Only a paragraph that runs on from one piece into the next is copied, so that it
+// can be counted whole.
 class IndexBuilder {
  public:
   IndexBuilder(BufferedFile& file, const ParagraphMode& mode, ParagraphDecoder& decoder,
@@ -60,129 +62,143 @@ class IndexBuilder {
     FileSource& source = file_.Source();
     const std::size_t block = static_cast<std::size_t>(source.BlockSizeOf());
     const std::size_t blocks = std::max<std::size_t>(1, kReadBytes / block);
+    // Pieces of a block at most, so that small blocks try every way a piece can end.
+    const std::size_t piece = std::min(kScanBytes, block);
     std::vector<std::uint8_t> buffer(block * blocks);
     std::uint32_t base = start_;
     source.Seek(base);
     for (bool more = true; more;) {
-      std::size_t got = 0;
-      for (std::size_t k = 0; k < blocks; ++k) {
-        int n = source.ReadBlock(buffer.data() + got);
-        got += static_cast<std::size_t>(std::max(n, 0));
-        if (static_cast<std::size_t>(n) < block) {
-          more = false;
-          break;
-        }
-      }
-      for (std::size_t at = 0; at < got; at += kScanBytes)
+      const std::size_t got = static_cast<std::size_t>(
+          std::max(source.ReadBlocks(buffer.data(), static_cast<int>(blocks)), 0));
+      more = got == buffer.size();
+      for (std::size_t at = 0; at < got; at += piece)
         Scan(base + static_cast<std::uint32_t>(at), buffer.data() + at,
-             std::min(kScanBytes, got - at));
+             std::min(piece, got - at));
       base += static_cast<std::uint32_t>(got);
     }
-    Close();
+    // The text ends the last paragraph, empty or not.
+    Close(base);
+    Flush();
     index_.Finish();
   }
 
  private:
-  // Bytes read at a time, and scanned at a time (the bit masks of a piece stay in the cache).
   static constexpr std::size_t kReadBytes = 64 * 1024;
-  static constexpr std::size_t kScanBytes = 32 * 1024;
+  static constexpr std::size_t kScanBytes = 16 * 1024;
+  static constexpr std::uint32_t kMaxBytes = PlainTextFile::kMaxParagraphBytes;
 
   // One piece of the text, which begins at offset base of the source.
   void Scan(std::uint32_t base, const std::uint8_t* piece, std::size_t size) {
     base_ = base;
-    first_ = piece;
-    if (!spilled_) begin_ = first_;
+    piece_ = piece;
     masks_.Scan(piece, size);
-    const std::uint8_t* p = piece;
-    const std::uint8_t* end = p + size;
-    while (p < end) {
-      if (IsLineEnd(bits_ & 0xFF) || fill_ == PlainTextFile::kMaxParagraphBytes) {
-        Step(p);
-        ++p;
-        continue;
+    if (lastWasLineEnd_ && !IsLineEnd(piece[0])) Look(0);
+    const std::uint64_t* ends = masks_.LineEnds();
+    for (std::size_t k = 0; k < (size + 63) / 64; ++k) {
+      for (std::uint64_t bits = ends[k]; bits != 0; bits &= bits - 1) {
+        const std::size_t at = 64 * k + static_cast<std::size_t>(__builtin_ctzll(bits));
+        Look(at);
+        if (at + 1 < size && !IsLineEnd(piece[at + 1])) Look(at + 1);
       }
-      const std::uint8_t* stop =
-          std::min<const std::uint8_t*>(end, p + (PlainTextFile::kMaxParagraphBytes - fill_));
-      const std::uint8_t* q =
-          first_ + masks_.NextLineEnd(static_cast<std::size_t>(p - first_),
-                                      static_cast<std::size_t>(stop - first_));
-      Keep(p, q);
-      p = q;
-      if (p < stop) Step(p++);
     }
-    // The piece is about to be left: the open paragraph's bytes move to the paragraph buffer.
-    if (!spilled_ && fill_ > 0) {
-      std::memcpy(bytes_, begin_, static_cast<std::size_t>(fill_));
-      spilled_ = true;
+    const std::uint32_t end = base + static_cast<std::uint32_t>(size);
+    while (end - start_ > kMaxBytes) Close(start_ + kMaxBytes, true);
+    Flush();
+    // The open paragraph's bytes in this piece join those it has from earlier ones.
+    if (start_ < end) {
+      const std::uint32_t from = std::max(start_, base);
+      const std::size_t n = end - from;
+      std::memcpy(bytes_ + (from - start_), piece + (from - base), n);
+    }
+    for (std::size_t i = size > 4 ? size - 4 : 0; i < size; ++i) last_ = (last_ << 8) | piece[i];
+    lastWasLineEnd_ = IsLineEnd(piece[size - 1]);
+    if (progress_) progress_->Update(end);
+  }
+
+  // The last four bytes up to and including piece byte at, the earliest in the high bits.
+  std::uint32_t LastBytes(std::size_t at) const {
+    if (at >= 3) {
+      const std::uint8_t* p = piece_ + at - 3;
+      return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+             (std::uint32_t{p[2]} << 8) | p[3];
+    }
+    std::uint32_t bits = last_;
+    for (std::size_t i = 0; i <= at; ++i) bits = (bits << 8) | piece_[i];
+    return bits;
+  }
+
+  bool Ends(std::uint32_t bits) const {
+    return (bits & 0xFFFF) == 0x0A0A || bits == 0x0D0A0D0A || (bits & 0xFFFF) == 0x0D0D ||
+           (bits & mode_.mask) == mode_.value;
+  }
+
+  // The byte at piece offset at may end the paragraph. A paragraph that is full ends before
+  // any byte, and that byte begins the next one even when it would have ended this.
+  void Look(std::size_t at) {
+    const std::uint32_t here = base_ + static_cast<std::uint32_t>(at);
+    while (here - start_ > kMaxBytes) Close(start_ + kMaxBytes, true);
+    if (here - start_ == kMaxBytes) {
+      Close(here, true);
+    } else if (Ends(LastBytes(at))) {
+      Close(here, false);
     }
   }
 
-  bool Ends() const {
-    return (bits_ & 0xFFFF) == 0x0A0A || bits_ == 0x0D0A0D0A || (bits_ & 0xFFFF) == 0x0D0D ||
-           (bits_ & mode_.mask) == mode_.value;
-  }
-
-  // Bytes that cannot end the paragraph and fit in it.
-  void Keep(const std::uint8_t* p, const std::uint8_t* q) {
-    std::size_t n = static_cast<std::size_t>(q - p);
-    if (n == 0) return;
-    if (spilled_) std::memcpy(bytes_ + fill_, p, n);
-    fill_ += static_cast<int>(n);
-    if (n >= 4) {
-      bits_ = (std::uint32_t{q[-4]} << 24) | (std::uint32_t{q[-3]} << 16) |
-              (std::uint32_t{q[-2]} << 8) | q[-1];
-    } else {
-      for (; p < q; ++p) bits_ = (bits_ << 8) | *p;
-    }
-  }
-
-  // One byte by the rule itself: it ends the paragraph, or fills it up, or is kept.
-  void Step(const std::uint8_t* p) {
-    std::uint8_t byte = *p;
-    bits_ = (bits_ << 8) | byte;
-    bool ends = Ends();
-    if (!ends && fill_ < PlainTextFile::kMaxParagraphBytes) {
-      if (spilled_) bytes_[fill_] = byte;
-      ++fill_;
-      return;
-    }
-    std::uint32_t after = base_ + static_cast<std::uint32_t>(p - first_) + 1;
-    if (progress_) progress_->Update(after);
-    bool overflow = fill_ >= PlainTextFile::kMaxParagraphBytes;
-    Close();
-    spilled_ = false;
-    if (overflow) {
-      // The byte that did not fit begins the next paragraph, even when it would have ended this.
-      begin_ = p;
-      fill_ = 1;
-      start_ = after - 1;
-    } else {
-      begin_ = p + 1;
-      fill_ = 0;
-      start_ = after;
-    }
-  }
-
-  void Close() {
-    int length = 0;
-    if (fill_ > 0) {
-      length = -1;
-      if (!spilled_ && countable_) {
-        const std::size_t from = static_cast<std::size_t>(begin_ - first_);
-        length = masks_.Count(from, from + static_cast<std::size_t>(fill_));
+  // Ends the paragraph before the byte at end (an offset of the source); the next begins at
+  // end when the paragraph was full, else after that byte. Paragraphs that lie in the piece are
+  // counted together when it is done; one that began in an earlier piece is counted now from
+  // its copied bytes.
+  void Close(std::uint32_t end, bool full = false) {
+    const int bytes = static_cast<int>(end - start_);
+    Closed closed{start_, bytes, 0};
+    ByteMasks::Stretch stretch{0, 0, 0};
+    if (bytes > 0) {
+      if (start_ >= base_ && countable_) {
+        stretch = {start_ - base_, end - base_, 0};
+        closed.chars = kFromMasks;
+      } else if (start_ >= base_) {
+        closed.chars = decoder_.Count(piece_ + (start_ - base_), bytes);
+      } else {
+        if (end > base_) std::memcpy(bytes_ + (base_ - start_), piece_, end - base_);
+        closed.chars = decoder_.Count(bytes_, bytes);
       }
-      if (length < 0) length = decoder_.Count(spilled_ ? bytes_ : begin_, fill_);
     }
-    index_.Add(start_, fill_, length);
-    // A short line between empty ones (or at the start) is offered to the contents once the
-    // paragraph after it turns out empty.
-    if (headings_ && length == 0 && candidate_) {
-      int para = index_.Count() - 2;
-      headings_->AddHeading(0, para, 1, 0, FilePos{para, 0, 0});
-    }
-    candidate_ = length >= 1 && length <= kLongestHeading && lastEmpty_;
-    lastEmpty_ = length == 0;
+    closed_.push_back(closed);
+    stretches_.push_back(stretch);
+    start_ = full ? end : end + 1;
   }
+
+  // Counts and stores the paragraphs closed so far, and offers the headings among them.
+  void Flush() {
+    masks_.Count(stretches_.data(), stretches_.size());
+    for (std::size_t i = 0; i < closed_.size(); ++i) {
+      const Closed& closed = closed_[i];
+      int length = closed.chars;
+      if (length == kFromMasks) {
+        length = stretches_[i].chars;
+        if (length < 0) length = decoder_.Count(piece_ + stretches_[i].from, closed.bytes);
+      }
+      index_.Add(closed.offset, closed.bytes, length);
+      // A short line between empty ones (or at the start) is offered to the contents once the
+      // paragraph after it turns out empty.
+      if (headings_ && length == 0 && candidate_) {
+        int para = index_.Count() - 2;
+        headings_->AddHeading(0, para, 1, 0, FilePos{para, 0, 0});
+      }
+      candidate_ = length >= 1 && length <= kLongestHeading && lastEmpty_;
+      lastEmpty_ = length == 0;
+    }
+    closed_.clear();
+    stretches_.clear();
+  }
+
+  // A paragraph closed but not yet stored: its bytes, and its characters when known.
+  struct Closed {
+    std::uint32_t offset;
+    int bytes;
+    int chars;
+  };
+  static constexpr int kFromMasks = -2;
 
   BufferedFile& file_;
   const ParagraphMode& mode_;
@@ -190,19 +206,22 @@ class IndexBuilder {
   LoadProgress* progress_;
   HeadingSink* headings_;
   PlainTextIndex& index_;
+  // Where the open paragraph begins in the source.
   std::uint32_t start_;
-  std::uint32_t bits_ = 0;
-  int fill_ = 0;
-  std::uint32_t base_ = 0;
-  const std::uint8_t* first_ = nullptr;
-  // Where the open paragraph's bytes are: from begin_ in the block, or in bytes_ once spilled.
-  const std::uint8_t* begin_ = nullptr;
-  bool spilled_ = false;
   // Whether the scan's count stands for the decoder's, outside the stretches it leaves to it.
   const bool countable_;
   ByteMasks masks_;
+  // The piece being scanned and where it begins in the source.
+  const std::uint8_t* piece_ = nullptr;
+  std::uint32_t base_ = 0;
+  // The last bytes of the pieces before, and whether the very last was a line end.
+  std::uint32_t last_ = 0;
+  bool lastWasLineEnd_ = false;
+  std::vector<Closed> closed_;
+  std::vector<ByteMasks::Stretch> stretches_;
   bool candidate_ = false;
   bool lastEmpty_ = true;
+  // The bytes of the open paragraph from the pieces before this one.
   std::uint8_t bytes_[PlainTextFile::kMaxParagraphBytes];
 };
 
