@@ -7,6 +7,22 @@ namespace {
 // Fewer empty paragraphs than this in a row are cheaper as entries of their own.
 constexpr int kShortestRun = 4;
 
+// The last run whose field (first paragraph or entry) is at or before value, or -1.
+template <typename Runs, typename Field>
+int LastRunAtOrBefore(const Runs& runs, int value, Field field) {
+  int low = 0;
+  int high = runs.Count() - 1;
+  if (high < 0 || runs[0].*field > value) return -1;
+  while (low < high) {
+    int middle = low + (high - low + 1) / 2;
+    if (runs[middle].*field <= value)
+      low = middle;
+    else
+      high = middle - 1;
+  }
+  return low;
+}
+
 }  // namespace
 
 void PlainTextIndex::FlushEmpty() {
@@ -47,31 +63,11 @@ void PlainTextIndex::Finish() {
 }
 
 int PlainTextIndex::RunBefore(int para) const {
-  int low = 0;
-  int high = runs_.Count() - 1;
-  if (high < 0 || runs_[0].firstPara > para) return -1;
-  while (low < high) {
-    int middle = low + (high - low + 1) / 2;
-    if (runs_[middle].firstPara <= para)
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  return low;
+  return LastRunAtOrBefore(runs_, para, &Run::firstPara);
 }
 
 int PlainTextIndex::RunAtOrBeforeEntry(int entry) const {
-  int low = 0;
-  int high = runs_.Count() - 1;
-  if (high < 0 || runs_[0].entry > entry) return -1;
-  while (low < high) {
-    int middle = low + (high - low + 1) / 2;
-    if (runs_[middle].entry <= entry)
-      low = middle;
-    else
-      high = middle - 1;
-  }
-  return low;
+  return LastRunAtOrBefore(runs_, entry, &Run::entry);
 }
 
 PlainTextIndex::Place PlainTextIndex::Find(int para) const {

@@ -2,18 +2,14 @@
 // position read back and checked against what every TextFile promises.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
-#include "formats/StyleTable.h"
 #include "formats/TextFileFactory.h"
-#include "fuzz/FuzzSource.h"
-#include "platform/ErrorReport.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -74,11 +70,7 @@ void Check(tovin::TextFile& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto config = std::filesystem::temp_directory_path() / "tovin-fuzz-config";
-  std::filesystem::create_directories(config);
-  setenv("TOVIN_CONFIG_DIR", config.c_str(), 1);
-  tovin::SetErrorSink([](const std::u16string&) {});
-  tovin::LoadStyles();
+  tovin::fuzz::PrepareFuzzing();
   return 0;
 }
 

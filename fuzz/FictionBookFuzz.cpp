@@ -1,15 +1,11 @@
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
-#include "fuzz/FuzzSource.h"
+#include "fuzz/FuzzSupport.h"
 #include "formats/FictionBookFile.h"
-#include "formats/StyleTable.h"
-#include "platform/ErrorReport.h"
 
 namespace {
 
@@ -36,11 +32,7 @@ void Exercise(tovin::FictionBookFile& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto config = std::filesystem::temp_directory_path() / "tovin-fuzz-config";
-  std::filesystem::create_directories(config);
-  setenv("TOVIN_CONFIG_DIR", config.c_str(), 1);
-  tovin::SetErrorSink([](const std::u16string&) {});
-  tovin::LoadStyles();
+  tovin::fuzz::PrepareFuzzing();
   return 0;
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "core/FileSource.h"
+#include "formats/StyleTable.h"
+#include "platform/ErrorReport.h"
 
 namespace tovin::fuzz {
 
@@ -29,5 +33,15 @@ class MemorySource : public FileSource {
   std::uint32_t size_;
   std::uint32_t position_ = 0;
 };
+
+// What every target does once: settings in a folder of its own, errors unshown, the element
+// styles loaded.
+inline void PrepareFuzzing() {
+  auto config = std::filesystem::temp_directory_path() / "tovin-fuzz-config";
+  std::filesystem::create_directories(config);
+  setenv("TOVIN_CONFIG_DIR", config.c_str(), 1);
+  SetErrorSink([](const std::u16string&) {});
+  LoadStyles();
+}
 
 }  // namespace tovin::fuzz
