@@ -51,6 +51,7 @@ class IndexBuilder {
         headings_(headings),
         index_(index),
         start_(file.Position()),
+        lookAfter_(mode.mask > 0xFF),
         countable_(decoder.CountsSingleBytes() || decoder.CountsUtf8()),
         masks_(decoder.CountsUtf8() ? ByteMasks::Kind::Utf8 : ByteMasks::Kind::SingleByte,
                decoder.SoftHyphenByte()) {}
@@ -92,13 +93,13 @@ class IndexBuilder {
     base_ = base;
     piece_ = piece;
     masks_.Scan(piece, size);
-    if (lastWasLineEnd_ && !IsLineEnd(piece[0])) Look(0);
+    if (lookAfter_ && lastWasLineEnd_ && !IsLineEnd(piece[0])) Look(0);
     const std::uint64_t* ends = masks_.LineEnds();
     for (std::size_t k = 0; k < (size + 63) / 64; ++k) {
       for (std::uint64_t bits = ends[k]; bits != 0; bits &= bits - 1) {
         const std::size_t at = 64 * k + static_cast<std::size_t>(__builtin_ctzll(bits));
         Look(at);
-        if (at + 1 < size && !IsLineEnd(piece[at + 1])) Look(at + 1);
+        if (lookAfter_ && at + 1 < size && !IsLineEnd(piece[at + 1])) Look(at + 1);
       }
     }
     const std::uint32_t end = base + static_cast<std::uint32_t>(size);
@@ -208,6 +209,9 @@ class IndexBuilder {
   PlainTextIndex& index_;
   // Where the open paragraph begins in the source.
   std::uint32_t start_;
+  // Whether the byte after a line end can end a paragraph (an indented first line does);
+  // otherwise only line ends can.
+  const bool lookAfter_;
   // Whether the scan's count stands for the decoder's, outside the stretches it leaves to it.
   const bool countable_;
   ByteMasks masks_;
