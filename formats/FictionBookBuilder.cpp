@@ -23,8 +23,6 @@ constexpr std::string_view kRootName = "|FictionBook";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 constexpr std::size_t kMaxSaved = 64;
 constexpr int kShortText = 5;
-// Bytes handed to the parser at a time.
-constexpr int kParseBytes = 1024 * 1024;
 
 bool IsSpace(unsigned char c) { return c <= 0x20; }
 
@@ -172,12 +170,10 @@ bool FictionBookBuilder::Parse(int encoding) {
 }
 
 bool FictionBookBuilder::ParseBuffers() {
-  // Runs of blocks go from the source straight into the parser's buffer; the file's own
-  // two-block cache stays as it is. The parser's work for each buffer costs less on a few
-  // large ones.
+  // Blocks go from the source straight into the parser's buffer; the file's own two-block cache
+  // stays as it is.
   FileSource& source = file_.Source();
-  const int blocks = std::max(1, kParseBytes / source.BlockSizeOf());
-  const int block = source.BlockSizeOf() * blocks;
+  int block = source.BlockSizeOf();
   source.Seek(0);
   bool first = true;
   while (true) {
@@ -186,7 +182,7 @@ bool FictionBookBuilder::ParseBuffers() {
       ReportError(u"XML parser: Out of memory");
       return false;
     }
-    int got = source.ReadBlocks(static_cast<std::uint8_t*>(buffer), blocks);
+    int got = source.ReadBlock(static_cast<std::uint8_t*>(buffer));
     if (first) {
       auto* bytes = static_cast<const std::uint8_t*>(buffer);
       firstBytes_.assign(bytes, bytes + std::min(got, 4));
