@@ -194,9 +194,30 @@ void BM_OpenSparse2GB(benchmark::State& state) {
   fs::remove(path);
 }
 
+// Resident memory a text of 120 MB of nothing but line ends adds: its runs of empty
+// paragraphs cost almost nothing, where one entry each made 1.4 GB.
+void BM_OpenLineEndsMemory(benchmark::State& state) {
+  fs::path path = WorkDir() / "line-ends.txt";
+  if (!fs::exists(path) || fs::file_size(path) != 120'000'000)
+    std::ofstream(path, std::ios::binary) << std::string(120'000'000, '\n');
+  for (auto _ : state) {
+    long before = tovin::bench::ResidentBytes();
+    auto document = tovin::Book::Open(path.u16string());
+    if (!document) {
+      state.SkipWithError("the book did not open");
+      return;
+    }
+    state.counters["rss_growth_MB"] =
+        static_cast<double>(tovin::bench::ResidentBytes() - before) / (1024 * 1024);
+    state.counters["paragraphs"] = document->Main().ParagraphCount(0);
+  }
+  fs::remove(path);
+}
+
 // Memory first, while the process is still small.
 BENCHMARK(BM_Open1251Memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSparse2GB)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLineEndsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Open1251BesideWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenUtf8BesideWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetParagraph4096Bytes1251)->Unit(benchmark::kMicrosecond);

@@ -122,6 +122,68 @@ void BM_FormatBackward(benchmark::State& state) {
   state.counters["lines"] = page.formatter->ColumnLineCount(0);
 }
 
+// A FictionBook book of one paragraph of 10 MB of words (paragraph 1, after the empty title): a page turn in its middle costs what
+// the page holds, not what the paragraph holds.
+std::filesystem::path LongParagraphBook() {
+  std::filesystem::path file = WorkDir() / "bench-long-paragraph.fb2";
+  if (std::filesystem::exists(file)) return file;
+  std::ofstream out(file, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section><p>";
+  const std::string words = "the reader turned a page of the longest book ";
+  for (std::size_t written = 0; written < 10'000'000; written += words.size()) out << words;
+  out << "</p></section></body></FictionBook>\n";
+  return file;
+}
+
+struct LongParagraphPage {
+  LongParagraphPage() : document(Book::Open(FromUtf8(LongParagraphBook().string()))) {
+    if (!document) std::abort();
+    formatter = std::make_unique<TextFormatter>(*document, true, false);
+    formatter->SetGeometry(1000, 8, 800, 1, 0);
+  }
+  std::unique_ptr<Book> document;
+  std::unique_ptr<TextFormatter> formatter;
+  FontCache cache;
+};
+
+void BM_NextPageInLongParagraph(benchmark::State& state) {
+  auto surface = MakeSurface<QtDrawingSurface>();
+  LongParagraphPage page;
+  const FilePos start{1, 4'000'000, 0};
+  {
+    DrawContext dc(*surface, page.cache);
+    page.formatter->FormatForward(dc, start);
+  }
+  for (auto _ : state) {
+    DrawContext dc(*surface, page.cache);
+    if (!page.formatter->NextPage(dc)) page.formatter->FormatForward(dc, start);
+  }
+  state.counters["lines"] = page.formatter->ColumnLineCount(0);
+  state.counters["offset"] = page.formatter->PageStart().offset;
+}
+
+void BM_PageBackInLongParagraph(benchmark::State& state) {
+  auto surface = MakeSurface<QtDrawingSurface>();
+  LongParagraphPage page;
+  FilePos end{1, 6'000'000, 0};
+  for (auto _ : state) {
+    DrawContext dc(*surface, page.cache);
+    page.formatter->FormatBackward(dc, end);
+    end = page.formatter->PageStart();
+    if (end.offset < 1'000'000) end.offset = 6'000'000;
+  }
+  state.counters["lines"] = page.formatter->ColumnLineCount(0);
+}
+
+BENCHMARK(BM_NextPageInLongParagraph)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageBackInLongParagraph)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NextPage<QtDrawingSurface>)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)

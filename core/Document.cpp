@@ -1,10 +1,12 @@
 #include "core/Document.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/BufferedFile.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
+#include "platform/ErrorReport.h"
 
 namespace tovin {
 
@@ -56,6 +58,16 @@ bool Document::FindInSecondary(std::u16string_view name, FilePos& out) {
   return true;
 }
 
+std::unique_ptr<TextFile> Document::Make(const TextFileSetup& setup) {
+  try {
+    return maker_(setup);
+  } catch (const std::bad_alloc&) {
+    // The half-made reader has gone; the book shown so far stays.
+    ReportError(u"Not enough memory to open '%s'", fileName_);
+    return nullptr;
+  }
+}
+
 bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   if (main_ && format >= 0 && format == main_->Format() && encoding == encoding_) {
     // Nothing is parsed, and the book's record keeps what it had.
@@ -65,6 +77,7 @@ bool Document::Reparse(int format, int encoding, HeadingSink* headings) {
   std::unique_ptr<TextFile> made = Parse(format, encoding, headings);
   if (!made) return false;
   main_ = std::move(made);
+  ++generation_;
   format_ = format;
   encoding_ = encoding;
   ChoicesKept(format_, encoding_);
@@ -78,7 +91,7 @@ std::unique_ptr<TextFile> Document::Parse(int format, int encoding, HeadingSink*
     ~Flag() { on = false; }
   } parsing(parsing_);
   std::unique_ptr<LoadProgress> progress = progress_ ? progress_(fileName_) : nullptr;
-  return maker_({source_.get(), format, encoding, progress.get(), headings, images_});
+  return Make({source_.get(), format, encoding, progress.get(), headings, images_});
 }
 
 bool Document::Reload() {
@@ -86,6 +99,7 @@ bool Document::Reload() {
   std::unique_ptr<TextFile> made = Parse(format, encoding_, nullptr);
   if (!made) return false;
   main_ = std::move(made);
+  ++generation_;
   return true;
 }
 

@@ -43,14 +43,18 @@ class Document {
   TextFile& TextFileFor(int body);
   TextFile& Main() { return *main_; }
   // The dictionary the view shows as body -1, or none; borrowed.
-  void SetSecondary(TextFile* secondary) { secondary_ = secondary; }
+  void SetSecondary(TextFile* secondary) {
+    secondary_ = secondary;
+    ++generation_;
+  }
   TextFile* Secondary() const { return secondary_; }
   // An anchor of the secondary text; the position's body becomes -1.
   bool FindInSecondary(std::u16string_view name, FilePos& out);
 
   // Parses again with the given format and encoding (-1 = "Auto" for either), offering headings
   // to the sink when given. On success the new TextFile replaces the old one and both choices are
-  // kept (see ChoicesKept). On failure nothing changes. A concrete format equal to the current
+  // kept (see ChoicesKept). On failure nothing changes; a book that cannot be read in the memory
+  // left is reported as "Not enough memory to open '%s'". A concrete format equal to the current
   // one with the encoding already chosen only keeps the format choice here: nothing is parsed and
   // the book's record is not told.
   bool Reparse(int format, int encoding, HeadingSink* headings);
@@ -65,6 +69,9 @@ class Document {
   // While a Reparse or Reload runs: the loading window lets the screen repaint meanwhile, and
   // the source is then the parser's alone.
   bool Parsing() const { return parsing_; }
+  // Changes whenever the paragraphs may have changed (a new parse, another secondary text), so
+  // that whoever keeps a paragraph knows when to ask again.
+  unsigned Generation() const { return generation_; }
 
  protected:
   // Told the choices a successful Reparse keeps, so that the book's record can note them.
@@ -72,11 +79,15 @@ class Document {
 
  private:
   std::unique_ptr<TextFile> Parse(int format, int encoding, HeadingSink* headings);
+  // A new TextFile, or nothing when the reader fails; a book too big for the memory left is
+  // reported as such.
+  std::unique_ptr<TextFile> Make(const TextFileSetup& setup);
 
   // Members are released in reverse order: the name, the main text, the source.
   std::unique_ptr<BufferedFile> source_;
   std::unique_ptr<TextFile> main_;
   TextFile* secondary_ = nullptr;
+  unsigned generation_ = 0;
   TextFileMaker maker_;
   int encoding_ = -1;
   int format_ = -1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
@@ -60,6 +61,22 @@ int FileSource::ReadBlock(std::uint8_t* buffer) {
   return RawRead(buffer, static_cast<int>(std::min<std::uint32_t>(blockSize_, room)));
 }
 
+int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
+  // A source of another kind presents its bytes through ReadBlock only.
+  if (typeid(*this) == typeid(FileSource)) {
+    std::uint32_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
+    return RawRead(buffer, static_cast<int>(std::min<std::uint64_t>(
+                               static_cast<std::uint64_t>(blockSize_) * count, room)));
+  }
+  int total = 0;
+  for (int k = 0; k < count; ++k) {
+    int got = ReadBlock(buffer + total);
+    total += std::max(got, 0);
+    if (got < blockSize_) break;
+  }
+  return total;
+}
+
 void FileSource::Seek(std::uint32_t offset) { RawSeek(offset, SeekFrom::Start); }
 
 std::u16string FileSource::Describe() { return u"None"; }
@@ -83,6 +100,8 @@ bool FileSource::OpenFile() {
     return false;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Opening reads the whole book front to back: the kernel reads ahead further.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   if (position_ != 0) ::lseek(fd_, position_, SEEK_SET);
   return true;

@@ -40,6 +40,10 @@ class FileSource {
   // Reads one block (BlockSizeOf() bytes, fewer at the end) at the current position into
   // buffer, which holds at least a block; returns the count, 0 at the end or on error.
   virtual int ReadBlock(std::uint8_t* buffer);
+  // Reads up to count whole blocks at the current position into buffer (room for them all) in
+  // as few calls as the source allows; fewer only at the end or on error. A plain file takes
+  // them in one read, a source that presents decoded bytes block by block.
+  int ReadBlocks(std::uint8_t* buffer, int count);
   // Moves the current position to an absolute offset.
   virtual void Seek(std::uint32_t offset);
   // The "Compression" line of the file information: "None" for a plain file.

@@ -26,7 +26,7 @@ class SegmentedArray {
   // Appends a copy of value and returns the element in its final place.
   T* Append(const T& value) {
     if (used_ == kChunkSize || chunks_.empty()) {
-      if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() + 16);
+      if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
       chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
       used_ = 0;
     }

@@ -83,6 +83,7 @@ class TextFile {
   HeadingSink* Headings() { return headings_; }
   const ImageDecoder* Images() const { return images_; }
   Arena& Heap() { return heap_; }
+  const Arena& Heap() const { return heap_; }
   void SetEncoding(int encoding) { encoding_ = encoding; }
 
  private:

@@ -172,7 +172,9 @@ Paragraph FictionBookFile::GetParagraph(int body, int para) {
   for (int r = first; r < last; ++r) {
     const TextRun& run = tables_.runs[r];
     Attr attr = run.Attr();
-    if (run.bits & TextRun::kSpaceBefore) put(u' ', attr);
+    // The spaces around an inline picture are text: only the picture's own character names it.
+    const Attr spaceAttr = static_cast<Attr>(attr & ~kAttrImage);
+    if (run.bits & TextRun::kSpaceBefore) put(u' ', spaceAttr);
     if (run.bits & TextRun::kPicture) {
       put(static_cast<char16_t>(links + static_cast<int>(pictures.size())), attr);
       bool known = run.where < static_cast<std::uint32_t>(tables_.pictureNames.Count());
@@ -182,7 +184,7 @@ Paragraph FictionBookFile::GetParagraph(int body, int para) {
     } else if (ReadRun(run, units_)) {
       for (char16_t c : units_) put(c, attr);
     }
-    if (run.bits & TextRun::kSpaceAfter) put(u' ', attr);
+    if (run.bits & TextRun::kSpaceAfter) put(u' ', spaceAttr);
   }
   text.resize(static_cast<std::size_t>(length), u' ');
   attrs.resize(static_cast<std::size_t>(length), 0);

@@ -25,6 +25,12 @@ class ParagraphDecoder {
 
   // The characters the bytes make.
   int Count(const std::uint8_t* bytes, int n);
+  // Whether Count gives what the plain byte rule gives (bytes above 0x20 are characters, the
+  // one soft hyphen byte aside) for a single-byte code page, or the rule for ASCII and
+  // two-byte sequences for UTF-8: a scan may then count most text itself.
+  bool CountsSingleBytes() const { return kind_ == Kind::SingleByte && asciiLike_; }
+  bool CountsUtf8() const { return kind_ == Kind::Utf8; }
+  int SoftHyphenByte() const { return softHyphenByte_; }
   // The text the bytes make, at most limit units.
   std::u16string Text(const std::uint8_t* bytes, int n, int limit);
 

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "core/SegmentedArray.h"
 #include "core/TextFile.h"
 #include "formats/ParagraphDecoder.h"
+#include "formats/PlainTextIndex.h"
 
 namespace tovin {
 
 // The TextFile of plain text (formats 0-3). Opening scans the whole file once and keeps 12 bytes
-// per paragraph: where its bytes are and how many characters they make. Text is decoded again
+// per paragraph (less for runs of empty ones): where its bytes are and how many characters
+// they make. Text is decoded again
 // from the file whenever a paragraph is asked for. A paragraph ends by the rule of the format's
 // paragraph mode, and in every mode at LF LF, CR CR and CR LF CR LF; one holds at most 4096
 // bytes. Short lines standing between empty lines are offered to the book's contents.
@@ -35,19 +37,11 @@ class PlainTextFile : public TextFile {
   std::uint32_t ParagraphOffset(int para) const;
   int ParagraphBytes(int para) const;
 
-  // One paragraph of the index, followed by a closing entry {0, total characters, 0}.
-  struct Entry {
-    std::int32_t offset;       // of its first byte in the source
-    std::int32_t charsBefore;  // its character position
-    std::int32_t byteLength;   // at most kMaxParagraphBytes
-  };
-  static_assert(sizeof(Entry) == 12);
+  // Bytes the index takes from the system.
+  std::size_t IndexBytes() const;
 
  private:
-  void BuildIndex();
-  void OfferHeadings();
-
-  SegmentedArray<Entry> index_;
+  PlainTextIndex index_;
   ParagraphDecoder decoder_;
 };
 

@@ -1,39 +1,13 @@
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
-#include "core/FileSource.h"
+#include "fuzz/FuzzSupport.h"
 #include "formats/FictionBookFile.h"
-#include "formats/StyleTable.h"
-#include "platform/ErrorReport.h"
 
 namespace {
-
-// The fuzzer's bytes as a book file.
-class MemorySource : public tovin::FileSource {
- public:
-  MemorySource(const std::uint8_t* data, std::size_t size, int blockSize)
-      : FileSource(u"fuzz", blockSize), data_(data), size_(static_cast<std::uint32_t>(size)) {}
-
-  std::uint32_t Size() override { return size_; }
-  int ReadBlock(std::uint8_t* buffer) override {
-    std::uint32_t n = std::min<std::uint32_t>(size_ - position_, static_cast<std::uint32_t>(BlockSizeOf()));
-    std::memcpy(buffer, data_ + position_, n);
-    position_ += n;
-    return static_cast<int>(n);
-  }
-  void Seek(std::uint32_t offset) override { position_ = std::min(offset, size_); }
-
- private:
-  const std::uint8_t* data_;
-  std::uint32_t size_;
-  std::uint32_t position_ = 0;
-};
 
 void Exercise(tovin::FictionBookFile& book) {
   for (int body = 0; body < book.BodyCount(); ++body) {
@@ -58,11 +32,7 @@ void Exercise(tovin::FictionBookFile& book) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  auto config = std::filesystem::temp_directory_path() / "tovin-fuzz-config";
-  std::filesystem::create_directories(config);
-  setenv("TOVIN_CONFIG_DIR", config.c_str(), 1);
-  tovin::SetErrorSink([](const std::u16string&) {});
-  tovin::LoadStyles();
+  tovin::fuzz::PrepareFuzzing();
   return 0;
 }
 
@@ -72,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int blockSize = 16 << (data[0] % 10);
   int encoding = data[1] % 4 == 0 ? data[1] / 4 % tovin::CodePageCount() : -1;
   auto file = std::make_unique<tovin::BufferedFile>(
-      std::make_unique<MemorySource>(data + 2, size - 2, blockSize));
+      std::make_unique<tovin::fuzz::MemorySource>(data + 2, size - 2, blockSize));
   tovin::FictionBookFile book(tovin::TextFileSetup{file.get(), 4, encoding, nullptr, nullptr});
   if (book.Parse(encoding)) Exercise(book);
   return 0;

@@ -20,6 +20,8 @@ namespace {
 constexpr int kMinLineWidth = 50;
 // Backwards, paragraphs are laid out whole, this many pixels at a time.
 constexpr int kBackwardBudget = 32768;
+// Characters of a long paragraph laid out first when paging back into its end.
+constexpr int kBackwardWindow = 8192;
 // Characters whose attribute bits 0-9 are equal are measured as one run.
 constexpr Attr kRunBits = 0x03FF;
 constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
@@ -85,6 +87,14 @@ TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body)
 
 int TextFormatter::ParagraphCount(int body) { return FileFor(body).ParagraphCount(body); }
 
+int TextFormatter::SkipEmpty(int body, int para) {
+  // Paragraphs without characters all start where the next one with characters does, so a run
+  // of them, however long, is stepped over at once.
+  TextFile& file = FileFor(body);
+  if (file.ParagraphLength(body, para) != 0) return para + 1;
+  return std::max(para + 1, file.ParagraphAt(body, file.ParagraphStart(body, para)));
+}
+
 FilePos TextFormatter::NormalisedForward(FilePos pos) {
   pos.para = std::max(pos.para, 0);
   pos.offset = std::max(pos.offset, 0);
@@ -139,10 +149,10 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
     const std::size_t first = lines_.size();
     int used = 0;
     while (used < columnHeight_ && pos.para < count) {
-      Paragraph paragraph = document_->GetParagraph(pos.body, pos.para);
+      Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
       const bool blank = IsBlank(paragraph);
       if (blank && used == 0) {
-        pos = {pos.para + 1, 0, pos.body};
+        pos = {SkipEmpty(pos.body, pos.para), 0, pos.body};
         continue;
       }
       // A heading after text starts the next page: the flag stays clear, so every further
@@ -169,7 +179,7 @@ bool TextFormatter::NextPage(DrawContext& dc) {
   FilePos pos = NormalisedForward(pageEnd_);
   if (pos.offset > 0 && pos.para < ParagraphCount(pos.body) &&
       (pageStart_.para != pos.para || pageStart_.body != pos.body)) {
-    Paragraph paragraph = document_->GetParagraph(pos.body, pos.para);
+    Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
     if (paragraph.flags & kParaPicture) pos.offset = 0;
   }
   return FormatForward(dc, pos);
@@ -179,6 +189,25 @@ bool TextFormatter::Reformat(DrawContext& dc) { return FormatForward(dc, pageSta
 
 void TextFormatter::LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position,
                                int limit, std::vector<LineRecord>& lines) {
+  // The end of a long paragraph is laid out from a word not far before it, further back only
+  // while its lines do not fill a column, so a page back costs about a page and not the
+  // paragraph before it.
+  const std::u16string_view text = paragraph.Text();
+  for (long long window = kBackwardWindow;; window *= 4) {
+    FilePos from = position;
+    if (limit - position.offset > window) {
+      std::size_t start = static_cast<std::size_t>(limit - window);
+      while (start < static_cast<std::size_t>(limit) && text[start - 1] != u' ') ++start;
+      from.offset = static_cast<int>(start);
+    }
+    lines.clear();
+    LayoutTailFrom(dc, paragraph, from, limit, lines);
+    if (from.offset == position.offset || SumHeights(lines) >= columnHeight_) return;
+  }
+}
+
+void TextFormatter::LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position,
+                                   int limit, std::vector<LineRecord>& lines) {
   do {
     const int before = position.offset;
     LayoutRange(dc, paragraph, position, lines, kBackwardBudget, limit, true);
@@ -199,7 +228,7 @@ std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos 
   std::vector<std::vector<LineRecord>> paragraphs;
   int height = 0;
   for (int para = end.para; para >= 0; --para) {
-    Paragraph paragraph = document_->GetParagraph(end.body, para);
+    Paragraph paragraph = paragraphs_.Get(*document_, end.body, para, hyphenate_, patterns_);
     int limit = para == end.para ? std::min(end.offset, paragraph.Length()) : paragraph.Length();
     std::vector<LineRecord> lines;
     LayoutTail(dc, paragraph, {para, 0, end.body}, limit, lines);
@@ -472,6 +501,7 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
         }
         imageWidth = image.width;
       }
+      if (positions_.size() < static_cast<std::size_t>(i) + 2) positions_.resize(i + 2);
       positions_[i + 1] = x + imageWidth;
       m.fit = ++i;
       x += imageWidth;
@@ -479,16 +509,20 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
       continue;
     }
     const Attr run = attrs[at] & kRunBits;
+    // The run is looked at no further than one call can measure, so a line costs what it holds
+    // and not what is left of the paragraph.
+    const int scanEnd = static_cast<int>(
+        std::min<long long>(count, i + static_cast<long long>(remaining) + kMeasureSlack));
     int runEnd = i + 1;
-    while (runEnd < count && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
+    while (runEnd < scanEnd && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
     dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
     const LineMetrics metrics = dc.FontMetrics();
     if (metrics.height > m.height) {
       m.height = metrics.height;
       m.ascent = metrics.ascent;
     }
-    const int chunk = static_cast<int>(std::min<long long>(
-        runEnd - i, static_cast<long long>(remaining) + kMeasureSlack));
+    const int chunk = runEnd - i;
+    if (positions_.size() < static_cast<std::size_t>(i + chunk) + 1) positions_.resize(i + chunk + 1);
     std::span<int> extents(positions_.data() + i + 1, chunk);
     const int fit = dc.MeasureText(text.substr(at, chunk), remaining, extents).fit;
     if (fit == 0) break;
@@ -579,7 +613,7 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
     MarkHyphenationPoints(paragraph);
   const std::u16string_view text = paragraph.Text();
   const std::span<const Attr> attrs = paragraph.Attrs();
-  if (positions_.size() < static_cast<std::size_t>(length) + 1) positions_.resize(length + 1);
+  if (positions_.empty()) positions_.resize(1);
   int placed = 0;
   while (position.offset < length) {
     const int offset = position.offset;

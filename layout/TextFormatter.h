@@ -8,6 +8,7 @@
 #include "core/FilePos.h"
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
+#include "layout/ParagraphCache.h"
 
 namespace tovin {
 
@@ -127,10 +128,14 @@ class TextFormatter {
   std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end);
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
+  void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
+                      std::vector<LineRecord>& lines);
 
   FilePos NormalisedForward(FilePos pos);
   FilePos NormalisedBackward(FilePos pos);
   int ParagraphCount(int body);
+  // The paragraph after para, or after the run of paragraphs without characters it begins.
+  int SkipEmpty(int body, int para);
   TextFile& FileFor(int body);
   int PageLineCount() const;
   void FinishPage();
@@ -154,6 +159,7 @@ class TextFormatter {
   std::vector<int> lineCounts_;
   std::vector<LineRecord> lines_;
   std::vector<int> positions_;
+  ParagraphCache paragraphs_;
 };
 
 }  // namespace tovin

@@ -16,6 +16,7 @@
 #include "platform/qt/QtDrawingSurface.h"
 #include "tools/BookFile.h"
 #include "tools/TextEscape.h"
+#include "tools/PngFile.h"
 #include "tools/ToolCommand.h"
 #include "records/BookRecord.h"
 #include "view/ViewController.h"
@@ -177,7 +178,8 @@ int RunPage(const Arguments& args, const std::string& command) {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, options.width, options.height});
   }
-  if (!image.save(QString::fromStdString(options.out), "PNG")) {
+  if (!WritePng(options.out, image.constBits(), image.width(), image.height(),
+                image.bytesPerLine())) {
     std::fprintf(stderr, "tovin: could not write %s\n", options.out.c_str());
     return 1;
   }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "core/Attr.h"
+#include "core/Document.h"
 #include "core/FilePos.h"
 #include "core/Paragraph.h"
 #include "core/SegmentedArray.h"
+#include "core/TextFile.h"
+#include "fakes/MemorySource.h"
+#include "fakes/RecordingErrorSink.h"
+#include "formats/TextFileFactory.h"
 
 namespace tovin {
 namespace {
@@ -70,6 +76,33 @@ TEST(SegmentedArrayTest, ElementsNeverMove) {
   }
   // The chunks come from the arena: about 12 bytes per element.
   EXPECT_LT(arena.Reserved(), 5000u * sizeof(Entry) + 256 * 1024);
+}
+
+}  // namespace
+}  // namespace tovin
+
+namespace tovin {
+namespace {
+
+// A reader that runs out of memory on the second parse.
+std::unique_ptr<TextFile> OutOfMemoryAfterOne(TextFileSetup setup) {
+  static int made = 0;
+  if (made++ % 2 == 1) throw std::bad_alloc();
+  return MakeTextFile(setup);
+}
+
+TEST(DocumentTest, ABookTooBigForTheMemoryLeftIsReportedAndTheOldTextStays) {
+  testing::RecordingErrorSink errors;
+  Document document(u"/books/huge.txt", testing::MemoryFile("one\ntwo\n", 8192),
+                    &OutOfMemoryAfterOne, {});
+  ASSERT_TRUE(document.Reparse(0, -1, nullptr));
+  const unsigned generation = document.Generation();
+  EXPECT_FALSE(document.Reparse(2, -1, nullptr));
+  EXPECT_EQ(errors.messages,
+            (std::vector<std::u16string>{u"Not enough memory to open '/books/huge.txt'"}));
+  EXPECT_EQ(document.Generation(), generation);
+  EXPECT_EQ(document.Main().ParagraphCount(0), 3);
+  EXPECT_EQ(document.Format(), 0);
 }
 
 }  // namespace

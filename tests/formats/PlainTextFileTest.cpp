@@ -177,6 +177,41 @@ TEST(PlainTextFileTest, EncodingsAndDetection) {
   EXPECT_EQ(Texts(*given.text)[0], u"╧Ёш");
 }
 
+// The index and the text agree with the byte-by-byte rules, and positions map back to their
+// paragraphs.
+void ExpectTheRules(const std::string& data, int codePage, int format, int blockSize,
+                    bool compareText) {
+  int encoding = FindCodePage(codePage);
+  std::vector<Expected> expected = SplitByTheRules(data, format);
+  ReadText book = Read(data, format, codePage, blockSize);
+  PlainTextFile& text = *book.text;
+  ASSERT_EQ(text.ParagraphCount(0), static_cast<int>(expected.size()));
+  int chars = 0;
+  int lastNonEmpty = -1;
+  for (int p = 0; p < text.ParagraphCount(0); ++p) {
+    const Expected& e = expected[static_cast<std::size_t>(p)];
+    ASSERT_EQ(text.ParagraphOffset(p), e.offset) << p;
+    ASSERT_EQ(text.ParagraphBytes(p), static_cast<int>(e.bytes.size())) << p;
+    std::u16string normalized = Normalized(encoding, e.bytes);
+    ASSERT_EQ(text.ParagraphStart(0, p), chars) << p;
+    ASSERT_EQ(text.ParagraphLength(0, p), static_cast<int>(normalized.size())) << p;
+    if (compareText) {
+      ASSERT_EQ(text.GetParagraph(0, p).Text(), normalized) << p;
+    }
+    // A position inside a paragraph belongs to it; the start of one after empty ones, to it.
+    if (!normalized.empty()) {
+      if (lastNonEmpty >= 0) {
+        ASSERT_EQ(text.ParagraphAt(0, chars - 1), lastNonEmpty) << p;
+      }
+      ASSERT_EQ(text.ParagraphAt(0, chars), p) << p;
+      lastNonEmpty = p;
+    }
+    chars += static_cast<int>(normalized.size());
+  }
+  EXPECT_EQ(text.EndPosition(0), chars);
+  EXPECT_EQ(text.ParagraphAt(0, chars), text.ParagraphCount(0));
+}
+
 // Random text full of line ends, spaces, soft hyphens, long lines and (for UTF-8) broken
 // sequences: the index and the text agree with the byte-by-byte rules at every block size.
 TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
@@ -199,8 +234,7 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
                                 std::string(700, 'w'),
                                 std::string(3000, 'x')};
   for (int codePage : {1251, 65001, 932}) {
-    int encoding = FindCodePage(codePage);
-    ASSERT_GE(encoding, 0);
+    ASSERT_GE(FindCodePage(codePage), 0);
     for (int round = 0; round < 6; ++round) {
       std::string data;
       while (data.size() < 20000) {
@@ -209,31 +243,50 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
         data += pieces[pick];
       }
       for (int format = 0; format < 4; ++format) {
-        std::vector<Expected> expected = SplitByTheRules(data, format);
         for (int blockSize : {1, 7, 8192}) {
           SCOPED_TRACE("code page " + std::to_string(codePage) + " round " + std::to_string(round) +
                        " format " + std::to_string(format) + " block " + std::to_string(blockSize));
-          ReadText book = Read(data, format, codePage, blockSize);
-          PlainTextFile& text = *book.text;
-          ASSERT_EQ(text.ParagraphCount(0), static_cast<int>(expected.size()));
-          int chars = 0;
-          for (int p = 0; p < text.ParagraphCount(0); ++p) {
-            const Expected& e = expected[static_cast<std::size_t>(p)];
-            ASSERT_EQ(text.ParagraphOffset(p), e.offset) << p;
-            ASSERT_EQ(text.ParagraphBytes(p), static_cast<int>(e.bytes.size())) << p;
-            std::u16string normalized = Normalized(encoding, e.bytes);
-            ASSERT_EQ(text.ParagraphStart(0, p), chars) << p;
-            ASSERT_EQ(text.ParagraphLength(0, p), static_cast<int>(normalized.size())) << p;
-            if (blockSize == 8192) {
-              ASSERT_EQ(text.GetParagraph(0, p).Text(), normalized) << p;
-            }
-            chars += static_cast<int>(normalized.size());
-          }
-          EXPECT_EQ(text.EndPosition(0), chars);
+          ExpectTheRules(data, codePage, format, blockSize, blockSize == 8192);
         }
       }
     }
   }
+}
+
+// Text that is mostly line ends, in runs of every length and kind, with blanks and short words
+// between them: runs of empty paragraphs are stored as runs and read back as the rules say.
+TEST(PlainTextFileTest, AgreesWithTheRulesOnRunsOfLineEnds) {
+  std::mt19937 random(11);
+  const std::string pieces[] = {"\n", "\r", "\r\n", " ", "\n \n", "a", "\t"};
+  for (int round = 0; round < 4; ++round) {
+    std::string data;
+    while (data.size() < 20000) {
+      const std::string& piece = pieces[random() % std::size(pieces)];
+      int repeat = random() % 3 == 0 ? 1 + static_cast<int>(random() % 40) : 1;
+      for (int k = 0; k < repeat; ++k) data += piece;
+    }
+    for (int format = 0; format < 4; ++format) {
+      for (int blockSize : {3, 8192}) {
+        SCOPED_TRACE("round " + std::to_string(round) + " format " + std::to_string(format) +
+                     " block " + std::to_string(blockSize));
+        ExpectTheRules(data, 1251, format, blockSize, true);
+      }
+    }
+  }
+}
+
+TEST(PlainTextFileTest, EmptyParagraphsCostAlmostNothing) {
+  const int lineEnds = 4'000'000;
+  ReadText book = Read(std::string(lineEnds, '\n') + "end\n" + std::string(lineEnds, '\n'), 0,
+                       1251);
+  PlainTextFile& text = *book.text;
+  ASSERT_EQ(text.ParagraphCount(0), 2 * lineEnds + 2);
+  EXPECT_LT(text.IndexBytes(), 256u * 1024);
+  EXPECT_EQ(text.ParagraphAt(0, 0), lineEnds);
+  EXPECT_EQ(text.GetParagraph(0, lineEnds).Text(), u"end");
+  EXPECT_EQ(text.ParagraphOffset(lineEnds + 1), static_cast<std::uint32_t>(lineEnds + 4));
+  EXPECT_EQ(text.ParagraphOffset(2 * lineEnds + 1), static_cast<std::uint32_t>(2 * lineEnds + 4));
+  EXPECT_EQ(text.ParagraphLength(0, 2 * lineEnds), 0);
 }
 
 TEST(PlainTextFileTest, ShortLinesBetweenEmptyOnesBecomeHeadings) {

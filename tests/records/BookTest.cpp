@@ -178,11 +178,12 @@ TEST_F(BookTest, AFileCutShortAfterOpeningKeepsItsParagraphLengths) {
   std::u16string path = Write("cut.txt", text);
   auto document = Book::Open(path);
   ASSERT_NE(document, nullptr);
-  // The blocks kept are those read last, at the end of the file.
+  // The block kept is the first one, read to choose the format and the encoding; indexing
+  // reads past the cache.
   std::filesystem::resize_file(settings.Dir().File("cut.txt"), 5);
-  EXPECT_EQ(document->GetParagraph(0, 0).Text(), u"first     ");
-  EXPECT_EQ(document->GetParagraph(0, 10).Text(), std::u16string(1000, u' '));
-  EXPECT_EQ(document->ParagraphLength(0, 10), 1000);
+  EXPECT_EQ(document->GetParagraph(0, 0).Text(), u"first line");
+  EXPECT_EQ(document->GetParagraph(0, 40).Text(), std::u16string(1000, u' '));
+  EXPECT_EQ(document->ParagraphLength(0, 40), 1000);
 }
 
 struct RecordingProgress : LoadProgress {

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/FileSource.h"
+#include "formats/StyleTable.h"
+#include "platform/ErrorReport.h"
+
+namespace tovin::fuzz {
+
+// The fuzzer's bytes as a book file, read in blocks of any size.
+class MemorySource : public FileSource {
+ public:
+  MemorySource(const std::uint8_t* data, std::size_t size, int blockSize)
+      : FileSource(u"fuzz", blockSize), data_(data), size_(static_cast<std::uint32_t>(size)) {}
+
+  std::uint32_t Size() override { return size_; }
+  int ReadBlock(std::uint8_t* buffer) override {
+    std::uint32_t n =
+        std::min<std::uint32_t>(size_ - position_, static_cast<std::uint32_t>(BlockSizeOf()));
+    if (n > 0) std::memcpy(buffer, data_ + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+  void Seek(std::uint32_t offset) override { position_ = std::min(offset, size_); }
+
+ private:
+  const std::uint8_t* data_;
+  std::uint32_t size_;
+  std::uint32_t position_ = 0;
+};
+
+// What every target does once: settings in a folder of its own, errors unshown, the element
+// styles loaded.
+inline void PrepareFuzzing() {
+  auto config = std::filesystem::temp_directory_path() / "tovin-fuzz-config";
+  std::filesystem::create_directories(config);
+  setenv("TOVIN_CONFIG_DIR", config.c_str(), 1);
+  SetErrorSink([](const std::u16string&) {});
+  LoadStyles();
+}
+
+}  // namespace tovin::fuzz
