@@ -57,6 +57,7 @@ std::u16string FormatName(int format) {
     case kFormatXml: return u"XML";
     case kFormatPng: return u"PNG";
     case kFormatJpeg: return u"JPEG";
+    case kFormatEpub: return u"EPUB";
   }
   return u"Invalid format ID";
 }

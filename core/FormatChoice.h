@@ -6,7 +6,8 @@ namespace tovin {
 
 class BufferedFile;
 
-// Format numbers: -1 "Auto", 0-3 plain text by paragraph mode, 4 FictionBook, 5 PNG, 6 JPEG.
+// Format numbers: -1 "Auto", 0-3 plain text by paragraph mode, 4 FictionBook, 5 PNG, 6 JPEG,
+// 7 EPUB.
 inline constexpr int kFormatAuto = -1;
 inline constexpr int kFormatLinePerParagraph = 0;
 inline constexpr int kFormatIndentedFirstLine = 1;
@@ -15,7 +16,9 @@ inline constexpr int kFormatMacIndentedFirstLine = 3;
 inline constexpr int kFormatXml = 4;
 inline constexpr int kFormatPng = 5;
 inline constexpr int kFormatJpeg = 6;
-// Formats a book's record keeps: -1..4; pictures are detected again at every open.
+inline constexpr int kFormatEpub = 7;
+// Formats a book's record keeps: -1..4; pictures and EPUB books are detected again at every
+// open.
 inline constexpr int kFormatsKept = 5;
 
 // The name the "File Format" dialog shows; "Invalid format ID" for an unknown number.

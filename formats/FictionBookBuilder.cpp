@@ -22,7 +22,6 @@ constexpr std::string_view kNamespace = "http://www.gribuser.ru/xml/fictionbook/
 constexpr std::string_view kRootName = "|FictionBook";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 constexpr std::size_t kMaxSaved = 64;
-constexpr int kShortText = 5;
 
 bool IsSpace(unsigned char c) { return c <= 0x20; }
 
@@ -37,24 +36,6 @@ bool IsRoot(std::string_view name) {
 std::string_view LocalName(std::string_view name) {
   std::size_t bar = name.rfind('|');
   return bar == std::string_view::npos ? name : name.substr(bar + 1);
-}
-
-// Collapses in place: every space written stands for at least one white space unit read.
-void NormalizeInto(std::string_view text, std::u16string& out) {
-  out.clear();
-  AppendUtf8(text, out);
-  std::size_t kept = 0;
-  bool gap = false;
-  for (char16_t c : out) {
-    if (c <= 0x20) {
-      gap = kept > 0;
-      continue;
-    }
-    if (gap) out[kept++] = u' ';
-    gap = false;
-    out[kept++] = c;
-  }
-  out.resize(kept);
 }
 
 std::u16string Wide(std::string_view utf8) {
@@ -72,7 +53,8 @@ FictionBookBuilder::FictionBookBuilder(FictionBookTables& tables, BufferedFile& 
       progress_(progress),
       headings_(headings),
       styleSlots_(std::size_t{1} << kStyleSlotBits),
-      paragraphs_(tables, format_) {}
+      paragraphs_(tables, format_),
+      runs_(paragraphs_, format_, decoder_) {}
 
 FictionBookBuilder::~FictionBookBuilder() {
   if (parser_) XML_ParserFree(parser_);
@@ -106,11 +88,11 @@ void XMLCALL FictionBookBuilder::OnText(void* self, const XML_Char* text, int le
 }
 
 void XMLCALL FictionBookBuilder::OnCdataStart(void* self) {
-  static_cast<FictionBookBuilder*>(self)->raw_ = true;
+  static_cast<FictionBookBuilder*>(self)->runs_.SetRaw(true);
 }
 
 void XMLCALL FictionBookBuilder::OnCdataEnd(void* self) {
-  static_cast<FictionBookBuilder*>(self)->raw_ = false;
+  static_cast<FictionBookBuilder*>(self)->runs_.SetRaw(false);
 }
 
 void XMLCALL FictionBookBuilder::OnXmlDecl(void* self, const XML_Char*, const XML_Char* encoding,
@@ -156,6 +138,7 @@ bool FictionBookBuilder::Parse(int encoding) {
   XML_SetXmlDeclHandler(parser_, OnXmlDecl);
   XML_SetUnknownEncodingHandler(parser_, OnUnknownEncoding, this);
   encoding_ = -1;
+  runs_.Attach(parser_, 0);
 
   bool parsed = ParseBuffers();
   if (failure_) std::rethrow_exception(failure_);
@@ -190,7 +173,7 @@ bool FictionBookBuilder::ParseBuffers() {
       first = false;
     }
     bool last = got < block;
-    bufferKnown_ = false;
+    runs_.NewBuffer();
     if (XML_ParseBuffer(parser_, got, last) == XML_STATUS_ERROR) {
       if (failure_ || notFictionBook_) return true;
       ReportError(u"XML parse error: %s at line %d, column %d",
@@ -371,7 +354,7 @@ void FictionBookBuilder::EndElement(const XML_Char* name) {
 
 void FictionBookBuilder::Text(std::string_view text) {
   if (paragraphs_.IsOpen()) {
-    ParagraphText(text);
+    runs_.ParagraphText(text);
   } else if (stylesheetDepth_ > 0) {
     scratch_.clear();
     AppendUtf8(text, scratch_);
@@ -381,50 +364,18 @@ void FictionBookBuilder::Text(std::string_view text) {
   }
 }
 
-void FictionBookBuilder::ParagraphText(std::string_view text) {
-  TextMeasure measure = MeasureText(text);
-  if (measure.units == 0) {
-    paragraphs_.MarkSpace();
-    return;
-  }
-  paragraphs_.MakeRoom(2);
-  bool before = paragraphs_.SettleSpace();
-  // One space between words at most: a space already written makes any further one redundant.
-  if (measure.leading && paragraphs_.Runs() > 0 && !paragraphs_.EndedWithSpace()) before = true;
-  bool after = measure.trailing;
-  std::uint32_t bits = format_.attr;
-  if (raw_) bits |= TextRun::kRaw;
-  if (before) bits |= TextRun::kSpaceBefore;
-  if (after) bits |= TextRun::kSpaceAfter;
-  // The run is made whole, not field by field in memory, so copying it into its table does not
-  // wait on the stores of its parts.
-  std::uint32_t offset = 0;
-  std::uint32_t count = 0;
-  TextRun run;
-  int units = measure.units;
-  if (measure.units >= kShortText && EventRange(text, offset, count)) {
-    run = TextRun{offset, count, bits};
-    // Read back, the run drops its soft hyphens: links and runs after it count what is shown.
-    units = ShownUnits(text, measure.units);
-  } else {
-    NormalizeInto(text, scratch_);
-    run = paragraphs_.StoredText(scratch_, bits);
-  }
-  paragraphs_.AppendRun(run, units + before + after, after);
-}
-
 void FictionBookBuilder::BinaryText(std::string_view text) {
   bool blank = std::all_of(text.begin(), text.end(), [](char c) { return IsSpace(static_cast<unsigned char>(c)); });
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
-  bool inFile = EventRange(text, offset, count);
+  bool inFile = runs_.EventRange(text, offset, count);
   bool follows = inFile && binaryEnd_ != 0 && offset == binaryEnd_;
   if (blank) {
     binaryEnd_ = follows ? offset + count : 0;
     return;
   }
   const BinaryRecord& binary = tables_.binaries[tables_.binaries.Count() - 1];
-  if (inFile && !raw_) {
+  if (inFile && !runs_.Raw()) {
     // Base64 lines that follow each other with only white space between become one range.
     if (follows && tables_.runs.Count() > binary.firstRun) {
       TextRun& last = tables_.runs[tables_.runs.Count() - 1];
@@ -446,53 +397,6 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   scratch_.clear();
   AppendUtf8(text, scratch_);
   tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
-}
-
-inline bool FictionBookBuilder::EventRange(std::string_view text, std::uint32_t& offset,
-                                           std::uint32_t& count) {
-  if (!bufferKnown_) LearnBuffer();
-  auto start = reinterpret_cast<std::uintptr_t>(text.data());
-  if (start < bufferStart_ || start >= bufferEnd_ || text.size() > bufferEnd_ - start)
-    return ParserRange(offset, count);
-  XML_Index index = bufferOffset_ + static_cast<XML_Index>(start - bufferStart_);
-  auto size = static_cast<XML_Index>(text.size());
-  if (size == 0 || index + size > static_cast<XML_Index>(UINT32_MAX)) return false;
-  // Unconverted text is in an encoding that keeps ASCII as it is: its first byte tells whether
-  // it starts with '&', and such text is never kept as a range.
-  if (text[0] == '&') return false;
-  offset = static_cast<std::uint32_t>(index);
-  count = static_cast<std::uint32_t>(size);
-  return true;
-}
-
-// Text the parser made itself (converted, or from a reference) is not in its buffer: the range
-// is the event's own.
-bool FictionBookBuilder::ParserRange(std::uint32_t& offset, std::uint32_t& count) {
-  XML_Index index = XML_GetCurrentByteIndex(parser_);
-  int bytes = XML_GetCurrentByteCount(parser_);
-  if (index < 0 || bytes <= 0 || index + bytes > static_cast<XML_Index>(UINT32_MAX)) return false;
-  int at = 0;
-  int size = 0;
-  const char* context = XML_GetInputContext(parser_, &at, &size);
-  if (!context || at < 0 || at + bytes > size) return false;
-  auto* start = reinterpret_cast<const std::uint8_t*>(context + at);
-  if (decoder_.StartsWithAmpersand({start, static_cast<std::size_t>(bytes)})) return false;
-  offset = static_cast<std::uint32_t>(index);
-  count = static_cast<std::uint32_t>(bytes);
-  return true;
-}
-
-void FictionBookBuilder::LearnBuffer() {
-  bufferKnown_ = true;
-  bufferStart_ = bufferEnd_ = 0;
-  int at = 0;
-  int size = 0;
-  const char* context = XML_GetInputContext(parser_, &at, &size);
-  XML_Index index = XML_GetCurrentByteIndex(parser_);
-  if (!context || at < 0 || size < at || index < at) return;
-  bufferStart_ = reinterpret_cast<std::uintptr_t>(context);
-  bufferEnd_ = bufferStart_ + static_cast<std::size_t>(size);
-  bufferOffset_ = index - at;
 }
 
 void FictionBookBuilder::Push() {

@@ -13,6 +13,7 @@
 #include "formats/FictionBookTables.h"
 #include "formats/ParagraphAssembler.h"
 #include "formats/XmlTextDecoder.h"
+#include "formats/XmlTextRuns.h"
 
 namespace tovin {
 
@@ -65,7 +66,6 @@ class FictionBookBuilder {
   void StartElement(std::string_view name, const XML_Char** attributes);
   void EndElement(const XML_Char* name);
   void Text(std::string_view text);
-  void ParagraphText(std::string_view text);
   void BinaryText(std::string_view text);
   void StartBody(const XML_Char** attributes);
   void Describe(std::string_view name, const XML_Char** attributes, const ElementStyle& style);
@@ -76,10 +76,6 @@ class FictionBookBuilder {
   void Pop();
   void PushApply(const ElementStyle& style);
 
-  // Where the text of the current event lies in the file; false when it is not those bytes.
-  bool EventRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count);
-  bool ParserRange(std::uint32_t& offset, std::uint32_t& count);
-  void LearnBuffer();
 
   FictionBookTables& tables_;
   BufferedFile& file_;
@@ -92,12 +88,6 @@ class FictionBookBuilder {
   std::string declaredEncoding_;
   std::vector<std::uint8_t> firstBytes_;
   std::exception_ptr failure_;
-  // The parser's buffer while it parses one block, learnt at the block's first text: text that
-  // points into it is the file's own bytes, found without asking the parser.
-  bool bufferKnown_ = false;
-  std::uintptr_t bufferStart_ = 0;
-  std::uintptr_t bufferEnd_ = 0;
-  XML_Index bufferOffset_ = 0;
   // The styles of the element names met, direct-mapped by a hash of the name's length and last
   // bytes (names share their namespace part): a start tag costs one compare, and a name that
   // lost its slot is simply looked up again.
@@ -113,12 +103,12 @@ class FictionBookBuilder {
   FormattingState format_;
   std::vector<FormattingState> saved_;
   ParagraphAssembler paragraphs_;
+  XmlTextRuns runs_;
 
   int contentDepth_ = 0;
   int sectionDepth_ = 0;
   int stylesheetDepth_ = 0;
   bool inBinary_ = false;
-  bool raw_ = false;
   int titleStart_ = 0;
   std::u16string cover_;
   bool rootSeen_ = false;

@@ -19,7 +19,18 @@ namespace {
 constexpr std::u16string_view kRowPattern =
     u"%S %-100,100,127d %c %c %c %0,8,127d %c %-100,100,127d %-100,100,127d %-100,100,127d %S %S";
 constexpr std::size_t kMaxElementName = 84;
-constexpr std::u16string_view kSection = u"Styles";
+
+// Where each set comes from and where its overrides are kept.
+struct SetSource {
+  const char* resource;
+  std::u16string_view section;
+  std::u16string_view ns;
+};
+
+SetSource SourceOf(StyleSet set) {
+  if (set == StyleSet::Xhtml) return {"xhtml_elements", u"XhtmlStyles", kXhtmlNamespace};
+  return {"xml_elements", u"Styles", kFictionBookNamespace};
+}
 
 struct NameHash {
   using is_transparent = void;
@@ -33,9 +44,9 @@ struct Table {
   std::unordered_map<std::u16string, int, NameHash, std::equal_to<>> names;
 };
 
-Table& TheTable() {
-  static Table table;
-  return table;
+Table& TheTable(StyleSet set) {
+  static Table tables[2];
+  return tables[set == StyleSet::Xhtml ? 1 : 0];
 }
 
 std::uint8_t SwitchValue(char16_t c) {
@@ -61,7 +72,7 @@ int LetterFlags(std::u16string_view letters) {
   return flags;
 }
 
-void AddRow(Table& table, std::u16string_view line) {
+void AddRow(Table& table, std::u16string_view ns, std::u16string_view line) {
   std::u16string name, letters, elements;
   int size = 0, colour = 0, left = 0, right = 0, first = 0;
   char16_t bold = 0, italic = 0, underline = 0, align = 0;
@@ -94,7 +105,7 @@ void AddRow(Table& table, std::u16string_view line) {
     list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
     if (element.empty()) continue;
     std::u16string bare(element);
-    table.names[std::u16string(kFictionBookNamespace) + u"|" + bare] = index;
+    table.names[std::u16string(ns) + u"|" + bare] = index;
     table.names[u"|" + bare] = index;
     table.names[bare] = index;
   }
@@ -137,16 +148,17 @@ void ApplyOverride(ElementStyle& style, const std::vector<int>& v) {
   style.firstIndent = v[8];
 }
 
-std::u16string ResourceText() {
-  return FromUtf16Le(FindResource("xml_elements"));
+std::u16string ResourceText(StyleSet set) {
+  return FromUtf16Le(FindResource(SourceOf(set).resource));
 }
 
 }  // namespace
 
-void LoadStyles() { LoadStyles(ResourceText()); }
+void LoadStyles(StyleSet set) { LoadStyles(ResourceText(set), set); }
 
-void LoadStyles(std::u16string_view text) {
-  Table& table = TheTable();
+void LoadStyles(std::u16string_view text, StyleSet set) {
+  Table& table = TheTable(set);
+  const SetSource source = SourceOf(set);
   table.rows.assign(1, ElementStyle{});
   table.names.clear();
   if (!text.empty() && text[0] == u'\uFEFF') text.remove_prefix(1);
@@ -156,21 +168,21 @@ void LoadStyles(std::u16string_view text) {
     text = end == std::u16string_view::npos ? std::u16string_view() : text.substr(end);
     while (!text.empty() && (text[0] == u'\r' || text[0] == u'\n')) text.remove_prefix(1);
     if (line.empty() || line[0] == u'\t' || line[0] == u' ' || line[0] == u'#') continue;
-    AddRow(table, line);
+    AddRow(table, source.ns, line);
   }
   const Profile& profile = Profile::Application();
   for (ElementStyle& style : table.rows) {
     if (!IsSaved(style)) continue;
-    if (auto numbers = ParseOverride(profile.GetString(kSection, style.name)))
+    if (auto numbers = ParseOverride(profile.GetString(source.section, style.name)))
       ApplyOverride(style, *numbers);
   }
 }
 
-void SaveStyles() {
+void SaveStyles(StyleSet set) {
   const Profile& profile = Profile::Application();
-  for (const ElementStyle& style : TheTable().rows) {
+  for (const ElementStyle& style : TheTable(set).rows) {
     if (!IsSaved(style)) continue;
-    profile.WriteString(kSection, style.name,
+    profile.WriteString(SourceOf(set).section, style.name,
                         FormatText(u"%d,%d,%d,%d,%d,%d,%d,%d,%d",
                                    {style.size, style.bold, style.italic, style.underline,
                                     style.colour, style.align, style.leftIndent,
@@ -178,18 +190,18 @@ void SaveStyles() {
   }
 }
 
-const ElementStyle& FindStyle(std::u16string_view elementName) {
-  const Table& table = TheTable();
+const ElementStyle& FindStyle(std::u16string_view elementName, StyleSet set) {
+  const Table& table = TheTable(set);
   auto found = table.names.find(elementName);
   std::size_t index = found == table.names.end() ? 0 : static_cast<std::size_t>(found->second);
   if (index >= table.rows.size()) throw std::invalid_argument("element style out of range");
   return table.rows[index];
 }
 
-const std::vector<ElementStyle>& StyleRows() { return TheTable().rows; }
+const std::vector<ElementStyle>& StyleRows(StyleSet set) { return TheTable(set).rows; }
 
-bool StylesChanged(const std::vector<ElementStyle>& copy) {
-  std::vector<ElementStyle>& rows = TheTable().rows;
+bool StylesChanged(const std::vector<ElementStyle>& copy, StyleSet set) {
+  std::vector<ElementStyle>& rows = TheTable(set).rows;
   bool changed = false;
   for (std::size_t k = 0; k < copy.size() && k < rows.size(); ++k) {
     if (copy[k] == rows[k]) continue;

@@ -3,13 +3,18 @@
 #include "core/BufferedFile.h"
 #include "core/FormatChoice.h"
 #include "core/PictureFile.h"
+#include "formats/EpubFile.h"
 #include "formats/FictionBookFile.h"
 #include "formats/PlainTextFile.h"
 
 namespace tovin {
 
+int ChooseBookFormat(BufferedFile& file) {
+  return EpubFile::IsEpub(file) ? kFormatEpub : ChooseFormat(file);
+}
+
 std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
-  if (setup.format == kFormatAuto) setup.format = ChooseFormat(*setup.file);
+  if (setup.format == kFormatAuto) setup.format = ChooseBookFormat(*setup.file);
   switch (setup.format) {
     case kFormatLinePerParagraph:
     case kFormatIndentedFirstLine:
@@ -21,6 +26,12 @@ std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
       auto book = std::make_unique<FictionBookFile>(setup);
       book->SetFormat(kFormatXml);
       if (!book->Parse(setup.encoding)) return nullptr;
+      return book;
+    }
+    case kFormatEpub: {
+      auto book = std::make_unique<EpubFile>(setup);
+      book->SetFormat(kFormatEpub);
+      if (!book->Parse()) return nullptr;
       return book;
     }
     case kFormatPng:

@@ -6,6 +6,11 @@
 
 namespace tovin {
 
+class BufferedFile;
+
+// The format of a book by its content: an EPUB archive, else as ChooseFormat decides.
+int ChooseBookFormat(BufferedFile& file);
+
 // Makes the TextFile of a format over setup.file (-1 chooses the format from the content first).
 // Gives nothing for a format no reader handles or a reader that fails; exceptions (memory) pass
 // on with the half-made reader released.

@@ -3,6 +3,7 @@
 
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
+#include "formats/TextFileFactory.h"
 #include "platform/Utf.h"
 #include "tools/BookFile.h"
 #include "tools/ToolCommand.h"
@@ -20,7 +21,7 @@ int RunDetect(const Arguments& args) {
   if (args.size() != 1) throw UsageError("detect needs FILE");
   std::unique_ptr<BufferedFile> file = OpenBookFile(args[0]);
   if (!file) return 1;
-  int format = ChooseFormat(*file);
+  int format = ChooseBookFormat(*file);
   std::printf("format %d %s\n", format, ToUtf8(FormatName(format)).c_str());
   if (format < kFormatLinePerParagraph || format > kFormatMacIndentedFirstLine) {
     std::printf("encoding -1 Auto\n");

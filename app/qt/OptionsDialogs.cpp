@@ -28,7 +28,7 @@ namespace tovin {
 namespace {
 
 constexpr int kBuildNumber = 249;
-constexpr int kLastFormat = kFormatJpeg;
+constexpr int kLastFormat = kFormatEpub;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

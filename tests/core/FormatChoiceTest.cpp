@@ -67,7 +67,8 @@ TEST(FormatChoiceTest, Names) {
   EXPECT_EQ(FormatName(1), u"Indented first line");
   EXPECT_EQ(FormatName(3), u"MAC Indented first line");
   EXPECT_EQ(FormatName(6), u"JPEG");
-  EXPECT_EQ(FormatName(7), u"Invalid format ID");
+  EXPECT_EQ(FormatName(7), u"EPUB");
+  EXPECT_EQ(FormatName(8), u"Invalid format ID");
   EXPECT_EQ(FormatName(-2), u"Invalid format ID");
 }
 

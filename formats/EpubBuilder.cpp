@@ -1,0 +1,380 @@
+#include "formats/EpubBuilder.h"
+
+#include <algorithm>
+
+#include "core/Attr.h"
+#include "core/LoadProgress.h"
+#include "core/Paragraph.h"
+#include "formats/EpubArchive.h"
+#include "formats/HtmlEntities.h"
+#include "formats/SmallXml.h"
+#include "formats/SpineSource.h"
+#include "formats/StyleTable.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr std::size_t kMaxSaved = 64;
+constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
+constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
+
+// Roles as the XHTML table's letters mean them here.
+constexpr int kBlock = RoleParagraph;
+constexpr int kList = RoleSection;
+constexpr int kListItem = RoleDescItem;
+constexpr int kLineBreak = RoleBinary;
+constexpr int kHidden = RoleStylesheet;
+
+bool IsNoteType(std::string_view type) {
+  return HasWord(type, "footnote") || HasWord(type, "endnote") || HasWord(type, "rearnote");
+}
+
+bool IsNotesType(std::string_view type) {
+  return HasWord(type, "footnotes") || HasWord(type, "endnotes") || HasWord(type, "rearnotes");
+}
+
+std::u16string Wide(std::string_view utf8) {
+  std::u16string text;
+  AppendUtf8(utf8, text);
+  return text;
+}
+
+}  // namespace
+
+EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress)
+    : tables_(tables),
+      spine_(spine),
+      progress_(progress),
+      paragraphs_(tables, format_),
+      runs_(paragraphs_, format_, decoder_) {
+  if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
+}
+
+EpubBuilder::~EpubBuilder() {
+  if (parser_) XML_ParserFree(parser_);
+}
+
+template <typename Body>
+void EpubBuilder::Guard(Body body) {
+  if (failure_) return;
+  try {
+    body();
+  } catch (...) {
+    failure_ = std::current_exception();
+    XML_StopParser(parser_, XML_FALSE);
+  }
+}
+
+void XMLCALL EpubBuilder::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+  auto* builder = static_cast<EpubBuilder*>(self);
+  builder->Guard([&] { builder->StartElement(name, attributes); });
+}
+
+void XMLCALL EpubBuilder::OnEnd(void* self, const XML_Char*) {
+  auto* builder = static_cast<EpubBuilder*>(self);
+  builder->Guard([&] { builder->EndElement(); });
+}
+
+void XMLCALL EpubBuilder::OnText(void* self, const XML_Char* text, int length) {
+  auto* builder = static_cast<EpubBuilder*>(self);
+  builder->Guard([&] { builder->Text(std::string_view(text, static_cast<std::size_t>(length))); });
+}
+
+void XMLCALL EpubBuilder::OnCdataStart(void* self) {
+  static_cast<EpubBuilder*>(self)->runs_.SetRaw(true);
+}
+
+void XMLCALL EpubBuilder::OnCdataEnd(void* self) {
+  static_cast<EpubBuilder*>(self)->runs_.SetRaw(false);
+}
+
+// An entity no declaration names is kept as the text that referred to it.
+void XMLCALL EpubBuilder::OnSkipped(void* self, const XML_Char* name, int parameter) {
+  if (parameter) return;
+  auto* builder = static_cast<EpubBuilder*>(self);
+  builder->Guard([&] { builder->Text("&" + std::string(name) + ";"); });
+}
+
+// Text in another encoding than UTF-8 is stored, not kept as ranges: one decoder reads them all.
+void XMLCALL EpubBuilder::OnXmlDecl(void* self, const XML_Char*, const XML_Char* encoding, int) {
+  auto* builder = static_cast<EpubBuilder*>(self);
+  if (!encoding) return;
+  std::string name(encoding);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (name != "utf-8" && name != "utf8")
+    builder->runs_.Attach(builder->parser_, builder->spine_.ItemBase(builder->item_), false);
+}
+
+// Every external DTD a document asks for is answered with the HTML character references, once;
+// nothing else is ever loaded.
+int XMLCALL EpubBuilder::OnExternalEntity(XML_Parser self, const XML_Char* context,
+                                          const XML_Char*, const XML_Char*, const XML_Char*) {
+  auto* builder = reinterpret_cast<EpubBuilder*>(self);
+  if (context || builder->entitiesGiven_) return XML_STATUS_OK;
+  builder->entitiesGiven_ = true;
+  XML_Parser dtd = XML_ExternalEntityParserCreate(builder->parser_, context, nullptr);
+  if (!dtd) return XML_STATUS_ERROR;
+  const std::string& declarations = HtmlEntityDeclarations();
+  XML_Status status = XML_Parse(dtd, declarations.data(), static_cast<int>(declarations.size()), XML_TRUE);
+  XML_ParserFree(dtd);
+  return status == XML_STATUS_ERROR ? XML_STATUS_ERROR : XML_STATUS_OK;
+}
+
+void EpubBuilder::Run(Pass pass) {
+  pass_ = pass;
+  coverPending_ = pass == Pass::Main && !cover_.empty();
+  if (coverPending_) paragraphs_.AppendPicture(cover_);
+  for (int item = 0; item < spine_.ItemCount(); ++item) {
+    if (pass == Pass::Notes && !noteItems_.contains(item)) continue;
+    ParseItem(item);
+    if (failure_) std::rethrow_exception(failure_);
+  }
+}
+
+void EpubBuilder::ParseItem(int item) {
+  if (parser_) XML_ParserFree(parser_);
+  parser_ = XML_ParserCreateNS(nullptr, '|');
+  if (!parser_) return;
+  item_ = item;
+  path_ = spine_.ItemPath(item);
+  if (pass_ == Pass::Main) tables_.anchors[Wide(path_)] = tables_.paragraphs.Count();
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser_, OnText);
+  XML_SetCdataSectionHandler(parser_, OnCdataStart, OnCdataEnd);
+  XML_SetSkippedEntityHandler(parser_, OnSkipped);
+  XML_SetXmlDeclHandler(parser_, OnXmlDecl);
+  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
+  XML_SetExternalEntityRefHandler(parser_, OnExternalEntity);
+  XML_SetExternalEntityRefHandlerArg(parser_, this);
+  XML_UseForeignDTD(parser_, XML_TRUE);
+  entitiesGiven_ = false;
+  open_.clear();
+  lists_.clear();
+  hiddenDepth_ = noteDepth_ = contentDepth_ = 0;
+  titleStart_ = -1;
+  saved_.clear();
+  format_ = FormattingState{};
+  runs_.Attach(parser_, spine_.ItemBase(item));
+
+  std::uint32_t size = spine_.ItemSize(item);
+  int block = spine_.BlockSizeOf();
+  spine_.Seek(spine_.ItemBase(item));
+  std::uint32_t done = 0;
+  bool first = true;
+  while (true) {
+    void* buffer = XML_GetBuffer(parser_, block);
+    if (!buffer) break;
+    int got = done < size ? spine_.ReadBlock(static_cast<std::uint8_t*>(buffer)) : 0;
+    if (first) {
+      auto* bytes = static_cast<const std::uint8_t*>(buffer);
+      // UTF-16 members are stored whole: the one decoder reads UTF-8 ranges only.
+      if (got >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        runs_.Attach(parser_, spine_.ItemBase(item), false);
+      first = false;
+    }
+    done += static_cast<std::uint32_t>(std::max(got, 0));
+    bool last = got <= 0 || done >= size;
+    runs_.NewBuffer();
+    if (XML_ParseBuffer(parser_, std::max(got, 0), last) == XML_STATUS_ERROR) break;
+    if (progress_) progress_->Update(spine_.ItemBase(item) + done);
+    if (last) break;
+  }
+  CloseParagraph();
+}
+
+const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
+  const ElementStyle& style = FindStyle(Wide(name), StyleSet::Xhtml);
+  if (&style != &StyleRows(StyleSet::Xhtml).front() || name.find('|') == std::string_view::npos)
+    return style;
+  return FindStyle(u"|" + Wide(LocalPart(name)), StyleSet::Xhtml);
+}
+
+void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
+  if (hiddenDepth_ > 0) {
+    ++hiddenDepth_;
+    return;
+  }
+  const char* type = FindAttribute(attributes, kOpsType.data());
+  const char* classes = FindAttribute(attributes, "class");
+  bool note = type && IsNoteType(type);
+  bool notes = (type && IsNotesType(type)) || (classes && HasWord(classes, "footnotes"));
+  const ElementStyle& style = StyleOf(name);
+  bool inNote = noteDepth_ > 0 || note || notes;
+  bool shown = pass_ == Pass::Main ? !inNote : inNote;
+  if ((style.flags & kHidden) || FindAttribute(attributes, "hidden") ||
+      (pass_ == Pass::Main && inNote)) {
+    if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
+    hiddenDepth_ = 1;
+    return;
+  }
+  if (noteDepth_ > 0 || note || notes) ++noteDepth_;
+  int roles = style.flags;
+  Open entry{&style, false, -1, 1};
+  std::string_view local = LocalPart(name);
+  if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
+  if (shown) {
+    if (const char* id = FindAttribute(attributes, "id")) {
+      if (roles & kBlock) CloseParagraph();
+      tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
+    }
+    if (pass_ == Pass::Notes) {
+      // A list item in a list of notes is a note of its own, numbered like one.
+      bool single = note || (noteDepth_ > 1 && (roles & kListItem));
+      if (noteDepth_ == 1 || single) StartNote(single);
+    }
+  }
+  if (roles & RoleContent) ++contentDepth_;
+  entry.pushed = Push();
+  if (roles & RoleFormatting) ApplyStyle(style, format_);
+  if (roles & RoleHeading) format_.flags |= kParaHeading;
+  if (roles & kList) {
+    lists_.push_back({local == "ol", 1});
+    entry.list = static_cast<int>(lists_.size()) - 1;
+  }
+  open_.push_back(entry);
+  if (!shown || contentDepth_ == 0) return;
+  if (roles & RoleEmptyBefore) {
+    CloseParagraph();
+    paragraphs_.AppendEmpty();
+  }
+  if (roles & kBlock) CloseParagraph();
+  if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
+  if ((roles & kListItem) && !lists_.empty() && pass_ == Pass::Main) {
+    OpenParagraph();
+    List& list = lists_.back();
+    std::u16string mark = list.ordered ? Wide(std::to_string(list.next++)) + u". " : u"\u2022 ";
+    paragraphs_.AppendText(mark, format_.attr);
+  }
+  if (roles & kLineBreak) CloseParagraph();
+  if (roles & RoleLink)
+    Link(attributes, (type && HasWord(type, "noteref")) || (classes && HasWord(classes, "footnote-ref")));
+  if (roles & RoleImage) Image(attributes);
+}
+
+// A note starts a paragraph of its number, so that the pop-up of one note ends at the next.
+void EpubBuilder::StartNote(bool numbered) {
+  CloseParagraph();
+  if (!numbered) return;
+  bool pushed = Push();
+  ApplyStyle(FindStyle(u">notenumber", StyleSet::Xhtml), format_);
+  format_.flags |= kParaHeading;
+  OpenParagraph();
+  paragraphs_.AppendText(Wide(std::to_string(++noteNumber_)), format_.attr);
+  CloseParagraph();
+  if (pushed) Pop();
+  ApplyStyle(FindStyle(u">note", StyleSet::Xhtml), format_);
+}
+
+void EpubBuilder::EndElement() {
+  if (hiddenDepth_ > 0) {
+    --hiddenDepth_;
+    return;
+  }
+  if (open_.empty()) return;
+  Open entry = open_.back();
+  open_.pop_back();
+  int roles = entry.style->flags;
+  bool shown = pass_ == Pass::Main || noteDepth_ > 0;
+  if (shown && contentDepth_ > 0) {
+    if (roles & kBlock) CloseParagraph();
+    if (roles & RoleLink) paragraphs_.EndLink();
+    if ((roles & RoleTitle) && titleStart_ >= 0) {
+      CloseParagraph();
+      int count = tables_.paragraphs.Count() - titleStart_;
+      if (count > 0 && pass_ == Pass::Main) headings_.push_back({entry.level, titleStart_, count});
+      titleStart_ = -1;
+    }
+    if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
+    if (roles & RoleEmptyAfter) {
+      CloseParagraph();
+      paragraphs_.AppendEmpty();
+    }
+  }
+  if (entry.pushed) Pop();
+  if (entry.list >= 0 && !lists_.empty()) lists_.pop_back();
+  if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
+  if (noteDepth_ > 0) --noteDepth_;
+}
+
+void EpubBuilder::Text(std::string_view text) {
+  if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
+  if (pass_ == Pass::Notes && noteDepth_ == 0) return;
+  if (!paragraphs_.IsOpen()) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
+      return;
+    OpenParagraph();
+  }
+  runs_.ParagraphText(text);
+}
+
+void EpubBuilder::OpenParagraph() {
+  if (paragraphs_.IsOpen()) return;
+  coverPending_ = false;
+  paragraphs_.Open();
+}
+
+void EpubBuilder::CloseParagraph() {
+  if (paragraphs_.IsOpen()) paragraphs_.Close();
+}
+
+void EpubBuilder::Link(const XML_Char** attributes, bool noteref) {
+  const char* href = FindAttribute(attributes, "href");
+  if (!href) return;
+  std::string fragment;
+  std::string target = ResolveHref(path_, href, &fragment);
+  // Links out of the book are inert.
+  if (target.empty()) return;
+  ApplyStyle(FindStyle(noteref ? u">noteref" : u">link", StyleSet::Xhtml), format_);
+  OpenParagraph();
+  std::string anchor = "#" + target + (fragment.empty() ? "" : "#" + fragment);
+  paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)));
+}
+
+void EpubBuilder::Image(const XML_Char** attributes) {
+  const char* src = FindAttribute(attributes, "src");
+  if (!src) src = FindAttribute(attributes, kXlinkHref.data());
+  if (!src) src = FindAttribute(attributes, "href");
+  if (!src) return;
+  std::u16string name = Wide(ResolveHref(path_, src, nullptr));
+  if (name.empty()) return;
+  if (paragraphs_.IsOpen() && paragraphs_.Runs() > 0) {
+    paragraphs_.AppendPictureRun(name);
+    return;
+  }
+  CloseParagraph();
+  // The cover shown first is not shown again by a cover page that holds nothing else.
+  if (coverPending_ && name == cover_) {
+    coverPending_ = false;
+    return;
+  }
+  coverPending_ = false;
+  paragraphs_.AppendPicture(name);
+}
+
+void EpubBuilder::AppendStyled(std::string_view styleName, std::u16string_view text) {
+  bool pushed = Push();
+  const ElementStyle& style = FindStyle(Wide(styleName), StyleSet::Xhtml);
+  ApplyStyle(style, format_);
+  if (style.flags & RoleHeading) format_.flags |= kParaHeading;
+  OpenParagraph();
+  paragraphs_.AppendText(text, format_.attr);
+  CloseParagraph();
+  if (pushed) Pop();
+}
+
+bool EpubBuilder::Push() {
+  if (saved_.size() >= kMaxSaved) return false;
+  saved_.push_back(format_);
+  return true;
+}
+
+void EpubBuilder::Pop() {
+  if (saved_.empty()) return;
+  format_ = saved_.back();
+  saved_.pop_back();
+}
+
+}  // namespace tovin

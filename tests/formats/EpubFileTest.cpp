@@ -1,0 +1,204 @@
+#include "formats/EpubFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/BufferedFile.h"
+#include "core/FileSource.h"
+#include "core/FormatChoice.h"
+#include "fakes/RecordingErrorSink.h"
+#include "fakes/TempDir.h"
+#include "fakes/ZipBuilder.h"
+#include "formats/TextFileFactory.h"
+#include "records/BookState.h"
+
+namespace tovin {
+namespace {
+
+using testing::BuildZip;
+using testing::ZipMember;
+
+const std::filesystem::path kFixtures = std::filesystem::path(TOVIN_FIXTURES) / "epub";
+
+class EpubFileTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TextFile> Open(const std::filesystem::path& path, int blockSize = 16384) {
+    file = std::make_unique<BufferedFile>(std::make_unique<FileSource>(path.u16string(), blockSize));
+    if (!file->Source().OpenFile()) return nullptr;
+    TextFileSetup setup;
+    setup.file = file.get();
+    setup.headings = &state;
+    return MakeTextFile(setup);
+  }
+  std::unique_ptr<TextFile> OpenBytes(const std::string& bytes) {
+    std::filesystem::path path = settings.Dir().File("book" + std::to_string(++made) + ".bin");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return Open(path);
+  }
+  static std::vector<std::u16string> Texts(TextFile& book, int body) {
+    std::vector<std::u16string> texts;
+    for (int p = 0; p < book.ParagraphCount(body); ++p)
+      texts.emplace_back(book.GetParagraph(body, p).Text());
+    return texts;
+  }
+
+  testing::ScopedSettings settings;
+  BookState state = BookState::Load(u"book.epub");
+  std::unique_ptr<BufferedFile> file;
+  testing::RecordingErrorSink errors;
+  int made = 0;
+};
+
+// A package of the given spine members (name, XHTML body), with a container naming it.
+std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::string>>& chapters,
+                               const std::string& extra = {}) {
+  std::string manifest, spine;
+  std::vector<ZipMember> members{
+      {"mimetype", "application/epub+zip", false},
+      {"META-INF/container.xml",
+       "<container xmlns='urn:oasis:names:tc:opendocument:xmlns:container'><rootfiles>"
+       "<rootfile full-path='OPS/p.opf' media-type='application/oebps-package+xml'/>"
+       "</rootfiles></container>"}};
+  int id = 0;
+  for (const auto& [name, body] : chapters) {
+    ++id;
+    manifest += "<item id='c" + std::to_string(id) + "' href='" + name +
+                "' media-type='application/xhtml+xml'/>";
+    spine += "<itemref idref='c" + std::to_string(id) + "'/>";
+    members.push_back({"OPS/" + name,
+                       "<html xmlns='http://www.w3.org/1999/xhtml'><body>" + body + "</body></html>"});
+  }
+  members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
+                                  "<metadata/><manifest>" + manifest + extra + "</manifest><spine>" +
+                                  spine + "</spine></package>"});
+  return members;
+}
+
+// Books other tools wrote read as their source text: the same paragraphs, notes, contents and
+// pictures whichever EPUB version, and at block sizes that cut members into many pieces.
+TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
+  for (const char* name : {"tale-epub3.epub", "tale-epub2.epub"}) {
+    for (int block : {8192, 16384}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
+      state = BookState::Load(u"book.epub");
+      auto book = Open(kFixtures / name, block);
+      ASSERT_TRUE(book);
+      EXPECT_EQ(book->Format(), kFormatEpub);
+      ASSERT_EQ(book->BodyCount(), 3);
+      EXPECT_EQ(book->BodyName(1), u"notes");
+      EXPECT_EQ(book->BodyName(2), u"#Description");
+      std::vector<std::u16string> main = Texts(*book, 0);
+      ASSERT_GE(main.size(), 10u);
+      Paragraph cover = book->GetParagraph(0, 0);
+      EXPECT_TRUE(cover.flags & kParaPicture);
+      ASSERT_EQ(cover.Items().size(), 1u);
+      EXPECT_TRUE(cover.Items()[0].target.ends_with(u"media/cover.png"));
+      std::vector<std::u16string> tail(main.end() - 7, main.end());
+      EXPECT_EQ(tail, (std::vector<std::u16string>{
+                          u"First Chapter",
+                          u"The clock in the tower struck thirteen.1 Nobody \u2014 not even the "
+                          u"keeper \u2014 knew why.",
+                          u"A Smaller Part", u"\u2022 one gear", u"\u2022 two springs",
+                          u"Second Chapter", u"See the first chapter and the keeper\u2019s note.1"}));
+      // The note reference leads into the notes body, where its pop-up shows its own text.
+      Paragraph noted = book->GetParagraph(0, static_cast<int>(main.size()) - 6);
+      ASSERT_FALSE(noted.Items().empty());
+      FilePos note;
+      ASSERT_TRUE(book->FindAnchor(std::u16string_view(noted.Items()[0].target).substr(1), note));
+      EXPECT_EQ(note.body, 1);
+      EXPECT_EQ(book->GetParagraph(1, note.para).Text(), u"1");
+      EXPECT_EQ(book->GetParagraph(1, note.para + 1).Text(), u"It had never done so before.\u21A9\uFE0E");
+      // An internal link leads to the chapter's heading.
+      Paragraph linked = book->GetParagraph(0, static_cast<int>(main.size()) - 1);
+      ASSERT_EQ(linked.Items().size(), 2u);
+      FilePos chapter;
+      ASSERT_TRUE(book->FindAnchor(std::u16string_view(linked.Items()[0].target).substr(1), chapter));
+      EXPECT_EQ(book->GetParagraph(0, chapter.para).Text(), u"First Chapter");
+      // Contents: the book's own, with levels, titled in the description.
+      std::vector<std::pair<int, std::u16string>> contents;
+      for (const ContentsEntry& entry : state.Entries()) {
+        EXPECT_EQ(entry.titleDoc, 2);
+        contents.emplace_back(entry.level, book->GetParagraph(0, entry.pos.para).Text());
+      }
+      ASSERT_GE(contents.size(), 3u);
+      std::vector<std::pair<int, std::u16string>> chapters(contents.end() - 3, contents.end());
+      EXPECT_EQ(chapters[0].second, u"First Chapter");
+      EXPECT_EQ(chapters[1].second, u"A Smaller Part");
+      EXPECT_EQ(chapters[1].first, chapters[0].first + 1);
+      EXPECT_EQ(chapters[2].second, u"Second Chapter");
+      EXPECT_EQ(book->GetParagraph(2, 0).Text(), u"The Clock Tower");
+      EXPECT_EQ(book->GetParagraph(2, 1).Text(), u"Ada Winder");
+    }
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// Hostile members open what they can: no entity outside the archive is read, a billion laughs
+// stop early, deep nesting, missing members, paths out of the archive and links to nowhere
+// cost nothing.
+TEST_F(EpubFileTest, HostileMembersOpenWhatTheyCan) {
+  auto book = Open(kFixtures / "hostile.epub");
+  ASSERT_TRUE(book);
+  std::vector<std::u16string> main = Texts(*book, 0);
+  ASSERT_GE(main.size(), 5u);
+  EXPECT_EQ(main.front(), u"Before the laughs.");
+  EXPECT_LT(book->EndPosition(0), 4 << 20);
+  std::vector<std::u16string> tail(main.end() - 4, main.end());
+  EXPECT_EQ(tail, (std::vector<std::u16string>{
+                      u"Secret: [] \u00A0\u2014\u2026 &unknown; end.", u"Deep text.",
+                      u"to b to nowhere out", u"to a\x01"}));
+  Paragraph circle = book->GetParagraph(0, static_cast<int>(main.size()) - 2);
+  ASSERT_EQ(circle.Items().size(), 2u);  // the link out of the book is inert
+  FilePos to;
+  EXPECT_TRUE(book->FindAnchor(std::u16string_view(circle.Items()[0].target).substr(1), to));
+  EXPECT_FALSE(book->FindAnchor(std::u16string_view(circle.Items()[1].target).substr(1), to));
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(EpubFileTest, BooksThatCannotOpenSaySo) {
+  struct Case {
+    const char* what;
+    std::vector<ZipMember> members;
+    const char16_t* message;
+  };
+  std::vector<ZipMember> locked = Package({{"a.xhtml", "<p>Text</p>"}});
+  locked.push_back({"META-INF/encryption.xml",
+                    "<encryption xmlns='urn:oasis:names:tc:opendocument:xmlns:container' "
+                    "xmlns:enc='http://www.w3.org/2001/04/xmlenc#'><enc:EncryptedData>"
+                    "<enc:CipherData><enc:CipherReference URI='OPS/a.xhtml'/></enc:CipherData>"
+                    "</enc:EncryptedData></encryption>"});
+  std::vector<ZipMember> noPackage = Package({{"a.xhtml", "<p>Text</p>"}});
+  noPackage.pop_back();
+  const Case cases[] = {
+      {"encrypted", locked, u"This book is encrypted and cannot be opened"},
+      {"no package", noPackage, u"Not an EPUB book: the package document is missing or has no spine"},
+      {"no container", {{"mimetype", "application/epub+zip", false}},
+       u"Not an EPUB book: META-INF/container.xml names no package document"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.messages.clear();
+    EXPECT_FALSE(OpenBytes(BuildZip(c.members)));
+    EXPECT_EQ(errors.messages, std::vector<std::u16string>{c.message});
+  }
+}
+
+// Obfuscated fonts are no lock; a book is known by its container without a "mimetype" member.
+TEST_F(EpubFileTest, FontsAreNoLockAndTheContainerAloneMakesABook) {
+  std::vector<ZipMember> members = Package({{"a.xhtml", "<h2>Head</h2><p>Text&nbsp;here</p>"}});
+  members.erase(members.begin());
+  members.push_back({"META-INF/encryption.xml",
+                     "<encryption xmlns:enc='http://www.w3.org/2001/04/xmlenc#'>"
+                     "<enc:CipherReference URI='OPS/fonts/a.otf'/></encryption>"});
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Head", u"Text\u00A0here"}));
+  // Without the book's own contents the headings make them.
+  ASSERT_EQ(state.EntryCount(), 1);
+  EXPECT_EQ(state.Entries()[0].pos, (FilePos{0, 0, 0}));
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+}  // namespace
+}  // namespace tovin
