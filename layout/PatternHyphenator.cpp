@@ -120,13 +120,18 @@ std::vector<std::uint16_t> PatternHyphenator::PointsOf(const std::u16string& low
   int* pos = nullptr;
   int* cut = nullptr;
   const int failed = hnj_hyphen_hyphenate2(dict_, bytes_.data(), size, hyphens_.data(), nullptr, &rep, &pos, &cut);
+  // The library gives one hyphen digit a character: a byte of a single-byte character set, a
+  // whole sequence of a UTF-8 one. starts_ holds where each of those characters begins in lower.
+  starts_.clear();
+  for (int b = 0; b < size; ++b)
+    if (!dict_->utf8 || (static_cast<unsigned char>(bytes_[static_cast<std::size_t>(b)]) & 0xC0) != 0x80)
+      starts_.push_back(offsets_[static_cast<std::size_t>(b)]);
   const int length = static_cast<int>(lower.size());
-  for (int b = 0; !failed && b + 1 < size; ++b) {
-    // A point after byte b starts the next line with the character of byte b + 1; replacing
+  for (std::size_t c = 0; !failed && c + 1 < starts_.size(); ++c) {
+    // A point after character c starts the next line with character c + 1; replacing
     // (non-standard) points are not offered.
-    if (!(hyphens_[static_cast<std::size_t>(b)] & 1) || (rep && rep[b])) continue;
-    const int next = offsets_[static_cast<std::size_t>(b) + 1];
-    if (next == offsets_[static_cast<std::size_t>(b)] || next > 0xFFFF) continue;
+    if (!(hyphens_[c] & 1) || (rep && rep[c])) continue;
+    const int next = starts_[c + 1];
     if (next >= leftMin_ && length - next >= rightMin_) points.push_back(static_cast<std::uint16_t>(next));
   }
   if (rep) {

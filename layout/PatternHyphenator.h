@@ -59,6 +59,7 @@ class PatternHyphenator {
   mutable std::vector<char> bytes_;
   mutable std::vector<std::int32_t> offsets_;
   mutable std::vector<char> hyphens_;
+  mutable std::vector<std::int32_t> starts_;
   mutable std::u16string lower_;
 };
 

@@ -34,6 +34,10 @@ bool IsBlank(const Paragraph& paragraph) {
   return paragraph.Length() == 0 || (paragraph.Length() == 1 && paragraph.Text()[0] == u' ');
 }
 
+bool IsBlankLine(const LineRecord& line) {
+  return !(line.flags & LineImage) && (line.text.empty() || line.text == u" ");
+}
+
 bool IsDash(char16_t c) { return c == u'-' || c == 0x2013 || c == 0x2014; }
 
 bool AllZero(const std::vector<Attr>& attrs) {
@@ -264,8 +268,13 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
     }
     if (column == 0 && keeping && top < lines.size() && !(lines[top].position < keep)) {
       // The page would not begin before keep: it begins one line earlier and is laid out
-      // forwards from there.
-      if (top > 0) return FormatForward(dc, lines[top - 1].position);
+      // forwards from there. A blank line is passed over, as a page that began with it would
+      // leave it out and begin no earlier.
+      std::size_t earlier = top;
+      while (earlier > 0 &&
+             (!(lines[earlier - 1].position < keep) || IsBlankLine(lines[earlier - 1])))
+        --earlier;
+      if (earlier > 0) return FormatForward(dc, lines[earlier - 1].position);
       const FilePos above = NormalisedBackward(lines[0].position);
       if (above.para > 0 || above.offset > 0) {
         std::vector<LineRecord> before = CollectBackward(dc, above);

@@ -69,6 +69,12 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   margins_->setRange(0, 50);
   margins_->setValue(values.display.margins);
   form->addRow(QStringLiteral("Margins:"), margins_);
+  lineSpacing_ = new QSpinBox(this);
+  lineSpacing_->setRange(100, 250);
+  lineSpacing_->setSingleStep(10);
+  lineSpacing_->setSuffix(QStringLiteral("%"));
+  lineSpacing_->setValue(values.display.lineSpacing);
+  form->addRow(QStringLiteral("Line spacing:"), lineSpacing_);
   hyphenate_ = new QCheckBox(QStringLiteral("Hyphenate text"), this);
   hyphenate_->setChecked(values.display.hyphenate != 0);
   form->addRow(QString(), hyphenate_);
@@ -96,6 +102,7 @@ DisplayValues DisplayDialog::Values() const {
   d.bold = bold_->isChecked() ? 1 : 0;
   d.clearType = smoothing_->currentIndex();
   d.margins = margins_->value();
+  d.lineSpacing = lineSpacing_->value();
   // A stored hyphenation mode other than on survives while the box is left checked.
   if (hyphenate_->isChecked() != (values_.display.hyphenate != 0))
     d.hyphenate = hyphenate_->isChecked() ? 1 : 0;

@@ -13,8 +13,9 @@ namespace tovin {
 
 class ColorProfile;
 
-// Dialog 130, "Options": font, size, rotation, bold, smoothing, columns, margins, justify and
-// hyphenate, with a sample of the font in the page's colours that follows the controls.
+// Dialog 130, "Options": font, size, rotation, bold, smoothing, columns, margins, line
+// spacing, justify and hyphenate, with a sample of the font in the page's colours that follows
+// the controls.
 class DisplayDialog : public QDialog {
   Q_OBJECT
 
@@ -33,6 +34,7 @@ class DisplayDialog : public QDialog {
   QComboBox* smoothing_;
   QComboBox* columns_;
   QSpinBox* margins_;
+  QSpinBox* lineSpacing_;
   QCheckBox* hyphenate_;
   QCheckBox* justify_;
 };

@@ -118,6 +118,28 @@ TEST_F(OptionsCommandsTest, DisplayStoresWhatChangedAndLaysThePageOutAgain) {
   EXPECT_EQ(view->Mapper().Orientation(), 900);
 }
 
+TEST_F(OptionsCommandsTest, LineSpacingIsStoredWhenChangedAndThePageKeepsItsStart) {
+  view->GoTo({20, 0, 0});
+  const FilePos start = view->Formatter()->PageStart();
+  const int lines = view->Formatter()->ColumnLineCount(0);
+  dialogs.display = [](DisplayValues& v) {
+    EXPECT_EQ(v.display.lineSpacing, 120);
+    v.display.lineSpacing = 200;
+  };
+  Run(command::kDisplay);
+  EXPECT_EQ(GetParameter(parameter::kLineSpacing), 200);
+  EXPECT_EQ(view->Display().lineSpacing, 200);
+  EXPECT_EQ(view->Formatter()->LineSpacing(), 200);
+  EXPECT_EQ(view->Formatter()->PageStart(), start);
+  EXPECT_LT(view->Formatter()->ColumnLineCount(0), lines);
+
+  // The same spacing again changes nothing.
+  Forget(u"Parameters");
+  dialogs.display = [](DisplayValues& v) { EXPECT_EQ(v.display.lineSpacing, 200); };
+  Run(command::kDisplay);
+  EXPECT_TRUE(Written(u"Parameters").empty());
+}
+
 TEST_F(OptionsCommandsTest, FileFormatParsesAgainFromTheStartAndAutoDetectsAgain) {
   view->GoTo({20, 0, 0});
   dialogs.fileFormat = [](FileFormatValues& v) {

@@ -33,14 +33,20 @@ TEST(PatternHyphenatorTest, InstalledDictionariesHyphenateTheirLanguage) {
     std::u16string text;
     std::u16string shown;
   };
-  // Russian patterns come in KOI8-R, the others in UTF-8; the points are the dictionaries' own
-  // (the Russian one offers fewer than the built-in rule).
+  // Russian patterns come in KOI8-R, German in ISO 8859-1, the others in UTF-8, whose points
+  // the library counts by character, not by byte; the points are the dictionaries' own (the
+  // Russian one offers fewer than the built-in rule).
   const Case cases[] = {
       {"en", u"hyphenation", u"hy-phen-ation"},
       {"en_US", u"Hyphenation, reader!", u"Hy-phen-ation, reader!"},
       {"ru", u"программирование", u"программи-ро-ва-ние"},
       {"ru_RU", u"Предложение", u"Пред-ложе-ние"},
       {"de", u"Silbentrennung", u"Sil-ben-tren-nung"},
+      {"de_DE", u"Übermäßigkeit", u"Über-mä-ßig-keit"},
+      {"uk", u"перевірка", u"пере-ві-рка"},
+      {"uk_UA", u"Програмування", u"Про-граму-ва-н-ня"},
+      {"fr", u"développement", u"dé-ve-lop-pe-ment"},
+      {"fr_FR", u"Hyphénation française", u"Hy-phé-na-tion fran-çaise"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);

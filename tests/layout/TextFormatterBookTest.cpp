@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -90,15 +91,25 @@ const PatternHyphenator* EnglishPatterns() {
   return patterns.get();
 }
 
-using BookCase = std::tuple<int, Geometry, bool, Setting>;
+// Columns, the geometry of the unrotated window, justify, the setting and the rotation.
+using BookCase = std::tuple<int, Geometry, bool, Setting, int>;
+
+// The geometry the formatter gets: a window of columns side by side turned sideways at 900 and
+// 2700, its height becoming the page's width, as the reading view lays it out.
+Geometry Rotated(const Geometry& window, int columns, int rotation) {
+  if (rotation != 900 && rotation != 2700) return window;
+  return {std::max(1, window.columnHeight / columns), window.margin, window.columnWidth * columns};
+}
 
 // Pages a whole generated book in one geometry and checks what paging must never break.
 class BookPagingTest : public FormatterTest, public ::testing::WithParamInterface<BookCase> {
  protected:
   void SetUp() override {
-    auto [columns, geometry, justify, setting] = GetParam();
-    GenerateBook(text, static_cast<unsigned>(columns * 7 + geometry.columnWidth));
-    formatter.SetGeometry(geometry.columnWidth, geometry.margin, geometry.columnHeight, columns, 0);
+    auto [columns, window, justify, setting, rotation] = GetParam();
+    GenerateBook(text, static_cast<unsigned>(columns * 7 + window.columnWidth + rotation));
+    const Geometry geometry = Rotated(window, columns, rotation);
+    formatter.SetGeometry(geometry.columnWidth, geometry.margin, geometry.columnHeight, columns,
+                          rotation);
     formatter.SetJustify(justify);
     formatter.SetHyphenate(setting != kPlain);
     if (setting == kPatternsSpaced) {
@@ -278,19 +289,28 @@ TEST_P(BookPagingTest, TheHighlightMarksExactlyItsRangeOnEveryPage) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<BookCase>& info) {
-  auto [columns, geometry, justify, setting] = info.param;
+  auto [columns, geometry, justify, setting, rotation] = info.param;
   const char* settings[] = {"", "_hyphenate", "_patterns_spaced"};
   return std::to_string(columns) + "col_" + std::to_string(geometry.columnWidth) + "x" +
-         std::to_string(geometry.columnHeight) + (justify ? "_justify" : "") + settings[setting];
+         std::to_string(geometry.columnHeight) + (justify ? "_justify" : "") + settings[setting] +
+         (rotation ? "_rotated" + std::to_string(rotation / 10) : "");
 }
+
+const auto kWindows = ::testing::Values(Geometry{90, 5, 60}, Geometry{180, 4, 130},
+                                        Geometry{400, 10, 300});
 
 INSTANTIATE_TEST_SUITE_P(
     Geometries, BookPagingTest,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4),
-                       ::testing::Values(Geometry{90, 5, 60}, Geometry{180, 4, 130},
-                                         Geometry{400, 10, 300}),
-                       ::testing::Bool(),
-                       ::testing::Values(kPlain, kBuiltInRule, kPatternsSpaced)),
+    ::testing::Combine(::testing::Values(1, 2, 3, 4), kWindows, ::testing::Bool(),
+                       ::testing::Values(kPlain, kBuiltInRule, kPatternsSpaced),
+                       ::testing::Values(0)),
+    CaseName);
+
+// Line spacing and patterns in the other rotations.
+INSTANTIATE_TEST_SUITE_P(
+    Rotations, BookPagingTest,
+    ::testing::Combine(::testing::Values(1, 2, 3, 4), kWindows, ::testing::Bool(),
+                       ::testing::Values(kPatternsSpaced), ::testing::Values(900, 1800, 2700)),
     CaseName);
 
 }  // namespace

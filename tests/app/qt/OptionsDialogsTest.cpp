@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTest>
 
 #include "app/qt/ColoursDialog.h"
@@ -11,10 +12,11 @@
 namespace tovin {
 namespace {
 
-TEST(DisplayDialogTest, RotationAndColumnsRoundTripThroughTheLists) {
+TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls) {
   DisplayValues values;
   values.display.orientation = 2700;
   values.display.hyphenate = 2;
+  values.display.lineSpacing = 150;
   values.columns = 1;
   ColorProfile colours;
   DisplayDialog dialog(values, colours);
@@ -26,6 +28,14 @@ TEST(DisplayDialogTest, RotationAndColumnsRoundTripThroughTheLists) {
   lists[3]->setCurrentIndex(2);
   EXPECT_EQ(dialog.Values().display.orientation, 900);
   EXPECT_EQ(dialog.Values().columns, 3);
+  // "Line spacing:" keeps to the stored range.
+  QList<QSpinBox*> numbers = dialog.findChildren<QSpinBox*>();
+  ASSERT_EQ(numbers.size(), 3);  // size, margins, line spacing
+  EXPECT_EQ(numbers[2]->value(), 150);
+  numbers[2]->setValue(400);
+  EXPECT_EQ(dialog.Values().display.lineSpacing, 250);
+  numbers[2]->setValue(90);
+  EXPECT_EQ(dialog.Values().display.lineSpacing, 100);
 }
 
 TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {
