@@ -27,6 +27,9 @@ constexpr int kListItem = RoleDescItem;
 constexpr int kLineBreak = RoleBinary;
 constexpr int kHidden = RoleStylesheet;
 
+// Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
+bool IsBlock(int roles) { return (roles & (kBlock | kList | kListItem)) != 0; }
+
 bool IsNoteType(std::string_view type) {
   return HasWord(type, "footnote") || HasWord(type, "endnote") || HasWord(type, "rearnote");
 }
@@ -43,12 +46,14 @@ std::u16string Wide(std::string_view utf8) {
 
 }  // namespace
 
-EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress)
+EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress,
+                         EpubArchive& archive)
     : tables_(tables),
       spine_(spine),
       progress_(progress),
       paragraphs_(tables, format_),
-      runs_(paragraphs_, format_, decoder_) {
+      runs_(paragraphs_, format_, decoder_),
+      styles_(archive) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
 }
 
@@ -157,6 +162,7 @@ void EpubBuilder::ParseItem(int item) {
   titleStart_ = -1;
   saved_.clear();
   format_ = FormattingState{};
+  styles_.StartMember();
   runs_.Attach(parser_, spine_.ItemBase(item));
 
   std::uint32_t size = spine_.ItemSize(item);
@@ -193,8 +199,11 @@ const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
 }
 
 void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
+  std::string_view local = LocalPart(name);
+  if (local == "link") styles_.Link(path_, attributes);
   if (hiddenDepth_ > 0) {
     ++hiddenDepth_;
+    if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
   const char* type = FindAttribute(attributes, kOpsType.data());
@@ -204,16 +213,18 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   const ElementStyle& style = StyleOf(name);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
+  CssStyle css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
+  // What the book hides from its flow may still be a note, shown when its mark is clicked.
   if ((style.flags & kHidden) || FindAttribute(attributes, "hidden") ||
-      (pass_ == Pass::Main && inNote)) {
+      (css.Says(CssProperty::Hidden, 1) && !inNote) || (pass_ == Pass::Main && inNote)) {
     if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
     hiddenDepth_ = 1;
+    if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
   int roles = style.flags;
   Open entry{&style, false, -1, 1};
-  std::string_view local = LocalPart(name);
   if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
   if (shown) {
     if (const char* id = FindAttribute(attributes, "id")) {
@@ -229,14 +240,16 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   if (roles & RoleContent) ++contentDepth_;
   entry.pushed = Push();
   if (roles & RoleFormatting) ApplyStyle(style, format_);
+  if (entry.pushed) ApplyCss(css, roles);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & kList) {
     lists_.push_back({local == "ol", 1});
     entry.list = static_cast<int>(lists_.size()) - 1;
   }
+  entry.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   open_.push_back(entry);
   if (!shown || contentDepth_ == 0) return;
-  if (roles & RoleEmptyBefore) {
+  if ((roles & RoleEmptyBefore) || (IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1))) {
     CloseParagraph();
     paragraphs_.AppendEmpty();
   }
@@ -252,6 +265,24 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   if (roles & RoleLink)
     Link(attributes, (type && HasWord(type, "noteref")) || (classes && HasWord(classes, "footnote-ref")));
   if (roles & RoleImage) Image(attributes);
+}
+
+// The book's CSS over the table's style: bold and italic for every element, the paragraph's
+// alignment, indent and margins for those that make paragraphs, margins counted from the
+// enclosing element's as the table's own are replaced.
+void EpubBuilder::ApplyCss(const CssStyle& css, int roles) {
+  ElementStyle own;
+  own.bold = static_cast<std::uint8_t>(css.Get(CssProperty::Bold));
+  own.italic = static_cast<std::uint8_t>(css.Get(CssProperty::Italic));
+  if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
+  ApplyStyle(own, format_);
+  if (!IsBlock(roles)) return;
+  const FormattingState& outer = saved_.back();
+  if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit) format_.firstIndent = indent;
+  if (int left = css.Get(CssProperty::MarginLeft); left != kInherit)
+    format_.leftIndent = outer.leftIndent + left;
+  if (int right = css.Get(CssProperty::MarginRight); right != kInherit)
+    format_.rightIndent = outer.rightIndent + right;
 }
 
 // A note starts a paragraph of its number, so that the pop-up of one note ends at the next.
@@ -270,6 +301,7 @@ void EpubBuilder::StartNote(bool numbered) {
 
 void EpubBuilder::EndElement() {
   if (hiddenDepth_ > 0) {
+    styles_.EndHidden(hiddenDepth_);
     --hiddenDepth_;
     return;
   }
@@ -288,7 +320,7 @@ void EpubBuilder::EndElement() {
       titleStart_ = -1;
     }
     if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
-    if (roles & RoleEmptyAfter) {
+    if ((roles & RoleEmptyAfter) || entry.breakAfter) {
       CloseParagraph();
       paragraphs_.AppendEmpty();
     }
@@ -300,6 +332,7 @@ void EpubBuilder::EndElement() {
 }
 
 void EpubBuilder::Text(std::string_view text) {
+  if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;
   if (!paragraphs_.IsOpen()) {

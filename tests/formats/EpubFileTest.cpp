@@ -50,7 +50,8 @@ class EpubFileTest : public ::testing::Test {
   int made = 0;
 };
 
-// A package of the given spine members (name, XHTML body), with a container naming it.
+// A package of the given spine members (name, XHTML body, or head and body), with a container
+// naming it.
 std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::string>>& chapters,
                                const std::string& extra = {}) {
   std::string manifest, spine;
@@ -66,8 +67,9 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
     manifest += "<item id='c" + std::to_string(id) + "' href='" + name +
                 "' media-type='application/xhtml+xml'/>";
     spine += "<itemref idref='c" + std::to_string(id) + "'/>";
-    members.push_back({"OPS/" + name,
-                       "<html xmlns='http://www.w3.org/1999/xhtml'><body>" + body + "</body></html>"});
+    bool whole = body.starts_with("<head>");
+    members.push_back({"OPS/" + name, "<html xmlns='http://www.w3.org/1999/xhtml'>" +
+                                          (whole ? body : "<body>" + body + "</body>") + "</html>"});
   }
   members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
                                   "<metadata/><manifest>" + manifest + extra + "</manifest><spine>" +
@@ -197,6 +199,69 @@ TEST_F(EpubFileTest, FontsAreNoLockAndTheContainerAloneMakesABook) {
   // Without the book's own contents the headings make them.
   ASSERT_EQ(state.EntryCount(), 1);
   EXPECT_EQ(state.Entries()[0].pos, (FilePos{0, 0, 0}));
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// The book's CSS styles its paragraphs and runs through the same fields as the element styles:
+// sheets linked from the head and style elements, by element, class and element.class, only in
+// the members that name them; what it hides is gone unless it is a note.
+TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
+  const std::string head =
+      "<head><link rel='stylesheet' type='text/css' href='css/s.css'/>"
+      "<link rel='alternate stylesheet' href='css/alt.css'/>"
+      "<style type='text/css'>span.it { font-style: italic } /* p { text-indent: 9em } */</style>"
+      "</head>";
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml",
+        head + "<body><p>Plain<a xmlns:epub='http://www.idpf.org/2007/ops' epub:type='noteref' "
+               "href='#n1'>1</a></p><p class='centre'>Middle</p>"
+               "<p class='loud'>Loud <span class='it'>soft</span></p><p class='secret'>Gone</p>"
+               "<h2>Part</h2><blockquote><p>Quoted</p></blockquote>"
+               "<p style='text-indent: 0'>Flush</p><div class='end'><p>Last</p></div>"
+               "<aside xmlns:epub='http://www.idpf.org/2007/ops' epub:type='footnote' "
+               "class='secret' id='n1'><p>Note text</p></aside></body>"},
+       {"b.xhtml", "<p class='centre'>Other</p>"}});
+  members.push_back({"OPS/css/s.css",
+                     "@charset 'utf-8';\np { text-indent: 2em; margin-left: 1em }\n"
+                     ".centre { text-align: center }\np.loud { font-weight: bold }\n"
+                     ".secret { display: none }\nh2 { page-break-before: always; text-align: right }\n"
+                     "blockquote { margin-left: 3em } .end { page-break-after: always }\n"
+                     "a:hover, p > span { font-weight: bold }"});
+  members.push_back({"OPS/css/alt.css", "p { text-align: right }"});
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Plain1", u"Middle", u"Loud soft", u"",
+                                                           u"Part", u"Quoted", u"Flush", u"Last",
+                                                           u"", u"Other"}));
+  struct Expected {
+    int para;
+    std::uint8_t align;
+    int left;
+    int first;
+  };
+  const Expected paragraphs[] = {
+      {0, 0, 4, 8},           {1, kParaCenter, 4, 8}, {4, kParaRight, 0, 0},
+      {5, 0, 13 + 4, 8},      {6, 0, 4, 0},           {9, 0, 0, 3},  // the second member has no CSS
+  };
+  for (const Expected& e : paragraphs) {
+    SCOPED_TRACE(e.para);
+    Paragraph paragraph = book->GetParagraph(0, e.para);
+    EXPECT_EQ(paragraph.flags & kParaAlignMask, e.align);
+    EXPECT_EQ(paragraph.leftIndent, e.left);
+    EXPECT_EQ(paragraph.firstIndent, e.first);
+  }
+  Paragraph loud = book->GetParagraph(0, 2);
+  ASSERT_EQ(loud.Length(), 9);
+  EXPECT_EQ(loud.Attrs()[0] & (kAttrBold | kAttrItalic), kAttrBold);
+  EXPECT_EQ(loud.Attrs()[5] & (kAttrBold | kAttrItalic), kAttrBold | kAttrItalic);
+  EXPECT_EQ(book->GetParagraph(0, 1).Attrs()[0] & kAttrBold, 0);
+  // The note the CSS hides from the flow is still the note its mark shows.
+  Paragraph plain = book->GetParagraph(0, 0);
+  ASSERT_EQ(plain.Items().size(), 1u);
+  FilePos note;
+  ASSERT_TRUE(book->FindAnchor(std::u16string_view(plain.Items()[0].target).substr(1), note));
+  EXPECT_EQ(note.body, 1);
+  EXPECT_EQ(book->GetParagraph(1, note.para + 1).Text(), u"Note text");
   EXPECT_TRUE(errors.messages.empty());
 }
 
