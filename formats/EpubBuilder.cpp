@@ -6,6 +6,7 @@
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/EpubArchive.h"
+#include "formats/EpubNoteMarks.h"
 #include "formats/HtmlEntities.h"
 #include "formats/SmallXml.h"
 #include "formats/SpineSource.h"
@@ -17,6 +18,7 @@ namespace tovin {
 namespace {
 
 constexpr std::size_t kMaxSaved = 64;
+constexpr std::size_t kMaxNoteTargets = 1u << 20;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 
@@ -29,14 +31,6 @@ constexpr int kHidden = RoleStylesheet;
 
 // Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
 bool IsBlock(int roles) { return (roles & (kBlock | kList | kListItem)) != 0; }
-
-bool IsNoteType(std::string_view type) {
-  return HasWord(type, "footnote") || HasWord(type, "endnote") || HasWord(type, "rearnote");
-}
-
-bool IsNotesType(std::string_view type) {
-  return HasWord(type, "footnotes") || HasWord(type, "endnotes") || HasWord(type, "rearnotes");
-}
 
 std::u16string Wide(std::string_view utf8) {
   std::u16string text;
@@ -55,6 +49,7 @@ EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProg
       runs_(paragraphs_, format_, decoder_),
       styles_(archive) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
+  supStyle_ = &FindStyle(u"sup", StyleSet::Xhtml);
 }
 
 EpubBuilder::~EpubBuilder() {
@@ -206,11 +201,17 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
-  const char* type = FindAttribute(attributes, kOpsType.data());
   const char* classes = FindAttribute(attributes, "class");
-  bool note = type && IsNoteType(type);
-  bool notes = (type && IsNotesType(type)) || (classes && HasWord(classes, "footnotes"));
+  const char* id = FindAttribute(attributes, "id");
+  NoteMark typeMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  NoteMark classMark = NoteMarkOfClasses(classes);
   const ElementStyle& style = StyleOf(name);
+  int roles = style.flags;
+  bool link = roles & RoleLink;
+  bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
+  bool note = typeMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) ||
+              (id && paragraphs && IsReferredNote(id));
+  bool notes = typeMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
   CssStyle css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
@@ -223,11 +224,10 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     return;
   }
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
-  int roles = style.flags;
   Open entry{&style, false, -1, 1};
   if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
   if (shown) {
-    if (const char* id = FindAttribute(attributes, "id")) {
+    if (id) {
       if (roles & kBlock) CloseParagraph();
       tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
     }
@@ -262,8 +262,12 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     paragraphs_.AppendText(mark, format_.attr);
   }
   if (roles & kLineBreak) CloseParagraph();
-  if (roles & RoleLink)
-    Link(attributes, (type && HasWord(type, "noteref")) || (classes && HasWord(classes, "footnote-ref")));
+  bool inSup = open_.size() >= 2 && open_[open_.size() - 2].style == supStyle_;
+  if (link)
+    Link(attributes, typeMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
+  // A link whose text is a superscript is a note's mark too.
+  if (&style == supStyle_ && open_.size() >= 2 && (open_[open_.size() - 2].style->flags & RoleLink))
+    NoteReferredTo(linkTarget_);
   if (roles & RoleImage) Image(attributes);
 }
 
@@ -283,6 +287,22 @@ void EpubBuilder::ApplyCss(const CssStyle& css, int roles) {
     format_.leftIndent = outer.leftIndent + left;
   if (int right = css.Get(CssProperty::MarginRight); right != kInherit)
     format_.rightIndent = outer.rightIndent + right;
+}
+
+// Books without epub:type name their notes only by the marks that lead to them: an element
+// that such a mark named earlier in the book is a note. The main pass remembers which elements
+// it took for notes, so the notes pass takes the same.
+bool EpubBuilder::IsReferredNote(std::string_view id) {
+  std::string key = path_ + "#" + std::string(id);
+  if (pass_ == Pass::Notes) return noteElements_.contains(key);
+  if (!noteTargets_.contains(key)) return false;
+  noteElements_.insert(std::move(key));
+  return true;
+}
+
+void EpubBuilder::NoteReferredTo(const std::string& target) {
+  if (pass_ == Pass::Main && !target.empty() && noteTargets_.size() < kMaxNoteTargets)
+    noteTargets_.insert(target);
 }
 
 // A note starts a paragraph of its number, so that the pop-up of one note ends at the next.
@@ -312,7 +332,10 @@ void EpubBuilder::EndElement() {
   bool shown = pass_ == Pass::Main || noteDepth_ > 0;
   if (shown && contentDepth_ > 0) {
     if (roles & kBlock) CloseParagraph();
-    if (roles & RoleLink) paragraphs_.EndLink();
+    if (roles & RoleLink) {
+      paragraphs_.EndLink();
+      linkTarget_.clear();
+    }
     if ((roles & RoleTitle) && titleStart_ >= 0) {
       CloseParagraph();
       int count = tables_.paragraphs.Count() - titleStart_;
@@ -364,6 +387,8 @@ void EpubBuilder::Link(const XML_Char** attributes, bool noteref) {
   OpenParagraph();
   std::string anchor = "#" + target + (fragment.empty() ? "" : "#" + fragment);
   paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)));
+  linkTarget_ = fragment.empty() ? std::string() : anchor.substr(1);
+  if (noteref) NoteReferredTo(linkTarget_);
 }
 
 void EpubBuilder::Image(const XML_Char** attributes) {

@@ -93,6 +93,8 @@ class EpubBuilder {
   void Image(const XML_Char** attributes);
   void StartNote(bool numbered);
   void ApplyCss(const CssStyle& css, int roles);
+  bool IsReferredNote(std::string_view id);
+  void NoteReferredTo(const std::string& target);
   bool Push();
   void Pop();
 
@@ -112,6 +114,10 @@ class EpubBuilder {
   int item_ = 0;
   std::string path_;  // of the member being read
   std::unordered_set<int> noteItems_;
+  std::unordered_set<std::string> noteTargets_;   // "path#id" that note marks lead to
+  std::unordered_set<std::string> noteElements_;  // those the main pass took for notes
+  std::string linkTarget_;                        // "path#id" of the open link
+  const ElementStyle* supStyle_ = nullptr;
   std::vector<Open> open_;
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;

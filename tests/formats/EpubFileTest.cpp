@@ -265,5 +265,56 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// Books without epub:type mark notes the ways other tools write them, and their note pop-ups
+// work: note classes, links of note-mark classes or in superscript leading to a paragraph, in
+// the same member or another. A plain link leads on into the text.
+TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> chapters;
+    std::vector<std::u16string> main;
+    const char16_t* note;  // the text of the mark's note; null: the link stays in the text
+  };
+  const Case cases[] = {
+      {"pandoc 1 list of notes",
+       {{"a.xhtml", "<p>Text<a href='#fn1' class='footnoteRef' id='fnref1'><sup>1</sup></a></p>"
+                    "<div class='footnotes'><hr/><ol><li id='fn1'><p>Note one</p></li></ol></div>"}},
+       {u"Text1"}, u"Note one"},
+      {"superscript link to another member",
+       {{"a.xhtml", "<p>Text<sup><a href='notes.xhtml#n1'>1</a></sup></p>"},
+        {"notes.xhtml", "<h1>Notes</h1><p id='n1'>1. Note one</p><p>After</p>"}},
+       {u"Text1", u"Notes", u"After"}, u"1. Note one"},
+      {"link around a superscript",
+       {{"a.xhtml", "<p>Text<a href='#n1'><sup>1</sup></a></p><div id='n1'><p>Note one</p></div>"}},
+       {u"Text1"}, u"Note one"},
+      {"note classes", {{"a.xhtml", "<p>Text<a class='footnote-reference' href='#n1'>1</a></p>"
+                                    "<aside class='footnote' id='n1'><p>Note one</p></aside>"}},
+       {u"Text1"}, u"Note one"},
+      {"mark class", {{"a.xhtml", "<p>Text<a class='NoteRef' href='#n1'>1</a></p>"
+                                  "<p id='n1'>Note one</p><p>After</p>"}},
+       {u"Text1", u"After"}, u"Note one"},
+      {"plain link", {{"a.xhtml", "<p>See <a href='#x'>there</a></p><p id='x'>There</p>"}},
+       {u"See there", u"There"}, nullptr},
+      {"superscript link to a heading",
+       {{"a.xhtml", "<p>See<sup><a href='#h'>1</a></sup></p><h2 id='h'>Heading</h2>"}},
+       {u"See1", u"Heading"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = OpenBytes(BuildZip(Package(c.chapters)));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(Texts(*book, 0), c.main);
+    Paragraph marked = book->GetParagraph(0, 0);
+    ASSERT_EQ(marked.Items().size(), 1u);
+    FilePos to;
+    ASSERT_TRUE(book->FindAnchor(std::u16string_view(marked.Items()[0].target).substr(1), to));
+    EXPECT_EQ(to.body, c.note ? 1 : 0);
+    if (c.note) {
+      EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(), c.note);
+    }
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
 }  // namespace
 }  // namespace tovin
