@@ -203,15 +203,16 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   }
   const char* classes = FindAttribute(attributes, "class");
   const char* id = FindAttribute(attributes, "id");
-  NoteMark typeMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  NoteMark declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  if (declaredMark == NoteMark::None) declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
   NoteMark classMark = NoteMarkOfClasses(classes);
   const ElementStyle& style = StyleOf(name);
   int roles = style.flags;
   bool link = roles & RoleLink;
   bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
-  bool note = typeMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) ||
+  bool note = declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) ||
               (id && paragraphs && IsReferredNote(id));
-  bool notes = typeMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
+  bool notes = declaredMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
   CssStyle css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
@@ -264,7 +265,7 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   if (roles & kLineBreak) CloseParagraph();
   bool inSup = open_.size() >= 2 && open_[open_.size() - 2].style == supStyle_;
   if (link)
-    Link(attributes, typeMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
+    Link(attributes, declaredMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
   // A link whose text is a superscript is a note's mark too.
   if (&style == supStyle_ && open_.size() >= 2 && (open_[open_.size() - 2].style->flags & RoleLink))
     NoteReferredTo(linkTarget_);

@@ -24,6 +24,14 @@ NoteMark NoteMarkOfType(const char* type) {
   return NoteMark::None;
 }
 
+NoteMark NoteMarkOfRole(const char* role) {
+  if (!role) return NoteMark::None;
+  if (HasWord(role, "doc-noteref")) return NoteMark::Reference;
+  if (HasAny(role, {"doc-endnotes", "doc-footnotes"})) return NoteMark::Notes;
+  if (HasAny(role, {"doc-endnote", "doc-footnote"})) return NoteMark::Note;
+  return NoteMark::None;
+}
+
 NoteMark NoteMarkOfClasses(const char* classes) {
   if (!classes) return NoteMark::None;
   std::string lower(classes);

@@ -80,7 +80,10 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
 // Books other tools wrote read as their source text: the same paragraphs, notes, contents and
 // pictures whichever EPUB version, and at block sizes that cut members into many pieces.
 TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
-  for (const char* name : {"tale-epub3.epub", "tale-epub2.epub"}) {
+  // pandoc numbers the notes by chapter, calibre through the book as the source does.
+  const std::pair<const char*, std::u16string> books[] = {
+      {"tale-epub3.epub", u"1"}, {"tale-epub2.epub", u"1"}, {"tale-calibre.epub", u"2"}};
+  for (const auto& [name, secondMark] : books) {
     for (int block : {8192, 16384}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
       state = BookState::Load(u"book.epub");
@@ -95,14 +98,15 @@ TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
       Paragraph cover = book->GetParagraph(0, 0);
       EXPECT_TRUE(cover.flags & kParaPicture);
       ASSERT_EQ(cover.Items().size(), 1u);
-      EXPECT_TRUE(cover.Items()[0].target.ends_with(u"media/cover.png"));
+      EXPECT_TRUE(cover.Items()[0].target.ends_with(u"cover.png"));
       std::vector<std::u16string> tail(main.end() - 7, main.end());
       EXPECT_EQ(tail, (std::vector<std::u16string>{
                           u"First Chapter",
                           u"The clock in the tower struck thirteen.1 Nobody \u2014 not even the "
                           u"keeper \u2014 knew why.",
                           u"A Smaller Part", u"\u2022 one gear", u"\u2022 two springs",
-                          u"Second Chapter", u"See the first chapter and the keeper\u2019s note.1"}));
+                          u"Second Chapter",
+                          u"See the first chapter and the keeper\u2019s note." + secondMark}));
       // The note reference leads into the notes body, where its pop-up shows its own text.
       Paragraph noted = book->GetParagraph(0, static_cast<int>(main.size()) - 6);
       ASSERT_FALSE(noted.Items().empty());
