@@ -228,6 +228,17 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   Open entry{&style, false, -1, 1};
   if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
   if (shown) {
+    // A section the CSS starts begins before the element's anchor, which leads to its text.
+    bool inContent = contentDepth_ > 0 || (roles & RoleContent);
+    if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
+      CloseParagraph();
+      paragraphs_.AppendEmpty();
+      // So does the anchor of a member that starts with it.
+      auto member = tables_.anchors.find(Wide(path_));
+      if (pass_ == Pass::Main && member != tables_.anchors.end() &&
+          member->second == tables_.paragraphs.Count() - 1)
+        member->second = tables_.paragraphs.Count();
+    }
     if (id) {
       if (roles & kBlock) CloseParagraph();
       tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
@@ -250,7 +261,7 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   entry.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   open_.push_back(entry);
   if (!shown || contentDepth_ == 0) return;
-  if ((roles & RoleEmptyBefore) || (IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1))) {
+  if (roles & RoleEmptyBefore) {
     CloseParagraph();
     paragraphs_.AppendEmpty();
   }

@@ -224,19 +224,20 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
                "<p style='text-indent: 0'>Flush</p><div class='end'><p>Last</p></div>"
                "<aside xmlns:epub='http://www.idpf.org/2007/ops' epub:type='footnote' "
                "class='secret' id='n1'><p>Note text</p></aside></body>"},
-       {"b.xhtml", "<p class='centre'>Other</p>"}});
+       {"b.xhtml", "<p class='centre'>Other</p>"},
+       {"c.xhtml", head + "<body class='chapter'><p>Third</p></body>"}});
   members.push_back({"OPS/css/s.css",
                      "@charset 'utf-8';\np { text-indent: 2em; margin-left: 1em }\n"
                      ".centre { text-align: center }\np.loud { font-weight: bold }\n"
                      ".secret { display: none }\nh2 { page-break-before: always; text-align: right }\n"
                      "blockquote { margin-left: 3em } .end { page-break-after: always }\n"
-                     "a:hover, p > span { font-weight: bold }"});
+                     "a:hover, p > span { font-weight: bold } body.chapter { break-before: page }"});
   members.push_back({"OPS/css/alt.css", "p { text-align: right }"});
   auto book = OpenBytes(BuildZip(members));
   ASSERT_TRUE(book);
   ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Plain1", u"Middle", u"Loud soft", u"",
                                                            u"Part", u"Quoted", u"Flush", u"Last",
-                                                           u"", u"Other"}));
+                                                           u"", u"Other", u"", u"Third"}));
   struct Expected {
     int para;
     std::uint8_t align;
@@ -259,6 +260,10 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
   EXPECT_EQ(loud.Attrs()[0] & (kAttrBold | kAttrItalic), kAttrBold);
   EXPECT_EQ(loud.Attrs()[5] & (kAttrBold | kAttrItalic), kAttrBold | kAttrItalic);
   EXPECT_EQ(book->GetParagraph(0, 1).Attrs()[0] & kAttrBold, 0);
+  // A member that starts a section is entered at its text.
+  FilePos third;
+  ASSERT_TRUE(book->FindAnchor(u"OPS/c.xhtml", third));
+  EXPECT_EQ(third.para, 11);
   // The note the CSS hides from the flow is still the note its mark shows.
   Paragraph plain = book->GetParagraph(0, 0);
   ASSERT_EQ(plain.Items().size(), 1u);
