@@ -59,7 +59,8 @@ std::vector<std::vector<std::string>> Chapters(std::size_t n, int chapters) {
   return out;
 }
 
-// An EPUB of those chapters, each with a picture, deflated as books are.
+// An EPUB of those chapters, each with a picture and the style sheet its paragraphs' classes
+// name, deflated as books are.
 std::string Epub(const std::vector<std::vector<std::string>>& chapters) {
   std::vector<testing::ZipMember> members{
       {"mimetype", "application/epub+zip", false},
@@ -74,11 +75,15 @@ std::string Epub(const std::vector<std::vector<std::string>>& chapters) {
     manifest += "<item id='" + id + "' href='" + id + ".xhtml' media-type='application/xhtml+xml'/>";
     spine += "<itemref idref='" + id + "'/>";
     std::string body = "<h1>Chapter " + std::to_string(c + 1) + "</h1><p><img src='pic.png'/></p>";
-    for (const std::string& paragraph : chapters[c]) body += "<p>" + paragraph + "</p>\n";
+    for (const std::string& paragraph : chapters[c]) body += "<p class='text'>" + paragraph + "</p>\n";
     members.push_back({"OPS/" + id + ".xhtml",
                        "<?xml version='1.0' encoding='utf-8'?><html xmlns='http://www.w3.org/1999/xhtml'>"
-                       "<head><title>t</title></head><body>" + body + "</body></html>"});
+                       "<head><title>t</title><link rel='stylesheet' type='text/css' href='s.css'/>"
+                       "</head><body class='book'>" + body + "</body></html>"});
   }
+  members.push_back({"OPS/s.css", ".book { margin: 0 5pt; text-align: justify }\n"
+                                  "p.text { text-indent: 1.5em; margin: 0 }\n"
+                                  "h1 { page-break-before: always; text-align: center }\n"});
   members.push_back({"OPS/pic.png", testing::EncodePng(200, 300, false, [](int x, int y) { return std::vector<int>{x, y % 256, 128, 255}; })});
   members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
                                   "<metadata/><manifest>" + manifest + "</manifest><spine>" + spine +

@@ -6,6 +6,7 @@
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/EpubArchive.h"
+#include "formats/EpubNoteMarks.h"
 #include "formats/HtmlEntities.h"
 #include "formats/SmallXml.h"
 #include "formats/SpineSource.h"
@@ -17,6 +18,7 @@ namespace tovin {
 namespace {
 
 constexpr std::size_t kMaxSaved = 64;
+constexpr std::size_t kMaxNoteTargets = 1u << 20;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 
@@ -27,13 +29,8 @@ constexpr int kListItem = RoleDescItem;
 constexpr int kLineBreak = RoleBinary;
 constexpr int kHidden = RoleStylesheet;
 
-bool IsNoteType(std::string_view type) {
-  return HasWord(type, "footnote") || HasWord(type, "endnote") || HasWord(type, "rearnote");
-}
-
-bool IsNotesType(std::string_view type) {
-  return HasWord(type, "footnotes") || HasWord(type, "endnotes") || HasWord(type, "rearnotes");
-}
+// Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
+bool IsBlock(int roles) { return (roles & (kBlock | kList | kListItem)) != 0; }
 
 std::u16string Wide(std::string_view utf8) {
   std::u16string text;
@@ -43,13 +40,16 @@ std::u16string Wide(std::string_view utf8) {
 
 }  // namespace
 
-EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress)
+EpubBuilder::EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress,
+                         EpubArchive& archive)
     : tables_(tables),
       spine_(spine),
       progress_(progress),
       paragraphs_(tables, format_),
-      runs_(paragraphs_, format_, decoder_) {
+      runs_(paragraphs_, format_, decoder_),
+      styles_(archive) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
+  supStyle_ = &FindStyle(u"sup", StyleSet::Xhtml);
 }
 
 EpubBuilder::~EpubBuilder() {
@@ -157,6 +157,7 @@ void EpubBuilder::ParseItem(int item) {
   titleStart_ = -1;
   saved_.clear();
   format_ = FormattingState{};
+  styles_.StartMember();
   runs_.Attach(parser_, spine_.ItemBase(item));
 
   std::uint32_t size = spine_.ItemSize(item);
@@ -193,30 +194,52 @@ const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
 }
 
 void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
+  std::string_view local = LocalPart(name);
+  if (local == "link") styles_.Link(path_, attributes);
   if (hiddenDepth_ > 0) {
     ++hiddenDepth_;
+    if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
-  const char* type = FindAttribute(attributes, kOpsType.data());
   const char* classes = FindAttribute(attributes, "class");
-  bool note = type && IsNoteType(type);
-  bool notes = (type && IsNotesType(type)) || (classes && HasWord(classes, "footnotes"));
+  const char* id = FindAttribute(attributes, "id");
+  NoteMark declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  if (declaredMark == NoteMark::None) declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
+  NoteMark classMark = NoteMarkOfClasses(classes);
   const ElementStyle& style = StyleOf(name);
+  int roles = style.flags;
+  bool link = roles & RoleLink;
+  bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
+  bool note = declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) ||
+              (id && paragraphs && IsReferredNote(id));
+  bool notes = declaredMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
+  CssStyle css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
+  // What the book hides from its flow may still be a note, shown when its mark is clicked.
   if ((style.flags & kHidden) || FindAttribute(attributes, "hidden") ||
-      (pass_ == Pass::Main && inNote)) {
+      (css.Says(CssProperty::Hidden, 1) && !inNote) || (pass_ == Pass::Main && inNote)) {
     if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
     hiddenDepth_ = 1;
+    if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
-  int roles = style.flags;
   Open entry{&style, false, -1, 1};
-  std::string_view local = LocalPart(name);
   if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
   if (shown) {
-    if (const char* id = FindAttribute(attributes, "id")) {
+    // A section the CSS starts begins before the element's anchor, which leads to its text.
+    bool inContent = contentDepth_ > 0 || (roles & RoleContent);
+    if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
+      CloseParagraph();
+      paragraphs_.AppendEmpty();
+      // So does the anchor of a member that starts with it.
+      auto member = tables_.anchors.find(Wide(path_));
+      if (pass_ == Pass::Main && member != tables_.anchors.end() &&
+          member->second == tables_.paragraphs.Count() - 1)
+        member->second = tables_.paragraphs.Count();
+    }
+    if (id) {
       if (roles & kBlock) CloseParagraph();
       tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
     }
@@ -229,11 +252,13 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   if (roles & RoleContent) ++contentDepth_;
   entry.pushed = Push();
   if (roles & RoleFormatting) ApplyStyle(style, format_);
+  if (entry.pushed) ApplyCss(css, roles);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & kList) {
     lists_.push_back({local == "ol", 1});
     entry.list = static_cast<int>(lists_.size()) - 1;
   }
+  entry.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   open_.push_back(entry);
   if (!shown || contentDepth_ == 0) return;
   if (roles & RoleEmptyBefore) {
@@ -249,9 +274,47 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     paragraphs_.AppendText(mark, format_.attr);
   }
   if (roles & kLineBreak) CloseParagraph();
-  if (roles & RoleLink)
-    Link(attributes, (type && HasWord(type, "noteref")) || (classes && HasWord(classes, "footnote-ref")));
+  bool inSup = open_.size() >= 2 && open_[open_.size() - 2].style == supStyle_;
+  if (link)
+    Link(attributes, declaredMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
+  // A link whose text is a superscript is a note's mark too.
+  if (&style == supStyle_ && open_.size() >= 2 && (open_[open_.size() - 2].style->flags & RoleLink))
+    NoteReferredTo(linkTarget_);
   if (roles & RoleImage) Image(attributes);
+}
+
+// The book's CSS over the table's style: bold and italic for every element, the paragraph's
+// alignment, indent and margins for those that make paragraphs, margins counted from the
+// enclosing element's as the table's own are replaced.
+void EpubBuilder::ApplyCss(const CssStyle& css, int roles) {
+  ElementStyle own;
+  own.bold = static_cast<std::uint8_t>(css.Get(CssProperty::Bold));
+  own.italic = static_cast<std::uint8_t>(css.Get(CssProperty::Italic));
+  if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
+  ApplyStyle(own, format_);
+  if (!IsBlock(roles)) return;
+  const FormattingState& outer = saved_.back();
+  if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit) format_.firstIndent = indent;
+  if (int left = css.Get(CssProperty::MarginLeft); left != kInherit)
+    format_.leftIndent = outer.leftIndent + left;
+  if (int right = css.Get(CssProperty::MarginRight); right != kInherit)
+    format_.rightIndent = outer.rightIndent + right;
+}
+
+// Books without epub:type name their notes only by the marks that lead to them: an element
+// that such a mark named earlier in the book is a note. The main pass remembers which elements
+// it took for notes, so the notes pass takes the same.
+bool EpubBuilder::IsReferredNote(std::string_view id) {
+  std::string key = path_ + "#" + std::string(id);
+  if (pass_ == Pass::Notes) return noteElements_.contains(key);
+  if (!noteTargets_.contains(key)) return false;
+  noteElements_.insert(std::move(key));
+  return true;
+}
+
+void EpubBuilder::NoteReferredTo(const std::string& target) {
+  if (pass_ == Pass::Main && !target.empty() && noteTargets_.size() < kMaxNoteTargets)
+    noteTargets_.insert(target);
 }
 
 // A note starts a paragraph of its number, so that the pop-up of one note ends at the next.
@@ -270,6 +333,7 @@ void EpubBuilder::StartNote(bool numbered) {
 
 void EpubBuilder::EndElement() {
   if (hiddenDepth_ > 0) {
+    styles_.EndHidden(hiddenDepth_);
     --hiddenDepth_;
     return;
   }
@@ -280,7 +344,10 @@ void EpubBuilder::EndElement() {
   bool shown = pass_ == Pass::Main || noteDepth_ > 0;
   if (shown && contentDepth_ > 0) {
     if (roles & kBlock) CloseParagraph();
-    if (roles & RoleLink) paragraphs_.EndLink();
+    if (roles & RoleLink) {
+      paragraphs_.EndLink();
+      linkTarget_.clear();
+    }
     if ((roles & RoleTitle) && titleStart_ >= 0) {
       CloseParagraph();
       int count = tables_.paragraphs.Count() - titleStart_;
@@ -288,7 +355,7 @@ void EpubBuilder::EndElement() {
       titleStart_ = -1;
     }
     if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
-    if (roles & RoleEmptyAfter) {
+    if ((roles & RoleEmptyAfter) || entry.breakAfter) {
       CloseParagraph();
       paragraphs_.AppendEmpty();
     }
@@ -300,6 +367,7 @@ void EpubBuilder::EndElement() {
 }
 
 void EpubBuilder::Text(std::string_view text) {
+  if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;
   if (!paragraphs_.IsOpen()) {
@@ -331,6 +399,8 @@ void EpubBuilder::Link(const XML_Char** attributes, bool noteref) {
   OpenParagraph();
   std::string anchor = "#" + target + (fragment.empty() ? "" : "#" + fragment);
   paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)));
+  linkTarget_ = fragment.empty() ? std::string() : anchor.substr(1);
+  if (noteref) NoteReferredTo(linkTarget_);
 }
 
 void EpubBuilder::Image(const XML_Char** attributes) {

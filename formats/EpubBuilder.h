@@ -9,7 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formats/CssStyleSheet.h"
 #include "formats/ElementStyle.h"
+#include "formats/EpubStyles.h"
 #include "formats/FictionBookTables.h"
 #include "formats/ParagraphAssembler.h"
 #include "formats/XmlTextDecoder.h"
@@ -17,6 +19,7 @@
 
 namespace tovin {
 
+class EpubArchive;
 class LoadProgress;
 class SpineSource;
 
@@ -30,12 +33,14 @@ struct EpubHeading {
 // Streams the spine members of an EPUB book through the XML parser, one after another, into the
 // reader's tables, the XHTML element style table deciding what each element is. The main pass
 // leaves notes out and remembers which members hold them; the notes pass reads only those, and
-// only their notes. A member that is not well-formed keeps what was read before the fault.
+// only their notes. A member that is not well-formed keeps what was read before the fault. The
+// book's CSS, read from the archive, changes elements as far as the table's fields can.
 class EpubBuilder {
  public:
   enum class Pass { Main, Notes };
 
-  EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress);
+  EpubBuilder(FictionBookTables& tables, SpineSource& spine, LoadProgress* progress,
+              EpubArchive& archive);
   ~EpubBuilder();
   EpubBuilder(const EpubBuilder&) = delete;
   EpubBuilder& operator=(const EpubBuilder&) = delete;
@@ -56,6 +61,7 @@ class EpubBuilder {
     bool pushed;
     int list;   // -1, or the index of the list it opened
     int level;  // of a title: h1...h6
+    bool breakAfter = false;  // its CSS starts a section after it
   };
   struct List {
     bool ordered;
@@ -86,6 +92,9 @@ class EpubBuilder {
   void Link(const XML_Char** attributes, bool noteref);
   void Image(const XML_Char** attributes);
   void StartNote(bool numbered);
+  void ApplyCss(const CssStyle& css, int roles);
+  bool IsReferredNote(std::string_view id);
+  void NoteReferredTo(const std::string& target);
   bool Push();
   void Pop();
 
@@ -99,11 +108,16 @@ class EpubBuilder {
   std::vector<FormattingState> saved_;
   ParagraphAssembler paragraphs_;
   XmlTextRuns runs_;
+  EpubStyles styles_;
 
   Pass pass_ = Pass::Main;
   int item_ = 0;
   std::string path_;  // of the member being read
   std::unordered_set<int> noteItems_;
+  std::unordered_set<std::string> noteTargets_;   // "path#id" that note marks lead to
+  std::unordered_set<std::string> noteElements_;  // those the main pass took for notes
+  std::string linkTarget_;                        // "path#id" of the open link
+  const ElementStyle* supStyle_ = nullptr;
   std::vector<Open> open_;
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;

@@ -74,7 +74,7 @@ bool EpubFile::Parse() {
   SpineSource& items = *spine;
   spineFile_ = std::make_unique<BufferedFile>(std::move(spine));
 
-  EpubBuilder builder(tables_, items, Progress());
+  EpubBuilder builder(tables_, items, Progress(), archive);
   if (!package.title.empty()) builder.AppendStyled("h1", package.title);
   if (!package.author.empty()) builder.AppendStyled("p", package.author);
   int tocFirst = tables_.paragraphs.Count();

@@ -50,7 +50,8 @@ class EpubFileTest : public ::testing::Test {
   int made = 0;
 };
 
-// A package of the given spine members (name, XHTML body), with a container naming it.
+// A package of the given spine members (name, XHTML body, or head and body), with a container
+// naming it.
 std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::string>>& chapters,
                                const std::string& extra = {}) {
   std::string manifest, spine;
@@ -66,8 +67,9 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
     manifest += "<item id='c" + std::to_string(id) + "' href='" + name +
                 "' media-type='application/xhtml+xml'/>";
     spine += "<itemref idref='c" + std::to_string(id) + "'/>";
-    members.push_back({"OPS/" + name,
-                       "<html xmlns='http://www.w3.org/1999/xhtml'><body>" + body + "</body></html>"});
+    bool whole = body.starts_with("<head>");
+    members.push_back({"OPS/" + name, "<html xmlns='http://www.w3.org/1999/xhtml'>" +
+                                          (whole ? body : "<body>" + body + "</body>") + "</html>"});
   }
   members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
                                   "<metadata/><manifest>" + manifest + extra + "</manifest><spine>" +
@@ -78,7 +80,10 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
 // Books other tools wrote read as their source text: the same paragraphs, notes, contents and
 // pictures whichever EPUB version, and at block sizes that cut members into many pieces.
 TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
-  for (const char* name : {"tale-epub3.epub", "tale-epub2.epub"}) {
+  // pandoc numbers the notes by chapter, calibre through the book as the source does.
+  const std::pair<const char*, std::u16string> books[] = {
+      {"tale-epub3.epub", u"1"}, {"tale-epub2.epub", u"1"}, {"tale-calibre.epub", u"2"}};
+  for (const auto& [name, secondMark] : books) {
     for (int block : {8192, 16384}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
       state = BookState::Load(u"book.epub");
@@ -93,14 +98,15 @@ TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
       Paragraph cover = book->GetParagraph(0, 0);
       EXPECT_TRUE(cover.flags & kParaPicture);
       ASSERT_EQ(cover.Items().size(), 1u);
-      EXPECT_TRUE(cover.Items()[0].target.ends_with(u"media/cover.png"));
+      EXPECT_TRUE(cover.Items()[0].target.ends_with(u"cover.png"));
       std::vector<std::u16string> tail(main.end() - 7, main.end());
       EXPECT_EQ(tail, (std::vector<std::u16string>{
                           u"First Chapter",
                           u"The clock in the tower struck thirteen.1 Nobody \u2014 not even the "
                           u"keeper \u2014 knew why.",
                           u"A Smaller Part", u"\u2022 one gear", u"\u2022 two springs",
-                          u"Second Chapter", u"See the first chapter and the keeper\u2019s note.1"}));
+                          u"Second Chapter",
+                          u"See the first chapter and the keeper\u2019s note." + secondMark}));
       // The note reference leads into the notes body, where its pop-up shows its own text.
       Paragraph noted = book->GetParagraph(0, static_cast<int>(main.size()) - 6);
       ASSERT_FALSE(noted.Items().empty());
@@ -197,6 +203,125 @@ TEST_F(EpubFileTest, FontsAreNoLockAndTheContainerAloneMakesABook) {
   // Without the book's own contents the headings make them.
   ASSERT_EQ(state.EntryCount(), 1);
   EXPECT_EQ(state.Entries()[0].pos, (FilePos{0, 0, 0}));
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// The book's CSS styles its paragraphs and runs through the same fields as the element styles:
+// sheets linked from the head and style elements, by element, class and element.class, only in
+// the members that name them; what it hides is gone unless it is a note.
+TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
+  const std::string head =
+      "<head><link rel='stylesheet' type='text/css' href='css/s.css'/>"
+      "<link rel='alternate stylesheet' href='css/alt.css'/>"
+      "<style type='text/css'>span.it { font-style: italic } /* p { text-indent: 9em } */</style>"
+      "</head>";
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml",
+        head + "<body><p>Plain<a xmlns:epub='http://www.idpf.org/2007/ops' epub:type='noteref' "
+               "href='#n1'>1</a></p><p class='centre'>Middle</p>"
+               "<p class='loud'>Loud <span class='it'>soft</span></p><p class='secret'>Gone</p>"
+               "<h2>Part</h2><blockquote><p>Quoted</p></blockquote>"
+               "<p style='text-indent: 0'>Flush</p><div class='end'><p>Last</p></div>"
+               "<aside xmlns:epub='http://www.idpf.org/2007/ops' epub:type='footnote' "
+               "class='secret' id='n1'><p>Note text</p></aside></body>"},
+       {"b.xhtml", "<p class='centre'>Other</p>"},
+       {"c.xhtml", head + "<body class='chapter'><p>Third</p></body>"}});
+  members.push_back({"OPS/css/s.css",
+                     "@charset 'utf-8';\np { text-indent: 2em; margin-left: 1em }\n"
+                     ".centre { text-align: center }\np.loud { font-weight: bold }\n"
+                     ".secret { display: none }\nh2 { page-break-before: always; text-align: right }\n"
+                     "blockquote { margin-left: 3em } .end { page-break-after: always }\n"
+                     "a:hover, p > span { font-weight: bold } body.chapter { break-before: page }"});
+  members.push_back({"OPS/css/alt.css", "p { text-align: right }"});
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Plain1", u"Middle", u"Loud soft", u"",
+                                                           u"Part", u"Quoted", u"Flush", u"Last",
+                                                           u"", u"Other", u"", u"Third"}));
+  struct Expected {
+    int para;
+    std::uint8_t align;
+    int left;
+    int first;
+  };
+  const Expected paragraphs[] = {
+      {0, 0, 4, 8},           {1, kParaCenter, 4, 8}, {4, kParaRight, 0, 0},
+      {5, 0, 13 + 4, 8},      {6, 0, 4, 0},           {9, 0, 0, 3},  // the second member has no CSS
+  };
+  for (const Expected& e : paragraphs) {
+    SCOPED_TRACE(e.para);
+    Paragraph paragraph = book->GetParagraph(0, e.para);
+    EXPECT_EQ(paragraph.flags & kParaAlignMask, e.align);
+    EXPECT_EQ(paragraph.leftIndent, e.left);
+    EXPECT_EQ(paragraph.firstIndent, e.first);
+  }
+  Paragraph loud = book->GetParagraph(0, 2);
+  ASSERT_EQ(loud.Length(), 9);
+  EXPECT_EQ(loud.Attrs()[0] & (kAttrBold | kAttrItalic), kAttrBold);
+  EXPECT_EQ(loud.Attrs()[5] & (kAttrBold | kAttrItalic), kAttrBold | kAttrItalic);
+  EXPECT_EQ(book->GetParagraph(0, 1).Attrs()[0] & kAttrBold, 0);
+  // A member that starts a section is entered at its text.
+  FilePos third;
+  ASSERT_TRUE(book->FindAnchor(u"OPS/c.xhtml", third));
+  EXPECT_EQ(third.para, 11);
+  // The note the CSS hides from the flow is still the note its mark shows.
+  Paragraph plain = book->GetParagraph(0, 0);
+  ASSERT_EQ(plain.Items().size(), 1u);
+  FilePos note;
+  ASSERT_TRUE(book->FindAnchor(std::u16string_view(plain.Items()[0].target).substr(1), note));
+  EXPECT_EQ(note.body, 1);
+  EXPECT_EQ(book->GetParagraph(1, note.para + 1).Text(), u"Note text");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// Books without epub:type mark notes the ways other tools write them, and their note pop-ups
+// work: note classes, links of note-mark classes or in superscript leading to a paragraph, in
+// the same member or another. A plain link leads on into the text.
+TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> chapters;
+    std::vector<std::u16string> main;
+    const char16_t* note;  // the text of the mark's note; null: the link stays in the text
+  };
+  const Case cases[] = {
+      {"pandoc 1 list of notes",
+       {{"a.xhtml", "<p>Text<a href='#fn1' class='footnoteRef' id='fnref1'><sup>1</sup></a></p>"
+                    "<div class='footnotes'><hr/><ol><li id='fn1'><p>Note one</p></li></ol></div>"}},
+       {u"Text1"}, u"Note one"},
+      {"superscript link to another member",
+       {{"a.xhtml", "<p>Text<sup><a href='notes.xhtml#n1'>1</a></sup></p>"},
+        {"notes.xhtml", "<h1>Notes</h1><p id='n1'>1. Note one</p><p>After</p>"}},
+       {u"Text1", u"Notes", u"After"}, u"1. Note one"},
+      {"link around a superscript",
+       {{"a.xhtml", "<p>Text<a href='#n1'><sup>1</sup></a></p><div id='n1'><p>Note one</p></div>"}},
+       {u"Text1"}, u"Note one"},
+      {"note classes", {{"a.xhtml", "<p>Text<a class='footnote-reference' href='#n1'>1</a></p>"
+                                    "<aside class='footnote' id='n1'><p>Note one</p></aside>"}},
+       {u"Text1"}, u"Note one"},
+      {"mark class", {{"a.xhtml", "<p>Text<a class='NoteRef' href='#n1'>1</a></p>"
+                                  "<p id='n1'>Note one</p><p>After</p>"}},
+       {u"Text1", u"After"}, u"Note one"},
+      {"plain link", {{"a.xhtml", "<p>See <a href='#x'>there</a></p><p id='x'>There</p>"}},
+       {u"See there", u"There"}, nullptr},
+      {"superscript link to a heading",
+       {{"a.xhtml", "<p>See<sup><a href='#h'>1</a></sup></p><h2 id='h'>Heading</h2>"}},
+       {u"See1", u"Heading"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = OpenBytes(BuildZip(Package(c.chapters)));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(Texts(*book, 0), c.main);
+    Paragraph marked = book->GetParagraph(0, 0);
+    ASSERT_EQ(marked.Items().size(), 1u);
+    FilePos to;
+    ASSERT_TRUE(book->FindAnchor(std::u16string_view(marked.Items()[0].target).substr(1), to));
+    EXPECT_EQ(to.body, c.note ? 1 : 0);
+    if (c.note) {
+      EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(), c.note);
+    }
+  }
   EXPECT_TRUE(errors.messages.empty());
 }
 
