@@ -297,12 +297,14 @@ CssDeclarations CssStyleSheet::ParseInline(std::string_view text) {
 void CssCascade::Clear() {
   sheets_.clear();
   resolved_.clear();
+  lastKey_.clear();
 }
 
 void CssCascade::Add(const CssStyleSheet* sheet) {
   if (!sheet || sheet->Empty() || sheets_.size() >= kMaxSheets) return;
   sheets_.push_back(sheet);
   resolved_.clear();
+  lastKey_.clear();
 }
 
 void CssCascade::Merge(const CssDeclarations& declarations, std::uint64_t specificity,
@@ -317,37 +319,47 @@ void CssCascade::Merge(const CssDeclarations& declarations, std::uint64_t specif
   }
 }
 
+CssStyle CssCascade::Resolve(std::string_view element, std::string_view classes) const {
+  CssDeclarations merged;
+  std::vector<std::string_view> names = Words(classes);
+  if (names.size() > kMaxClasses) names.resize(kMaxClasses);
+  std::string local = Lower(element);
+  std::string key;
+  for (std::size_t s = 0; s < sheets_.size(); ++s) {
+    const CssStyleSheet& sheet = *sheets_[s];
+    if (const CssDeclarations* found = sheet.Find(local)) Merge(*found, 1, s, merged);
+    for (std::string_view name : names) {
+      key.assign(local).append(".").append(name);
+      std::string_view withElement = key;
+      if (const CssDeclarations* found = sheet.Find(withElement.substr(local.size())))
+        Merge(*found, 10, s, merged);
+      if (const CssDeclarations* found = sheet.Find(withElement)) Merge(*found, 11, s, merged);
+    }
+  }
+  return merged.style;
+}
+
 CssStyle CssCascade::StyleOf(std::string_view element, std::string_view classes,
                              std::string_view inlineStyle) const {
   if (sheets_.empty() && inlineStyle.empty()) return {};
-  std::string cacheKey = std::string(element) + '\x1f' + std::string(classes);
-  auto cached = resolved_.find(cacheKey);
-  CssDeclarations merged;
-  if (cached != resolved_.end()) {
-    merged.style = cached->second;
-  } else {
-    std::vector<std::string_view> names = Words(classes);
-    if (names.size() > kMaxClasses) names.resize(kMaxClasses);
-    std::string local = Lower(element);
-    for (std::size_t s = 0; s < sheets_.size(); ++s) {
-      const CssStyleSheet& sheet = *sheets_[s];
-      if (const CssDeclarations* found = sheet.Find(local)) Merge(*found, 1, s, merged);
-      for (std::string_view name : names) {
-        std::string key = "." + std::string(name);
-        if (const CssDeclarations* found = sheet.Find(key)) Merge(*found, 10, s, merged);
-        if (const CssDeclarations* found = sheet.Find(local + key)) Merge(*found, 11, s, merged);
-      }
+  key_.assign(element).append(1, '\x1f').append(classes);
+  if (key_ != lastKey_) {
+    auto cached = resolved_.find(std::string_view(key_));
+    if (cached == resolved_.end()) {
+      // A book's elements come in few combinations; a hostile one cannot grow this past a bound.
+      if (resolved_.size() >= 4096) resolved_.clear();
+      cached = resolved_.emplace(key_, Resolve(element, classes)).first;
     }
-    // A book's elements come in few combinations; a hostile one cannot grow this past a bound.
-    if (resolved_.size() >= 4096) resolved_.clear();
-    resolved_.emplace(std::move(cacheKey), merged.style);
+    lastKey_.assign(key_);
+    lastStyle_ = cached->second;
   }
-  if (inlineStyle.empty()) return merged.style;
+  CssStyle style = lastStyle_;
+  if (inlineStyle.empty()) return style;
   // The cached style has lost its ranks: the style attribute simply wins where it speaks.
   CssDeclarations own = CssStyleSheet::ParseInline(inlineStyle);
   for (std::size_t k = 0; k < own.rank.size(); ++k)
-    if (own.style.values[k] != kInherit) merged.style.values[k] = own.style.values[k];
-  return merged.style;
+    if (own.style.values[k] != kInherit) style.values[k] = own.style.values[k];
+  return style;
 }
 
 }  // namespace tovin

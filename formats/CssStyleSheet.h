@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/ElementStyle.h"
+#include "formats/StringViewHash.h"
 
 namespace tovin {
 
@@ -62,13 +63,9 @@ class CssStyleSheet {
   static CssDeclarations ParseInline(std::string_view text);
 
  private:
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-  };
   void AddRule(std::string_view selectors, std::string_view block);
 
-  std::unordered_map<std::string, CssDeclarations, KeyHash, std::equal_to<>> rules_;
+  std::unordered_map<std::string, CssDeclarations, StringViewHash, std::equal_to<>> rules_;
   std::uint32_t order_ = 0;
 };
 
@@ -90,8 +87,16 @@ class CssCascade {
   void Merge(const CssDeclarations& declarations, std::uint64_t specificity, std::size_t sheet,
              CssDeclarations& into) const;
 
+  CssStyle Resolve(std::string_view element, std::string_view classes) const;
+
   std::vector<const CssStyleSheet*> sheets_;
-  mutable std::unordered_map<std::string, CssStyle> resolved_;
+  // Keyed by the element's name and its class attribute; looked up through key_, which keeps
+  // its capacity, so that a hit costs no allocation.
+  mutable std::unordered_map<std::string, CssStyle, StringViewHash, std::equal_to<>> resolved_;
+  mutable std::string key_;
+  // The last key looked up and its style: elements of one kind tend to follow each other.
+  mutable std::string lastKey_;
+  mutable CssStyle lastStyle_;
 };
 
 }  // namespace tovin

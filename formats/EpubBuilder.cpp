@@ -187,10 +187,24 @@ void EpubBuilder::ParseItem(int item) {
 }
 
 const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
-  const ElementStyle& style = FindStyle(Wide(name), StyleSet::Xhtml);
-  if (&style != &StyleRows(StyleSet::Xhtml).front() || name.find('|') == std::string_view::npos)
-    return style;
-  return FindStyle(u"|" + Wide(LocalPart(name)), StyleSet::Xhtml);
+  auto known = stylesByName_.find(name);
+  if (known != stylesByName_.end()) return *known->second;
+  const ElementStyle* style = &FindStyle(Wide(name), StyleSet::Xhtml);
+  if (style == &StyleRows(StyleSet::Xhtml).front() && name.find('|') != std::string_view::npos)
+    style = &FindStyle(u"|" + Wide(LocalPart(name)), StyleSet::Xhtml);
+  // A hostile book's names cannot grow this past a bound.
+  if (stylesByName_.size() >= 4096) stylesByName_.clear();
+  stylesByName_.emplace(name, style);
+  return *style;
+}
+
+NoteMark EpubBuilder::ClassMarkOf(const char* classes) {
+  if (!classes) return NoteMark::None;
+  if (lastClasses_ != classes) {
+    lastClasses_.assign(classes);
+    lastClassMark_ = NoteMarkOfClasses(classes);
+  }
+  return lastClassMark_;
 }
 
 void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
@@ -205,7 +219,7 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   const char* id = FindAttribute(attributes, "id");
   NoteMark declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
   if (declaredMark == NoteMark::None) declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
-  NoteMark classMark = NoteMarkOfClasses(classes);
+  NoteMark classMark = ClassMarkOf(classes);
   const ElementStyle& style = StyleOf(name);
   int roles = style.flags;
   bool link = roles & RoleLink;

@@ -6,14 +6,17 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "formats/CssStyleSheet.h"
 #include "formats/ElementStyle.h"
+#include "formats/EpubNoteMarks.h"
 #include "formats/EpubStyles.h"
 #include "formats/FictionBookTables.h"
 #include "formats/ParagraphAssembler.h"
+#include "formats/StringViewHash.h"
 #include "formats/XmlTextDecoder.h"
 #include "formats/XmlTextRuns.h"
 
@@ -84,6 +87,7 @@ class EpubBuilder {
 
   void ParseItem(int item);
   const ElementStyle& StyleOf(std::string_view name);
+  NoteMark ClassMarkOf(const char* classes);
   void StartElement(std::string_view name, const XML_Char** attributes);
   void EndElement();
   void Text(std::string_view text);
@@ -118,6 +122,11 @@ class EpubBuilder {
   std::unordered_set<std::string> noteElements_;  // those the main pass took for notes
   std::string linkTarget_;                        // "path#id" of the open link
   const ElementStyle* supStyle_ = nullptr;
+  // The table's style of each element name met, by its expanded name: a book names few.
+  std::unordered_map<std::string, const ElementStyle*, StringViewHash, std::equal_to<>> stylesByName_;
+  // The last class attribute met and what it says of notes: a book's paragraphs repeat theirs.
+  std::string lastClasses_;
+  NoteMark lastClassMark_ = NoteMark::None;
   std::vector<Open> open_;
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;

@@ -1,7 +1,6 @@
 #include "formats/EpubNoteMarks.h"
 
 #include <algorithm>
-#include <cctype>
 #include <initializer_list>
 #include <unordered_map>
 
@@ -53,7 +52,8 @@ NoteMark NoteMarkOfClasses(const char* classes) {
   for (const char* c = classes;; ++c) {
     bool end = *c == 0 || *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n';
     if (!end) {
-      if (length < kLongest) word[length] = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+      // The marks are ASCII: folding ASCII alone needs no locale.
+      if (length < kLongest) word[length] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
       fits = fits && ++length <= kLongest;
       continue;
     }
