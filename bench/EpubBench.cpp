@@ -123,7 +123,9 @@ void BM_OpenFiveMegabyteEpub(benchmark::State& state) {
 BENCHMARK(BM_OpenFiveMegabyteEpub)->Unit(benchmark::kMillisecond);
 
 // A 50 MB EPUB against a FictionBook of the same text (goal: within 2 times), and how much the
-// resident memory grows while the EPUB is open against its unpacked text (goal: a quarter).
+// memory grows while the EPUB is open against its unpacked text (goal: a quarter). The resident
+// growth is low because the book reuses the buffers its making freed; the allocator's count of
+// bytes in use is the honest figure.
 void BM_OpenFiftyMegabyteEpub(benchmark::State& state) {
   const auto chapters = Chapters(50u << 20, 40);
   const std::filesystem::path epub = Write("bench-50mb.epub", Epub(chapters));
@@ -131,11 +133,14 @@ void BM_OpenFiftyMegabyteEpub(benchmark::State& state) {
   std::vector<double> epubTimes, fb2Times;
   // Measured first, before other books leave freed memory resident.
   long before = bench::ResidentBytes();
+  long heapBefore = bench::HeapBytesInUse();
   double growth = 0;
+  double heapGrowth = 0;
   {
     auto book = OpenQuietly(epub);
     for (int p = 0; book && p < 40; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
     growth = static_cast<double>(bench::ResidentBytes() - before);
+    heapGrowth = static_cast<double>(bench::HeapBytesInUse() - heapBefore);
   }
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
@@ -152,6 +157,7 @@ void BM_OpenFiftyMegabyteEpub(benchmark::State& state) {
   state.counters["fb2_ms"] = Median(fb2Times) * 1000;
   state.counters["epub_per_fb2"] = Median(epubTimes) / Median(fb2Times);
   state.counters["growth_per_text"] = growth / static_cast<double>(50u << 20);
+  state.counters["heap_growth_per_text"] = heapGrowth / static_cast<double>(50u << 20);
 }
 BENCHMARK(BM_OpenFiftyMegabyteEpub)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -14,6 +16,13 @@ inline long ResidentBytes() {
     std::fclose(statm);
   }
   return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The bytes the allocator has handed out and not had back. Unlike the resident size, this grows
+// with what an object holds even when it reuses memory the process freed before.
+inline long HeapBytesInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
 }  // namespace tovin::bench
