@@ -187,15 +187,19 @@ void EpubBuilder::ParseItem(int item) {
 }
 
 const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
+  // Most elements are of the kind just before them: comparing with its name costs less than
+  // hashing.
+  if (lastStyle_ && name == lastName_) return *lastStyle_;
+  lastName_.assign(name);
   auto known = stylesByName_.find(name);
-  if (known != stylesByName_.end()) return *known->second;
+  if (known != stylesByName_.end()) return *(lastStyle_ = known->second);
   const ElementStyle* style = &FindStyle(Wide(name), StyleSet::Xhtml);
   if (style == &StyleRows(StyleSet::Xhtml).front() && name.find('|') != std::string_view::npos)
     style = &FindStyle(u"|" + Wide(LocalPart(name)), StyleSet::Xhtml);
   // A hostile book's names cannot grow this past a bound.
   if (stylesByName_.size() >= 4096) stylesByName_.clear();
   stylesByName_.emplace(name, style);
-  return *style;
+  return *(lastStyle_ = style);
 }
 
 NoteMark EpubBuilder::ClassMarkOf(const char* classes) {

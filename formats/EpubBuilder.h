@@ -124,6 +124,8 @@ class EpubBuilder {
   const ElementStyle* supStyle_ = nullptr;
   // The table's style of each element name met, by its expanded name: a book names few.
   std::unordered_map<std::string, const ElementStyle*, StringViewHash, std::equal_to<>> stylesByName_;
+  std::string lastName_;
+  const ElementStyle* lastStyle_ = nullptr;  // of lastName_
   // The last class attribute met and what it says of notes: a book's paragraphs repeat theirs.
   std::string lastClasses_;
   NoteMark lastClassMark_ = NoteMark::None;
