@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ResidentMemory.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/ZipBuilder.h"
@@ -19,27 +20,12 @@
 
 namespace {
 
+using tovin::bench::WorkDir;
+using tovin::bench::Seconds;
+using tovin::bench::Median;
+using tovin::bench::Write;
+
 using namespace tovin;
-
-std::filesystem::path WorkDir() {
-  const char* work = std::getenv("TOVIN_BENCH_WORK");
-  return work ? work : std::filesystem::temp_directory_path();
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-  std::filesystem::path path = WorkDir() / name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 // The paragraphs of about n bytes of prose, split into chapters.
 std::vector<std::vector<std::string>> Chapters(std::size_t n, int chapters) {

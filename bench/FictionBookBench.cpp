@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "bench/ResidentMemory.h"
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
@@ -19,12 +20,11 @@
 
 namespace {
 
-constexpr std::size_t kBookBytes = 50u << 20;
+using tovin::bench::WorkDir;
+using tovin::bench::Seconds;
+using tovin::bench::Median;
 
-std::filesystem::path WorkDir() {
-  const char* work = std::getenv("TOVIN_BENCH_WORK");
-  return work ? work : std::filesystem::temp_directory_path();
-}
+constexpr std::size_t kBookBytes = 50u << 20;
 
 // A long paragraph kept as one byte range: one line of 2000 characters without markup.
 std::string LongParagraph() {
@@ -99,15 +99,6 @@ OpenBook Open(const std::filesystem::path& path) {
       tovin::TextFileSetup{open.file.get(), 4, -1, nullptr, nullptr});
   if (!open.book->Parse(-1)) open.book.reset();
   return open;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 // Opening the book against the XML parser's own tool on the same file, in one run, and the

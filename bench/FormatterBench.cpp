@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchSupport.h"
 #include "records/Book.h"
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using tovin::bench::WorkDir;
+
 using namespace tovin;
 
 void EnsureApplication() {
@@ -27,11 +30,6 @@ void EnsureApplication() {
   if (QApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new QApplication(argc, argv);
-}
-
-std::filesystem::path WorkDir() {
-  const char* work = std::getenv("TOVIN_BENCH_WORK");
-  return work ? work : std::filesystem::temp_directory_path();
 }
 
 // Ordinary prose, one paragraph a line, 300 to 1500 characters each: English, or Russian for

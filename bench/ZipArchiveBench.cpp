@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/TextFile.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/ZipBuilder.h"
@@ -23,27 +24,12 @@
 
 namespace {
 
+using tovin::bench::WorkDir;
+using tovin::bench::Seconds;
+using tovin::bench::Median;
+using tovin::bench::Write;
+
 using namespace tovin;
-
-std::filesystem::path WorkDir() {
-  const char* work = std::getenv("TOVIN_BENCH_WORK");
-  return work ? work : std::filesystem::temp_directory_path();
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-  std::filesystem::path path = WorkDir() / name;
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
 
 // A FictionBook of about n bytes: sections of twenty paragraphs of prose.
 std::string FictionBook(std::size_t n) {

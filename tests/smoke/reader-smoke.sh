@@ -4,11 +4,7 @@
 # usage: reader-smoke.sh READER TOOL BOOK OUTDIR
 set -euo pipefail
 reader="$1" tool="$2" book="$3" out="$4"
-mkdir -p "$out"
-export TOVIN_CONFIG_DIR="$out/config"
-rm -rf "$TOVIN_CONFIG_DIR"
-export XDG_RUNTIME_DIR="$out/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/fresh-profile.sh"
 
 fail() { echo "smoke: $*" >&2; exit 1; }
 
