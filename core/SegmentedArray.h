@@ -35,6 +35,15 @@ class SegmentedArray {
     return element;
   }
 
+  // Drops the last element (there must be one); the next Append takes its slot.
+  void PopBack() {
+    if (used_ == 0) {
+      chunks_.pop_back();
+      used_ = kChunkSize;
+    }
+    --used_;
+  }
+
   int Count() const {
     return chunks_.empty() ? 0 : static_cast<int>((chunks_.size() - 1) * kChunkSize + used_);
   }

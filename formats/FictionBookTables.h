@@ -32,32 +32,45 @@ struct TextRun {
   std::uint16_t Attr() const { return static_cast<std::uint16_t>(bits); }
 };
 
-// One paragraph: its runs and links, its characters before it within its body, the indents and
-// flags. A picture paragraph holds the index of its picture's name instead of runs. The first run
-// and first link take whole words, so books of more than four million runs keep their places;
-// the two counts (at most 1023 each) share the flags word.
+// One paragraph: its characters before it within its body, what it holds and its look. Most
+// paragraphs of a book are one stretch of the file's text: such a paragraph holds that byte range
+// itself, its run's attributes in its look, and takes no run. Others hold their first run and run
+// count (at most 1023); their links are found in `links` by the paragraph's index. A picture
+// paragraph holds the index of its picture's name. Twelve bytes, as the paragraphs of a long book
+// are its largest index.
 struct ParagraphEntry {
-  std::uint32_t firstRun;  // or, for a picture paragraph, the index of its name
-  std::int32_t before;     // characters before it within its body
-  std::uint32_t firstLink;
-  std::uint32_t indents;  // first line in bits 20-29, left in 10-19, right in 0-9
-  std::uint32_t flags;    // Paragraph flags in bits 0-7, run count in 8-17, link count in 18-27
+  enum Kind : std::uint32_t { Empty, FileText, Runs, Picture };
 
-  static constexpr std::uint32_t kPicture = 1u << 31;
+  std::int32_t before;  // characters before it within its body
+  // FileText: the byte offset; Runs: the first run; Picture: the index of its name.
+  std::uint32_t where;
+  std::uint32_t bits;  // the look in bits 0-15, the kind in 16-17, bytes or runs in 18-31
+
   static constexpr int kMaxCount = 1023;
+  static constexpr std::uint32_t kMaxFileBytes = (1u << 14) - 1;
 
-  static std::uint32_t Counts(int runs, int links) {
-    return static_cast<std::uint32_t>(runs) << 8 | static_cast<std::uint32_t>(links) << 18;
+  static std::uint32_t Bits(std::uint32_t look, Kind kind, std::uint32_t count) {
+    return look | static_cast<std::uint32_t>(kind) << 16 | count << 18;
   }
-  int RunCount() const { return static_cast<int>((flags >> 8) & 1023); }
-  int LinkCount() const { return static_cast<int>((flags >> 18) & 1023); }
-  bool IsPicture() const { return (flags & kPicture) != 0; }
-  std::uint8_t ParagraphFlags() const { return static_cast<std::uint8_t>(flags); }
+  int Look() const { return static_cast<int>(bits & 0xFFFF); }
+  Kind What() const { return static_cast<Kind>((bits >> 16) & 3); }
+  // Bytes of FileText, runs of Runs.
+  std::uint32_t Count() const { return bits >> 18; }
+};
+
+// How paragraphs look, shared by all that look alike: the indents (first line in bits 20-29, left
+// in 10-19, right in 0-9), the Paragraph flags and, for a paragraph of file text, the bits of its
+// run. Look 0 is that of an empty paragraph.
+struct ParagraphLook {
+  std::uint32_t indents;
+  std::uint32_t runBits;
+  std::uint8_t flags;
 };
 
 struct LinkRecord {
-  std::int32_t start;   // first covered character in its paragraph
-  std::int32_t length;  // characters covered
+  std::int32_t paragraph;  // the entry it is in
+  std::int32_t start;      // first covered character in its paragraph
+  std::int32_t length;     // characters covered
   const char16_t* target;
 };
 
@@ -87,6 +100,7 @@ struct FictionBookTables {
   SegmentedArray<const char16_t*> pooled;
   SegmentedArray<const char16_t*> pictureNames;
   StringPool pool;
+  std::vector<ParagraphLook> looks{ParagraphLook{0, 0, 0}};
   std::vector<BodyRange> bodies;
   std::unordered_map<std::u16string, int> anchors;   // id -> paragraph over all bodies
   std::unordered_map<std::u16string, int> binaryIds;  // id -> binary record

@@ -19,6 +19,8 @@ std::uint32_t PackIndents(const FormattingState& state) {
 void ParagraphAssembler::Open() {
   pendingSpace_ = false;
   endedWithSpace_ = false;
+  // The links of a paragraph left open by this one belong to no paragraph.
+  if (openDepth_ > 0) DropLinks();
   ++openDepth_;
   firstRun_ = tables_.runs.Count();
   firstLink_ = tables_.links.Count();
@@ -37,16 +39,49 @@ void ParagraphAssembler::Close() {
       --chars_;
     }
   }
-  int links = std::min(tables_.links.Count() - firstLink_, ParagraphEntry::kMaxCount);
+  int links = tables_.links.Count() - firstLink_;
   if (runs_ == 0 || chars_ <= 0) {
+    DropLinks();
     AppendEmpty();
+  } else if (const TextRun& run = tables_.runs[lastRun];
+             runs_ == 1 && lastRun == firstRun_ && links == 0 && run.InFile() &&
+             (run.bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
+             run.length <= ParagraphEntry::kMaxFileBytes) {
+    // One stretch of the file's text: the entry holds it, and the run goes.
+    std::uint32_t look = LookOf(run.bits & (0xFFFF | TextRun::kRaw));
+    tables_.paragraphs.Append(
+        {charsBefore_, run.where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, run.length)});
+    tables_.runs.PopBack();
+    charsBefore_ += chars_;
   } else {
-    tables_.paragraphs.Append({static_cast<std::uint32_t>(firstRun_), charsBefore_,
-                               static_cast<std::uint32_t>(firstLink_), PackIndents(format_),
-                               format_.flags | ParagraphEntry::Counts(runs_, links)});
+    for (int k = firstLink_; k < tables_.links.Count(); ++k) tables_.links[k].paragraph = tables_.paragraphs.Count();
+    firstLink_ = tables_.links.Count();
+    tables_.paragraphs.Append({charsBefore_, static_cast<std::uint32_t>(firstRun_),
+                               ParagraphEntry::Bits(LookOf(0), ParagraphEntry::Runs,
+                                                    static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
   }
   --openDepth_;
+}
+
+void ParagraphAssembler::DropLinks() {
+  while (tables_.links.Count() > firstLink_) tables_.links.PopBack();
+}
+
+std::uint32_t ParagraphAssembler::LookOf(std::uint32_t runBits) {
+  std::uint64_t key = static_cast<std::uint64_t>(PackIndents(format_)) |
+                      static_cast<std::uint64_t>(format_.flags) << 30 |
+                      static_cast<std::uint64_t>(runBits) << 38;
+  if (key == lastLookKey_) return lastLook_;
+  auto [found, added] = lookIndex_.try_emplace(key, static_cast<std::uint32_t>(tables_.looks.size()));
+  if (added) {
+    // A book of more looks than an entry can name shows the rest in the plain one.
+    if (tables_.looks.size() > 0xFFFF) found->second = 0;
+    else tables_.looks.push_back({PackIndents(format_), runBits, format_.flags});
+  }
+  lastLookKey_ = key;
+  lastLook_ = found->second;
+  return lastLook_;
 }
 
 void ParagraphAssembler::Split() {
@@ -57,13 +92,14 @@ void ParagraphAssembler::Split() {
   linkStart_ = 0;
 }
 
-void ParagraphAssembler::AppendEmpty() { tables_.paragraphs.Append({0, charsBefore_, 0, 0, 0}); }
+void ParagraphAssembler::AppendEmpty() {
+  tables_.paragraphs.Append({charsBefore_, 0, ParagraphEntry::Bits(0, ParagraphEntry::Empty, 0)});
+}
 
 void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
   tables_.pictureNames.Append(tables_.pool.Add(name));
-  tables_.paragraphs.Append({index, charsBefore_, 0, PackIndents(format_),
-                             format_.flags | ParagraphEntry::kPicture});
+  tables_.paragraphs.Append({charsBefore_, index, ParagraphEntry::Bits(LookOf(0), ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
 }
 
@@ -119,7 +155,7 @@ void ParagraphAssembler::EndLink() {
 
 void ParagraphAssembler::AppendLink() {
   if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
-  tables_.links.Append({linkStart_, chars_ - linkStart_, linkTarget_});
+  tables_.links.Append({-1, linkStart_, chars_ - linkStart_, linkTarget_});
 }
 
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {

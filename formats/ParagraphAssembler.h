@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "formats/ElementStyle.h"
 #include "formats/FictionBookTables.h"
@@ -68,6 +69,10 @@ class ParagraphAssembler {
   void Split();
   bool SettlePendingSpace();
   void AppendLink();
+  // Forgets the links made since the paragraph opened.
+  void DropLinks();
+  // The index in `looks` of the current format with the given run bits, added when new.
+  std::uint32_t LookOf(std::uint32_t runBits);
 
   FictionBookTables& tables_;
   const FormattingState& format_;
@@ -82,6 +87,11 @@ class ParagraphAssembler {
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;
+  // Looks by their packed fields; the last one asked for is tried first, as paragraphs come in
+  // runs of one look.
+  std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
+  std::uint64_t lastLookKey_ = 0;
+  std::uint32_t lastLook_ = 0;
 };
 
 }  // namespace tovin

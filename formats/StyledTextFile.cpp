@@ -134,20 +134,21 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
   int index = range->first + para;
   if (index >= tables_.paragraphs.Count()) return {};
   const ParagraphEntry& entry = tables_.paragraphs[index];
-  auto setLayout = [&entry](Paragraph& paragraph) {
-    paragraph.firstIndent = static_cast<int>((entry.indents >> 20) & 1023);
-    paragraph.leftIndent = static_cast<int>((entry.indents >> 10) & 1023);
-    paragraph.rightIndent = static_cast<int>(entry.indents & 1023);
+  const ParagraphLook& look = tables_.looks[static_cast<std::size_t>(entry.Look())];
+  auto setLayout = [&look](Paragraph& paragraph) {
+    paragraph.firstIndent = static_cast<int>((look.indents >> 20) & 1023);
+    paragraph.leftIndent = static_cast<int>((look.indents >> 10) & 1023);
+    paragraph.rightIndent = static_cast<int>(look.indents & 1023);
   };
-  if (entry.IsPicture()) {
-    if (entry.firstRun >= static_cast<std::uint32_t>(tables_.pictureNames.Count())) return {};
-    Paragraph picture = Paragraph::Picture(tables_.pictureNames[static_cast<int>(entry.firstRun)]);
+  if (entry.What() == ParagraphEntry::Picture) {
+    if (entry.where >= static_cast<std::uint32_t>(tables_.pictureNames.Count())) return {};
+    Paragraph picture = Paragraph::Picture(tables_.pictureNames[static_cast<int>(entry.where)]);
     setLayout(picture);
-    picture.flags = entry.ParagraphFlags() | kParaPicture;
+    picture.flags = look.flags | kParaPicture;
     return picture;
   }
   int length = Length(index);
-  if (length == 0) return {};
+  if (length == 0 || entry.What() == ParagraphEntry::Empty) return {};
 
   std::u16string text;
   std::vector<Attr> attrs;
@@ -158,12 +159,18 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
     text += c;
     attrs.push_back(attr);
   };
-  int links = entry.LinkCount();
+  // Its links are the run of records naming it.
+  int firstLink = 0;
+  for (int high = tables_.links.Count(); firstLink < high;) {
+    int middle = firstLink + (high - firstLink) / 2;
+    if (tables_.links[middle].paragraph < index) firstLink = middle + 1;
+    else high = middle;
+  }
+  int links = 0;
+  while (firstLink + links < tables_.links.Count() && tables_.links[firstLink + links].paragraph == index)
+    ++links;
   std::vector<std::u16string> pictures;
-  int first = static_cast<int>(entry.firstRun);
-  int last = std::min(first + entry.RunCount(), tables_.runs.Count());
-  for (int r = first; r < last; ++r) {
-    const TextRun& run = tables_.runs[r];
+  auto append = [&](const TextRun& run) {
     Attr attr = run.Attr();
     // The spaces around an inline picture are text: only the picture's own character names it.
     const Attr spaceAttr = static_cast<Attr>(attr & ~kAttrImage);
@@ -178,20 +185,26 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
       for (char16_t c : units_) put(c, attr);
     }
     if (run.bits & TextRun::kSpaceAfter) put(u' ', spaceAttr);
+  };
+  if (entry.What() == ParagraphEntry::FileText) {
+    append(TextRun{entry.where, entry.Count(), look.runBits});
+  } else {
+    int first = static_cast<int>(entry.where);
+    int last = std::min(first + static_cast<int>(entry.Count()), tables_.runs.Count());
+    for (int r = first; r < last; ++r) append(tables_.runs[r]);
   }
   text.resize(static_cast<std::size_t>(length), u' ');
   attrs.resize(static_cast<std::size_t>(length), 0);
 
   Paragraph paragraph(std::move(text), std::move(attrs));
-  int firstLink = static_cast<int>(entry.firstLink);
-  for (int k = firstLink; k < firstLink + links && k < tables_.links.Count(); ++k) {
+  for (int k = firstLink; k < firstLink + links; ++k) {
     const LinkRecord& link = tables_.links[k];
     int start = std::clamp(link.start, 0, length);
     paragraph.AddItem({start, std::clamp(link.length, 0, length - start), link.target});
   }
   for (std::u16string& name : pictures) paragraph.AddItem({0, 0, std::move(name)});
   setLayout(paragraph);
-  paragraph.flags = entry.ParagraphFlags();
+  paragraph.flags = look.flags;
   return paragraph;
 }
 
