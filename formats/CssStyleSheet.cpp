@@ -342,8 +342,12 @@ CssStyle CssCascade::Resolve(std::string_view element, std::string_view classes)
 CssStyle CssCascade::StyleOf(std::string_view element, std::string_view classes,
                              std::string_view inlineStyle) const {
   if (sheets_.empty() && inlineStyle.empty()) return {};
-  key_.assign(element).append(1, '\x1f').append(classes);
-  if (key_ != lastKey_) {
+  // The last key is compared in its parts, without making this one.
+  bool same = lastKey_.size() == element.size() + 1 + classes.size() &&
+              std::string_view(lastKey_).starts_with(element) && lastKey_[element.size()] == '\x1f' &&
+              std::string_view(lastKey_).ends_with(classes);
+  if (!same) {
+    key_.assign(element).append(1, '\x1f').append(classes);
     auto cached = resolved_.find(std::string_view(key_));
     if (cached == resolved_.end()) {
       // A book's elements come in few combinations; a hostile one cannot grow this past a bound.

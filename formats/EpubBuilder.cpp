@@ -243,7 +243,8 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     return;
   }
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
-  Open entry{&style, false, -1, 1};
+  // Made in its place: a copy of a record just written field by field would wait on the stores.
+  Open& entry = open_.emplace_back(Open{&style, false, -1, 1});
   if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
   if (shown) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
@@ -277,7 +278,6 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     entry.list = static_cast<int>(lists_.size()) - 1;
   }
   entry.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
-  open_.push_back(entry);
   if (!shown || contentDepth_ == 0) return;
   if (roles & RoleEmptyBefore) {
     CloseParagraph();

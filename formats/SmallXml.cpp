@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <climits>
-#include <cstring>
 
 namespace tovin {
 
@@ -37,18 +36,6 @@ bool ParseSmallXml(std::span<const std::uint8_t> bytes, const SmallXmlHandlers& 
                       static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_ERROR;
   XML_ParserFree(parser);
   return ok;
-}
-
-const char* FindAttribute(const char** attributes, std::string_view name) {
-  // Compared in place: every element asks for several attributes, and measuring each
-  // attribute's name first would cost a pass over it per question.
-  for (int k = 0; attributes[k]; k += 2) {
-    const char* candidate = attributes[k];
-    if (!name.empty() && candidate[0] == name[0] &&
-        std::strncmp(candidate, name.data(), name.size()) == 0 && candidate[name.size()] == 0)
-      return attributes[k + 1];
-  }
-  return nullptr;
 }
 
 std::string_view LocalPart(std::string_view name) {
