@@ -18,6 +18,8 @@ namespace tovin {
 namespace {
 
 constexpr std::size_t kMaxSaved = 64;
+// The longest name and attributes whose facts are kept for the next element.
+constexpr std::size_t kMaxRemembered = 4096;
 constexpr std::size_t kMaxNoteTargets = 1u << 20;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
@@ -158,6 +160,7 @@ void EpubBuilder::ParseItem(int item) {
   saved_.clear();
   format_ = FormattingState{};
   styles_.StartMember();
+  lastFactsValid_ = false;
   runs_.Attach(parser_, spine_.ItemBase(item));
 
   std::uint32_t size = spine_.ItemSize(item);
@@ -211,20 +214,59 @@ NoteMark EpubBuilder::ClassMarkOf(const char* classes) {
   return lastClassMark_;
 }
 
+// Whether the element has the name and attributes of the last one whose facts were found.
+bool EpubBuilder::SameAsLast(std::string_view name, const XML_Char** attributes) const {
+  if (!lastFactsValid_ || lastElement_.size() <= name.size() ||
+      std::string_view(lastElement_).substr(0, name.size()) != name || lastElement_[name.size()] != 0)
+    return false;
+  const char* at = lastElement_.data() + name.size() + 1;
+  const char* end = lastElement_.data() + lastElement_.size();
+  for (int k = 0; attributes[k]; ++k) {
+    for (const char* c = attributes[k];; ++c, ++at) {
+      if (at == end || *at != *c) return false;
+      if (*c == 0) break;
+    }
+    ++at;
+  }
+  return at == end;
+}
+
+const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std::string_view local,
+                                                      const XML_Char** attributes) {
+  if (SameAsLast(name, attributes)) return lastFacts_;
+  lastFactsValid_ = false;
+  ElementFacts& facts = lastFacts_;
+  const char* classes = FindAttribute(attributes, "class");
+  facts.declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  if (facts.declaredMark == NoteMark::None)
+    facts.declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
+  facts.classMark = ClassMarkOf(classes);
+  facts.style = &StyleOf(name);
+  facts.css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
+  facts.hiddenAttribute = FindAttribute(attributes, "hidden") != nullptr;
+  lastElement_.assign(name).push_back('\0');
+  for (int k = 0; attributes[k] && lastElement_.size() <= kMaxRemembered; ++k)
+    lastElement_.append(attributes[k]).push_back('\0');
+  lastFactsValid_ = lastElement_.size() <= kMaxRemembered;
+  return facts;
+}
+
 void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
   std::string_view local = LocalPart(name);
-  if (local == "link") styles_.Link(path_, attributes);
+  if (local == "link") {
+    styles_.Link(path_, attributes);
+    lastFactsValid_ = false;
+  }
   if (hiddenDepth_ > 0) {
     ++hiddenDepth_;
     if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
-  const char* classes = FindAttribute(attributes, "class");
+  const ElementFacts& facts = FactsOf(name, local, attributes);
   const char* id = FindAttribute(attributes, "id");
-  NoteMark declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
-  if (declaredMark == NoteMark::None) declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
-  NoteMark classMark = ClassMarkOf(classes);
-  const ElementStyle& style = StyleOf(name);
+  NoteMark declaredMark = facts.declaredMark;
+  NoteMark classMark = facts.classMark;
+  const ElementStyle& style = *facts.style;
   int roles = style.flags;
   bool link = roles & RoleLink;
   bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
@@ -233,9 +275,9 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   bool notes = declaredMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
-  CssStyle css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
+  const CssStyle& css = facts.css;
   // What the book hides from its flow may still be a note, shown when its mark is clicked.
-  if ((style.flags & kHidden) || FindAttribute(attributes, "hidden") ||
+  if ((style.flags & kHidden) || facts.hiddenAttribute ||
       (css.Says(CssProperty::Hidden, 1) && !inNote) || (pass_ == Pass::Main && inNote)) {
     if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
     hiddenDepth_ = 1;
@@ -352,6 +394,7 @@ void EpubBuilder::StartNote(bool numbered) {
 void EpubBuilder::EndElement() {
   if (hiddenDepth_ > 0) {
     styles_.EndHidden(hiddenDepth_);
+    lastFactsValid_ = false;  // a style element may have ended
     --hiddenDepth_;
     return;
   }

@@ -70,6 +70,14 @@ class EpubBuilder {
     bool ordered;
     int next;
   };
+  // What an element's name and attributes alone decide, given the member's style sheets.
+  struct ElementFacts {
+    const ElementStyle* style = nullptr;
+    NoteMark declaredMark = NoteMark::None;
+    NoteMark classMark = NoteMark::None;
+    bool hiddenAttribute = false;
+    CssStyle css;
+  };
 
   static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
   static void XMLCALL OnEnd(void* self, const XML_Char* name);
@@ -88,6 +96,8 @@ class EpubBuilder {
   void ParseItem(int item);
   const ElementStyle& StyleOf(std::string_view name);
   NoteMark ClassMarkOf(const char* classes);
+  bool SameAsLast(std::string_view name, const XML_Char** attributes) const;
+  const ElementFacts& FactsOf(std::string_view name, std::string_view local, const XML_Char** attributes);
   void StartElement(std::string_view name, const XML_Char** attributes);
   void EndElement();
   void Text(std::string_view text);
@@ -129,6 +139,11 @@ class EpubBuilder {
   // The last class attribute met and what it says of notes: a book's paragraphs repeat theirs.
   std::string lastClasses_;
   NoteMark lastClassMark_ = NoteMark::None;
+  // The facts of the last element, which the next one of the same name and attributes shares
+  // (a book's paragraphs repeat theirs); its name and attributes, each ended by a zero.
+  ElementFacts lastFacts_;
+  std::string lastElement_;
+  bool lastFactsValid_ = false;
   std::vector<Open> open_;
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;

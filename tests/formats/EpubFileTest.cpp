@@ -274,6 +274,21 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// Style sheets a member names part way through style the elements after them only, though
+// those repeat the name and attributes of elements before.
+TEST_F(EpubFileTest, SheetsMetLaterStyleOnlyWhatFollows) {
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml", "<p class='x'>One</p><style>.x { text-align: center }</style><p class='x'>Two</p>"
+                   "<link rel='stylesheet' href='r.css'/><p class='x'>Three</p>"}});
+  members.push_back({"OPS/r.css", ".x { text-align: right }"});
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"One", u"Two", u"Three"}));
+  EXPECT_EQ(book->GetParagraph(0, 0).flags & kParaAlignMask, 0);
+  EXPECT_EQ(book->GetParagraph(0, 1).flags & kParaAlignMask, kParaCenter);
+  EXPECT_EQ(book->GetParagraph(0, 2).flags & kParaAlignMask, kParaRight);
+}
+
 // Books without epub:type mark notes the ways other tools write them, and their note pop-ups
 // work: note classes, links of note-mark classes or in superscript leading to a paragraph, in
 // the same member or another. A plain link leads on into the text.
