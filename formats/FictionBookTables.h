@@ -48,6 +48,7 @@ struct ParagraphEntry {
 
   static constexpr int kMaxCount = 1023;
   static constexpr std::uint32_t kMaxFileBytes = (1u << 14) - 1;
+  static constexpr std::uint32_t kMaxLook = 0xFFFF;
 
   static std::uint32_t Bits(std::uint32_t look, Kind kind, std::uint32_t count) {
     return look | static_cast<std::uint32_t>(kind) << 16 | count << 18;

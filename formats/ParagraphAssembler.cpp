@@ -40,15 +40,16 @@ void ParagraphAssembler::Close() {
     }
   }
   int links = tables_.links.Count() - firstLink_;
+  std::uint32_t look = 0;
   if (runs_ == 0 || chars_ <= 0) {
     DropLinks();
     AppendEmpty();
   } else if (const TextRun& run = tables_.runs[lastRun];
              runs_ == 1 && lastRun == firstRun_ && links == 0 && run.InFile() &&
              (run.bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
-             run.length <= ParagraphEntry::kMaxFileBytes) {
+             run.length <= ParagraphEntry::kMaxFileBytes &&
+             FindLook(run.bits & (0xFFFF | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
-    std::uint32_t look = LookOf(run.bits & (0xFFFF | TextRun::kRaw));
     tables_.paragraphs.Append(
         {charsBefore_, run.where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, run.length)});
     tables_.runs.PopBack();
@@ -56,8 +57,10 @@ void ParagraphAssembler::Close() {
   } else {
     for (int k = firstLink_; k < tables_.links.Count(); ++k) tables_.links[k].paragraph = tables_.paragraphs.Count();
     firstLink_ = tables_.links.Count();
+    // A book of more looks than an entry can name shows the rest in the plain one, look 0.
+    FindLook(0, look);
     tables_.paragraphs.Append({charsBefore_, static_cast<std::uint32_t>(firstRun_),
-                               ParagraphEntry::Bits(LookOf(0), ParagraphEntry::Runs,
+                               ParagraphEntry::Bits(look, ParagraphEntry::Runs,
                                                     static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
   }
@@ -68,20 +71,22 @@ void ParagraphAssembler::DropLinks() {
   while (tables_.links.Count() > firstLink_) tables_.links.PopBack();
 }
 
-std::uint32_t ParagraphAssembler::LookOf(std::uint32_t runBits) {
+bool ParagraphAssembler::FindLook(std::uint32_t runBits, std::uint32_t& look) {
   std::uint64_t key = static_cast<std::uint64_t>(PackIndents(format_)) |
                       static_cast<std::uint64_t>(format_.flags) << 30 |
                       static_cast<std::uint64_t>(runBits) << 38;
-  if (key == lastLookKey_) return lastLook_;
-  auto [found, added] = lookIndex_.try_emplace(key, static_cast<std::uint32_t>(tables_.looks.size()));
-  if (added) {
-    // A book of more looks than an entry can name shows the rest in the plain one.
-    if (tables_.looks.size() > 0xFFFF) found->second = 0;
-    else tables_.looks.push_back({PackIndents(format_), runBits, format_.flags});
+  if (key != lastLookKey_) {
+    auto found = lookIndex_.find(key);
+    if (found == lookIndex_.end()) {
+      if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
+      found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
+      tables_.looks.push_back({PackIndents(format_), runBits, format_.flags});
+    }
+    lastLookKey_ = key;
+    lastLook_ = found->second;
   }
-  lastLookKey_ = key;
-  lastLook_ = found->second;
-  return lastLook_;
+  look = lastLook_;
+  return true;
 }
 
 void ParagraphAssembler::Split() {
@@ -99,7 +104,9 @@ void ParagraphAssembler::AppendEmpty() {
 void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
   tables_.pictureNames.Append(tables_.pool.Add(name));
-  tables_.paragraphs.Append({charsBefore_, index, ParagraphEntry::Bits(LookOf(0), ParagraphEntry::Picture, 0)});
+  std::uint32_t look = 0;
+  FindLook(0, look);
+  tables_.paragraphs.Append({charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
 }
 

@@ -17,7 +17,7 @@ class ParagraphAssembler {
  public:
   // Entries take their indents and flags from format as it is when they are made.
   ParagraphAssembler(FictionBookTables& tables, const FormattingState& format)
-      : tables_(tables), format_(format) {}
+      : tables_(tables), format_(format), lookIndex_{{0, 0}} {}
 
   bool IsOpen() const { return openDepth_ > 0; }
   int Runs() const { return runs_; }
@@ -71,8 +71,9 @@ class ParagraphAssembler {
   void AppendLink();
   // Forgets the links made since the paragraph opened.
   void DropLinks();
-  // The index in `looks` of the current format with the given run bits, added when new.
-  std::uint32_t LookOf(std::uint32_t runBits);
+  // The index in `looks` of the current format with the given run bits, added when new; false
+  // when it is new and `looks` is full.
+  bool FindLook(std::uint32_t runBits, std::uint32_t& look);
 
   FictionBookTables& tables_;
   const FormattingState& format_;

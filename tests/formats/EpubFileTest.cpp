@@ -289,6 +289,31 @@ TEST_F(EpubFileTest, SheetsMetLaterStyleOnlyWhatFollows) {
   EXPECT_EQ(book->GetParagraph(0, 2).flags & kParaAlignMask, kParaRight);
 }
 
+// Paragraphs share their looks (indents, alignment, the attributes of their text) from a table
+// that names at most 65536. A book of more shows the rest plainly and loses none of their text,
+// nor how it was written (a CDATA section stays as it reads).
+TEST_F(EpubFileTest, BooksOfMoreLooksThanTheTableNamesKeepTheirText) {
+  constexpr int kParagraphs = 70000;
+  // An indent of each of 500 by a margin of each of 140 steps of 1/25 inch: a look each.
+  auto inches = [](int steps) {
+    return std::to_string(steps / 25) + "." + std::to_string(steps % 25 * 4 + 100).substr(1) + "in";
+  };
+  std::string body;
+  for (int k = 0; k < kParagraphs; ++k)
+    body += "<p style='text-indent:" + inches(k % 500) + ";margin-left:" + inches(k / 500) +
+            "'>para " + std::to_string(k) + "</p>\n";
+  body += "<p style='text-indent:1in'><![CDATA[a &amp; b]]></p>";
+  auto book = OpenBytes(BuildZip(Package({{"a.xhtml", body}})));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(book->ParagraphCount(0), kParagraphs + 1);
+  Paragraph early = book->GetParagraph(0, 1234);
+  EXPECT_EQ(early.Text(), u"para 1234");
+  EXPECT_EQ(early.firstIndent, 234);
+  EXPECT_EQ(early.leftIndent, 2);
+  EXPECT_EQ(book->GetParagraph(0, kParagraphs - 1).Text(), u"para 69999");
+  EXPECT_EQ(book->GetParagraph(0, kParagraphs).Text(), u"a &amp; b");
+}
+
 // Books without epub:type mark notes the ways other tools write them, and their note pop-ups
 // work: note classes, links of note-mark classes or in superscript leading to a paragraph, in
 // the same member or another. A plain link leads on into the text.
