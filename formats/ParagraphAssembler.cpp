@@ -32,26 +32,23 @@ void ParagraphAssembler::Open() {
 void ParagraphAssembler::Close() {
   if (openDepth_ <= 0) return;
   int lastRun = tables_.runs.Count() - 1;
-  if (runs_ > 0 && lastRun >= firstRun_) {
-    TextRun& last = tables_.runs[lastRun];
-    if (last.bits & TextRun::kSpaceAfter) {
-      last.bits &= ~TextRun::kSpaceAfter;
-      --chars_;
-    }
+  TextRun* last = runs_ > 0 && lastRun >= firstRun_ ? &tables_.runs[lastRun] : nullptr;
+  if (last && (last->bits & TextRun::kSpaceAfter)) {
+    last->bits &= ~TextRun::kSpaceAfter;
+    --chars_;
   }
   int links = tables_.links.Count() - firstLink_;
   std::uint32_t look = 0;
   if (runs_ == 0 || chars_ <= 0) {
     DropLinks();
     AppendEmpty();
-  } else if (const TextRun& run = tables_.runs[lastRun];
-             runs_ == 1 && lastRun == firstRun_ && links == 0 && run.InFile() &&
-             (run.bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
-             run.length <= ParagraphEntry::kMaxFileBytes &&
-             FindLook(run.bits & (0xFFFF | TextRun::kRaw), look)) {
+  } else if (last && runs_ == 1 && lastRun == firstRun_ && links == 0 && last->InFile() &&
+             (last->bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
+             last->length <= ParagraphEntry::kMaxFileBytes &&
+             FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
     tables_.paragraphs.Append(
-        {charsBefore_, run.where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, run.length)});
+        {charsBefore_, last->where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
     tables_.runs.PopBack();
     charsBefore_ += chars_;
   } else {
@@ -71,20 +68,18 @@ void ParagraphAssembler::DropLinks() {
   while (tables_.links.Count() > firstLink_) tables_.links.PopBack();
 }
 
-bool ParagraphAssembler::FindLook(std::uint32_t runBits, std::uint32_t& look) {
-  std::uint64_t key = static_cast<std::uint64_t>(PackIndents(format_)) |
-                      static_cast<std::uint64_t>(format_.flags) << 30 |
-                      static_cast<std::uint64_t>(runBits) << 38;
-  if (key != lastLookKey_) {
-    auto found = lookIndex_.find(key);
-    if (found == lookIndex_.end()) {
-      if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
-      found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
-      tables_.looks.push_back({PackIndents(format_), runBits, format_.flags});
-    }
-    lastLookKey_ = key;
-    lastLook_ = found->second;
+bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
+  std::uint32_t indents = PackIndents(format_);
+  std::uint64_t key = indents | static_cast<std::uint64_t>(format_.flags) << 30 |
+                      static_cast<std::uint64_t>(fields.runBits) << 38;
+  auto found = lookIndex_.find(key);
+  if (found == lookIndex_.end()) {
+    if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
+    found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
+    tables_.looks.push_back({indents, fields.runBits, format_.flags});
   }
+  lastLookFields_ = fields;
+  lastLook_ = found->second;
   look = lastLook_;
   return true;
 }

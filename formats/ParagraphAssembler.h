@@ -71,9 +71,27 @@ class ParagraphAssembler {
   void AppendLink();
   // Forgets the links made since the paragraph opened.
   void DropLinks();
+  // The format a look is made of: the paragraph's indents and flags, the bits of its run.
+  struct LookFields {
+    int firstIndent;
+    int leftIndent;
+    int rightIndent;
+    std::uint32_t flags;
+    std::uint32_t runBits;
+    bool operator==(const LookFields&) const = default;
+  };
   // The index in `looks` of the current format with the given run bits, added when new; false
-  // when it is new and `looks` is full.
-  bool FindLook(std::uint32_t runBits, std::uint32_t& look);
+  // when it is new and `looks` is full. Paragraphs come in runs of one look: the last one is
+  // compared first, field by field.
+  bool FindLook(std::uint32_t runBits, std::uint32_t& look) {
+    LookFields fields{format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags, runBits};
+    if (fields == lastLookFields_) {
+      look = lastLook_;
+      return true;
+    }
+    return AddLook(fields, look);
+  }
+  bool AddLook(const LookFields& fields, std::uint32_t& look);
 
   FictionBookTables& tables_;
   const FormattingState& format_;
@@ -88,10 +106,9 @@ class ParagraphAssembler {
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;
-  // Looks by their packed fields; the last one asked for is tried first, as paragraphs come in
-  // runs of one look.
+  // Looks by their packed fields, and the last one found.
   std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
-  std::uint64_t lastLookKey_ = 0;
+  LookFields lastLookFields_{0, 0, 0, 0, 0};
   std::uint32_t lastLook_ = 0;
 };
 
