@@ -320,6 +320,24 @@ TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
   }
 }
 
+// Wherever the parser's buffer ends around a link, the link covers its own text and the text
+// reads as in one piece: a space that ends a buffer before the link stays outside it.
+TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
+  for (const std::string before : {"a few words", "a few <emphasis>words</emphasis>"}) {
+    const std::string whole = "<body><p>" + before + " <a l:href=\"#n1\" type=\"note\">[1]</a> and more</p></body>";
+    for (int pad = 0; pad < 64; ++pad) {
+      SCOPED_TRACE(before + " " + std::to_string(pad));
+      TestBook book(Book("<body><p>" + std::string(static_cast<std::size_t>(pad), 'x') + "</p>" + whole.substr(6)),
+                    64);
+      ASSERT_TRUE(book.Parsed());
+      Paragraph paragraph = book->GetParagraph(0, 1);
+      EXPECT_EQ(paragraph.Text(), u"a few words [1] and more");
+      ASSERT_EQ(paragraph.Items().size(), 1u);
+      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1"}));
+    }
+  }
+}
+
 TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {
   TestBook book(std::string("<!DOCTYPE FictionBook [<!ENTITY greet \"Hello there, world\">]>"
                      "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
