@@ -122,7 +122,7 @@ int XMLCALL FictionBookBuilder::OnUnknownEncoding(void* self, const XML_Char* na
   return XML_STATUS_OK;
 }
 
-bool FictionBookBuilder::Parse(int encoding) {
+bool FictionBookBuilder::Parse(int encoding, int pieceBytes) {
   if (StyleRows().empty()) LoadStyles();
   std::string forced;
   if (auto name = encoding >= 0 ? CodePageName(encoding) : std::nullopt) {
@@ -140,7 +140,7 @@ bool FictionBookBuilder::Parse(int encoding) {
   encoding_ = -1;
   runs_.Attach(parser_, 0);
 
-  bool parsed = ParseBuffers();
+  bool parsed = ParseBuffers(pieceBytes);
   if (failure_) std::rethrow_exception(failure_);
   if (!parsed) return false;
   if (notFictionBook_) {
@@ -152,27 +152,29 @@ bool FictionBookBuilder::Parse(int encoding) {
   return true;
 }
 
-bool FictionBookBuilder::ParseBuffers() {
-  // Blocks go from the source straight into the parser's buffer; the file's own two-block cache
-  // stays as it is.
+bool FictionBookBuilder::ParseBuffers(int pieceBytes) {
+  // Pieces of whole blocks go from the source straight into the parser's buffer; the file's own
+  // two-block cache stays as it is. Few large pieces spare the parser its work at each buffer's
+  // start and end; small ones keep its memory small.
   FileSource& source = file_.Source();
-  int block = source.BlockSizeOf();
+  const int blocks = std::max(1, pieceBytes / source.BlockSizeOf());
+  const int piece = blocks * source.BlockSizeOf();
   source.Seek(0);
   bool first = true;
   while (true) {
-    void* buffer = XML_GetBuffer(parser_, block);
+    void* buffer = XML_GetBuffer(parser_, piece);
     if (!buffer) {
       ReportError(u"XML parser: Out of memory");
       return false;
     }
-    int got = source.ReadBlock(static_cast<std::uint8_t*>(buffer));
+    int got = source.ReadBlocks(static_cast<std::uint8_t*>(buffer), blocks);
     if (first) {
       auto* bytes = static_cast<const std::uint8_t*>(buffer);
       firstBytes_.assign(bytes, bytes + std::min(got, 4));
       ChooseDecoder();
       first = false;
     }
-    bool last = got < block;
+    bool last = got < piece;
     runs_.NewBuffer();
     if (XML_ParseBuffer(parser_, got, last) == XML_STATUS_ERROR) {
       if (failure_ || notFictionBook_) return true;

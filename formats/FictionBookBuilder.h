@@ -31,9 +31,10 @@ class FictionBookBuilder {
   FictionBookBuilder(const FictionBookBuilder&) = delete;
   FictionBookBuilder& operator=(const FictionBookBuilder&) = delete;
 
-  // Parses the whole file with the code page index forced (-1: as the file declares). Shows
-  // the parser's messages and "Not a FictionBook2 document"; false on failure.
-  bool Parse(int encoding);
+  // Parses the whole file with the code page index forced (-1: as the file declares), handing
+  // the parser pieces of about pieceBytes (whole blocks, at least one). Shows the parser's
+  // messages and "Not a FictionBook2 document"; false on failure.
+  bool Parse(int encoding, int pieceBytes);
 
   // How byte ranges of the file decode, once parsed.
   const XmlTextDecoder& Decoder() const { return decoder_; }
@@ -58,7 +59,7 @@ class FictionBookBuilder {
   template <typename Body>
   void Guard(Body body);
 
-  bool ParseBuffers();
+  bool ParseBuffers(int pieceBytes);
   void ChooseDecoder();
   const ElementStyle& StyleOf(std::string_view name);
   static const char* Find(const XML_Char** attributes, std::string_view name);

@@ -8,9 +8,9 @@ FictionBookFile::FictionBookFile(const TextFileSetup& setup) : StyledTextFile(se
 
 FictionBookFile::~FictionBookFile() = default;
 
-bool FictionBookFile::Parse(int encoding) {
+bool FictionBookFile::Parse(int encoding, int pieceBytes) {
   FictionBookBuilder builder(tables_, File(), Progress(), Headings());
-  if (!builder.Parse(encoding)) return false;
+  if (!builder.Parse(encoding, pieceBytes)) return false;
   decoder_ = builder.Decoder();
   SetEncoding(builder.Encoding());
   return true;

@@ -22,9 +22,14 @@ class FictionBookFile : public StyledTextFile {
   // Pictures kept decoded at a time; the oldest makes room for a new one.
   static constexpr int kPictureCacheEntries = 4;
 
-  // Reads the whole file, with the code page index forced (-1: as the file declares). Shows
-  // the parser's messages or "Not a FictionBook2 document" and answers false on failure.
-  bool Parse(int encoding);
+  // What the parser is handed at a time: large pieces cost it least, and a megabyte is a small
+  // part of the memory a large book's tables take.
+  static constexpr int kParsePieceBytes = 1 << 20;
+
+  // Reads the whole file, with the code page index forced (-1: as the file declares), in pieces
+  // of about pieceBytes (whole blocks of the file, at least one). Shows the parser's messages or
+  // "Not a FictionBook2 document" and answers false on failure.
+  bool Parse(int encoding, int pieceBytes = kParsePieceBytes);
 
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;

@@ -147,7 +147,9 @@ void ParagraphAssembler::StartLink(const char16_t* target) {
     Open();
   }
   linkTarget_ = target;
-  linkStart_ = chars_;
+  // White space just before the link is not part of it, whether or not the text before it
+  // arrived with that space (a parser's buffer may end between them).
+  linkStart_ = chars_ + (pendingSpace_ && !endedWithSpace_ ? 1 : 0);
 }
 
 void ParagraphAssembler::EndLink() {
@@ -157,7 +159,9 @@ void ParagraphAssembler::EndLink() {
 
 void ParagraphAssembler::AppendLink() {
   if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
-  tables_.links.Append({-1, linkStart_, chars_ - linkStart_, linkTarget_});
+  // A space the link was to start after may have been dropped with the paragraph's end.
+  const int start = std::min(linkStart_, chars_);
+  tables_.links.Append({-1, start, chars_ - start, linkTarget_});
 }
 
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {

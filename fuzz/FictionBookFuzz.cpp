@@ -36,14 +36,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// The first byte picks the block size, the second a forced code page; the rest is the book.
+// The first byte picks the block size and how many blocks the parser is handed at a time (one,
+// two or four: its buffers stay small, so that their boundaries fall all over the book), the
+// second a forced code page; the rest is the book.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   int blockSize = 16 << (data[0] % 10);
+  int pieceBytes = blockSize << (data[0] / 10 % 3);
   int encoding = data[1] % 4 == 0 ? data[1] / 4 % tovin::CodePageCount() : -1;
   auto file = std::make_unique<tovin::BufferedFile>(
       std::make_unique<tovin::fuzz::MemorySource>(data + 2, size - 2, blockSize));
   tovin::FictionBookFile book(tovin::TextFileSetup{file.get(), 4, encoding, nullptr, nullptr});
-  if (book.Parse(encoding)) Exercise(book);
+  if (book.Parse(encoding, pieceBytes)) Exercise(book);
   return 0;
 }

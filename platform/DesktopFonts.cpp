@@ -39,7 +39,9 @@ std::string SerifMatch(FcConfig* config) {
 }
 
 std::u16string FindSerifFace() {
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  // The library's own configuration, which the painter's font lookups use as well: the files
+  // are read once a process.
+  FcConfig* config = FcConfigReference(nullptr);
   if (!config) return u"serif";
   std::string face;
   for (const char* family : {"DejaVu Serif", "Liberation Serif"}) {

@@ -17,6 +17,7 @@
 #include "tools/BookFile.h"
 #include "tools/TextEscape.h"
 #include "tools/PngFile.h"
+#include "tools/ProcessEnd.h"
 #include "tools/ToolCommand.h"
 #include "records/BookRecord.h"
 #include "view/ViewController.h"
@@ -160,7 +161,7 @@ int RunPage(const Arguments& args, const std::string& command) {
   if (options.pages) {
     do std::printf("%s\n", PositionText(view.Formatter()->PageStart()).c_str());
     while (NextPage(view));
-    return 0;
+    return EndProcess(0);
   }
   if (!options.pos) {
     for (int page = 1; page < options.page; ++page) {
@@ -172,7 +173,7 @@ int RunPage(const Arguments& args, const std::string& command) {
   }
   if (command == "lines") {
     PrintLines(*view.Formatter());
-    return 0;
+    return EndProcess(0);
   }
   {
     QtDrawingSurface surface(image);
@@ -183,7 +184,7 @@ int RunPage(const Arguments& args, const std::string& command) {
     std::fprintf(stderr, "tovin: could not write %s\n", options.out.c_str());
     return 1;
   }
-  return 0;
+  return EndProcess(0);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "core/CodePages.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
@@ -17,10 +20,18 @@ using testing::TestBook;
 
 const std::filesystem::path kTale = std::filesystem::path(TOVIN_FIXTURES) / "fb2" / "tale.fb2";
 
-// The tale fixture read at block sizes that cut the text at many places.
-class TaleTest : public ::testing::TestWithParam<int> {
+// The tale fixture read at block sizes that cut the text at many places, the parser handed one
+// block at a time or the reader's large pieces.
+class TaleTest : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
-  TaleTest() : state(BookState::Load(u"tale.fb2")), book(kTale, GetParam(), -1, &state) {}
+  TaleTest()
+      : state(BookState::Load(u"tale.fb2")),
+        book(kTale, std::get<0>(GetParam()), -1, &state, std::get<1>(GetParam())) {}
+  // The bytes the parser is handed at a time: whole blocks, at least one.
+  static int ParserBuffer() {
+    const auto [block, piece] = GetParam();
+    return std::max(1, piece / block) * block;
+  }
   testing::ScopedSettings settings;
   // The shipped styles, whatever table an earlier test in this process loaded.
   bool shippedStyles = (LoadStyles(), true);
@@ -90,7 +101,7 @@ TEST_P(TaleTest, StylesSpacesAndSoftHyphens) {
   std::u16string_view text = hyphens.Text();
   ASSERT_EQ(text.substr(0, 16), u"A long paragraph");
   // Text cut by the parser's buffers in the middle of a word loses its marks there.
-  for (std::size_t k = 0; GetParam() >= 64 && k < text.size(); ++k) {
+  for (std::size_t k = 0; ParserBuffer() >= 64 && k < text.size(); ++k) {
     bool marked = (hyphens.Attrs()[k] & kAttrHyphenBefore) != 0;
     bool expected = text.substr(0, k).ends_with(u"para") || text.substr(0, k).ends_with(u"hy") ||
                     text.substr(0, k).ends_with(u"hyphen");
@@ -152,7 +163,10 @@ TEST_P(TaleTest, AnchorsHeadingsAndPictureBytes) {
   EXPECT_FALSE(book->OpenPicture(u"missing", nullptr));
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, TaleTest, ::testing::Values(7, 64, 1000, 8192));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, TaleTest,
+                         ::testing::Combine(::testing::Values(7, 64, 1000, 8192),
+                                            ::testing::Values(0, 200,
+                                                              FictionBookFile::kParsePieceBytes)));
 
 TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
   struct Case {
@@ -302,6 +316,24 @@ TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
       const ParagraphItem& link = paragraph.Items()[0];
       EXPECT_EQ(text.substr(static_cast<std::size_t>(link.start), static_cast<std::size_t>(link.length)),
                 u"[1]");
+    }
+  }
+}
+
+// Wherever the parser's buffer ends around a link, the link covers its own text and the text
+// reads as in one piece: a space that ends a buffer before the link stays outside it.
+TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
+  for (const std::string before : {"a few words", "a few <emphasis>words</emphasis>"}) {
+    const std::string whole = "<body><p>" + before + " <a l:href=\"#n1\" type=\"note\">[1]</a> and more</p></body>";
+    for (int pad = 0; pad < 64; ++pad) {
+      SCOPED_TRACE(before + " " + std::to_string(pad));
+      TestBook book(Book("<body><p>" + std::string(static_cast<std::size_t>(pad), 'x') + "</p>" + whole.substr(6)),
+                    64);
+      ASSERT_TRUE(book.Parsed());
+      Paragraph paragraph = book->GetParagraph(0, 1);
+      EXPECT_EQ(paragraph.Text(), u"a few words [1] and more");
+      ASSERT_EQ(paragraph.Items().size(), 1u);
+      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1"}));
     }
   }
 }

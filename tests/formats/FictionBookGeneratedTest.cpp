@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "core/CodePages.h"
@@ -150,10 +151,11 @@ std::string To1251(std::u16string_view text) {
   return out;
 }
 
-class GeneratedBookTest : public ::testing::TestWithParam<bool> {};
+// In windows-1251 or not, the parser handed pieces of one block, of a few, or the whole book.
+class GeneratedBookTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
-  bool windows1251 = GetParam();
+  const auto [windows1251, pieceBytes] = GetParam();
   std::u16string book = BookWriter().Write();
   std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + ToUtf8(book);
   std::vector<std::u16string> expected = ParagraphsOf(utf8);
@@ -161,7 +163,7 @@ TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
 
   std::string bytes = windows1251 ? "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + To1251(book)
                                   : utf8;
-  testing::TestBook reader(bytes);
+  testing::TestBook reader(bytes, 1000, -1, nullptr, pieceBytes);
   ASSERT_TRUE(reader.Parsed());
   ASSERT_EQ(reader->BodyCount(), 3);
   std::vector<std::u16string> got;
@@ -177,7 +179,10 @@ TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
   for (std::size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], expected[k]) << "paragraph " << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, GeneratedBookTest, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(EncodingsAndPieces, GeneratedBookTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(0, 3000,
+                                                              FictionBookFile::kParsePieceBytes)));
 
 }  // namespace
 }  // namespace tovin

@@ -13,16 +13,19 @@
 
 namespace tovin::testing {
 
-// A FictionBook file on disk opened the way the reader opens it, at a chosen block size.
+// A FictionBook file on disk opened the way the reader opens it, at a chosen block size, the
+// parser handed pieces of about pieceBytes: by default one block each, so that it meets every
+// block boundary.
 class TestBook {
  public:
   explicit TestBook(const std::string& bytes, int blockSize = 8192, int encoding = -1,
-                    HeadingSink* state = nullptr) {
+                    HeadingSink* state = nullptr, int pieceBytes = 0) {
     std::ofstream(dir_.File("book.fb2"), std::ios::binary) << bytes;
-    Open(dir_.File("book.fb2"), blockSize, encoding, state);
+    Open(dir_.File("book.fb2"), blockSize, encoding, state, pieceBytes);
   }
-  TestBook(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state) {
-    Open(path, blockSize, encoding, state);
+  TestBook(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state,
+           int pieceBytes = 0) {
+    Open(path, blockSize, encoding, state, pieceBytes);
   }
 
   bool Parsed() const { return parsed_; }
@@ -33,13 +36,14 @@ class TestBook {
   }
 
  private:
-  void Open(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state) {
+  void Open(const std::filesystem::path& path, int blockSize, int encoding, HeadingSink* state,
+            int pieceBytes) {
     auto source = std::make_unique<FileSource>(FromUtf8(path.string()), blockSize);
     source->OpenFile();
     file_ = std::make_unique<BufferedFile>(std::move(source));
     book_ = std::make_unique<FictionBookFile>(
         TextFileSetup{file_.get(), 4, encoding, nullptr, state});
-    parsed_ = book_->Parse(encoding);
+    parsed_ = book_->Parse(encoding, pieceBytes);
   }
 
   TempDir dir_;
