@@ -150,19 +150,11 @@ std::uint64_t Last(std::uint64_t group, std::uint64_t before, std::size_t m) {
 // line end, no character. Single-byte tallies are summed on the way, UTF-8 ones after the pass
 // that finds the bytes the decoder must count, which needs the groups on both sides.
 template <bool utf8, typename Group>
-[[gnu::always_inline]] inline void ScanPiece(Group group, Pass& p, const std::uint8_t* bytes,
+[[gnu::always_inline]] inline void ScanPiece(Group group, Pass& pass, const std::uint8_t* bytes,
                                              std::size_t n) {
-  const std::size_t groups = (n + 63) / 64;
-  for (std::size_t k = 0; k < groups; ++k) {
-    const std::size_t m = std::min<std::size_t>(64, n - 64 * k);
-    GroupMasks g;
-    if (m == 64) {
-      g = group(bytes + 64 * k, p.shy);
-    } else {
-      alignas(32) std::uint8_t tail[64] = {};
-      std::memcpy(tail, bytes + 64 * k, m);
-      g = group(tail, p.shy);
-    }
+  // A copy the compiler can keep in registers: the stores into the masks cannot touch it.
+  Pass p = pass;
+  auto take = [&](const GroupMasks& g, std::size_t k, std::size_t m) __attribute__((always_inline)) {
     const std::uint64_t lf1 = (g.lf << 1) | (p.lastLf >> 63);
     const std::uint64_t lf2 = (g.lf << 2) | (p.lastLf >> 62);
     const std::uint64_t cr1 = (g.cr << 1) | (p.lastCr >> 63);
@@ -170,21 +162,21 @@ template <bool utf8, typename Group>
     p.ends[k] = (g.lf & lf1) | (g.cr & cr1) | (g.lf & cr1 & lf2 & cr3) | (g.lf & p.atLf) |
                 (g.cr & p.atCr) | (g.space & lf1 & p.atLfSpace) | (g.space & cr1 & p.atCrSpace);
     const std::uint64_t starts = g.words & ~((g.words << 1) | (p.lastWords >> 63));
-    const std::uint64_t units = utf8 ? g.words & ~g.follows : g.words;
     const std::uint64_t odd = p.noShy ? 0 : g.shy;
     p.words[k] = g.words;
     p.starts[k] = starts;
-    p.units[k] = units;
     p.odd[k] = odd;
     if (utf8) {
+      p.units[k] = g.words & ~g.follows;
       p.leads[k] = g.leads;
       p.follows[k] = g.follows;
       p.c2[k] = g.c2;
       p.others[k] = g.others;
     } else {
+      // Every word byte begins a character: the word mask stands for the units.
       p.tally[k] = p.total;
       p.oddTally[k] = p.oddTotal;
-      p.total += Count(units) + (Count(starts) << 32);
+      p.total += Count(g.words) + (Count(starts) << 32);
       p.oddTotal += static_cast<std::uint32_t>(Count(odd));
     }
     // The text's last bytes, as the top bits, for the groups after it; a short last group
@@ -192,6 +184,15 @@ template <bool utf8, typename Group>
     p.lastLf = Last(g.lf, p.lastLf, m);
     p.lastCr = Last(g.cr, p.lastCr, m);
     p.lastWords = Last(g.words, p.lastWords, m);
+  };
+  const std::size_t full = n / 64;
+  for (std::size_t k = 0; k < full; ++k) take(group(bytes + 64 * k, p.shy), k, 64);
+  const std::size_t groups = (n + 63) / 64;
+  if (groups > full) {
+    // The last, partial group is padded with NULs: white space, no line end, no character.
+    alignas(32) std::uint8_t tail[64] = {};
+    std::memcpy(tail, bytes + 64 * full, n - 64 * full);
+    take(group(tail, p.shy), full, n - 64 * full);
   }
   if (utf8) {
     // A continuation byte that follows no lead, a lead that no continuation follows, a soft
@@ -216,6 +217,7 @@ template <bool utf8, typename Group>
   p.tally[groups] = p.total;
   p.oddTally[groups] = p.oddTotal;
   p.units[groups] = p.starts[groups] = p.odd[groups] = p.words[groups] = 0;
+  pass = p;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -290,6 +292,7 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
             carry_.total,
             carry_.oddTotal};
   (utf8 ? utf8Scan : singleByte)(pass, bytes, n);
+  unitMasks_ = utf8 ? units_.data() : words_.data();
   before_ = carry_;
   carry_ = {pass.lastLf, pass.lastCr, pass.lastWords, pass.total, pass.oddTotal};
 }

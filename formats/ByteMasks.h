@@ -48,7 +48,7 @@ class ByteMasks {
   [[gnu::always_inline]] std::uint64_t Tally(std::size_t at) const {
     const std::size_t k = at >> 6;
     const std::uint64_t below = (std::uint64_t{1} << (at & 63)) - 1;
-    return tally_[k] + static_cast<std::uint64_t>(__builtin_popcountll(units_[k] & below)) +
+    return tally_[k] + static_cast<std::uint64_t>(__builtin_popcountll(unitMasks_[k] & below)) +
            (static_cast<std::uint64_t>(__builtin_popcountll(starts_[k] & below)) << 32);
   }
   // The bytes before byte at that the tallies cannot stand for: a soft hyphen, or for UTF-8
@@ -79,7 +79,8 @@ class ByteMasks {
   std::size_t groups_ = 0;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint64_t> words_;   // bytes above 0x20
-  std::vector<std::uint64_t> units_;   // bytes that begin a character
+  std::vector<std::uint64_t> units_;   // bytes that begin a character (UTF-8)
+  const std::uint64_t* unitMasks_ = nullptr;  // those bytes: units_, or words_ for one byte each
   std::vector<std::uint64_t> starts_;  // word bytes after white space
   std::vector<std::uint64_t> odd_;     // bytes the decoder must count
   std::vector<std::uint64_t> tally_;   // Tally at the start of each word of the masks

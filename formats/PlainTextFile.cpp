@@ -131,6 +131,8 @@ class IndexBuilder {
   void Piece(std::uint32_t base, const std::uint8_t* piece, std::size_t size) {
     base_ = base;
     piece_ = piece;
+    // Room for a paragraph at every byte, and for the splits.
+    if (records_.size() < size + size / kMaxBytes + 2) records_.resize(size + size / kMaxBytes + 2);
     static const bool popcount = HasPopcount();
     if (popcount)
       WalkWithPopcount();
@@ -138,6 +140,7 @@ class IndexBuilder {
       WalkPlain();
     const std::uint32_t end = base + static_cast<std::uint32_t>(size);
     while (end - start_ > kMaxBytes) Split(start_ + kMaxBytes);
+    Flush();
     end_ = end;
     if (progress_) progress_->Update(end);
   }
@@ -151,18 +154,28 @@ class IndexBuilder {
   }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-  __attribute__((target("popcnt"))) void WalkWithPopcount() { Walk(); }
+  __attribute__((target("popcnt"))) void WalkWithPopcount() { WalkAny(); }
 #else
-  void WalkWithPopcount() { Walk(); }
+  void WalkWithPopcount() { WalkAny(); }
 #endif
-  void WalkPlain() { Walk(); }
+  void WalkPlain() { WalkAny(); }
+
+  // Most pieces hold no byte for the decoder, and no open paragraph that does reaches them.
+  [[gnu::always_inline]] void WalkAny() {
+    if (startOdd_ == masks_.OddTotal() && masks_.Odd(0) == startOdd_)
+      Walk<false>();
+    else
+      Walk<true>();
+  }
 
   // Every paragraph end of the piece closes the open paragraph, which is counted from the
   // tallies at its two ends. The open paragraph's state lives in locals here, out of reach of
   // the index's stores.
+  template <bool odds>
   [[gnu::always_inline]] void Walk() {
     const std::size_t count = EndsOfPiece();
     const std::uint32_t base = base_;
+    PlainTextIndex::Record* out = records_.data() + batched_;
     std::uint32_t start = start_;
     std::uint64_t startTally = startTally_;
     std::uint32_t startOdd = startOdd_;
@@ -176,7 +189,9 @@ class IndexBuilder {
           startTally_ = startTally;
           startOdd_ = startOdd;
           inside_ = inside;
+          batched_ = static_cast<std::size_t>(out - records_.data());
           const bool taken = SplitBefore(end);
+          out = records_.data() + batched_;
           start = start_;
           startTally = startTally_;
           startOdd = startOdd_;
@@ -184,10 +199,10 @@ class IndexBuilder {
           if (taken) continue;
         }
         const std::uint64_t tally = masks_.Tally(at);
-        const std::uint32_t odd = masks_.Odd(at);
+        const std::uint32_t odd = odds ? masks_.Odd(at) : startOdd;
         const int chars = odd != startOdd || !countable_ ? Decode(start, end)
                                                          : FromTallies(tally - startTally, inside);
-        Emit(start, end - start, chars);
+        *out++ = {start, static_cast<int>(end - start), chars};
         // The paragraph's terminator, white space, is in no tally.
         start = end + 1;
         startTally = tally;
@@ -199,6 +214,7 @@ class IndexBuilder {
     startTally_ = startTally;
     startOdd_ = startOdd;
     inside_ = inside;
+    batched_ = static_cast<std::size_t>(out - records_.data());
   }
 
   // Lists the paragraph ends of the piece in ends_, in order, and answers how many there are.
@@ -278,7 +294,9 @@ class IndexBuilder {
 
   // The text ends the last paragraph at end, empty or not.
   void CloseLast(std::uint32_t end) {
+    if (records_.empty()) records_.resize(1);
     Emit(start_, end - start_, Count(end, masks_.Total(), masks_.OddTotal()));
+    Flush();
   }
 
   // Keeps the open paragraph's bytes of the read piece just walked.
@@ -288,17 +306,32 @@ class IndexBuilder {
     std::memcpy(kept_.get() + (from - start_), piece_ + (from - base_), end_ - from);
   }
 
-  // Stores a paragraph and offers the headings: a short line between empty ones (or at the
-  // start) once the paragraph after it turns out empty.
+  // Adds a paragraph to those of the piece, which go into the index together.
   void Emit(std::uint32_t offset, std::uint32_t bytes, int chars) {
-    index_.Add(offset, static_cast<int>(bytes), chars);
-    if (!headings_) return;
-    if (chars == 0 && candidate_) {
-      int para = index_.Count() - 2;
-      headings_->AddHeading(0, para, 1, 0, FilePos{para, 0, 0});
+    records_[batched_++] = {offset, static_cast<int>(bytes), chars};
+  }
+
+  // Stores the paragraphs of the piece and offers the headings: a short line between empty ones
+  // (or at the start) once the paragraph after it turns out empty.
+  void Flush() {
+    const int first = index_.Count();
+    index_.Add(records_.data(), batched_);
+    if (headings_) {
+      bool candidate = candidate_;
+      bool lastEmpty = lastEmpty_;
+      for (std::size_t i = 0; i < batched_; ++i) {
+        const int chars = records_[i].chars;
+        if (chars == 0 && candidate) {
+          const int para = first + static_cast<int>(i) - 1;
+          headings_->AddHeading(0, para, 1, 0, FilePos{para, 0, 0});
+        }
+        candidate = chars >= 1 && chars <= kLongestHeading && lastEmpty;
+        lastEmpty = chars == 0;
+      }
+      candidate_ = candidate;
+      lastEmpty_ = lastEmpty;
     }
-    candidate_ = chars >= 1 && chars <= kLongestHeading && lastEmpty_;
-    lastEmpty_ = chars == 0;
+    batched_ = 0;
   }
 
   BufferedFile& file_;
@@ -321,6 +354,9 @@ class IndexBuilder {
   std::uint32_t end_ = 0;
   bool candidate_ = false;
   bool lastEmpty_ = true;
+  // The paragraphs of the piece, not yet in the index.
+  std::vector<PlainTextIndex::Record> records_;
+  std::size_t batched_ = 0;
   // The paragraph ends of the piece, as offsets in it.
   static constexpr int kEndsAtOnce = 4;
   std::vector<std::uint32_t> ends_;

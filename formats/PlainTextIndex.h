@@ -24,6 +24,14 @@ class PlainTextIndex {
     // count stays an int.
     chars_ += chars;
   }
+  // A paragraph as Add takes it.
+  struct Record {
+    std::uint32_t offset;
+    int byteLength;
+    int chars;
+  };
+  // Appends the next paragraphs, in order.
+  void Add(const Record* records, std::size_t n);
   // Ends the index after the last paragraph.
   void Finish();
 
