@@ -25,7 +25,7 @@ struct GroupMasks {
 };
 
 #if defined(__SSE2__)
-template <bool utf8>
+template <bool utf8, bool spaces>
 GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
   GroupMasks g;
   for (int part = 0; part < 4; ++part) {
@@ -41,7 +41,7 @@ GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
     };
     g.lf |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
     g.cr |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-    g.space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    if (spaces) g.space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
     g.words |= bits(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x21)), v));
     g.shy |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(softHyphen))));
     if (utf8) {
@@ -56,7 +56,7 @@ GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
 #endif
 
 #if defined(__GNUC__) && defined(__x86_64__)
-template <bool utf8>
+template <bool utf8, bool spaces>
 __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
                                                    std::uint8_t softHyphen) {
   GroupMasks g;
@@ -73,7 +73,7 @@ __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
     };
     g.lf |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
     g.cr |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
-    g.space |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
+    if (spaces) g.space |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
     g.words |= bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(0x21)), v));
     g.shy |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(softHyphen))));
     if (utf8) {
@@ -88,7 +88,7 @@ __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
 #endif
 
 // The same byte by byte, where no vector unit is known.
-template <bool utf8>
+template <bool utf8, bool spaces>
 GroupMasks GroupBytes(const std::uint8_t* at, std::uint8_t softHyphen) {
   GroupMasks g;
   for (int i = 0; i < 64; ++i) {
@@ -96,7 +96,7 @@ GroupMasks GroupBytes(const std::uint8_t* at, std::uint8_t softHyphen) {
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (b == '\n') g.lf |= bit;
     if (b == '\r') g.cr |= bit;
-    if (b == ' ') g.space |= bit;
+    if (spaces && b == ' ') g.space |= bit;
     if (b > 0x20) g.words |= bit;
     if (b == softHyphen) g.shy |= bit;
     if (utf8) {
@@ -124,8 +124,6 @@ struct ByteMasks::Pass {
   std::uint64_t* follows;
   std::uint64_t* c2;
   std::uint64_t* others;
-  // All ones where the rule ends a paragraph at LF, CR, a space after LF, a space after CR.
-  std::uint64_t atLf, atCr, atLfSpace, atCrSpace;
   std::uint8_t shy;
   bool noShy;
   std::uint64_t lastLf, lastCr, lastWords, total;
@@ -149,7 +147,12 @@ std::uint64_t Last(std::uint64_t group, std::uint64_t before, std::size_t m) {
 // before or in the piece before; the last, partial group is padded with NULs: white space, no
 // line end, no character. Single-byte tallies are summed on the way, UTF-8 ones after the pass
 // that finds the bytes the decoder must count, which needs the groups on both sides.
-template <bool utf8, typename Group>
+using Rule = ByteMasks::Rule;
+
+// Whether the rule ends paragraphs at a space (after a line end).
+constexpr bool AtSpaces(Rule rule) { return rule == Rule::LineFeedSpace || rule == Rule::ReturnSpace; }
+
+template <bool utf8, Rule rule, typename Group>
 [[gnu::always_inline]] inline void ScanPiece(Group group, Pass& pass, const std::uint8_t* bytes,
                                              std::size_t n) {
   // A copy the compiler can keep in registers: the stores into the masks cannot touch it.
@@ -159,8 +162,14 @@ template <bool utf8, typename Group>
     const std::uint64_t lf2 = (g.lf << 2) | (p.lastLf >> 62);
     const std::uint64_t cr1 = (g.cr << 1) | (p.lastCr >> 63);
     const std::uint64_t cr3 = (g.cr << 3) | (p.lastCr >> 61);
-    p.ends[k] = (g.lf & lf1) | (g.cr & cr1) | (g.lf & cr1 & lf2 & cr3) | (g.lf & p.atLf) |
-                (g.cr & p.atCr) | (g.space & lf1 & p.atLfSpace) | (g.space & cr1 & p.atCrSpace);
+    // LF LF, CR CR and CR LF CR LF end a paragraph by every rule; LF LF and CR LF CR LF end
+    // in LF, so the rule of LF takes them in.
+    const std::uint64_t crCr = g.cr & cr1;
+    const std::uint64_t lfLf = (g.lf & lf1) | (g.lf & cr1 & lf2 & cr3);
+    if constexpr (rule == Rule::LineFeed) p.ends[k] = g.lf | crCr;
+    if constexpr (rule == Rule::Return) p.ends[k] = g.cr | lfLf;
+    if constexpr (rule == Rule::LineFeedSpace) p.ends[k] = lfLf | crCr | (g.space & lf1);
+    if constexpr (rule == Rule::ReturnSpace) p.ends[k] = lfLf | crCr | (g.space & cr1);
     const std::uint64_t starts = g.words & ~((g.words << 1) | (p.lastWords >> 63));
     const std::uint64_t odd = p.noShy ? 0 : g.shy;
     p.words[k] = g.words;
@@ -222,44 +231,53 @@ template <bool utf8, typename Group>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // Every processor with AVX2 has the popcount instruction too.
-template <bool utf8>
+template <bool utf8, Rule rule>
 __attribute__((target("avx2,popcnt"), flatten)) void ScanAvx2(Pass& p, const std::uint8_t* bytes,
-                                                     std::size_t n) {
-  ScanPiece<utf8>([](const std::uint8_t* at, std::uint8_t shy)
-                      __attribute__((target("avx2"))) { return Group32<utf8>(at, shy); },
-                  p, bytes, n);
+                                                              std::size_t n) {
+  ScanPiece<utf8, rule>(
+      [](const std::uint8_t* at, std::uint8_t shy) __attribute__((target("avx2"))) {
+        return Group32<utf8, AtSpaces(rule)>(at, shy);
+      },
+      p, bytes, n);
 }
 #endif
 
-template <bool utf8>
+template <bool utf8, Rule rule>
 __attribute__((flatten)) void ScanPlain(Pass& p, const std::uint8_t* bytes, std::size_t n) {
 #if defined(__SSE2__)
-  ScanPiece<utf8>(&Group16<utf8>, p, bytes, n);
+  ScanPiece<utf8, rule>(&Group16<utf8, AtSpaces(rule)>, p, bytes, n);
 #else
-  ScanPiece<utf8>(&GroupBytes<utf8>, p, bytes, n);
+  ScanPiece<utf8, rule>(&GroupBytes<utf8, AtSpaces(rule)>, p, bytes, n);
 #endif
 }
 
 using ScanFunction = void (*)(Pass&, const std::uint8_t*, std::size_t);
 
-template <bool utf8>
+template <bool utf8, Rule rule>
 ScanFunction ChooseScan() {
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return &ScanAvx2<utf8>;
+  if (__builtin_cpu_supports("avx2")) return &ScanAvx2<utf8, rule>;
 #endif
-  return &ScanPlain<utf8>;
+  return &ScanPlain<utf8, rule>;
 }
 
-std::uint64_t When(bool condition) { return condition ? ~std::uint64_t{0} : 0; }
+// The scans of each kind (single byte, UTF-8) by each rule, in the order of Rule.
+template <bool utf8>
+ScanFunction ChooseScan(Rule rule) {
+  static const ScanFunction scans[] = {
+      ChooseScan<utf8, Rule::LineFeed>(), ChooseScan<utf8, Rule::LineFeedSpace>(),
+      ChooseScan<utf8, Rule::Return>(), ChooseScan<utf8, Rule::ReturnSpace>()};
+  return scans[static_cast<int>(rule)];
+}
 
 }  // namespace
 
 ByteMasks::ByteMasks(Kind kind, int softHyphen, Rule rule)
-    : kind_(kind), softHyphen_(softHyphen), rule_(rule) {}
+    : kind_(kind),
+      softHyphen_(softHyphen),
+      scan_(kind == Kind::Utf8 ? ChooseScan<true>(rule) : ChooseScan<false>(rule)) {}
 
 void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
-  static const ScanFunction singleByte = ChooseScan<false>();
-  static const ScanFunction utf8Scan = ChooseScan<true>();
   const bool utf8 = kind_ == Kind::Utf8;
   groups_ = (n + 63) / 64;
   if (ends_.size() < groups_ + 1) {
@@ -280,10 +298,6 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
             follows_.data(),
             c2_.data(),
             others_.data(),
-            When(rule_ == Rule::LineFeed),
-            When(rule_ == Rule::Return),
-            When(rule_ == Rule::LineFeedSpace),
-            When(rule_ == Rule::ReturnSpace),
             static_cast<std::uint8_t>(utf8 ? 0xAD : (softHyphen_ < 0 ? 0 : softHyphen_)),
             !utf8 && softHyphen_ < 0,
             carry_.lastLf,
@@ -291,7 +305,7 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
             carry_.lastWords,
             carry_.total,
             carry_.oddTotal};
-  (utf8 ? utf8Scan : singleByte)(pass, bytes, n);
+  scan_(pass, bytes, n);
   unitMasks_ = utf8 ? units_.data() : words_.data();
   before_ = carry_;
   carry_ = {pass.lastLf, pass.lastCr, pass.lastWords, pass.total, pass.oddTotal};

@@ -75,7 +75,7 @@ class ByteMasks {
 
   Kind kind_;
   int softHyphen_;
-  Rule rule_;
+  void (*scan_)(Pass&, const std::uint8_t*, std::size_t);
   std::size_t groups_ = 0;
   std::vector<std::uint64_t> ends_;
   std::vector<std::uint64_t> words_;   // bytes above 0x20

@@ -19,6 +19,8 @@ namespace tovin {
 namespace {
 
 constexpr int kDetectionSample = 1024;
+// A text from this size on has an index of a few megabytes at least.
+constexpr std::uint32_t kLargeText = 16 * 1024 * 1024;
 constexpr int kLongestHeading = 89;
 
 // Where a paragraph ends by the rule of each format, besides LF LF, CR CR and CR LF CR LF.
@@ -315,8 +317,12 @@ class IndexBuilder {
   // (or at the start) once the paragraph after it turns out empty.
   void Flush() {
     const int first = index_.Count();
-    index_.Add(records_.data(), batched_);
-    if (headings_) {
+    const bool empty = index_.Add(records_.data(), batched_);
+    if (headings_ && !empty && batched_ > 1) {
+      // No heading without an empty paragraph; the last one, not empty, follows another such.
+      candidate_ = false;
+      lastEmpty_ = false;
+    } else if (headings_) {
       bool candidate = candidate_;
       bool lastEmpty = lastEmpty_;
       for (std::size_t i = 0; i < batched_; ++i) {
@@ -384,6 +390,7 @@ PlainTextFile::PlainTextFile(const TextFileSetup& setup)
     : TextFile(setup), index_(Heap()), decoder_(ChooseEncoding(File(), Encoding())) {
   SetEncoding(decoder_.Encoding());
   int format = std::clamp(Format(), 0, 3);
+  if (File().Source().Size() >= kLargeText) Heap().PreferLargePages();
   IndexBuilder(File(), format, decoder_, Progress(), Headings(), index_).Run();
 }
 

@@ -59,10 +59,12 @@ void PlainTextIndex::AddSlow(std::uint32_t offset, int byteLength, int chars) {
   chars_ += chars;
 }
 
-void PlainTextIndex::Add(const Record* records, std::size_t n) {
+bool PlainTextIndex::Add(const Record* records, std::size_t n) {
+  bool empty = false;
   std::size_t i = 0;
   while (i < n) {
     if (records[i].chars == 0 || pending_ != 0) {
+      empty |= records[i].chars == 0;
       AddSlow(records[i].offset, records[i].byteLength, records[i].chars);
       ++i;
       continue;
@@ -82,6 +84,7 @@ void PlainTextIndex::Add(const Record* records, std::size_t n) {
     chars_ = chars;
     i = k;
   }
+  return empty;
 }
 
 void PlainTextIndex::Finish() {

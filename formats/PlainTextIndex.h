@@ -30,8 +30,8 @@ class PlainTextIndex {
     int byteLength;
     int chars;
   };
-  // Appends the next paragraphs, in order.
-  void Add(const Record* records, std::size_t n);
+  // Appends the next paragraphs, in order; answers whether any of them is empty.
+  bool Add(const Record* records, std::size_t n);
   // Ends the index after the last paragraph.
   void Finish();
 
