@@ -40,7 +40,8 @@ std::byte* Arena::TakeBlock(std::size_t size) {
                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping != MAP_FAILED) {
       auto* start = static_cast<std::byte*>(mapping);
-      const std::size_t head = (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
+      const std::size_t head =
+          (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
       if (head) ::munmap(start, head);
       if (kLargePage - head) ::munmap(start + head + length, kLargePage - head);
       ::madvise(start + head, length, MADV_HUGEPAGE);

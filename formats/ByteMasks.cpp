@@ -21,7 +21,7 @@ struct GroupMasks {
   std::uint64_t leads = 0;    // 0xC2..0xDF
   std::uint64_t others = 0;   // 0xC0, 0xC1, 0xE0..0xFF
   std::uint64_t c2 = 0;
-  std::uint64_t shy = 0;      // the soft hyphen byte (0xAD for UTF-8)
+  std::uint64_t shy = 0;  // the soft hyphen byte (0xAD for UTF-8)
 };
 
 #if defined(__SSE2__)
@@ -150,14 +150,17 @@ std::uint64_t Last(std::uint64_t group, std::uint64_t before, std::size_t m) {
 using Rule = ByteMasks::Rule;
 
 // Whether the rule ends paragraphs at a space (after a line end).
-constexpr bool AtSpaces(Rule rule) { return rule == Rule::LineFeedSpace || rule == Rule::ReturnSpace; }
+constexpr bool AtSpaces(Rule rule) {
+  return rule == Rule::LineFeedSpace || rule == Rule::ReturnSpace;
+}
 
 template <bool utf8, Rule rule, typename Group>
 [[gnu::always_inline]] inline void ScanPiece(Group group, Pass& pass, const std::uint8_t* bytes,
                                              std::size_t n) {
   // A copy the compiler can keep in registers: the stores into the masks cannot touch it.
   Pass p = pass;
-  auto take = [&](const GroupMasks& g, std::size_t k, std::size_t m) __attribute__((always_inline)) {
+  auto take = [&](const GroupMasks& g, std::size_t k, std::size_t m)
+      __attribute__((always_inline)) {
     const std::uint64_t lf1 = (g.lf << 1) | (p.lastLf >> 63);
     const std::uint64_t lf2 = (g.lf << 2) | (p.lastLf >> 62);
     const std::uint64_t cr1 = (g.cr << 1) | (p.lastCr >> 63);
@@ -235,9 +238,8 @@ template <bool utf8, Rule rule>
 __attribute__((target("avx2,popcnt"), flatten)) void ScanAvx2(Pass& p, const std::uint8_t* bytes,
                                                               std::size_t n) {
   ScanPiece<utf8, rule>(
-      [](const std::uint8_t* at, std::uint8_t shy) __attribute__((target("avx2"))) {
-        return Group32<utf8, AtSpaces(rule)>(at, shy);
-      },
+      [](const std::uint8_t* at, std::uint8_t shy)
+          __attribute__((target("avx2"))) { return Group32<utf8, AtSpaces(rule)>(at, shy); },
       p, bytes, n);
 }
 #endif
@@ -281,8 +283,8 @@ void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
   const bool utf8 = kind_ == Kind::Utf8;
   groups_ = (n + 63) / 64;
   if (ends_.size() < groups_ + 1) {
-    for (auto* masks : {&ends_, &words_, &units_, &starts_, &odd_, &tally_, &leads_, &follows_,
-                        &c2_, &others_})
+    for (auto* masks :
+         {&ends_, &words_, &units_, &starts_, &odd_, &tally_, &leads_, &follows_, &c2_, &others_})
       masks->resize(groups_ + 1);
     oddTally_.resize(groups_ + 1);
   }

@@ -72,18 +72,17 @@ class ByteMasks {
   struct Pass;
 
  private:
-
   Kind kind_;
   int softHyphen_;
   void (*scan_)(Pass&, const std::uint8_t*, std::size_t);
   std::size_t groups_ = 0;
   std::vector<std::uint64_t> ends_;
-  std::vector<std::uint64_t> words_;   // bytes above 0x20
-  std::vector<std::uint64_t> units_;   // bytes that begin a character (UTF-8)
+  std::vector<std::uint64_t> words_;          // bytes above 0x20
+  std::vector<std::uint64_t> units_;          // bytes that begin a character (UTF-8)
   const std::uint64_t* unitMasks_ = nullptr;  // those bytes: units_, or words_ for one byte each
-  std::vector<std::uint64_t> starts_;  // word bytes after white space
-  std::vector<std::uint64_t> odd_;     // bytes the decoder must count
-  std::vector<std::uint64_t> tally_;   // Tally at the start of each word of the masks
+  std::vector<std::uint64_t> starts_;         // word bytes after white space
+  std::vector<std::uint64_t> odd_;            // bytes the decoder must count
+  std::vector<std::uint64_t> tally_;          // Tally at the start of each word of the masks
   std::vector<std::uint32_t> oddTally_;
   // UTF-8 only, while scanning: lead bytes of two-byte sequences, continuation bytes, C2, and
   // the bytes that begin no ASCII character and no two-byte sequence.

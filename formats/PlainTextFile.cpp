@@ -13,7 +13,6 @@
 #include "formats/ByteMasks.h"
 #include "formats/ParagraphDecoder.h"
 
-
 namespace tovin {
 
 namespace {
@@ -80,11 +79,12 @@ class IndexBuilder {
     while (base < size) {
       std::size_t n = std::min<std::size_t>(kScanBytes, size - base);
       masks_.Scan(data + base, n);
-      if (base + n < size) static_cast<void>(*static_cast<const volatile std::uint8_t*>(data + base + n));
+      if (base + n < size)
+        static_cast<void>(*static_cast<const volatile std::uint8_t*>(data + base + n));
       const bool cut = mapped.CutShort();
       if (cut) {
-        const std::uint32_t end = std::min<std::uint32_t>(
-            static_cast<std::uint32_t>(mapped.CutAt()), source.Size());
+        const std::uint32_t end =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(mapped.CutAt()), source.Size());
         if (end <= base) break;
         n = std::min<std::size_t>(n, end - base);
         masks_.Rescan(data + base, n);
@@ -235,7 +235,8 @@ class IndexBuilder {
       std::uint32_t* at = out + count;
       for (int j = 0; j < kEndsAtOnce; ++j) {
         // The top bit keeps the count defined when no bit is left.
-        at[j] = first + static_cast<std::uint32_t>(__builtin_ctzll(bits | (std::uint64_t{1} << 63)));
+        at[j] =
+            first + static_cast<std::uint32_t>(__builtin_ctzll(bits | (std::uint64_t{1} << 63)));
         bits &= bits - 1;
       }
       for (int j = kEndsAtOnce; j < n; ++j) {

@@ -10,7 +10,8 @@ namespace tovin {
 // its new end; here the rest of the mapping then reads as zeros instead and the mapping tells
 // it, so the reader keeps what it read before the cut. The fault is caught by a process-wide
 // SIGBUS handler installed with the first mapping; faults outside live mappings go on to the
-// handler that was there before (or the default action).
+// handler that was there before (or the default action). Mappings are made and dropped on one
+// thread; a handler installed for SIGBUS after the first mapping replaces this one.
 class MappedFile {
  public:
   // Maps the first length bytes of the open file fd; Data() is null when the system refuses

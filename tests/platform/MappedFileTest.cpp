@@ -24,7 +24,9 @@ class OpenFile {
   }
   ~OpenFile() { ::close(fd_); }
   int Fd() const { return fd_; }
-  void CutTo(std::size_t size) const { ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(size)), 0); }
+  void CutTo(std::size_t size) const {
+    ASSERT_EQ(::truncate(path_.c_str(), static_cast<off_t>(size)), 0);
+  }
 
  private:
   std::filesystem::path path_;
