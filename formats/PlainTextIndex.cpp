@@ -73,6 +73,8 @@ bool PlainTextIndex::Add(const Record* records, std::size_t n) {
     std::size_t free = 0;
     Entry* room = entries_.Room(free);
     const std::size_t end = std::min(n, i + free);
+    // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
+    // count stays an int.
     std::int32_t chars = chars_;
     std::size_t k = i;
     for (; k < end && records[k].chars != 0; ++k) {
