@@ -20,12 +20,25 @@ class Arena {
   void* Allocate(std::size_t size);
   // Bytes taken from the system so far.
   std::size_t Reserved() const { return reserved_; }
+  // Takes the blocks from now on in large runs on the system's large pages where it has them,
+  // for an index that is going to be big: a fault for every small page would cost more than
+  // filling it. Resident memory then grows a large page (2 MB) at a time.
+  void PreferLargePages() { largePages_ = true; }
 
  private:
-  struct Free {
-    void operator()(std::byte* block) const;
+  struct Block {
+    std::byte* data;
+    std::size_t size;
+    bool mapped;  // from mmap, else from malloc
   };
-  std::vector<std::unique_ptr<std::byte, Free>> blocks_;
+  struct Free {
+    void operator()(Block* block) const;
+  };
+  std::byte* TakeBlock(std::size_t size);
+  void Keep(Block* block);
+
+  std::vector<std::unique_ptr<Block, Free>> blocks_;
+  bool largePages_ = false;
   std::byte* next_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;

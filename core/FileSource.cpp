@@ -77,6 +77,15 @@ int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
   return total;
 }
 
+std::unique_ptr<MappedFile> FileSource::MapWhole() {
+  if (typeid(*this) != typeid(FileSource) || fd_ < 0) return nullptr;
+  const std::uint32_t size = Size();
+  if (size == 0) return nullptr;
+  auto mapped = std::make_unique<MappedFile>(fd_, size);
+  if (!mapped->Data()) return nullptr;
+  return mapped;
+}
+
 void FileSource::Seek(std::uint32_t offset) { RawSeek(offset, SeekFrom::Start); }
 
 std::u16string FileSource::Describe() { return u"None"; }

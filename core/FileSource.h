@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/MappedFile.h"
 
 namespace tovin {
 
@@ -44,6 +47,10 @@ class FileSource {
   // as few calls as the source allows; fewer only at the end or on error. A plain file takes
   // them in one read, a source that presents decoded bytes block by block.
   int ReadBlocks(std::uint8_t* buffer, int count);
+  // The whole of a plain file mapped into memory (Size() bytes), for reading it front to back
+  // without copies; null for a source of another kind, an empty file or when the system
+  // refuses. A file cut short while mapped reads as zeros from the cut (MappedFile::CutAt).
+  std::unique_ptr<MappedFile> MapWhole();
   // Moves the current position to an absolute offset.
   virtual void Seek(std::uint32_t offset);
   // The "Compression" line of the file information: "None" for a plain file.

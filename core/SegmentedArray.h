@@ -25,11 +25,7 @@ class SegmentedArray {
 
   // Appends a copy of value and returns the element in its final place.
   T* Append(const T& value) {
-    if (used_ == kChunkSize || chunks_.empty()) {
-      if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
-      chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
-      used_ = 0;
-    }
+    if (used_ == kChunkSize || chunks_.empty()) NewChunk();
     T* element = chunks_.back() + used_++;
     *element = value;
     return element;
@@ -43,6 +39,15 @@ class SegmentedArray {
     }
     --used_;
   }
+  // The free slots of the last chunk, a fresh chunk when it is full: values are written there
+  // and then taken in with Commit, without a check per element.
+  T* Room(std::size_t& free) {
+    if (used_ == kChunkSize || chunks_.empty()) NewChunk();
+    free = kChunkSize - used_;
+    return chunks_.back() + used_;
+  }
+  // Takes in the first n slots of the room (n up to its size).
+  void Commit(std::size_t n) { used_ += n; }
 
   int Count() const {
     return chunks_.empty() ? 0 : static_cast<int>((chunks_.size() - 1) * kChunkSize + used_);
@@ -52,6 +57,12 @@ class SegmentedArray {
   const T& operator[](int i) const { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
 
  private:
+  void NewChunk() {
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
+    chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
+    used_ = 0;
+  }
+
   Arena* arena_;
   std::vector<T*> chunks_;
   std::size_t used_ = 0;

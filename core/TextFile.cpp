@@ -1,9 +1,18 @@
 #include "core/TextFile.h"
 
+#include <cstdint>
+
 #include "core/BufferedFile.h"
 #include "core/LoadProgress.h"
 
 namespace tovin {
+
+namespace {
+
+// A book this big builds an index of many megabytes, which is cheaper to fill on large pages.
+constexpr std::uint32_t kLargeBook = 16 * 1024 * 1024;
+
+}  // namespace
 
 TextFile::TextFile(const TextFileSetup& setup)
     : file_(setup.file),
@@ -13,6 +22,7 @@ TextFile::TextFile(const TextFileSetup& setup)
       headings_(setup.headings),
       images_(setup.images) {
   if (progress_) progress_->Begin(file_->Size());
+  if (file_ && file_->Size() >= kLargeBook) heap_.PreferLargePages();
 }
 
 TextFile::~TextFile() = default;

@@ -1,5 +1,6 @@
 #include "formats/ByteMasks.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -12,17 +13,19 @@ namespace {
 
 // The bits of 64 bytes.
 struct GroupMasks {
-  std::uint64_t ends = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t cr = 0;
+  std::uint64_t space = 0;
   std::uint64_t words = 0;
   std::uint64_t follows = 0;  // 0x80..0xBF
   std::uint64_t leads = 0;    // 0xC2..0xDF
   std::uint64_t others = 0;   // 0xC0, 0xC1, 0xE0..0xFF
   std::uint64_t c2 = 0;
-  std::uint64_t shy = 0;      // the soft hyphen byte (0xAD for UTF-8)
+  std::uint64_t shy = 0;  // the soft hyphen byte (0xAD for UTF-8)
 };
 
 #if defined(__SSE2__)
-template <bool utf8>
+template <bool utf8, bool spaces>
 GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
   GroupMasks g;
   for (int part = 0; part < 4; ++part) {
@@ -36,8 +39,9 @@ GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
       return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
                             shifted);
     };
-    g.ends |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    g.lf |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    g.cr |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    if (spaces) g.space |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
     g.words |= bits(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x21)), v));
     g.shy |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(softHyphen))));
     if (utf8) {
@@ -52,7 +56,7 @@ GroupMasks Group16(const std::uint8_t* at, std::uint8_t softHyphen) {
 #endif
 
 #if defined(__GNUC__) && defined(__x86_64__)
-template <bool utf8>
+template <bool utf8, bool spaces>
 __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
                                                    std::uint8_t softHyphen) {
   GroupMasks g;
@@ -67,8 +71,9 @@ __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
       return _mm256_cmpeq_epi8(
           _mm256_min_epu8(shifted, _mm256_set1_epi8(static_cast<char>(high - low))), shifted);
     };
-    g.ends |= bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')),
-                                   _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'))));
+    g.lf |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
+    g.cr |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
+    if (spaces) g.space |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')));
     g.words |= bits(_mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(0x21)), v));
     g.shy |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(softHyphen))));
     if (utf8) {
@@ -83,13 +88,15 @@ __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
 #endif
 
 // The same byte by byte, where no vector unit is known.
-template <bool utf8>
+template <bool utf8, bool spaces>
 GroupMasks GroupBytes(const std::uint8_t* at, std::uint8_t softHyphen) {
   GroupMasks g;
   for (int i = 0; i < 64; ++i) {
     const std::uint8_t b = at[i];
     const std::uint64_t bit = std::uint64_t{1} << i;
-    if (b == '\n' || b == '\r') g.ends |= bit;
+    if (b == '\n') g.lf |= bit;
+    if (b == '\r') g.cr |= bit;
+    if (spaces && b == ' ') g.space |= bit;
     if (b > 0x20) g.words |= bit;
     if (b == softHyphen) g.shy |= bit;
     if (utf8) {
@@ -102,132 +109,213 @@ GroupMasks GroupBytes(const std::uint8_t* at, std::uint8_t softHyphen) {
   return g;
 }
 
-using GroupFunction = GroupMasks (*)(const std::uint8_t*, std::uint8_t);
-
-template <bool utf8>
-GroupFunction ChooseGroup() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return &Group32<utf8>;
-#endif
-#if defined(__SSE2__)
-  return &Group16<utf8>;
-#else
-  return &GroupBytes<utf8>;
-#endif
-}
-
 }  // namespace
 
-void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
-  static const GroupFunction singleByte = ChooseGroup<false>();
-  static const GroupFunction utf8Group = ChooseGroup<true>();
-  const bool utf8 = kind_ == Kind::Utf8;
-  const GroupFunction group = utf8 ? utf8Group : singleByte;
-  // Without a soft hyphen byte NUL stands in, and its bits are dropped.
-  const std::uint8_t shy = utf8 ? 0xAD : static_cast<std::uint8_t>(softHyphen_ < 0 ? 0 : softHyphen_);
-  const bool noShy = !utf8 && softHyphen_ < 0;
-  const std::size_t groups = (n + 63) / 64;
-  for (auto* masks : {&ends_, &words_, &units_, &starts_, &odd_, &leads_, &follows_, &c2_, &others_})
-    if (masks->size() < groups) masks->resize(groups);
-  std::uint64_t lastWords = 0;
-  for (std::size_t k = 0; k < groups; ++k) {
-    GroupMasks g;
-    if (64 * k + 64 <= n) {
-      g = group(bytes + 64 * k, shy);
-    } else {
-      // The last, partial group is padded with NULs: white space, no line end, no character.
-      alignas(32) std::uint8_t tail[64] = {};
-      std::memcpy(tail, bytes + 64 * k, n - 64 * k);
-      g = group(tail, shy);
-    }
-    ends_[k] = g.ends;
-    words_[k] = g.words;
-    starts_[k] = g.words & ~((g.words << 1) | (lastWords >> 63));
-    lastWords = g.words;
-    units_[k] = utf8 ? g.words & ~g.follows : g.words;
-    odd_[k] = noShy ? 0 : g.shy;
-    if (utf8) {
-      // Kept for the pass below, which needs the groups on both sides.
-      leads_[k] = g.leads;
-      follows_[k] = g.follows;
-      c2_[k] = g.c2;
-      others_[k] = g.others;
-    }
-  }
-  if (!utf8) return;
-  // A continuation byte that follows no lead, a lead that no continuation follows, a soft
-  // hyphen (C2 AD) and every longer sequence are the decoder's.
-  for (std::size_t k = 0; k < groups; ++k) {
-    const std::uint64_t leadBefore = k > 0 ? leads_[k - 1] >> 63 : 0;
-    const std::uint64_t c2Before = k > 0 ? c2_[k - 1] >> 63 : 0;
-    const std::uint64_t followAfter = k + 1 < groups ? follows_[k + 1] & 1 : 0;
-    const std::uint64_t stray = follows_[k] & ~((leads_[k] << 1) | leadBefore);
-    const std::uint64_t alone = leads_[k] & ~((follows_[k] >> 1) | (followAfter << 63));
-    const std::uint64_t softHyphen = odd_[k] & ((c2_[k] << 1) | c2Before);
-    odd_[k] = others_[k] | stray | alone | softHyphen;
-  }
-}
+// What one scan writes and carries from piece to piece.
+struct ByteMasks::Pass {
+  std::uint64_t* ends;
+  std::uint64_t* words;
+  std::uint64_t* units;
+  std::uint64_t* starts;
+  std::uint64_t* odd;
+  std::uint64_t* tally;
+  std::uint32_t* oddTally;
+  std::uint64_t* leads;
+  std::uint64_t* follows;
+  std::uint64_t* c2;
+  std::uint64_t* others;
+  std::uint8_t shy;
+  bool noShy;
+  std::uint64_t lastLf, lastCr, lastWords, total;
+  std::uint32_t oddTotal;
+};
 
 namespace {
 
-struct CountMasks {
-  const std::uint64_t* odd;
-  const std::uint64_t* units;
-  const std::uint64_t* starts;
-  const std::uint64_t* words;
-};
+using Pass = ByteMasks::Pass;
 
-[[gnu::always_inline]] inline int CountStretch(const CountMasks& m, std::size_t from,
-                                               std::size_t to) {
-  if (from >= to) return 0;
-  const std::size_t first = from >> 6;
-  const std::size_t last = (to - 1) >> 6;
-  const std::uint64_t all = ~std::uint64_t{0};
-  const std::uint64_t head = all << (from & 63);
-  const std::uint64_t tail = all >> (63 - ((to - 1) & 63));
-  std::uint64_t odd = 0;
-  int units = 0;
-  int words = 0;
-  for (std::size_t k = first; k <= last; ++k) {
-    const std::uint64_t keep = (k == first ? head : all) & (k == last ? tail : all);
-    odd |= m.odd[k] & keep;
-    units += __builtin_popcountll(m.units[k] & keep);
-    words += __builtin_popcountll(m.starts[k] & keep);
+std::uint64_t Count(std::uint64_t bits) {
+  return static_cast<std::uint64_t>(__builtin_popcountll(bits));
+}
+
+// The last bits of the text after a group of m bytes, as the top bits of a word.
+std::uint64_t Last(std::uint64_t group, std::uint64_t before, std::size_t m) {
+  return m == 64 ? group : (group << (64 - m)) | (before >> m);
+}
+
+// The masks of every group of the piece. A byte's neighbours before it may lie in the group
+// before or in the piece before; the last, partial group is padded with NULs: white space, no
+// line end, no character. Single-byte tallies are summed on the way, UTF-8 ones after the pass
+// that finds the bytes the decoder must count, which needs the groups on both sides.
+using Rule = ByteMasks::Rule;
+
+// Whether the rule ends paragraphs at a space (after a line end).
+constexpr bool AtSpaces(Rule rule) {
+  return rule == Rule::LineFeedSpace || rule == Rule::ReturnSpace;
+}
+
+template <bool utf8, Rule rule, typename Group>
+[[gnu::always_inline]] inline void ScanPiece(Group group, Pass& pass, const std::uint8_t* bytes,
+                                             std::size_t n) {
+  // A copy the compiler can keep in registers: the stores into the masks cannot touch it.
+  Pass p = pass;
+  auto take = [&](const GroupMasks& g, std::size_t k, std::size_t m)
+      __attribute__((always_inline)) {
+    const std::uint64_t lf1 = (g.lf << 1) | (p.lastLf >> 63);
+    const std::uint64_t lf2 = (g.lf << 2) | (p.lastLf >> 62);
+    const std::uint64_t cr1 = (g.cr << 1) | (p.lastCr >> 63);
+    const std::uint64_t cr3 = (g.cr << 3) | (p.lastCr >> 61);
+    // LF LF, CR CR and CR LF CR LF end a paragraph by every rule; LF LF and CR LF CR LF end
+    // in LF, so the rule of LF takes them in.
+    const std::uint64_t crCr = g.cr & cr1;
+    const std::uint64_t lfLf = (g.lf & lf1) | (g.lf & cr1 & lf2 & cr3);
+    if constexpr (rule == Rule::LineFeed) p.ends[k] = g.lf | crCr;
+    if constexpr (rule == Rule::Return) p.ends[k] = g.cr | lfLf;
+    if constexpr (rule == Rule::LineFeedSpace) p.ends[k] = lfLf | crCr | (g.space & lf1);
+    if constexpr (rule == Rule::ReturnSpace) p.ends[k] = lfLf | crCr | (g.space & cr1);
+    const std::uint64_t starts = g.words & ~((g.words << 1) | (p.lastWords >> 63));
+    const std::uint64_t odd = p.noShy ? 0 : g.shy;
+    p.words[k] = g.words;
+    p.starts[k] = starts;
+    p.odd[k] = odd;
+    if (utf8) {
+      p.units[k] = g.words & ~g.follows;
+      p.leads[k] = g.leads;
+      p.follows[k] = g.follows;
+      p.c2[k] = g.c2;
+      p.others[k] = g.others;
+    } else {
+      // Every word byte begins a character: the word mask stands for the units.
+      p.tally[k] = p.total;
+      p.oddTally[k] = p.oddTotal;
+      p.total += Count(g.words) + (Count(starts) << 32);
+      p.oddTotal += static_cast<std::uint32_t>(Count(odd));
+    }
+    // The text's last bytes, as the top bits, for the groups after it; a short last group
+    // keeps those of the groups before below its own.
+    p.lastLf = Last(g.lf, p.lastLf, m);
+    p.lastCr = Last(g.cr, p.lastCr, m);
+    p.lastWords = Last(g.words, p.lastWords, m);
+  };
+  const std::size_t full = n / 64;
+  for (std::size_t k = 0; k < full; ++k) take(group(bytes + 64 * k, p.shy), k, 64);
+  const std::size_t groups = (n + 63) / 64;
+  if (groups > full) {
+    // The last, partial group is padded with NULs: white space, no line end, no character.
+    alignas(32) std::uint8_t tail[64] = {};
+    std::memcpy(tail, bytes + 64 * full, n - 64 * full);
+    take(group(tail, p.shy), full, n - 64 * full);
   }
-  if (odd != 0) return -1;
-  // A word that begins the stretch begins a word even when a word byte stands before it.
-  const std::uint64_t bit = std::uint64_t{1} << (from & 63);
-  words += (m.words[first] & bit) && !(m.starts[first] & bit);
-  return units + (words > 0 ? words - 1 : 0);
-}
-
-void CountPlain(const CountMasks& m, ByteMasks::Stretch* stretches, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    stretches[i].chars = CountStretch(m, stretches[i].from, stretches[i].to);
+  if (utf8) {
+    // A continuation byte that follows no lead, a lead that no continuation follows, a soft
+    // hyphen (C2 AD) and every longer sequence are the decoder's; so is a sequence broken
+    // across pieces, whose two halves are judged apart.
+    for (std::size_t k = 0; k < groups; ++k) {
+      const std::uint64_t leadBefore = k > 0 ? p.leads[k - 1] >> 63 : 0;
+      const std::uint64_t c2Before = k > 0 ? p.c2[k - 1] >> 63 : 0;
+      const std::uint64_t followAfter = k + 1 < groups ? p.follows[k + 1] & 1 : 0;
+      const std::uint64_t stray = p.follows[k] & ~((p.leads[k] << 1) | leadBefore);
+      const std::uint64_t alone = p.leads[k] & ~((p.follows[k] >> 1) | (followAfter << 63));
+      const std::uint64_t softHyphen = p.odd[k] & ((p.c2[k] << 1) | c2Before);
+      const std::uint64_t odd = p.others[k] | stray | alone | softHyphen;
+      p.odd[k] = odd;
+      p.tally[k] = p.total;
+      p.oddTally[k] = p.oddTotal;
+      p.total += Count(p.units[k]) + (Count(p.starts[k]) << 32);
+      p.oddTotal += static_cast<std::uint32_t>(Count(odd));
+    }
+  }
+  // Tallies at the piece's end; a stretch that ends there reads no mask bits of this word.
+  p.tally[groups] = p.total;
+  p.oddTally[groups] = p.oddTotal;
+  p.units[groups] = p.starts[groups] = p.odd[groups] = p.words[groups] = 0;
+  pass = p;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("popcnt"))) void CountPopcnt(const CountMasks& m,
-                                                   ByteMasks::Stretch* stretches, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    stretches[i].chars = CountStretch(m, stretches[i].from, stretches[i].to);
+// Every processor with AVX2 has the popcount instruction too.
+template <bool utf8, Rule rule>
+__attribute__((target("avx2,popcnt"), flatten)) void ScanAvx2(Pass& p, const std::uint8_t* bytes,
+                                                              std::size_t n) {
+  ScanPiece<utf8, rule>(
+      [](const std::uint8_t* at, std::uint8_t shy)
+          __attribute__((target("avx2"))) { return Group32<utf8, AtSpaces(rule)>(at, shy); },
+      p, bytes, n);
 }
 #endif
 
-using CountFunction = void (*)(const CountMasks&, ByteMasks::Stretch*, std::size_t);
-
-CountFunction ChooseCount() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("popcnt")) return &CountPopcnt;
+template <bool utf8, Rule rule>
+__attribute__((flatten)) void ScanPlain(Pass& p, const std::uint8_t* bytes, std::size_t n) {
+#if defined(__SSE2__)
+  ScanPiece<utf8, rule>(&Group16<utf8, AtSpaces(rule)>, p, bytes, n);
+#else
+  ScanPiece<utf8, rule>(&GroupBytes<utf8, AtSpaces(rule)>, p, bytes, n);
 #endif
-  return &CountPlain;
+}
+
+using ScanFunction = void (*)(Pass&, const std::uint8_t*, std::size_t);
+
+template <bool utf8, Rule rule>
+ScanFunction ChooseScan() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return &ScanAvx2<utf8, rule>;
+#endif
+  return &ScanPlain<utf8, rule>;
+}
+
+// The scans of each kind (single byte, UTF-8) by each rule, in the order of Rule.
+template <bool utf8>
+ScanFunction ChooseScan(Rule rule) {
+  static const ScanFunction scans[] = {
+      ChooseScan<utf8, Rule::LineFeed>(), ChooseScan<utf8, Rule::LineFeedSpace>(),
+      ChooseScan<utf8, Rule::Return>(), ChooseScan<utf8, Rule::ReturnSpace>()};
+  return scans[static_cast<int>(rule)];
 }
 
 }  // namespace
 
-void ByteMasks::Count(Stretch* stretches, std::size_t n) const {
-  static const CountFunction count = ChooseCount();
-  count({odd_.data(), units_.data(), starts_.data(), words_.data()}, stretches, n);
+ByteMasks::ByteMasks(Kind kind, int softHyphen, Rule rule)
+    : kind_(kind),
+      softHyphen_(softHyphen),
+      scan_(kind == Kind::Utf8 ? ChooseScan<true>(rule) : ChooseScan<false>(rule)) {}
+
+void ByteMasks::Scan(const std::uint8_t* bytes, std::size_t n) {
+  const bool utf8 = kind_ == Kind::Utf8;
+  groups_ = (n + 63) / 64;
+  if (ends_.size() < groups_ + 1) {
+    for (auto* masks :
+         {&ends_, &words_, &units_, &starts_, &odd_, &tally_, &leads_, &follows_, &c2_, &others_})
+      masks->resize(groups_ + 1);
+    oddTally_.resize(groups_ + 1);
+  }
+  // Without a soft hyphen byte NUL stands in, and its bits are dropped.
+  Pass pass{ends_.data(),
+            words_.data(),
+            units_.data(),
+            starts_.data(),
+            odd_.data(),
+            tally_.data(),
+            oddTally_.data(),
+            leads_.data(),
+            follows_.data(),
+            c2_.data(),
+            others_.data(),
+            static_cast<std::uint8_t>(utf8 ? 0xAD : (softHyphen_ < 0 ? 0 : softHyphen_)),
+            !utf8 && softHyphen_ < 0,
+            carry_.lastLf,
+            carry_.lastCr,
+            carry_.lastWords,
+            carry_.total,
+            carry_.oddTotal};
+  scan_(pass, bytes, n);
+  unitMasks_ = utf8 ? units_.data() : words_.data();
+  before_ = carry_;
+  carry_ = {pass.lastLf, pass.lastCr, pass.lastWords, pass.total, pass.oddTotal};
+}
+
+void ByteMasks::Rescan(const std::uint8_t* bytes, std::size_t n) {
+  carry_ = before_;
+  Scan(bytes, n);
 }
 
 }  // namespace tovin

@@ -1,5 +1,7 @@
 #include "formats/PlainTextIndex.h"
 
+#include <algorithm>
+
 namespace tovin {
 
 namespace {
@@ -55,6 +57,36 @@ void PlainTextIndex::AddSlow(std::uint32_t offset, int byteLength, int chars) {
   AddEntry(offset, byteLength);
   ++count_;
   chars_ += chars;
+}
+
+bool PlainTextIndex::Add(const Record* records, std::size_t n) {
+  bool empty = false;
+  std::size_t i = 0;
+  while (i < n) {
+    if (records[i].chars == 0 || pending_ != 0) {
+      empty |= records[i].chars == 0;
+      AddSlow(records[i].offset, records[i].byteLength, records[i].chars);
+      ++i;
+      continue;
+    }
+    // A run of paragraphs with characters goes straight into the room of the entries' chunk.
+    std::size_t free = 0;
+    Entry* room = entries_.Room(free);
+    const std::size_t end = std::min(n, i + free);
+    // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
+    // count stays an int.
+    std::int32_t chars = chars_;
+    std::size_t k = i;
+    for (; k < end && records[k].chars != 0; ++k) {
+      *room++ = {static_cast<std::int32_t>(records[k].offset), chars, records[k].byteLength};
+      chars += records[k].chars;
+    }
+    entries_.Commit(k - i);
+    count_ += static_cast<int>(k - i);
+    chars_ = chars;
+    i = k;
+  }
+  return empty;
 }
 
 void PlainTextIndex::Finish() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Arena.h"
@@ -15,15 +16,14 @@ class PlainTextIndex {
  public:
   explicit PlainTextIndex(Arena& arena) : entries_(arena), runs_(arena) {}
 
-  // Appends the next paragraph; chars is its character count.
-  void Add(std::uint32_t offset, int byteLength, int chars) {
-    if (chars == 0 || pending_ != 0) return AddSlow(offset, byteLength, chars);
-    AddEntry(offset, byteLength);
-    ++count_;
-    // Characters never outnumber bytes, and a source has fewer than 2^31 bytes, so the running
-    // count stays an int.
-    chars_ += chars;
-  }
+  // A paragraph as Add takes it; chars is its character count.
+  struct Record {
+    std::uint32_t offset;
+    int byteLength;
+    int chars;
+  };
+  // Appends the next paragraphs, in order; answers whether any of them is empty.
+  bool Add(const Record* records, std::size_t n);
   // Ends the index after the last paragraph.
   void Finish();
 

@@ -78,6 +78,28 @@ TEST(SegmentedArrayTest, ElementsNeverMove) {
   EXPECT_LT(arena.Reserved(), 5000u * sizeof(Entry) + 256 * 1024);
 }
 
+// An arena on large pages (taken when the system has them) holds its elements as one on small
+// pages does, in runs of large pages, and also a block bigger than a run.
+TEST(SegmentedArrayTest, AnArenaOnLargePagesHoldsTheSame) {
+  Arena arena;
+  arena.PreferLargePages();
+  SegmentedArray<Entry> array(arena);
+  const int count = 800000;  // more than two runs of 4 MB
+  for (int i = 0; i < count; ++i) array.Append({i, -i, i * 2});
+  for (int i : {0, 1023, 1024, 349525, 349526, count - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(array[i].a, i);
+    EXPECT_EQ(array[i].b, -i);
+  }
+  constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+  EXPECT_EQ(arena.Reserved() % kLargePage, 0u);
+  EXPECT_LT(arena.Reserved(), count * sizeof(Entry) + 4 * 1024 * 1024 + 1);
+  auto* big = static_cast<char*>(arena.Allocate(9 * 1024 * 1024));
+  big[0] = 1;
+  big[9 * 1024 * 1024 - 1] = 2;
+  EXPECT_EQ(big[0] + big[9 * 1024 * 1024 - 1], 3);
+}
+
 }  // namespace
 }  // namespace tovin
 

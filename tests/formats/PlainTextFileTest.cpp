@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "core/FileSource.h"
+#include "core/LoadProgress.h"
 #include "fakes/MemorySource.h"
 #include "fakes/TempDir.h"
 #include "formats/ParagraphDecoder.h"
@@ -325,6 +329,94 @@ TEST(PlainTextFileTest, BadInputOpensInBoundedMemory) {
     EXPECT_EQ(book.text->ParagraphCount(0), c.paragraphs);
     for (int p = 0; p < book.text->ParagraphCount(0); ++p)
       EXPECT_EQ(book.text->GetParagraph(0, p).Length(), book.text->ParagraphLength(0, p));
+  }
+}
+
+}  // namespace
+}  // namespace tovin
+
+namespace tovin {
+namespace {
+
+// The same file read from disk, where it is mapped.
+ReadText ReadFromDisk(const std::filesystem::path& path, int format, int codePage,
+                      LoadProgress* progress = nullptr) {
+  auto source = std::make_unique<FileSource>(path.u16string(), 8192);
+  EXPECT_TRUE(source->OpenFile());
+  ReadText book{std::make_unique<BufferedFile>(std::move(source)), nullptr};
+  book.text = std::make_unique<PlainTextFile>(
+      TextFileSetup{book.file.get(), format, FindCodePage(codePage), progress, nullptr});
+  return book;
+}
+
+void ExpectTheSameIndex(PlainTextFile& text, PlainTextFile& expected) {
+  ASSERT_EQ(text.ParagraphCount(0), expected.ParagraphCount(0));
+  for (int p = 0; p <= expected.ParagraphCount(0); ++p) {
+    ASSERT_EQ(text.ParagraphOffset(p), expected.ParagraphOffset(p)) << p;
+    ASSERT_EQ(text.ParagraphBytes(p), expected.ParagraphBytes(p)) << p;
+    ASSERT_EQ(text.ParagraphStart(0, p), expected.ParagraphStart(0, p)) << p;
+  }
+}
+
+// Random text of many pieces, with paragraphs and sequences across their borders: the mapped
+// file is indexed as the one read in blocks.
+TEST(PlainTextFileTest, AMappedFileIsIndexedAsARead) {
+  std::mt19937 random(5);
+  const std::string pieces[] = {"word", " ", "\n", "\r", "\n   ", "\xAD", "\xC2\xAD", "\xD0\xB6",
+                                "\xE2\x80\x94", "\x80", "\xFF", std::string(5000, 'w')};
+  testing::TempDir dir;
+  for (int codePage : {1251, 65001, 932}) {
+    std::string data;
+    while (data.size() < 150000) {
+      std::size_t pick = random() % std::size(pieces);
+      if (pick == std::size(pieces) - 1 && random() % 16 != 0) continue;
+      data += pieces[pick];
+    }
+    const std::filesystem::path path = dir.File("text-" + std::to_string(codePage));
+    std::ofstream(path, std::ios::binary) << data;
+    for (int format = 0; format < 4; ++format) {
+      SCOPED_TRACE("code page " + std::to_string(codePage) + " format " + std::to_string(format));
+      ReadText mapped = ReadFromDisk(path, format, codePage);
+      ReadText read = Read(data, format, codePage);
+      ExpectTheSameIndex(*mapped.text, *read.text);
+    }
+  }
+}
+
+// Cuts the file short when the index has come some way.
+class CuttingProgress : public LoadProgress {
+ public:
+  CuttingProgress(std::filesystem::path path, std::uint32_t size)
+      : path_(std::move(path)), size_(size) {}
+  void Begin(std::uint32_t) override {}
+  void Update(std::uint32_t done) override {
+    if (cutAt != 0) return;
+    cutAt = done;
+    EXPECT_EQ(::truncate(path_.c_str(), size_), 0);
+  }
+  std::uint32_t cutAt = 0;
+
+ private:
+  std::filesystem::path path_;
+  std::uint32_t size_;
+};
+
+// A file cut short while it is indexed ends the text at its new end, or where the index stood
+// when that lies behind; the reader goes on.
+TEST(PlainTextFileTest, AFileCutShortWhileIndexedEndsAtTheCut) {
+  std::mt19937 random(9);
+  std::string data;
+  while (data.size() < 100000) data += random() % 8 == 0 ? "\n" : "abc ";
+  testing::TempDir dir;
+  for (std::uint32_t size : {40000u, 36864u, 32768u, 49052u, 100u}) {
+    SCOPED_TRACE(size);
+    const std::filesystem::path path = dir.File("cut.txt");
+    std::ofstream(path, std::ios::binary) << data;
+    CuttingProgress cutter(path, size);
+    ReadText cut = ReadFromDisk(path, 0, 1251, &cutter);
+    ASSERT_GT(cutter.cutAt, 0u);
+    ReadText expected = Read(data.substr(0, std::max(size, cutter.cutAt)), 0, 1251);
+    ExpectTheSameIndex(*cut.text, *expected.text);
   }
 }
 
