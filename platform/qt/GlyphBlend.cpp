@@ -107,11 +107,12 @@ std::unique_ptr<GlyphCoverage> GlyphCoverageCache::Read(std::uint32_t glyph) con
   coverage->top = top - originY;
   coverage->width = right - left;
   coverage->height = bottom - top;
-  coverage->alpha.resize(static_cast<std::size_t>(coverage->width) * coverage->height);
+  coverage->stride = ((coverage->width + 3) & ~3) + 4;
+  coverage->alpha.resize(static_cast<std::size_t>(coverage->stride) * coverage->height);
   for (int y = top; y < bottom; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
     for (int x = left; x < right; ++x)
-      coverage->alpha[static_cast<std::size_t>(y - top) * coverage->width + (x - left)] =
+      coverage->alpha[static_cast<std::size_t>(y - top) * coverage->stride + (x - left)] =
           static_cast<std::uint8_t>(255 - qRed(row[x]));
   }
   return coverage;
@@ -156,12 +157,16 @@ void GlyphTarget::Blend(const GlyphCoverage& glyph, int x, int y, QRgb colour) c
   // The painter's engine has the image to itself and paints these same bytes.
   auto* bits = const_cast<uchar*>(image->constBits());
   const qsizetype stride = image->bytesPerLine();
+  // Whole groups of four where the clip has room: the pixels past the glyph get coverage 0,
+  // which leaves them as they are.
+  const int four = (drawn.width() + 3) & ~3;
+  const int count = drawn.left() + four - 1 <= clip.right() ? four : drawn.width();
   for (int row = drawn.top(); row <= drawn.bottom(); ++row) {
     auto* pixels = reinterpret_cast<std::uint32_t*>(bits + row * stride) + drawn.left();
     const std::uint8_t* alpha = glyph.alpha.data() +
-                                static_cast<std::size_t>(row - box.top()) * glyph.width +
+                                static_cast<std::size_t>(row - box.top()) * glyph.stride +
                                 (drawn.left() - box.left());
-    BlendRow(pixels, alpha, drawn.width(), colour);
+    BlendRow(pixels, alpha, count, colour);
   }
 }
 

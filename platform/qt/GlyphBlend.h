@@ -19,7 +19,8 @@ struct GlyphCoverage {
   int top = 0;   // from the baseline, negative above it
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> alpha;  // width * height, rows top first
+  int stride = 0;                   // bytes a row: width and at least four zeros more
+  std::vector<std::uint8_t> alpha;  // stride * height, rows top first
 };
 
 // The coverage of one face's glyphs, read on first use.
