@@ -87,10 +87,11 @@ std::unique_ptr<GlyphCoverage> GlyphCoverageCache::Read(std::uint32_t glyph) con
     run.setPositions({QPointF(originX, originY)});
     painter.drawGlyphRun(QPointF(0, 0), run);
   }
-  int left = sheet.width(), top = sheet.height(), right = 0, bottom = 0;
-  for (int y = 0; y < sheet.height(); ++y) {
+  const int width = sheet.width(), height = sheet.height();
+  int left = width, top = height, right = 0, bottom = 0;
+  for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
-    for (int x = 0; x < sheet.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       if (row[x] == qRgb(255, 255, 255)) continue;
       // Colour fringes are subpixel text, which Qt blends channel by channel.
       if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x])) return nullptr;
@@ -102,7 +103,7 @@ std::unique_ptr<GlyphCoverage> GlyphCoverageCache::Read(std::uint32_t glyph) con
   }
   auto coverage = std::make_unique<GlyphCoverage>();
   if (right <= left) return coverage;  // a blank glyph
-  if (left == 0 || top == 0 || right == sheet.width() || bottom == sheet.height()) return nullptr;
+  if (left == 0 || top == 0 || right == width || bottom == height) return nullptr;
   coverage->left = left - originX;
   coverage->top = top - originY;
   coverage->width = right - left;
