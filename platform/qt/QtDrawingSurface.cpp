@@ -153,11 +153,28 @@ void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
       painter_->drawText(QPoint(positions[i], ascent), QString(QChar(text[i])));
     }
   }
+  if (BlendGlyphs(font, glyphs, points)) return;
   QGlyphRun run;
   run.setRawFont(font.RawFont());
   run.setGlyphIndexes(glyphs);
   run.setPositions(points);
   painter_->drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Blends the glyphs straight into the painter's image where that is allowed and every glyph's
+// coverage is known; false when Qt must draw them.
+bool QtDrawingSurface::BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs,
+                                   const QList<QPointF>& points) {
+  const std::optional<GlyphTarget> target = GlyphTarget::Of(*painter_);
+  if (!target) return false;
+  std::vector<const GlyphCoverage*> coverage(static_cast<std::size_t>(glyphs.size()));
+  for (qsizetype i = 0; i < glyphs.size(); ++i)
+    if (!(coverage[static_cast<std::size_t>(i)] = font.Coverage().Find(glyphs[i]))) return false;
+  const QRgb colour = ToQColor(text_).rgba();
+  for (qsizetype i = 0; i < glyphs.size(); ++i)
+    target->Blend(*coverage[static_cast<std::size_t>(i)], static_cast<int>(points[i].x()),
+                  static_cast<int>(points[i].y()), colour);
+  return true;
 }
 
 // Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPainter>
+#include <QPointF>
 #include <memory>
 
 #include "platform/DrawingSurface.h"
@@ -50,6 +52,7 @@ class QtDrawingSurface : public DrawingSurface {
   const QtFont& Selected() const;
   void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
                   int ascent);
+  bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
   void DrawShaped(std::u16string_view text, std::span<const int> natural,
                   std::span<const int> positions, int ascent);
 

@@ -56,7 +56,8 @@ bool NeedsNoShaping(char16_t c) {
 }  // namespace
 
 QtFont::QtFont(const FontRequest& request)
-    : SurfaceFont(request), font_(MakeFont(request)), raw_(QRawFont::fromFont(font_)) {
+    : SurfaceFont(request), font_(MakeFont(request)), raw_(QRawFont::fromFont(font_)),
+      coverage_(raw_, Antialiased()) {
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
 }

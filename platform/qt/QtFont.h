@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/DrawingSurface.h"
+#include "platform/qt/GlyphBlend.h"
 
 namespace tovin {
 
@@ -34,6 +35,8 @@ class QtFont : public SurfaceFont {
   bool DrawsPerCharacter(std::u16string_view text) const;
   // The character's glyph in this face; 0 when the face lacks it (or it needs shaping).
   std::uint32_t GlyphIndex(char16_t c) const { return GlyphOf(c).index; }
+  // How the face's glyphs cover pixels, for blending them without Qt.
+  GlyphCoverageCache& Coverage() const { return coverage_; }
 
  private:
   static constexpr std::int16_t kUnknown = -1;
@@ -51,6 +54,7 @@ class QtFont : public SurfaceFont {
   QRawFont raw_;
   TextMetrics metrics_;
   mutable std::array<std::unique_ptr<Page>, 256> glyphs_;
+  mutable GlyphCoverageCache coverage_;
 };
 
 }  // namespace tovin
