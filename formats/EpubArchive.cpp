@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BufferedFile.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -38,6 +39,8 @@ bool HasScheme(std::string_view href) {
 }
 
 }  // namespace
+
+EpubArchive::EpubArchive(BufferedFile& book) : zip_(book, book.Source().BlockSizeOf()) {}
 
 bool EpubArchive::Select(std::string_view path) {
   if (!scanned_ || path.empty()) return false;

@@ -9,11 +9,15 @@
 
 namespace tovin {
 
+class BufferedFile;
+
 // The archive of an EPUB book, its members named by their full paths inside it ("OEBPS/a.xhtml").
 // Nothing is ever read from outside the archive.
 class EpubArchive {
  public:
-  explicit EpubArchive(std::u16string path) : zip_(std::move(path)) {}
+  // The archive is read through the book's bytes, whether the book is a file of its own or a
+  // member of another archive; book outlives it. Several may read one book: each seeks first.
+  explicit EpubArchive(BufferedFile& book);
   bool Scan() { return scanned_ = zip_.ScanArchive(); }
   // Selects the member; false when there is none of that path.
   bool Select(std::string_view path);
