@@ -10,7 +10,8 @@
 namespace tovin {
 
 // The growable store of every reader's indexes: elements live in chunks of 1024 allocated from
-// the reader's arena and never move once appended, so pointers to them stay valid. Element i is
+// the reader's arena and never move once appended, so pointers to them stay valid (until Truncate
+// drops them). Element i is
 // in chunk i >> 10 at slot i & 1023. Elements are plain records: the arena never runs
 // destructors.
 template <typename T>
@@ -27,12 +28,30 @@ class SegmentedArray {
   T* Append(const T& value) {
     if (used_ == kChunkSize || chunks_.empty()) {
       if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
-      chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
+      if (spare_.empty()) {
+        chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
+      } else {
+        chunks_.push_back(spare_.back());
+        spare_.pop_back();
+      }
       used_ = 0;
     }
     T* element = chunks_.back() + used_++;
     *element = value;
     return element;
+  }
+
+  // Drops the elements from count on (nothing when count is not below Count()); their chunks
+  // take the elements appended next.
+  void Truncate(int count) {
+    if (count < 0 || count >= Count()) return;
+    const std::size_t keep =
+        count == 0 ? 1 : (static_cast<std::size_t>(count) + kChunkSize - 1) / kChunkSize;
+    while (chunks_.size() > keep) {
+      spare_.push_back(chunks_.back());
+      chunks_.pop_back();
+    }
+    used_ = static_cast<std::size_t>(count) - (keep - 1) * kChunkSize;
   }
 
   int Count() const {
@@ -45,6 +64,7 @@ class SegmentedArray {
  private:
   Arena* arena_;
   std::vector<T*> chunks_;
+  std::vector<T*> spare_;  // chunks Truncate emptied
   std::size_t used_ = 0;
 };
 
