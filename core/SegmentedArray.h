@@ -26,16 +26,7 @@ class SegmentedArray {
 
   // Appends a copy of value and returns the element in its final place.
   T* Append(const T& value) {
-    if (used_ == kChunkSize || chunks_.empty()) {
-      if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
-      if (spare_.empty()) {
-        chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
-      } else {
-        chunks_.push_back(spare_.back());
-        spare_.pop_back();
-      }
-      used_ = 0;
-    }
+    if (used_ == kChunkSize || chunks_.empty()) AddChunk();
     T* element = chunks_.back() + used_++;
     *element = value;
     return element;
@@ -62,6 +53,18 @@ class SegmentedArray {
   const T& operator[](int i) const { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
 
  private:
+  // Out of line, so that appending inside a chunk stays small.
+  [[gnu::noinline]] void AddChunk() {
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.size() * 2);
+    if (spare_.empty()) {
+      chunks_.push_back(static_cast<T*>(arena_->Allocate(sizeof(T) * kChunkSize)));
+    } else {
+      chunks_.push_back(spare_.back());
+      spare_.pop_back();
+    }
+    used_ = 0;
+  }
+
   Arena* arena_;
   std::vector<T*> chunks_;
   std::vector<T*> spare_;  // chunks Truncate emptied
