@@ -266,7 +266,7 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
       tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
       if (pass_ == Pass::Main && (paragraphs || !IsBlock(roles))) BeginTarget(id, paragraphs);
     }
-    if (pass_ == Pass::Main && (roles & RoleTitle)) inferred_.HeadingMet();
+    if ((roles & RoleTitle) && inferred_.Pending()) inferred_.HeadingMet();
     if (pass_ == Pass::Notes) {
       // A list item in a list of notes is a note of its own, numbered like one.
       bool single = note || (noteDepth_ > 1 && (roles & kListItem));
@@ -408,7 +408,8 @@ void EpubBuilder::EndElement() {
   if (entry.list >= 0 && !lists_.empty()) lists_.pop_back();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
   if (noteDepth_ > 0) --noteDepth_;
-  if (pass_ == Pass::Main && inferred_.Pending())
+  // Only the main pass has targets open.
+  if (inferred_.Pending())
     if (const EpubInferredNotes::Start* start = inferred_.End(open_.size() + 1, XML_GetCurrentByteIndex(parser_)))
       TakeBack(*start);
 }

@@ -26,6 +26,8 @@ void EpubInferredNotes::Begin(std::string_view path, std::string_view id, std::s
   open_.push_back({Key(path, id), depth, at, start});
 }
 
+void EpubInferredNotes::HeadingMet() { open_.clear(); }
+
 const EpubInferredNotes::Start* EpubInferredNotes::End(std::size_t depth, std::int64_t at) {
   const Start* outermost = nullptr;
   // Targets end in the reverse order they began; an element can end more than one (a paragraph

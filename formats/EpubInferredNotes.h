@@ -46,9 +46,10 @@ class EpubInferredNotes {
   // is open at depth (counted from 1 at the outermost).
   void Begin(std::string_view path, std::string_view id, std::size_t depth, std::int64_t at,
              const Start& start);
+  // Whether the main pass has targets open.
   bool Pending() const { return !open_.empty(); }
   // A heading began: no target open now is a note.
-  void HeadingMet() { open_.clear(); }
+  void HeadingMet();
   // The element open at depth ended at byte offset at. When it ends targets that proved notes,
   // they are taken and the answer is where the outermost of them began; else null.
   const Start* End(std::size_t depth, std::int64_t at);
