@@ -1,7 +1,9 @@
 #include "formats/EpubArchive.h"
 
 #include <algorithm>
+#include <typeinfo>
 
+#include "core/BufferedFile.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -39,24 +41,32 @@ bool HasScheme(std::string_view href) {
 
 }  // namespace
 
+EpubArchive::EpubArchive(BufferedFile& book) {
+  FileSource& source = book.Source();
+  if (typeid(source) == typeid(FileSource))
+    zip_ = std::make_unique<ZipArchive>(source.Name(), source.BlockSizeOf());
+  else
+    zip_ = std::make_unique<ZipArchive>(book, source.BlockSizeOf());
+}
+
 bool EpubArchive::Select(std::string_view path) {
   if (!scanned_ || path.empty()) return false;
   std::u16string wide = FromUtf8(path);
   std::size_t slash = wide.rfind(u'/');
   std::u16string folder = u"/" + (slash == std::u16string::npos ? u"" : wide.substr(0, slash));
   std::u16string name = slash == std::u16string::npos ? wide : wide.substr(slash + 1);
-  return zip_.ChangeFolder(folder) && zip_.SelectMember(name);
+  return zip_->ChangeFolder(folder) && zip_->SelectMember(name);
 }
 
 bool EpubArchive::Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (!Select(path)) return false;
-  std::uint32_t size = zip_.Size();
+  std::uint32_t size = zip_->Size();
   if (size > limit) return false;
-  bytes.resize(size + static_cast<std::size_t>(zip_.BlockSizeOf()));
+  bytes.resize(size + static_cast<std::size_t>(zip_->BlockSizeOf()));
   std::uint32_t got = 0;
   while (got < size) {
-    int n = zip_.ReadBlock(bytes.data() + got);
+    int n = zip_->ReadBlock(bytes.data() + got);
     if (n <= 0) break;
     got += static_cast<std::uint32_t>(n);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,21 +10,26 @@
 
 namespace tovin {
 
+class BufferedFile;
+
 // The archive of an EPUB book, its members named by their full paths inside it ("OEBPS/a.xhtml").
 // Nothing is ever read from outside the archive.
 class EpubArchive {
  public:
-  explicit EpubArchive(std::u16string path) : zip_(std::move(path)) {}
-  bool Scan() { return scanned_ = zip_.ScanArchive(); }
+  // The archive of the book: a book file of its own is opened again by its path, so that each
+  // reader of it reads straight from its own descriptor; a book that is a member of another
+  // archive (or any other source) is read through book, which outlives the archive.
+  explicit EpubArchive(BufferedFile& book);
+  bool Scan() { return scanned_ = zip_->ScanArchive(); }
   // Selects the member; false when there is none of that path.
   bool Select(std::string_view path);
   // The whole member, when it is there and holds at most limit bytes.
   bool Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes);
   bool Has(std::string_view path) { return Select(path); }
-  ZipArchive& Zip() { return zip_; }
+  ZipArchive& Zip() { return *zip_; }
 
  private:
-  ZipArchive zip_;
+  std::unique_ptr<ZipArchive> zip_;
   bool scanned_ = false;
 };
 

@@ -20,7 +20,6 @@ namespace {
 constexpr std::size_t kMaxSaved = 64;
 // The longest name and attributes whose facts are kept for the next element.
 constexpr std::size_t kMaxRemembered = 4096;
-constexpr std::size_t kMaxNoteTargets = 1u << 20;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 
@@ -161,6 +160,7 @@ void EpubBuilder::ParseItem(int item) {
   format_ = FormattingState{};
   styles_.StartMember();
   lastFactsValid_ = false;
+  inferred_.StartMember();
   runs_.Attach(parser_, spine_.ItemBase(item));
 
   std::uint32_t size = spine_.ItemSize(item);
@@ -270,8 +270,10 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   int roles = style.flags;
   bool link = roles & RoleLink;
   bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
-  bool note = declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) ||
-              (id && paragraphs && IsReferredNote(id));
+  // The notes pass reads as notes the targets of marks that the main pass took for notes.
+  bool taken = id && pass_ == Pass::Notes && (paragraphs || !IsBlock(roles)) &&
+               inferred_.Taken(path_, id);
+  bool note = declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) || taken;
   bool notes = declaredMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
@@ -284,6 +286,8 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
     return;
   }
+  // A note an inline anchor starts lasts to the end of its paragraph.
+  if (taken && !IsBlock(roles) && noteDepth_ == 0) noteDepth_ = OpenInParagraph();
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
   // Made in its place: a copy of a record just written field by field would wait on the stores.
   Open& entry = open_.emplace_back(Open{&style, false, -1, 1});
@@ -303,7 +307,9 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     if (id) {
       if (roles & kBlock) CloseParagraph();
       tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
+      if (pass_ == Pass::Main && (paragraphs || !IsBlock(roles))) BeginTarget(id, paragraphs);
     }
+    if ((roles & RoleTitle) && inferred_.Pending()) inferred_.HeadingMet();
     if (pass_ == Pass::Notes) {
       // A list item in a list of notes is a note of its own, numbered like one.
       bool single = note || (noteDepth_ > 1 && (roles & kListItem));
@@ -362,19 +368,39 @@ void EpubBuilder::ApplyCss(const CssStyle& css, int roles) {
 }
 
 // Books without epub:type name their notes only by the marks that lead to them: an element
-// that such a mark named earlier in the book is a note. The main pass remembers which elements
-// it took for notes, so the notes pass takes the same.
-bool EpubBuilder::IsReferredNote(std::string_view id) {
-  std::string key = path_ + "#" + std::string(id);
-  if (pass_ == Pass::Notes) return noteElements_.contains(key);
-  if (!noteTargets_.contains(key)) return false;
-  noteElements_.insert(std::move(key));
-  return true;
+// that such a mark named earlier in the book may be a note. It is read into the text, and taken
+// back out when it ends and proves one.
+void EpubBuilder::NoteReferredTo(const std::string& target) {
+  if (pass_ == Pass::Main) inferred_.MarkLeadsTo(target);
 }
 
-void EpubBuilder::NoteReferredTo(const std::string& target) {
-  if (pass_ == Pass::Main && !target.empty() && noteTargets_.size() < kMaxNoteTargets)
-    noteTargets_.insert(target);
+void EpubBuilder::BeginTarget(const char* id, bool paragraphs) {
+  if (paragraphs_.IsOpen() || titleStart_ >= 0 || !inferred_.IsTarget(path_, id)) return;
+  // The element itself, already open; an inline anchor's paragraph is the block it opens.
+  std::size_t depth = open_.size();
+  if (!paragraphs) {
+    int inParagraph = OpenInParagraph();
+    if (inParagraph == 0) return;
+    depth -= static_cast<std::size_t>(inParagraph) - 1;
+    if (open_[depth - 1].style->flags & (RoleTitle | RoleContent)) return;
+  }
+  inferred_.Begin(path_, id, depth, XML_GetCurrentByteIndex(parser_),
+                  {paragraphs_.Here(), coverPending_, lists_.size(), lists_.empty() ? 0 : lists_.back().next});
+}
+
+void EpubBuilder::TakeBack(const EpubInferredNotes::Start& start) {
+  CloseParagraph();
+  paragraphs_.Rewind(start.paragraphs);
+  coverPending_ = start.coverPending;
+  if (!lists_.empty() && lists_.size() == start.lists) lists_.back().next = start.listNext;
+  noteItems_.insert(item_);
+}
+
+// The elements open from the innermost that makes paragraphs on, 0 when none does.
+int EpubBuilder::OpenInParagraph() const {
+  for (std::size_t k = open_.size(); k-- > 0;)
+    if (IsBlock(open_[k].style->flags)) return static_cast<int>(open_.size() - k);
+  return 0;
 }
 
 // A note starts a paragraph of its number, so that the pop-up of one note ends at the next.
@@ -425,6 +451,10 @@ void EpubBuilder::EndElement() {
   if (entry.list >= 0 && !lists_.empty()) lists_.pop_back();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
   if (noteDepth_ > 0) --noteDepth_;
+  // Only the main pass has targets open.
+  if (inferred_.Pending())
+    if (const EpubInferredNotes::Start* start = inferred_.End(open_.size() + 1, XML_GetCurrentByteIndex(parser_)))
+      TakeBack(*start);
 }
 
 void EpubBuilder::Text(std::string_view text) {

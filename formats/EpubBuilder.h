@@ -12,6 +12,7 @@
 
 #include "formats/CssStyleSheet.h"
 #include "formats/ElementStyle.h"
+#include "formats/EpubInferredNotes.h"
 #include "formats/EpubNoteMarks.h"
 #include "formats/EpubStyles.h"
 #include "formats/FictionBookTables.h"
@@ -107,8 +108,10 @@ class EpubBuilder {
   void Image(const XML_Char** attributes);
   void StartNote(bool numbered);
   void ApplyCss(const CssStyle& css, int roles);
-  bool IsReferredNote(std::string_view id);
   void NoteReferredTo(const std::string& target);
+  void BeginTarget(const char* id, bool paragraphs);
+  void TakeBack(const EpubInferredNotes::Start& start);
+  int OpenInParagraph() const;
   bool Push();
   void Pop();
 
@@ -128,8 +131,7 @@ class EpubBuilder {
   int item_ = 0;
   std::string path_;  // of the member being read
   std::unordered_set<int> noteItems_;
-  std::unordered_set<std::string> noteTargets_;   // "path#id" that note marks lead to
-  std::unordered_set<std::string> noteElements_;  // those the main pass took for notes
+  EpubInferredNotes inferred_;
   std::string linkTarget_;                        // "path#id" of the open link
   const ElementStyle* supStyle_ = nullptr;
   // The table's style of each element name met, by its expanded name: a book names few.

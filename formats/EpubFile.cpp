@@ -40,8 +40,7 @@ std::u16string PictureType(std::string_view path, const std::string* mediaType) 
 
 }  // namespace
 
-EpubFile::EpubFile(const TextFileSetup& setup)
-    : StyledTextFile(setup), path_(File().Source().Name()) {}
+EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
 
 EpubFile::~EpubFile() = default;
 
@@ -49,12 +48,12 @@ bool EpubFile::IsEpub(BufferedFile& file) {
   std::uint8_t head[4] = {};
   file.Seek(0);
   if (file.Read(head, 4) != 4 || std::memcmp(head, "PK\x03\x04", 4) != 0) return false;
-  EpubArchive archive(file.Source().Name());
+  EpubArchive archive(file);
   return archive.Scan() && IsEpubArchive(archive);
 }
 
 bool EpubFile::Parse() {
-  EpubArchive archive(path_);
+  EpubArchive archive(File());
   EpubPackage package;
   EpubProblem problem = archive.Scan() ? ReadEpubPackage(archive, package) : EpubProblem::NoContainer;
   switch (problem) {
@@ -70,7 +69,7 @@ bool EpubFile::Parse() {
       return false;
   }
   mediaTypes_ = std::move(package.mediaTypes);
-  auto spine = std::make_unique<SpineSource>(path_, package.spine, File().Source().BlockSizeOf());
+  auto spine = std::make_unique<SpineSource>(File(), package.spine, File().Source().BlockSizeOf());
   SpineSource& items = *spine;
   spineFile_ = std::make_unique<BufferedFile>(std::move(spine));
 
@@ -124,7 +123,7 @@ bool EpubFile::GetImage(std::u16string_view name, DrawingSurface& surface, int m
   const DecodedImage* picture =
       pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
         if (!pictureArchive_) {
-          pictureArchive_ = std::make_unique<EpubArchive>(path_);
+          pictureArchive_ = std::make_unique<EpubArchive>(File());
           pictureArchive_->Scan();
         }
         std::string path = ToUtf8(name);

@@ -42,7 +42,6 @@ class EpubFile : public StyledTextFile {
   BufferedFile& TextBytes() override { return *spineFile_; }
 
  private:
-  std::u16string path_;
   std::unique_ptr<BufferedFile> spineFile_;
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;

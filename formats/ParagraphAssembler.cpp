@@ -16,6 +16,20 @@ std::uint32_t PackIndents(const FormattingState& state) {
 
 }  // namespace
 
+ParagraphAssembler::Mark ParagraphAssembler::Here() const {
+  return {tables_.paragraphs.Count(), tables_.runs.Count(),   tables_.links.Count(),
+          tables_.pooled.Count(),     tables_.pictureNames.Count(), charsBefore_};
+}
+
+void ParagraphAssembler::Rewind(const Mark& mark) {
+  tables_.paragraphs.Truncate(mark.paragraphs);
+  tables_.runs.Truncate(mark.runs);
+  tables_.links.Truncate(mark.links);
+  tables_.pooled.Truncate(mark.pooled);
+  tables_.pictureNames.Truncate(mark.pictures);
+  charsBefore_ = mark.charsBefore;
+}
+
 void ParagraphAssembler::Open() {
   pendingSpace_ = false;
   endedWithSpace_ = false;

@@ -19,6 +19,14 @@ class ParagraphAssembler {
   ParagraphAssembler(FictionBookTables& tables, const FormattingState& format)
       : tables_(tables), format_(format), lookIndex_{{0, 0}} {}
 
+  // How far the tables reach between two paragraphs, to go back to.
+  struct Mark {
+    int paragraphs, runs, links, pooled, pictures, charsBefore;
+  };
+  Mark Here() const;
+  // Drops every paragraph, run, link and picture name made since mark, with no paragraph open.
+  void Rewind(const Mark& mark);
+
   bool IsOpen() const { return openDepth_ > 0; }
   int Runs() const { return runs_; }
   void Open();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/BufferedFile.h"
+
 namespace tovin {
 
-SpineSource::SpineSource(std::u16string path, const std::vector<std::string>& items, int blockSize)
-    : FileSource(path, blockSize), archive_(path) {
+SpineSource::SpineSource(BufferedFile& book, const std::vector<std::string>& items, int blockSize)
+    : FileSource(book.Source().Name(), blockSize), archive_(book) {
   bool scanned = archive_.Scan();
   auto block = static_cast<std::uint64_t>(blockSize);
   std::uint64_t next = 0;

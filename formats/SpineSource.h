@@ -16,7 +16,7 @@ class SpineSource final : public FileSource {
  public:
   static constexpr std::uint32_t kMaxItem = 256u << 20;
 
-  SpineSource(std::u16string path, const std::vector<std::string>& items,
+  SpineSource(BufferedFile& book, const std::vector<std::string>& items,
               int blockSize = BlockSize());
 
   int ItemCount() const { return static_cast<int>(items_.size()); }

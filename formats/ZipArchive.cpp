@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "formats/InflateStream.h"
 #include "formats/ZipDirectory.h"
@@ -52,6 +53,12 @@ ZipArchive::ZipArchive(std::u16string path, int blockSize)
   OpenFile();
 }
 
+ZipArchive::ZipArchive(BufferedFile& container, int blockSize)
+    : FileSource(container.Source().Name(), blockSize),
+      root_(std::make_unique<Node>()),
+      current_(root_.get()),
+      container_(&container) {}
+
 ZipArchive::~ZipArchive() = default;
 
 bool ZipArchive::ScanArchive() {
@@ -59,7 +66,7 @@ bool ZipArchive::ScanArchive() {
   current_ = root_.get();
   listing_ = false;
   member_ = nullptr;
-  const std::uint64_t fileSize = RawSize();
+  const std::uint64_t fileSize = ArchiveSize();
   std::vector<std::uint8_t> tail(std::min<std::uint64_t>(fileSize, kZipEndSearch));
   if (!ReadAt(fileSize - tail.size(), tail)) return false;
   std::optional<ZipEndRecord> end = FindZipEndRecord(tail, fileSize);
@@ -164,16 +171,27 @@ bool ZipArchive::SelectMember(std::u16string_view name) {
 }
 
 bool ZipArchive::ReadAt(std::uint64_t offset, std::vector<std::uint8_t>& bytes) {
-  RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
   std::size_t done = 0;
   while (done < bytes.size()) {
     int step = static_cast<int>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-    int got = RawRead(bytes.data() + done, step);
+    int got = ReadArchive(offset + done, bytes.data() + done, step);
     if (got <= 0) return false;
     done += static_cast<std::size_t>(got);
   }
   return true;
 }
+
+int ZipArchive::ReadArchive(std::uint64_t offset, std::uint8_t* buffer, int n) {
+  if (container_) {
+    if (offset >= container_->Size()) return 0;
+    container_->Seek(static_cast<std::uint32_t>(offset));
+    return container_->Read(buffer, n);
+  }
+  if (Position() != offset) RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
+  return RawRead(buffer, n);
+}
+
+std::uint64_t ZipArchive::ArchiveSize() { return container_ ? container_->Size() : RawSize(); }
 
 bool ZipArchive::Locate(Node& member) {
   std::vector<std::uint8_t> header(kZipLocalHeaderSize);
@@ -186,9 +204,7 @@ bool ZipArchive::Locate(Node& member) {
 }
 
 int ZipArchive::ReadCompressed(std::uint32_t offset, std::uint8_t* buffer, int n) {
-  const std::uint64_t at = member_->dataOffset + offset;
-  if (Position() != at) RawSeek(static_cast<std::int64_t>(at), SeekFrom::Start);
-  return RawRead(buffer, n);
+  return ReadArchive(member_->dataOffset + offset, buffer, n);
 }
 
 std::uint32_t ZipArchive::MemberSize() const {

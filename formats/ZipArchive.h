@@ -11,6 +11,7 @@
 
 namespace tovin {
 
+class BufferedFile;
 class InflateStream;
 
 // A ZIP archive: its folder tree read once from the central directory, moves between folders
@@ -25,6 +26,9 @@ class ZipArchive final : public FileSource {
  public:
   // Opens the archive file at once; the tree is empty until ScanArchive.
   explicit ZipArchive(std::u16string path, int blockSize = BlockSize());
+  // An archive whose bytes are those container presents (a member of another archive, say),
+  // read through it at random; container outlives the archive.
+  explicit ZipArchive(BufferedFile& container, int blockSize = BlockSize());
   ~ZipArchive() override;
 
   // Reads the central directory and builds the folder tree; the current folder is then the top.
@@ -60,6 +64,9 @@ class ZipArchive final : public FileSource {
   bool AddMember(const std::u16string& path, std::unique_ptr<Node> member);
   // Reads bytes.size() bytes of the file at offset; false when fewer are there.
   bool ReadAt(std::uint64_t offset, std::vector<std::uint8_t>& bytes);
+  // Up to n bytes of the archive's bytes at offset; fewer at their end or on an error.
+  int ReadArchive(std::uint64_t offset, std::uint8_t* buffer, int n);
+  std::uint64_t ArchiveSize();
   bool Locate(Node& member);
   int ReadCompressed(std::uint32_t offset, std::uint8_t* buffer, int n);
   std::uint32_t MemberSize() const;
@@ -70,6 +77,7 @@ class ZipArchive final : public FileSource {
   bool listing_ = false;
   Node* member_ = nullptr;
   std::unique_ptr<InflateStream> inflater_;
+  BufferedFile* container_ = nullptr;  // or the file at the path
   std::uint32_t directoryOffset_ = 0;
   std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
   bool parked_ = false;               // moved to the member's end: nothing more to read

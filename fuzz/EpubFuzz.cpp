@@ -10,6 +10,7 @@
 #include "core/FileSource.h"
 #include "core/TextFile.h"
 #include "formats/TextFileFactory.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ErrorReport.h"
 
 namespace {
@@ -27,30 +28,46 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// The first byte picks the block size; the rest is a whole EPUB archive, opened as the reader
-// opens it, then every paragraph of every body read and every anchor of its links looked up.
+// Every paragraph of every body (the first 4096 of each), with the anchors of its links looked
+// up.
+std::u16string ReadEverything(tovin::TextFile& book) {
+  std::u16string all;
+  for (int body = 0; body < book.BodyCount(); ++body) {
+    int count = book.ParagraphCount(body);
+    for (int para = 0; para < count && para < 4096; ++para) {
+      tovin::Paragraph paragraph = book.GetParagraph(body, para);
+      all += paragraph.Text();
+      all += u'\n';
+      for (const tovin::ParagraphItem& item : paragraph.Items()) {
+        tovin::FilePos at;
+        if (item.target.starts_with(u'#')) book.FindAnchor(std::u16string_view(item.target).substr(1), at);
+      }
+    }
+    book.ParagraphAt(body, book.EndPosition(body) / 2);
+  }
+  return all;
+}
+
+// The first byte picks the block size, and whether the book is also read through a source other
+// than its file (as a member of another archive is), which must read the same; the rest is a
+// whole EPUB archive, opened as the reader opens it, then read through.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   {
     std::ofstream out(bookPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
-  tovin::BufferedFile file(std::make_unique<tovin::FileSource>(bookPath.u16string(), 8192 << (data[0] % 4)));
+  const int blockSize = 8192 << (data[0] % 4);
+  tovin::BufferedFile file(std::make_unique<tovin::FileSource>(bookPath.u16string(), blockSize));
   if (!file.Source().OpenFile()) return 0;
   tovin::TextFileSetup setup;
   setup.file = &file;
   std::unique_ptr<tovin::TextFile> book = tovin::MakeTextFile(setup);
-  if (!book) return 0;
-  for (int body = 0; body < book->BodyCount(); ++body) {
-    int count = book->ParagraphCount(body);
-    for (int para = 0; para < count && para < 4096; ++para) {
-      tovin::Paragraph paragraph = book->GetParagraph(body, para);
-      for (const tovin::ParagraphItem& item : paragraph.Items()) {
-        tovin::FilePos at;
-        if (item.target.starts_with(u'#')) book->FindAnchor(std::u16string_view(item.target).substr(1), at);
-      }
-    }
-    book->ParagraphAt(body, book->EndPosition(body) / 2);
-  }
+  const std::u16string text = book ? ReadEverything(*book) : u"";
+  if (!(data[0] & 4)) return 0;
+  tovin::BufferedFile member(std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, blockSize));
+  setup.file = &member;
+  std::unique_ptr<tovin::TextFile> same = tovin::MakeTextFile(setup);
+  if (!same != !book || (same && ReadEverything(*same) != text)) std::abort();
   return 0;
 }

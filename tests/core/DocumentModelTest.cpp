@@ -100,6 +100,26 @@ TEST(SegmentedArrayTest, AnArenaOnLargePagesHoldsTheSame) {
   EXPECT_EQ(big[0] + big[9 * 1024 * 1024 - 1], 3);
 }
 
+// Dropping the tail and appending again reuses the chunks it emptied, however often.
+TEST(SegmentedArrayTest, TruncatedChunksAreReused) {
+  Arena arena;
+  SegmentedArray<Entry> array(arena);
+  for (int i = 0; i < 2100; ++i) array.Append({i, 0, 0});
+  const std::size_t reserved = arena.Reserved();
+  for (int round = 0; round < 100; ++round) {
+    for (int count : {2100, 2048, 1024, 1000, 0, 1}) {
+      array.Truncate(count);
+      ASSERT_EQ(array.Count(), count);
+      for (int i = count; i < 2100; ++i) array.Append({i, round, 0});
+      ASSERT_EQ(array.Count(), 2100);
+    }
+  }
+  for (int i : {0, 999, 1023, 1024, 2047, 2048, 2099}) EXPECT_EQ(array[i].a, i);
+  EXPECT_EQ(arena.Reserved(), reserved);
+  array.Truncate(5000);
+  EXPECT_EQ(array.Count(), 2100);
+}
+
 }  // namespace
 }  // namespace tovin
 

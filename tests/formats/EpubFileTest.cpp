@@ -314,9 +314,24 @@ TEST_F(EpubFileTest, BooksOfMoreLooksThanTheTableNamesKeepTheirText) {
   EXPECT_EQ(book->GetParagraph(0, kParagraphs).Text(), u"a &amp; b");
 }
 
+// The paragraphs a note pop-up shows for an anchor in the notes body: after the note's number,
+// up to the next note's, joined by "|".
+std::u16string NoteAt(TextFile& book, const FilePos& to) {
+  std::u16string text;
+  for (int p = to.para + 1; p < book.ParagraphCount(1); ++p) {
+    Paragraph paragraph = book.GetParagraph(1, p);
+    if (paragraph.flags & kParaHeading) break;
+    if (paragraph.Text().empty()) continue;
+    text += (text.empty() ? u"" : u"|") + std::u16string(paragraph.Text());
+  }
+  return text;
+}
+
 // Books without epub:type mark notes the ways other tools write them, and their note pop-ups
-// work: note classes, links of note-mark classes or in superscript leading to a paragraph, in
-// the same member or another. A plain link leads on into the text.
+// work: note classes, links of note-mark classes or in superscript leading to a paragraph, to
+// an anchor that starts one, or to a small division, in the same member or another. A plain
+// link leads on into the text, and so does a mark that leads to a chapter, to a long division
+// or into the middle of a paragraph: those are no notes.
 TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
   struct Case {
     const char* what;
@@ -324,6 +339,9 @@ TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
     std::vector<std::u16string> main;
     const char16_t* note;  // the text of the mark's note; null: the link stays in the text
   };
+  std::string longDivision = "<div id='n1'>";
+  for (int k = 0; k < 100; ++k) longDivision += "<p>A line of the long division, one of a hundred.</p>";
+  longDivision += "</div>";
   const Case cases[] = {
       {"pandoc 1 list of notes",
        {{"a.xhtml", "<p>Text<a href='#fn1' class='footnoteRef' id='fnref1'><sup>1</sup></a></p>"
@@ -347,19 +365,55 @@ TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
       {"superscript link to a heading",
        {{"a.xhtml", "<p>See<sup><a href='#h'>1</a></sup></p><h2 id='h'>Heading</h2>"}},
        {u"See1", u"Heading"}, nullptr},
+      {"empty anchor starting a paragraph",
+       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
+                    "<p> <a id='n1'/>1. Note one</p><p>After</p>"}},
+       {u"Text1", u"Body", u"After"}, u"1. Note one"},
+      {"span round the number",
+       {{"a.xhtml", "<p>Text<a class='noteref' href='notes.xhtml#fn1'>1</a></p>"},
+        {"notes.xhtml", "<div><p class='fn'><span id='fn1'>1</span> Note <i>one</i></p>"
+                        "<p><span id='fn2'>2</span> Other</p></div>"}},
+       {u"Text1", u"2 Other"}, u"1 Note one"},
+      {"numbered link back",
+       {{"a.xhtml", "<p>Text<a id='r1' href='#n1'><sup>1</sup></a></p>"
+                    "<p><a id='n1' href='#r1'>1</a> Note one</p><p>After</p>"}},
+       {u"Text1", u"After"}, u"1 Note one"},
+      {"anchor inside a paragraph",
+       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>See <a id='n1'/>here</p>"}},
+       {u"Text1", u"See here"}, nullptr},
+      {"small division of paragraphs",
+       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
+                    "<aside id='n1'><p>Note one</p><p>Still the note</p></aside><p>After</p>"}},
+       {u"Text1", u"Body", u"After"}, u"Note one|Still the note"},
+      {"list item",
+       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p>"
+                    "<ol><li id='n1'>Note one</li><li>Item</li></ol>"}},
+       {u"Text1", u"1. Item"}, u"Note one"},
+      {"superscript link to a chapter",
+       {{"a.xhtml", "<p>Text<sup><a href='b.xhtml#c2'>1</a></sup></p>"},
+        {"b.xhtml", "<section id='c2'><h2>Two</h2><p>Text of two</p></section>"}},
+       {u"Text1", u"Two", u"Text of two"}, nullptr},
+      {"superscript link to a long division",
+       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p>" + longDivision}},
+       {}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto book = OpenBytes(BuildZip(Package(c.chapters)));
     ASSERT_TRUE(book);
-    EXPECT_EQ(Texts(*book, 0), c.main);
+    std::vector<std::u16string> main = Texts(*book, 0);
+    if (c.main.empty())
+      EXPECT_EQ(main.size(), 101u);
+    else
+      EXPECT_EQ(main, c.main);
     Paragraph marked = book->GetParagraph(0, 0);
     ASSERT_EQ(marked.Items().size(), 1u);
     FilePos to;
     ASSERT_TRUE(book->FindAnchor(std::u16string_view(marked.Items()[0].target).substr(1), to));
     EXPECT_EQ(to.body, c.note ? 1 : 0);
     if (c.note) {
-      EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(), c.note);
+      EXPECT_TRUE(book->GetParagraph(1, to.para).flags & kParaHeading);
+      EXPECT_EQ(NoteAt(*book, to), c.note);
     }
   }
   EXPECT_TRUE(errors.messages.empty());

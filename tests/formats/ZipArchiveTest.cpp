@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
@@ -50,6 +51,39 @@ class ZipArchiveTest : public ::testing::Test {
   testing::ScopedSettings settings;
   int made = 0;
 };
+
+// An archive that is a member of another is read through that member's bytes: forwards and
+// back, across the outer member's inflate checkpoints, as the same archive on its own.
+TEST_F(ZipArchiveTest, AnArchiveInsideAMemberReadsThroughIt) {
+  const std::string text = testing::ProseText(3u << 20);
+  const std::string inner =
+      BuildZip({{"small.txt", "small text"}, {"dir/big.txt", text, false}, {"deflated.txt", text}});
+  auto outer = Archive(BuildZip({{"books/inner.zip", inner}}), 8192);
+  ASSERT_TRUE(outer->ScanArchive());
+  ASSERT_TRUE(outer->ChangeFolder(u"books"));
+  ASSERT_TRUE(outer->SelectMember(u"inner.zip"));
+  BufferedFile member(std::move(outer));
+  ZipArchive archive(member, 8192);
+  ASSERT_TRUE(archive.ScanArchive());
+  EXPECT_EQ(Listing(archive), (std::vector<std::string>{"F 3145728 deflated.txt", "D dir",
+                                                        "F 10 small.txt"}));
+  ASSERT_TRUE(archive.SelectMember(u"small.txt"));
+  EXPECT_EQ(ReadAll(archive), "small text");
+  const std::pair<const char16_t*, const char16_t*> members[] = {{u"/", u"deflated.txt"},
+                                                                  {u"/dir", u"big.txt"}};
+  for (const auto& [folder, name] : members) {
+    SCOPED_TRACE(ToUtf8(name));
+    ASSERT_TRUE(archive.ChangeFolder(folder));
+    ASSERT_TRUE(archive.SelectMember(name));
+    EXPECT_EQ(ReadAll(archive), text);
+    std::vector<std::uint8_t> block(8192);
+    for (std::uint32_t at : {2899968u, 8192u, 1499136u, 0u}) {
+      archive.Seek(at);
+      ASSERT_EQ(archive.ReadBlock(block.data()), 8192);
+      EXPECT_EQ(std::string(block.begin(), block.end()), text.substr(at, 8192));
+    }
+  }
+}
 
 TEST_F(ZipArchiveTest, FoldersHoldTheirMembers) {
   auto archive = Archive(BuildZip(

@@ -4,13 +4,17 @@
 #include <fstream>
 
 #include "core/BufferedFile.h"
+#include "core/FormatChoice.h"
+#include "core/ImageDecoder.h"
 #include "core/TextFile.h"
 #include "fakes/RecordingErrorSink.h"
+#include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
 #include "formats/ArchiveMember.h"
 #include "formats/StyleTable.h"
 #include "platform/Profile.h"
+#include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookState.h"
 
@@ -39,6 +43,17 @@ std::u16string Contents(Book& book) {
   }
   return all;
 }
+
+// Decodes nothing: notes the first bytes of each picture it is given.
+struct HeadNotingDecoder final : ImageDecoder {
+  DecodedImage Decode(std::u16string_view, ImageBytes& bytes, DrawingSurface*, int maxWidth,
+                      int maxHeight, int) const override {
+    std::uint8_t first[4] = {};
+    head = std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
+    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
+  }
+  mutable std::string head;
+};
 
 class ArchiveBookTest : public ::testing::Test {
  protected:
@@ -98,6 +113,40 @@ TEST_F(ArchiveBookTest, MembersReadAsTheFilesOutside) {
   auto book = Book::Open(dos + u"/часы.txt");
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(Contents(*book), Contents(*textBook));
+}
+
+// An EPUB is an archive itself: inside another archive it is read through the member's bytes,
+// deflated or stored, and reads as the same file outside, pictures, contents and position too.
+TEST_F(ArchiveBookTest, AnEpubMemberReadsAsTheBookOutside) {
+  const std::string epub =
+      testing::FileBytes(std::filesystem::path(TOVIN_FIXTURES) / "epub" / "tale-epub3.epub");
+  HeadNotingDecoder decoder;
+  auto plain = Book::Open(Write("tale.epub", epub), {}, &decoder);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->Main().Format(), kFormatEpub);
+  const std::u16string archive =
+      Write("books.zip", BuildZip({{"dir/tale.epub", epub}, {"stored.epub", epub, false}}));
+  const std::u16string single = SingleMemberPath(Write("tale.epub.zip", BuildZip({{"tale.epub", epub}})));
+  testing::RecordingSurface surface;
+  for (const std::u16string& path : {archive + u"/dir/tale.epub", archive + u"/stored.epub", single}) {
+    SCOPED_TRACE(ToUtf8(path));
+    auto book = Book::Open(path, {}, &decoder);
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->Main().Format(), kFormatEpub);
+    EXPECT_EQ(book->State().Path(), path);
+    EXPECT_EQ(Contents(*book), Contents(*plain));
+    ASSERT_EQ(book->State().EntryCount(), plain->State().EntryCount());
+    for (int k = 0; k < book->State().EntryCount(); ++k)
+      EXPECT_EQ(book->State().Entry(k).pos, plain->State().Entry(k).pos);
+    const Paragraph cover = book->GetParagraph(0, 0);
+    ASSERT_EQ(cover.Items().size(), 1u);
+    ImageResult image;
+    decoder.head.clear();
+    EXPECT_TRUE(book->Main().GetImage(cover.Items()[0].target, surface, 100, 100, 0, image));
+    EXPECT_EQ(decoder.head, "\x89PNG");
+    book->SetLastPosition({0, 5, 2});
+    EXPECT_EQ(BookState::Load(path).Position(), (FilePos{0, 5, 2}));
+  }
 }
 
 TEST_F(ArchiveBookTest, MissingMembersAndFoldersOpenNothing) {
