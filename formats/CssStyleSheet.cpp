@@ -103,7 +103,9 @@ std::string SelectorKey(std::string_view selector) {
   if (!element.empty() && !IsName(element)) return {};
   if (dot != std::string_view::npos && !IsName(name)) return {};
   if (element.empty() && name.empty()) return {};
-  return Lower(element) + (dot == std::string_view::npos ? "" : "." + std::string(name));
+  std::string key = Lower(element);
+  if (dot != std::string_view::npos) key.append(".").append(name);
+  return key;
 }
 
 std::vector<std::string_view> Words(std::string_view text) {

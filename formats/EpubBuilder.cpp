@@ -95,7 +95,11 @@ void XMLCALL EpubBuilder::OnCdataEnd(void* self) {
 void XMLCALL EpubBuilder::OnSkipped(void* self, const XML_Char* name, int parameter) {
   if (parameter) return;
   auto* builder = static_cast<EpubBuilder*>(self);
-  builder->Guard([&] { builder->Text("&" + std::string(name) + ";"); });
+  builder->Guard([&] {
+    std::string reference = "&";
+    reference.append(name).append(";");
+    builder->Text(reference);
+  });
 }
 
 // Text in another encoding than UTF-8 is stored, not kept as ranges: one decoder reads them all.
