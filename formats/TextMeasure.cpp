@@ -22,8 +22,9 @@ std::size_t UnitsOf(std::uint8_t byte) {
 // lead (the second unit of its pair) and one when it starts a word, which brings the space before
 // it. A block of bytes is compared with the block one byte before it; the last, partial block is
 // taken as the block that ends the text, without the lanes already counted. Compare masks are -1
-// where true, so subtracting them counts, and the byte lanes are summed at every block.
-__m128i CountedLanes(const std::uint8_t* at) {
+// where true, so subtracting them counts, and the byte lanes are summed at every block. The same
+// two loads show a soft hyphen's second byte after its first: those lanes are or-ed into hyphens.
+__m128i CountedLanes(const std::uint8_t* at, __m128i& hyphens) {
   const __m128i space = _mm_set1_epi8(0x20);
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
@@ -33,6 +34,8 @@ __m128i CountedLanes(const std::uint8_t* at) {
   __m128i four = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(-16)), v);  // 0xF0 and above
   __m128i unit = _mm_andnot_si128(_mm_or_si128(blank, follower), _mm_set1_epi8(-1));
   __m128i counted = _mm_sub_epi8(_mm_sub_epi8(_mm_setzero_si128(), unit), four);
+  hyphens = _mm_or_si128(hyphens, _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(-83)),
+                                                _mm_cmpeq_epi8(before, _mm_set1_epi8(-62))));
   return _mm_sub_epi8(counted, _mm_andnot_si128(blank, blankBefore));
 }
 
@@ -41,26 +44,31 @@ std::size_t Total(__m128i sums) {
                                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
-std::size_t CountSse2(const std::uint8_t* bytes, std::size_t size) {
+// A soft hyphen found is told through hyphen, which is left alone otherwise.
+std::size_t CountSse2(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
   __m128i sums = _mm_setzero_si128();
+  __m128i hyphens = _mm_setzero_si128();
   auto add = [&](__m128i lanes) {
     sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, _mm_setzero_si128()));
   };
   std::size_t k = 1;
-  for (; k + 16 <= size; k += 16) add(CountedLanes(bytes + k));
+  for (; k + 16 <= size; k += 16) add(CountedLanes(bytes + k, hyphens));
   if (k < size) {
     std::size_t start = size - 16;
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m128i fresh = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(k - start - 1)));
-    add(_mm_and_si128(CountedLanes(bytes + start), fresh));
+    add(_mm_and_si128(CountedLanes(bytes + start, hyphens), fresh));
   }
+  hyphen |= _mm_movemask_epi8(hyphens) != 0;
   return Total(sums);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
 // The same 32 bytes at a time.
-__attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes, std::size_t size) {
+__attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes, std::size_t size,
+                                                       bool& hyphen) {
   const __m256i space = _mm256_set1_epi8(0x20);
+  __m256i hyphens = _mm256_setzero_si256();
   auto lanesAt = [&](const std::uint8_t* at) __attribute__((target("avx2"))) {
     __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
@@ -70,6 +78,9 @@ __attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes,
     __m256i four = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(-16)), v);
     __m256i unit = _mm256_andnot_si256(_mm256_or_si256(blank, follower), _mm256_set1_epi8(-1));
     __m256i counted = _mm256_sub_epi8(_mm256_sub_epi8(_mm256_setzero_si256(), unit), four);
+    hyphens = _mm256_or_si256(hyphens,
+                              _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(-83)),
+                                               _mm256_cmpeq_epi8(before, _mm256_set1_epi8(-62))));
     return _mm256_sub_epi8(counted, _mm256_andnot_si256(blank, blankBefore));
   };
   __m256i sums = _mm256_setzero_si256();
@@ -85,28 +96,28 @@ __attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes,
     __m256i lanes = _mm256_and_si256(lanesAt(bytes + start), fresh);
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, _mm256_setzero_si256()));
   }
+  hyphen |= _mm256_movemask_epi8(hyphens) != 0;
   return Total(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
 }
 
 // Texts that fill a block of 32 beyond their first byte go 32 bytes at a time where the
 // processor allows.
-std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
+std::size_t CountWide(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && size > 32) return CountAvx2(bytes, size);
-  return CountSse2(bytes, size);
+  if (avx2 && size > 32) return CountAvx2(bytes, size, hyphen);
+  return CountSse2(bytes, size, hyphen);
 }
 #else
-std::size_t CountWide(const std::uint8_t* bytes, std::size_t size) {
-  return CountSse2(bytes, size);
+std::size_t CountWide(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
+  return CountSse2(bytes, size, hyphen);
 }
 #endif
 #endif
 
 }  // namespace
 
-int ShownUnits(std::string_view text, int units) {
+int ShownUnits(std::string_view text) {
   constexpr std::string_view kSoftHyphen = "\xC2\xAD";
-  if (text.find(kSoftHyphen) == std::string_view::npos) return units;
   int shown = 0;
   bool inWord = false;
   bool gap = false;
@@ -142,19 +153,23 @@ TextMeasure MeasureText(std::string_view text) {
   std::size_t counted = 0;
 #if defined(__SSE2__)
   if (size > 16) {
-    counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size);
+    counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size, measure.softHyphen);
   } else {
     // Short text is counted as one block after white space, padded with zero bytes, which are
     // white space too and count nothing.
     alignas(16) std::uint8_t padded[32] = {};
     std::memset(padded, ' ', 16);
     std::memcpy(padded + 16, bytes, size);
-    counted = Total(_mm_sad_epu8(CountedLanes(padded + 16), _mm_setzero_si128()));
+    __m128i hyphens = _mm_setzero_si128();
+    counted = Total(_mm_sad_epu8(CountedLanes(padded + 16, hyphens), _mm_setzero_si128()));
+    measure.softHyphen = _mm_movemask_epi8(hyphens) != 0;
   }
 #else
   counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20);
-  for (std::size_t k = 1; k < size; ++k)
+  for (std::size_t k = 1; k < size; ++k) {
     counted += UnitsOf(bytes[k]) + ((bytes[k] > 0x20) & (bytes[k - 1] <= 0x20));
+    measure.softHyphen |= bytes[k] == 0xAD && bytes[k - 1] == 0xC2;
+  }
 #endif
   measure.units = counted > 0 ? static_cast<int>(counted) - 1 : 0;
   return measure;

@@ -53,7 +53,7 @@ void XmlTextRuns::ParagraphText(std::string_view text) {
   if (ranges_ && measure.units >= kShortText && EventRange(text, offset, count)) {
     run = TextRun{offset, count, bits};
     // Read back, the run drops its soft hyphens: links and runs after it count what is shown.
-    units = ShownUnits(text, measure.units);
+    if (measure.softHyphen) units = ShownUnits(text);
   } else {
     NormalizeInto(text, scratch_);
     run = paragraphs_.StoredText(scratch_, bits);

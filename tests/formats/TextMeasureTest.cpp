@@ -55,10 +55,11 @@ TEST(TextMeasureTest, CountsCollapsedUnitsAndCutEnds) {
 }
 
 // Texts of every length up to a few blocks, and long ones past the point where the counters are
-// emptied, mixing the byte kinds that count differently, against the definition.
+// emptied, mixing the byte kinds that count differently, against the definition; a soft hyphen
+// is found wherever it falls, and a letter ending in its second byte is none.
 TEST(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
   const std::string_view pieces[] = {"a", " ", "\n", "\xd0\xb4", "\xe2\x80\x94",
-                                     "\xf0\x9f\x98\x80", "  ", "\x7f", "\xc2\xad", "\t\t\t"};
+                                     "\xf0\x9f\x98\x80", "  ", "\x7f", "\t\t\t", "\xd0\xad"};
   std::mt19937 random(7);
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n < 70; ++n) lengths.push_back(n);
@@ -66,9 +67,16 @@ TEST(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
   for (std::size_t length : lengths) {
     for (int trial = 0; trial < 20; ++trial) {
       std::string text;
-      while (text.size() < length) text += pieces[random() % std::size(pieces)];
+      // Most texts hold no soft hyphen, one in three holds some.
+      const bool hyphens = trial % 3 == 0;
+      while (text.size() < length) {
+        std::size_t pick = random() % (std::size(pieces) + hyphens);
+        text += pick < std::size(pieces) ? pieces[pick] : "\xc2\xad";
+      }
       SCOPED_TRACE(testing::Message() << "length " << text.size() << " trial " << trial);
-      ASSERT_EQ(MeasureText(text).units, CollapsedUnits(text));
+      TextMeasure measure = MeasureText(text);
+      ASSERT_EQ(measure.units, CollapsedUnits(text));
+      ASSERT_EQ(measure.softHyphen, text.find("\xc2\xad") != std::string::npos);
     }
   }
 }
