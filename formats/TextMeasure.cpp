@@ -156,10 +156,22 @@ TextMeasure MeasureText(std::string_view text) {
     counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size, measure.softHyphen);
   } else {
     // Short text is counted as one block after white space, padded with zero bytes, which are
-    // white space too and count nothing.
+    // white space too and count nothing. It comes in two overlapping pieces of a fixed size,
+    // plain moves where a copy of any size would be a call.
     alignas(16) std::uint8_t padded[32] = {};
     std::memset(padded, ' ', 16);
-    std::memcpy(padded + 16, bytes, size);
+    std::uint8_t* to = padded + 16;
+    if (size >= 8) {
+      std::memcpy(to, bytes, 8);
+      std::memcpy(to + size - 8, bytes + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(to, bytes, 4);
+      std::memcpy(to + size - 4, bytes + size - 4, 4);
+    } else {
+      to[0] = bytes[0];
+      to[size / 2] = bytes[size / 2];
+      to[size - 1] = bytes[size - 1];
+    }
     __m128i hyphens = _mm_setzero_si128();
     counted = Total(_mm_sad_epu8(CountedLanes(padded + 16, hyphens), _mm_setzero_si128()));
     measure.softHyphen = _mm_movemask_epi8(hyphens) != 0;
