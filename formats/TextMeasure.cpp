@@ -117,13 +117,14 @@ std::size_t CountWide(const std::uint8_t* bytes, std::size_t size, bool& hyphen)
 }  // namespace
 
 int ShownUnits(std::string_view text) {
-  constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
   int shown = 0;
   bool inWord = false;
   bool gap = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<std::uint8_t>(text[i]);
-    if (text.compare(i, kSoftHyphen.size(), kSoftHyphen) == 0) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t byte = bytes[i];
+    if (byte == 0xC2 && i + 1 < size && bytes[i + 1] == 0xAD) {
       ++i;  // dropped, and the word goes on
       continue;
     }

@@ -77,6 +77,10 @@ TEST(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
       TextMeasure measure = MeasureText(text);
       ASSERT_EQ(measure.units, CollapsedUnits(text));
       ASSERT_EQ(measure.softHyphen, text.find("\xc2\xad") != std::string::npos);
+      // Shown, a soft hyphen is as if it were not there.
+      std::string shown = text;
+      for (std::size_t at; (at = shown.find("\xc2\xad")) != std::string::npos;) shown.erase(at, 2);
+      ASSERT_EQ(ShownUnits(text), CollapsedUnits(shown));
     }
   }
 }
