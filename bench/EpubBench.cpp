@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/QuietBook.h"
 #include "ResidentMemory.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/ZipBuilder.h"
@@ -23,6 +24,7 @@ namespace {
 using tovin::bench::WorkDir;
 using tovin::bench::Seconds;
 using tovin::bench::Median;
+using tovin::bench::OpenQuietly;
 using tovin::bench::Write;
 
 using namespace tovin;
@@ -88,12 +90,6 @@ std::string FictionBook(const std::vector<std::vector<std::string>>& chapters) {
     book += "</section>\n";
   }
   return book + "</body></FictionBook>\n";
-}
-
-std::unique_ptr<Book> OpenQuietly(const std::filesystem::path& path) {
-  auto book = Book::Open(FromUtf8(path.string()));
-  if (book) book->State().DiscardChanges();
-  return book;
 }
 
 // Opening a 5 MB EPUB of 40 chapters with pictures and reading its first page of paragraphs

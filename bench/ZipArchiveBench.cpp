@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/QuietBook.h"
 #include "core/TextFile.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/ZipBuilder.h"
@@ -27,6 +28,7 @@ namespace {
 using tovin::bench::WorkDir;
 using tovin::bench::Seconds;
 using tovin::bench::Median;
+using tovin::bench::OpenQuietly;
 using tovin::bench::Write;
 
 using namespace tovin;
@@ -49,12 +51,6 @@ std::string FictionBook(std::size_t n) {
     book += "</section>\n";
   }
   return book + "</body></FictionBook>\n";
-}
-
-std::unique_ptr<Book> OpenQuietly(const std::filesystem::path& path) {
-  auto book = Book::Open(FromUtf8(path.string()));
-  if (book) book->State().DiscardChanges();
-  return book;
 }
 
 // Seconds to inflate every byte of the member through ReadBlock at the block size.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
@@ -63,7 +62,7 @@ int FileSource::ReadBlock(std::uint8_t* buffer) {
 
 int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
   // A source of another kind presents its bytes through ReadBlock only.
-  if (typeid(*this) == typeid(FileSource)) {
+  if (IsPlainFile()) {
     std::uint32_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
     return RawRead(buffer, static_cast<int>(std::min<std::uint64_t>(
                                static_cast<std::uint64_t>(blockSize_) * count, room)));
@@ -78,7 +77,7 @@ int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
 }
 
 std::unique_ptr<MappedFile> FileSource::MapWhole() {
-  if (typeid(*this) != typeid(FileSource) || fd_ < 0) return nullptr;
+  if (!IsPlainFile() || fd_ < 0) return nullptr;
   const std::uint32_t size = Size();
   if (size == 0) return nullptr;
   auto mapped = std::make_unique<MappedFile>(fd_, size);

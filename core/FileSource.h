@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "platform/MappedFile.h"
 
@@ -60,6 +61,9 @@ class FileSource {
   // remembered position, so a reopen continues where reading stopped.
   bool OpenFile();
   bool IsOpen() const { return fd_ >= 0; }
+  // A file read as it lies, not a source of another kind presenting decoded bytes (an archive
+  // member, a packed book): only such a file can be read in large runs or mapped.
+  bool IsPlainFile() const { return typeid(*this) == typeid(FileSource); }
   const std::u16string& Name() const { return name_; }
   int BlockSizeOf() const { return blockSize_; }
   std::uint32_t Position() const { return position_; }

@@ -1,7 +1,6 @@
 #include "formats/EpubArchive.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "core/BufferedFile.h"
 #include "platform/Utf.h"
@@ -43,7 +42,7 @@ bool HasScheme(std::string_view href) {
 
 EpubArchive::EpubArchive(BufferedFile& book) {
   FileSource& source = book.Source();
-  if (typeid(source) == typeid(FileSource))
+  if (source.IsPlainFile())
     zip_ = std::make_unique<ZipArchive>(source.Name(), source.BlockSizeOf());
   else
     zip_ = std::make_unique<ZipArchive>(book, source.BlockSizeOf());
