@@ -76,11 +76,11 @@ int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
   return total;
 }
 
-std::unique_ptr<MappedFile> FileSource::MapWhole() {
+std::unique_ptr<MappedFile> FileSource::MapWhole(void* over) {
   if (!IsPlainFile() || fd_ < 0) return nullptr;
   const std::uint32_t size = Size();
   if (size == 0) return nullptr;
-  auto mapped = std::make_unique<MappedFile>(fd_, size);
+  auto mapped = std::make_unique<MappedFile>(fd_, size, over);
   if (!mapped->Data()) return nullptr;
   return mapped;
 }

@@ -51,7 +51,9 @@ class FileSource {
   // The whole of a plain file mapped into memory (Size() bytes), for reading it front to back
   // without copies; null for a source of another kind, an empty file or when the system
   // refuses. A file cut short while mapped reads as zeros from the cut (MappedFile::CutAt).
-  std::unique_ptr<MappedFile> MapWhole();
+  // Given over, a block of the caller's that holds Size() bytes, the file is mapped onto it
+  // (MappedFile's over form).
+  std::unique_ptr<MappedFile> MapWhole(void* over = nullptr);
   // Moves the current position to an absolute offset.
   virtual void Seek(std::uint32_t offset);
   // The "Compression" line of the file information: "None" for a plain file.

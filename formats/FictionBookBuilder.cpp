@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FileSource.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
+#include "formats/ExpatMemory.h"
 #include "formats/StyleTable.h"
 #include "formats/TextMeasure.h"
 #include "platform/ErrorReport.h"
+#include "platform/MappedFile.h"
+#include "platform/PageAlignedBlocks.h"
 #include "platform/Utf.h"
 #include "core/HeadingSink.h"
 
@@ -122,14 +126,14 @@ int XMLCALL FictionBookBuilder::OnUnknownEncoding(void* self, const XML_Char* na
   return XML_STATUS_OK;
 }
 
-bool FictionBookBuilder::Parse(int encoding, int pieceBytes) {
+bool FictionBookBuilder::Parse(int encoding, int pieceBytes, bool wholeFile) {
   if (StyleRows().empty()) LoadStyles();
   std::string forced;
   if (auto name = encoding >= 0 ? CodePageName(encoding) : std::nullopt) {
     forcedName_ = *name;
     forced = ToUtf8(*name);
   }
-  parser_ = XML_ParserCreateNS(forced.empty() ? nullptr : forced.c_str(), '|');
+  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(), &ExpatMemory(), "|");
   if (!parser_) return false;
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(parser_, OnStart, OnEnd);
@@ -140,7 +144,7 @@ bool FictionBookBuilder::Parse(int encoding, int pieceBytes) {
   encoding_ = -1;
   runs_.Attach(parser_, 0);
 
-  bool parsed = ParseBuffers(pieceBytes);
+  bool parsed = ParseBuffers(pieceBytes, wholeFile);
   if (failure_) std::rethrow_exception(failure_);
   if (!parsed) return false;
   if (notFictionBook_) {
@@ -152,39 +156,84 @@ bool FictionBookBuilder::Parse(int encoding, int pieceBytes) {
   return true;
 }
 
-bool FictionBookBuilder::ParseBuffers(int pieceBytes) {
+bool FictionBookBuilder::ParseBuffers(int pieceBytes, bool wholeFile) {
+  FileSource& source = file_.Source();
+  const std::uint32_t size = source.IsPlainFile() ? source.Size() : 0;
+  if (wholeFile && size > 0 && size <= kMaxWholeBytes) return ParseWhole(source, size);
+  return ParsePieces(source, pieceBytes);
+}
+
+bool FictionBookBuilder::ParseWhole(FileSource& source, std::uint32_t size) {
+  // The file mapped over the parser's buffer and handed over as its one and last buffer: the
+  // parser then neither copies it nor counts lines and columns through each buffer after it is
+  // parsed (it counts only to place an error). The pages behind the parse go back as it goes.
+  const int block = source.BlockSizeOf();
+  const int blocks = static_cast<int>((size + static_cast<std::uint32_t>(block) - 1) / block);
+  auto* buffer = static_cast<std::uint8_t*>(XML_GetBuffer(parser_, blocks * block));
+  if (!buffer) {
+    ReportError(u"XML parser: Out of memory");
+    return false;
+  }
+  std::unique_ptr<MappedFile> mapped;
+  if (PageAlignedSize(buffer) >= size) mapped = source.MapWhole(buffer);
+  int got = static_cast<int>(size);
+  if (!mapped) {
+    // The system would not map it: the same buffer is read into instead.
+    source.Seek(0);
+    got = source.ReadBlocks(buffer, blocks);
+  }
+  mapped_ = mapped.get();
+  releaseAt_ = kReleaseBytes;
+  const bool parsed = ParseBuffer(buffer, got, true, true);
+  mapped_ = nullptr;
+  return parsed;
+}
+
+bool FictionBookBuilder::ParsePieces(FileSource& source, int pieceBytes) {
   // Pieces of whole blocks go from the source straight into the parser's buffer; the file's own
   // two-block cache stays as it is. Few large pieces spare the parser its work at each buffer's
   // start and end; small ones keep its memory small.
-  FileSource& source = file_.Source();
   const int blocks = std::max(1, pieceBytes / source.BlockSizeOf());
   const int piece = blocks * source.BlockSizeOf();
   source.Seek(0);
-  bool first = true;
-  while (true) {
+  for (bool first = true;; first = false) {
     void* buffer = XML_GetBuffer(parser_, piece);
     if (!buffer) {
       ReportError(u"XML parser: Out of memory");
       return false;
     }
     int got = source.ReadBlocks(static_cast<std::uint8_t*>(buffer), blocks);
-    if (first) {
-      auto* bytes = static_cast<const std::uint8_t*>(buffer);
-      firstBytes_.assign(bytes, bytes + std::min(got, 4));
-      ChooseDecoder();
-      first = false;
-    }
     bool last = got < piece;
-    runs_.NewBuffer();
-    if (XML_ParseBuffer(parser_, got, last) == XML_STATUS_ERROR) {
-      if (failure_ || notFictionBook_) return true;
-      ReportError(u"XML parse error: %s at line %d, column %d",
-                  XML_ErrorString(XML_GetErrorCode(parser_)),
-                  static_cast<int>(XML_GetCurrentLineNumber(parser_)),
-                  static_cast<int>(XML_GetCurrentColumnNumber(parser_)) + 1);
-      return false;
-    }
+    if (!ParseBuffer(static_cast<const std::uint8_t*>(buffer), got, last, first)) return false;
     if (last) return true;
+  }
+}
+
+bool FictionBookBuilder::ParseBuffer(const std::uint8_t* bytes, int count, bool last, bool first) {
+  if (first) {
+    firstBytes_.assign(bytes, bytes + std::min(count, 4));
+    ChooseDecoder();
+  }
+  runs_.NewBuffer();
+  if (XML_ParseBuffer(parser_, count, last) == XML_STATUS_ERROR) {
+    if (failure_ || notFictionBook_) return true;
+    ReportError(u"XML parse error: %s at line %d, column %d",
+                XML_ErrorString(XML_GetErrorCode(parser_)),
+                static_cast<int>(XML_GetCurrentLineNumber(parser_)),
+                static_cast<int>(XML_GetCurrentColumnNumber(parser_)) + 1);
+    return false;
+  }
+  return true;
+}
+
+void FictionBookBuilder::Advanced() {
+  const XML_Index done = XML_GetCurrentByteIndex(parser_);
+  if (done < 0) return;
+  if (progress_) progress_->Update(static_cast<std::uint32_t>(done));
+  if (mapped_ && done >= releaseAt_) {
+    // A little is kept behind the parse, where the parser may still look.
+    mapped_->Release(static_cast<std::size_t>(done) - kKeepBehindBytes);
+    releaseAt_ = done + kReleaseBytes;
   }
 }
 
@@ -316,10 +365,7 @@ void FictionBookBuilder::Image(const XML_Char** attributes) {
 }
 
 void FictionBookBuilder::EndElement(const XML_Char* name) {
-  if (progress_) {
-    XML_Index done = XML_GetCurrentByteIndex(parser_);
-    if (done >= 0) progress_->Update(static_cast<std::uint32_t>(done));
-  }
+  if (progress_ || mapped_) Advanced();
   const ElementStyle* style = open_.empty() ? &StyleOf(name) : open_.back();
   if (!open_.empty()) open_.pop_back();
   int roles = style->flags;

@@ -19,6 +19,8 @@ namespace tovin {
 
 class HeadingSink;
 class BufferedFile;
+class FileSource;
+class MappedFile;
 class LoadProgress;
 
 // Streams a FictionBook file once through the XML parser and fills the reader's tables: the
@@ -32,9 +34,10 @@ class FictionBookBuilder {
   FictionBookBuilder& operator=(const FictionBookBuilder&) = delete;
 
   // Parses the whole file with the code page index forced (-1: as the file declares), handing
-  // the parser pieces of about pieceBytes (whole blocks, at least one). Shows the parser's
-  // messages and "Not a FictionBook2 document"; false on failure.
-  bool Parse(int encoding, int pieceBytes);
+  // the parser the whole of a plain file at once when wholeFile is set, otherwise pieces of
+  // about pieceBytes (whole blocks, at least one). Shows the parser's messages and "Not a
+  // FictionBook2 document"; false on failure.
+  bool Parse(int encoding, int pieceBytes, bool wholeFile);
 
   // How byte ranges of the file decode, once parsed.
   const XmlTextDecoder& Decoder() const { return decoder_; }
@@ -59,7 +62,20 @@ class FictionBookBuilder {
   template <typename Body>
   void Guard(Body body);
 
-  bool ParseBuffers(int pieceBytes);
+  // Files of up to a gigabyte go to the parser whole; the pages behind the parse are given back
+  // a megabyte at a time.
+  static constexpr std::uint32_t kMaxWholeBytes = 1u << 30;
+  static constexpr XML_Index kReleaseBytes = 1 << 20;
+  static constexpr XML_Index kKeepBehindBytes = 64 * 1024;
+
+  bool ParseBuffers(int pieceBytes, bool wholeFile);
+  bool ParseWhole(FileSource& source, std::uint32_t size);
+  bool ParsePieces(FileSource& source, int pieceBytes);
+  // Hands the parser the count bytes just put into its buffer; false after a parse error,
+  // which it reports.
+  bool ParseBuffer(const std::uint8_t* bytes, int count, bool last, bool first);
+  // The parse has come past another element: tells the progress, gives pages back.
+  void Advanced();
   void ChooseDecoder();
   const ElementStyle& StyleOf(std::string_view name);
   static const char* Find(const XML_Char** attributes, std::string_view name);
@@ -83,6 +99,8 @@ class FictionBookBuilder {
   LoadProgress* progress_;
   HeadingSink* headings_;
   XML_Parser parser_ = nullptr;
+  MappedFile* mapped_ = nullptr;  // the file under the parser's buffer, while it is parsed
+  XML_Index releaseAt_ = 0;
   XmlTextDecoder decoder_;
   int encoding_ = -1;
   std::u16string forcedName_;

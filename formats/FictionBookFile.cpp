@@ -10,7 +10,8 @@ FictionBookFile::~FictionBookFile() = default;
 
 bool FictionBookFile::Parse(int encoding, int pieceBytes) {
   FictionBookBuilder builder(tables_, File(), Progress(), Headings());
-  if (!builder.Parse(encoding, pieceBytes)) return false;
+  const bool whole = pieceBytes == kWholeFile;
+  if (!builder.Parse(encoding, whole ? kParsePieceBytes : pieceBytes, whole)) return false;
   decoder_ = builder.Decoder();
   SetEncoding(builder.Encoding());
   return true;

@@ -22,14 +22,16 @@ class FictionBookFile : public StyledTextFile {
   // Pictures kept decoded at a time; the oldest makes room for a new one.
   static constexpr int kPictureCacheEntries = 4;
 
-  // What the parser is handed at a time: large pieces cost it least, and a megabyte is a small
-  // part of the memory a large book's tables take.
+  // What the parser is handed at a time of a source it cannot map: large pieces cost it least,
+  // and a megabyte is a small part of the memory a large book's tables take.
   static constexpr int kParsePieceBytes = 1 << 20;
+  // A plain file is mapped and handed over whole; other sources go in pieces of kParsePieceBytes.
+  static constexpr int kWholeFile = -1;
 
   // Reads the whole file, with the code page index forced (-1: as the file declares), in pieces
-  // of about pieceBytes (whole blocks of the file, at least one). Shows the parser's messages or
-  // "Not a FictionBook2 document" and answers false on failure.
-  bool Parse(int encoding, int pieceBytes = kParsePieceBytes);
+  // of about pieceBytes (whole blocks of the file, at least one) or as kWholeFile says. Shows
+  // the parser's messages or "Not a FictionBook2 document" and answers false on failure.
+  bool Parse(int encoding, int pieceBytes = kWholeFile);
 
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;

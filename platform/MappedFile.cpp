@@ -41,7 +41,8 @@ void PassOn(int signal, siginfo_t* info, void* context) {
 }
 
 // A page of a live mapping past the file's end: zero pages take the place of the rest of the
-// mapping, so the interrupted read and all after it go on. mmap is a plain system call here.
+// mapping, so the interrupted read and all after it go on (writable, as an over mapping was).
+// mmap is a plain system call here.
 void OnBusError(int signal, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   for (Slot& slot : slots) {
@@ -49,7 +50,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     const std::uintptr_t end = slot.end.load(std::memory_order_relaxed);
     if (info->si_code <= 0 || address < begin || address >= end) continue;
     const std::uintptr_t page = address & ~(pageSize - 1);
-    void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+    void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     if (zeros == MAP_FAILED) break;
     if (page - begin < slot.cutAt.load(std::memory_order_relaxed))
@@ -57,6 +58,10 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     return;
   }
   PassOn(signal, info, context);
+}
+
+void ZeroPages(void* start, std::size_t length) {
+  ::mmap(start, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
 }
 
 void InstallHandler() {
@@ -73,14 +78,19 @@ void InstallHandler() {
 
 }  // namespace
 
-MappedFile::MappedFile(int fd, std::size_t length) {
+MappedFile::MappedFile(int fd, std::size_t length) : MappedFile(fd, length, nullptr) {}
+
+MappedFile::MappedFile(int fd, std::size_t length, void* over) : over_(over != nullptr) {
   if (length == 0) return;
   InstallHandler();
   for (int k = 0; k < kSlots && slot_ < 0; ++k)
     if (slots[k].end.load(std::memory_order_relaxed) == 0) slot_ = k;
   if (slot_ < 0) return;
-  void* data = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  void* data = over_ ? ::mmap(over, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd, 0)
+                     : ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
   if (data == MAP_FAILED) {
+    // A fixed mapping that failed may have dropped the pages it was to replace.
+    if (over_) ZeroPages(over, length);
     slot_ = -1;
     return;
   }
@@ -99,7 +109,10 @@ MappedFile::~MappedFile() {
   slot.end.store(0, std::memory_order_relaxed);
   slot.begin.store(0, std::memory_order_relaxed);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  ::munmap(data_, size_);
+  if (over_)
+    ZeroPages(data_, size_);
+  else
+    ::munmap(data_, size_);
 }
 
 std::size_t MappedFile::CutAt() const {

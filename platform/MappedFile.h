@@ -17,6 +17,12 @@ class MappedFile {
   // Maps the first length bytes of the open file fd; Data() is null when the system refuses
   // (or length is 0).
   MappedFile(int fd, std::size_t length);
+  // The over form: maps the file onto the pages at over instead, which the caller owns (a
+  // writable, page-aligned block of at least length bytes, such as AllocatePageAligned gives).
+  // The bytes are a private copy there: writes stay in memory. On destruction the pages become
+  // zero pages again, still the caller's. Data() is null, the block zero pages, when the system
+  // refuses.
+  MappedFile(int fd, std::size_t length, void* over);
   ~MappedFile();
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -36,6 +42,7 @@ class MappedFile {
   std::size_t size_ = 0;
   std::size_t released_ = 0;
   int slot_ = -1;
+  bool over_ = false;
 };
 
 }  // namespace tovin

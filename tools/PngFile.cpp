@@ -31,6 +31,9 @@ bool WriteRows(std::FILE* file, const std::uint8_t* pixels, int width, int heigh
                PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, Z_BEST_SPEED);
+  // A small match table: the compressor clears less of it each time its window moves on, which
+  // costs more than the matches a large one finds on a page of text.
+  png_set_compression_mem_level(png, 2);
   png_write_info(png, info);
   // Each pixel is four bytes B, G, R, A on a little-endian machine, A, R, G, B on a big-endian
   // one: libpng drops the filler byte and, where needed, swaps blue and red.

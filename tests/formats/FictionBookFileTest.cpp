@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <tuple>
 
+#include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "core/FileSource.h"
+#include "core/LoadProgress.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "formats/FictionBookTestBook.h"
@@ -21,7 +27,7 @@ using testing::TestBook;
 const std::filesystem::path kTale = std::filesystem::path(TOVIN_FIXTURES) / "fb2" / "tale.fb2";
 
 // The tale fixture read at block sizes that cut the text at many places, the parser handed one
-// block at a time or the reader's large pieces.
+// block at a time, the reader's large pieces or the whole file mapped at once.
 class TaleTest : public ::testing::TestWithParam<std::tuple<int, int>> {
  protected:
   TaleTest()
@@ -30,6 +36,7 @@ class TaleTest : public ::testing::TestWithParam<std::tuple<int, int>> {
   // The bytes the parser is handed at a time: whole blocks, at least one.
   static int ParserBuffer() {
     const auto [block, piece] = GetParam();
+    if (piece == FictionBookFile::kWholeFile) return std::numeric_limits<int>::max();
     return std::max(1, piece / block) * block;
   }
   testing::ScopedSettings settings;
@@ -166,7 +173,8 @@ TEST_P(TaleTest, AnchorsHeadingsAndPictureBytes) {
 INSTANTIATE_TEST_SUITE_P(BlockSizes, TaleTest,
                          ::testing::Combine(::testing::Values(7, 64, 1000, 8192),
                                             ::testing::Values(0, 200,
-                                                              FictionBookFile::kParsePieceBytes)));
+                                                              FictionBookFile::kParsePieceBytes,
+                                                              FictionBookFile::kWholeFile)));
 
 TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
   struct Case {
@@ -187,14 +195,20 @@ TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
       {Book("<body/>", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"),
        u"XML parse error: unknown encoding at line 1, column 31"},
       {"", u"XML parse error: no element found at line 1, column 1"},
+      {Book("<body><p>Тёмная\nночь</p>\n<p>мир &nbsp;</p></body>"),
+       u"XML parse error: undefined entity at line 3, column 8"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    testing::RecordingErrorSink errors;
-    TestBook book(c.bytes);
-    EXPECT_FALSE(book.Parsed());
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], c.message);
+  // A block at a time, or the whole file at once, where the parser counts lines and columns
+  // only for the error.
+  for (int pieceBytes : {0, FictionBookFile::kWholeFile}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.bytes);
+      testing::RecordingErrorSink errors;
+      TestBook book(c.bytes, 8192, -1, nullptr, pieceBytes);
+      EXPECT_FALSE(book.Parsed());
+      ASSERT_EQ(errors.messages.size(), 1u);
+      EXPECT_EQ(errors.messages[0], c.message);
+    }
   }
 }
 
@@ -345,6 +359,43 @@ TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {
                      "</FictionBook>"));
   ASSERT_TRUE(book.Parsed());
   EXPECT_EQ(book.Text(0, 0), u"Hello there, world and raw <text> & more end");
+}
+
+// A progress that cuts the book file short the first time the parser reports.
+class CuttingProgress : public LoadProgress {
+ public:
+  explicit CuttingProgress(std::filesystem::path path) : path_(std::move(path)) {}
+  void Begin(std::uint32_t) override {}
+  void Update(std::uint32_t) override {
+    if (!cut_) std::filesystem::resize_file(path_, 300);
+    cut_ = true;
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool cut_ = false;
+};
+
+// A book cut short while it is parsed, mapped whole (as books of a megabyte or more are) or read
+// a block at a time, fails with the parser's message instead of ending the process.
+TEST(FictionBookFileTest, ABookCutShortWhileParsedFailsWithAMessage) {
+  std::string paragraphs;
+  for (int k = 0; k < 60000; ++k) paragraphs += "<p>paragraph " + std::to_string(k) + "</p>";
+  for (int pieceBytes : {0, FictionBookFile::kWholeFile}) {
+    SCOPED_TRACE(pieceBytes);
+    testing::TempDir dir;
+    const std::filesystem::path path = dir.File("cut.fb2");
+    std::ofstream(path, std::ios::binary) << Book("<body>" + paragraphs + "</body>");
+    auto source = std::make_unique<FileSource>(FromUtf8(path.string()), 4096);
+    ASSERT_TRUE(source->OpenFile());
+    BufferedFile file(std::move(source));
+    CuttingProgress progress(path);
+    testing::RecordingErrorSink errors;
+    FictionBookFile book(TextFileSetup{&file, 4, -1, &progress, nullptr});
+    EXPECT_FALSE(book.Parse(-1, pieceBytes));
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_TRUE(errors.messages[0].starts_with(u"XML parse error: ")) << ToUtf8(errors.messages[0]);
+  }
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ std::string To1251(std::u16string_view text) {
   return out;
 }
 
-// In windows-1251 or not, the parser handed pieces of one block, of a few, or the whole book.
+// In windows-1251 or not, the parser handed pieces of one block, of a few, of the reader's size
+// for sources it cannot map, or the whole book mapped.
 class GeneratedBookTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
@@ -182,7 +183,8 @@ TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
 INSTANTIATE_TEST_SUITE_P(EncodingsAndPieces, GeneratedBookTest,
                          ::testing::Combine(::testing::Bool(),
                                             ::testing::Values(0, 3000,
-                                                              FictionBookFile::kParsePieceBytes)));
+                                                              FictionBookFile::kParsePieceBytes,
+                                                              FictionBookFile::kWholeFile)));
 
 }  // namespace
 }  // namespace tovin

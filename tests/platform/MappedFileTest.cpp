@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fakes/TempDir.h"
+#include "platform/PageAlignedBlocks.h"
 
 namespace tovin {
 namespace {
@@ -60,6 +61,38 @@ TEST(MappedFileTest, MapsTheFile) {
   EXPECT_EQ(nothing.Data(), nullptr);
   MappedFile notAFile(-1, 100);
   EXPECT_EQ(notAFile.Data(), nullptr);
+}
+
+// Mapped over a block of the caller's, the file reads there and writes stay in memory; a cut
+// reads as zeros; afterwards the block is the caller's zero pages again, to write and to free.
+TEST(MappedFileTest, OverABlockTheFileReadsInPlaceAndTheBlockStaysTheCallers) {
+  testing::TempDir dir;
+  const std::string bytes = Bytes(3 * kPage + 100);
+  const std::size_t blockBytes = 8 * kPage;
+  auto* block = static_cast<char*>(AllocatePageAligned(blockBytes));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kPage, 0u);
+  EXPECT_EQ(PageAlignedSize(block), blockBytes);
+  EXPECT_EQ(PageAlignedSize(block + kPage), 0u);
+  block[7 * kPage] = 'z';  // past the file's pages: the caller's own memory
+  {
+    OpenFile file(dir, bytes);
+    MappedFile mapped(file.Fd(), bytes.size(), block);
+    ASSERT_EQ(static_cast<const void*>(mapped.Data()), block);
+    EXPECT_EQ(Read(mapped), bytes);
+    block[0] = '!';
+    EXPECT_EQ(MappedFile(file.Fd(), kPage).Data()[0], 'a');  // the write stays in memory
+    EXPECT_EQ(block[7 * kPage], 'z');
+    file.CutTo(kPage);
+    EXPECT_EQ(std::string(block + kPage, 2 * kPage), std::string(2 * kPage, '\0'));
+    EXPECT_TRUE(mapped.CutShort());
+    block[2 * kPage] = 'y';  // the zeros in place of the cut are writable like the block
+  }
+  EXPECT_EQ(std::string(block, 3 * kPage), std::string(3 * kPage, '\0'));
+  block[0] = 'x';
+  EXPECT_FALSE(FreePageAligned(block + kPage));
+  EXPECT_TRUE(FreePageAligned(block));
+  EXPECT_EQ(PageAlignedSize(block), 0u);
 }
 
 // Reading past the end of a file cut short while mapped, which the system answers with SIGBUS,
