@@ -62,9 +62,10 @@ class FictionBookBuilder {
   template <typename Body>
   void Guard(Body body);
 
-  // Files of up to a gigabyte go to the parser whole; the pages behind the parse are given back
-  // a megabyte at a time.
-  static constexpr std::uint32_t kMaxWholeBytes = 1u << 30;
+  // Files of up to half a gigabyte go to the parser whole (the parser's buffer, a power of two
+  // above the size, stays within its int sizes); the pages behind the parse are given back a
+  // megabyte at a time.
+  static constexpr std::uint32_t kMaxWholeBytes = 1u << 29;
   static constexpr XML_Index kReleaseBytes = 1 << 20;
   static constexpr XML_Index kKeepBehindBytes = 64 * 1024;
 
