@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "layout/CompiledPatterns.h"
 #include "layout/Hyphenation.h"
 
 namespace tovin {
@@ -40,12 +41,13 @@ bool IsWordCharacter(char16_t c) { return u_isalpha(c) != 0; }
 
 }  // namespace
 
-std::unique_ptr<PatternHyphenator> PatternHyphenator::ForLanguage(std::string_view language,
-                                                                  const std::filesystem::path& folder) {
+std::unique_ptr<PatternHyphenator> PatternHyphenator::ForLanguage(
+    std::string_view language, const std::filesystem::path& folder,
+    const std::filesystem::path& cacheFolder) {
   if (language.empty()) return nullptr;
   std::filesystem::path file = FindDictionary(language, folder);
   if (file.empty()) return nullptr;
-  HyphenDict* dict = hnj_hyphen_load(file.c_str());
+  HyphenDict* dict = LoadPatterns(file, cacheFolder);
   if (!dict) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open(dict->cset[0] ? dict->cset : "UTF-8", &status);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Paragraph.h"
+#include "platform/CacheFolder.h"
 
 struct _HyphenDict;
 struct UConverter;
@@ -25,9 +26,11 @@ class PatternHyphenator {
   static constexpr const char* kFolder = "/usr/share/hyphen";
 
   // The patterns for a language ("ru", "en", "de_CH": the exact name first, then its language
-  // with any region, en_US first for English); nothing when none is installed.
-  static std::unique_ptr<PatternHyphenator> ForLanguage(std::string_view language,
-                                                        const std::filesystem::path& folder = kFolder);
+  // with any region, en_US first for English); nothing when none is installed. Dictionaries are
+  // kept compiled in cacheFolder (LoadPatterns).
+  static std::unique_ptr<PatternHyphenator> ForLanguage(
+      std::string_view language, const std::filesystem::path& folder = kFolder,
+      const std::filesystem::path& cacheFolder = CacheFolder());
   ~PatternHyphenator();
   PatternHyphenator(const PatternHyphenator&) = delete;
   PatternHyphenator& operator=(const PatternHyphenator&) = delete;
