@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -163,24 +162,32 @@ class Reader {
     return low | static_cast<std::uint64_t>(in_.Le32()) << 32;
   }
 
-  // A text of at most kMaxText bytes; nothing when absent or damaged (then the reader fails).
-  std::optional<std::string> Text() {
+  // The bytes of a text of at most kMaxText bytes; nothing when absent or damaged (then the
+  // reader fails).
+  std::optional<std::span<const std::uint8_t>> TextBytes() {
     const std::uint32_t stored = in_.Le32();
     if (stored == 0) return std::nullopt;
     if (stored > kMaxText + 1) {
       Damaged();
       return std::nullopt;
     }
-    std::span<const std::uint8_t> bytes = in_.Bytes(stored - 1);
-    return std::string(bytes.begin(), bytes.end());
+    return in_.Bytes(stored - 1);
+  }
+
+  std::optional<std::string> Text() {
+    std::optional<std::span<const std::uint8_t>> bytes = TextBytes();
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
   }
 
   // The text in memory of the library's allocator, or null when absent.
   char* OwnedText() {
-    std::optional<std::string> text = Text();
-    if (!text) return nullptr;
-    char* owned = static_cast<char*>(std::malloc(text->size() + 1));
-    if (owned) std::memcpy(owned, text->c_str(), text->size() + 1);
+    std::optional<std::span<const std::uint8_t>> bytes = TextBytes();
+    if (!bytes) return nullptr;
+    char* owned = static_cast<char*>(std::malloc(bytes->size() + 1));
+    if (!owned) return nullptr;
+    std::memcpy(owned, bytes->data(), bytes->size());
+    owned[bytes->size()] = '\0';
     return owned;
   }
 
@@ -253,10 +260,13 @@ class Reader {
 };
 
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
   return bytes;
 }
 
