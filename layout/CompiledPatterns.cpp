@@ -186,7 +186,7 @@ class Reader {
     if (!bytes) return nullptr;
     char* owned = static_cast<char*>(std::malloc(bytes->size() + 1));
     if (!owned) return nullptr;
-    std::memcpy(owned, bytes->data(), bytes->size());
+    if (!bytes->empty()) std::memcpy(owned, bytes->data(), bytes->size());
     owned[bytes->size()] = '\0';
     return owned;
   }
