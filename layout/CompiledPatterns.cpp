@@ -1,13 +1,11 @@
 #include "layout/CompiledPatterns.h"
 
 #include <hyphen.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -15,6 +13,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/LittleEndian.h"
+#include "platform/WholeFile.h"
 
 namespace tovin {
 
@@ -259,40 +258,6 @@ class Reader {
   std::uint32_t sum_;
 };
 
-std::optional<std::vector<std::uint8_t>> ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-  return bytes;
-}
-
-// Written beside its place and moved there whole, so that a reader never meets half a copy;
-// a folder that cannot take it leaves the dictionary uncompiled.
-void Store(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::filesystem::path partial = path;
-  std::string suffix = ".";
-  suffix += std::to_string(::getpid());
-  suffix += ".partial";
-  partial += suffix;
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(partial, error);
-      return;
-    }
-  }
-  std::filesystem::rename(partial, path, error);
-  if (error) std::filesystem::remove(partial, error);
-}
-
 }  // namespace
 
 std::filesystem::path CompiledPatternsPath(const std::filesystem::path& file,
@@ -304,10 +269,15 @@ HyphenDict* LoadPatterns(const std::filesystem::path& file, const std::filesyste
   const std::optional<Source> source = SourceOf(file);
   if (!source) return nullptr;
   const std::filesystem::path compiled = CompiledPatternsPath(file, cacheFolder);
-  if (std::optional<std::vector<std::uint8_t>> bytes = ReadWhole(compiled))
+  if (std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(compiled))
     if (HyphenDict* dict = Reader(*bytes).Read(*source)) return dict;
   HyphenDict* dict = hnj_hyphen_load(file.c_str());
-  if (dict) Store(compiled, Compile(dict, *source));
+  if (dict) {
+    // A folder that cannot take the copy leaves the dictionary uncompiled.
+    std::error_code error;
+    std::filesystem::create_directories(compiled.parent_path(), error);
+    WriteWholeFile(compiled, Compile(dict, *source));
+  }
   return dict;
 }
 

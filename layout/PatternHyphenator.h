@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Paragraph.h"
-#include "platform/CacheFolder.h"
+#include "platform/UserFolders.h"
 
 struct _HyphenDict;
 struct UConverter;

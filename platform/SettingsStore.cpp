@@ -12,6 +12,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/LittleEndian.h"
+#include "platform/UserFolders.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -260,14 +261,7 @@ SettingsStore::~SettingsStore() {
 std::filesystem::path SettingsStore::DefaultLocation() {
   if (const char* dir = std::getenv("TOVIN_CONFIG_DIR"); dir && *dir)
     return std::filesystem::path(dir) / "registry.sqlite3";
-  std::filesystem::path base;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-    base = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
-  }
-  return base / "Tovin" / "registry.sqlite3";
+  return XdgBaseFolder("XDG_CONFIG_HOME", ".config") / "Tovin" / "registry.sqlite3";
 }
 
 namespace {

@@ -1,39 +1,14 @@
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "dict/DicSources.h"
 #include "dict/DicWriter.h"
 #include "dict/OpenDictionary.h"
 #include "platform/Utf.h"
+#include "platform/WholeFile.h"
 #include "tools/BookFile.h"
 #include "tools/ToolCommand.h"
 
 namespace tovin::tool {
-
-namespace {
-
-// Writes the bytes beside the target first, so that a failed run leaves no partial dictionary.
-bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".part-" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary);
-  return !error;
-}
-
-}  // namespace
 
 int RunMakedic(const Arguments& args) {
   std::vector<std::string> files;
@@ -62,7 +37,7 @@ int RunMakedic(const Arguments& args) {
     std::fprintf(stderr, "tovin: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteWhole(files[1], bytes)) {
+  if (!WriteWholeFile(files[1], bytes)) {
     std::fprintf(stderr, "tovin: %s: cannot be written\n", files[1].c_str());
     return 1;
   }

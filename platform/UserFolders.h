@@ -10,4 +10,8 @@ namespace tovin {
 // The folder may not exist yet.
 std::filesystem::path CacheFolder();
 
+// The base folder the XDG variable names, else ~/homeRelative ("/tmp" standing in for a
+// missing home).
+std::filesystem::path XdgBaseFolder(const char* variable, const char* homeRelative);
+
 }  // namespace tovin
