@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "formats/ArchiveMember.h"
+#include "formats/archive/ArchiveMember.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 

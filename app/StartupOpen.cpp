@@ -1,7 +1,7 @@
 #include "app/StartupOpen.h"
 
-#include "formats/ArchiveMember.h"
-#include "formats/StyleTable.h"
+#include "formats/archive/ArchiveMember.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Format.h"
 
 namespace tovin {

@@ -1,6 +1,6 @@
 #include "app/ZipBrowsing.h"
 
-#include "formats/ZipArchive.h"
+#include "formats/archive/ZipArchive.h"
 
 namespace tovin {
 

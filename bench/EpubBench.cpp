@@ -14,7 +14,7 @@
 #include "ResidentMemory.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/ZipBuilder.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookState.h"

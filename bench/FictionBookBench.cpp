@@ -14,8 +14,8 @@
 #include "bench/ResidentMemory.h"
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
-#include "formats/FictionBookFile.h"
-#include "formats/StyleTable.h"
+#include "formats/fictionbook/FictionBookFile.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/TextFile.h"
 #include "fakes/PackedBookWriter.h"
-#include "formats/PalmDocCompression.h"
+#include "formats/palm/PalmDocCompression.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 

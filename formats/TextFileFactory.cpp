@@ -3,9 +3,9 @@
 #include "core/BufferedFile.h"
 #include "core/FormatChoice.h"
 #include "core/PictureFile.h"
-#include "formats/EpubFile.h"
-#include "formats/FictionBookFile.h"
-#include "formats/PlainTextFile.h"
+#include "formats/epub/EpubFile.h"
+#include "formats/fictionbook/FictionBookFile.h"
+#include "formats/plaintext/PlainTextFile.h"
 
 namespace tovin {
 

@@ -5,7 +5,7 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "fuzz/FuzzSupport.h"
-#include "formats/FictionBookFile.h"
+#include "formats/fictionbook/FictionBookFile.h"
 
 namespace {
 

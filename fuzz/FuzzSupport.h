@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/FileSource.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
 
 namespace tovin::fuzz {

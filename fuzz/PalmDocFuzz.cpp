@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "formats/PalmDocCompression.h"
-#include "formats/PalmDocFile.h"
+#include "formats/palm/PalmDocCompression.h"
+#include "formats/palm/PalmDocFile.h"
 #include "fuzz/PackedBookFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

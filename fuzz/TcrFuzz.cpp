@@ -1,4 +1,4 @@
-#include "formats/TcrFile.h"
+#include "formats/palm/TcrFile.h"
 #include "fuzz/PackedBookFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ZipArchive.h"
+#include "formats/archive/ZipArchive.h"
 #include "platform/ErrorReport.h"
 
 namespace {

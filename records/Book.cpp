@@ -6,8 +6,8 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
-#include "formats/ArchiveMember.h"
-#include "formats/PackedBook.h"
+#include "formats/archive/ArchiveMember.h"
+#include "formats/palm/PackedBook.h"
 #include "formats/TextFileFactory.h"
 #include "records/BookState.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/BookSource.h"
 #include "layout/DecodeImage.h"
-#include "formats/ArchiveMember.h"
-#include "formats/PackedBook.h"
+#include "formats/archive/ArchiveMember.h"
+#include "formats/palm/PackedBook.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"

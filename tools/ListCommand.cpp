@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "formats/ZipArchive.h"
+#include "formats/archive/ZipArchive.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "tools/TextEscape.h"

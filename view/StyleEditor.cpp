@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Document.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Format.h"
 
 namespace tovin {

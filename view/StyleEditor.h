@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ElementStyle.h"
+#include "formats/markup/ElementStyle.h"
 
 namespace tovin {
 

@@ -8,7 +8,7 @@
 #include "fakes/TempDir.h"
 #include "layout/HyphenationLanguage.h"
 #include "layout/Hyphenation.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 

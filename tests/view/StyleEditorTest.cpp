@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Profile.h"
 
 namespace tovin {

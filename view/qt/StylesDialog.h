@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "formats/ElementStyle.h"
+#include "formats/markup/ElementStyle.h"
 
 class QComboBox;
 class QSpinBox;

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 
 #include "fakes/TempDir.h"
-#include "formats/StyleTable.h"
+#include "formats/markup/StyleTable.h"
 
 namespace tovin {
 namespace {

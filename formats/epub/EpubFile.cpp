@@ -1,0 +1,144 @@
+#include "formats/epub/EpubFile.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/HeadingSink.h"
+#include "core/ImageDecoder.h"
+#include "formats/epub/EpubBuilder.h"
+#include "formats/epub/EpubPackage.h"
+#include "formats/epub/SpineSource.h"
+#include "platform/ErrorReport.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+namespace {
+
+class MemberBytes final : public ImageBytes {
+ public:
+  explicit MemberBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int Read(std::uint8_t* out, int n) override {
+    std::size_t count = std::min(bytes_.size() - used_, static_cast<std::size_t>(std::max(n, 0)));
+    if (count > 0) std::memcpy(out, bytes_.data() + used_, count);
+    used_ += count;
+    return static_cast<int>(count);
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t used_ = 0;
+};
+
+std::u16string PictureType(std::string_view path, const std::string* mediaType) {
+  if (mediaType) return FromUtf8(*mediaType);
+  std::string lower(path);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.ends_with(".png")) return u"image/png";
+  return u"image/jpeg";
+}
+
+}  // namespace
+
+EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+
+EpubFile::~EpubFile() = default;
+
+bool EpubFile::IsEpub(BufferedFile& file) {
+  std::uint8_t head[4] = {};
+  file.Seek(0);
+  if (file.Read(head, 4) != 4 || std::memcmp(head, "PK\x03\x04", 4) != 0) return false;
+  EpubArchive archive(file);
+  return archive.Scan() && IsEpubArchive(archive);
+}
+
+bool EpubFile::Parse() {
+  EpubArchive archive(File());
+  EpubPackage package;
+  EpubProblem problem = archive.Scan() ? ReadEpubPackage(archive, package) : EpubProblem::NoContainer;
+  switch (problem) {
+    case EpubProblem::None: break;
+    case EpubProblem::NoContainer:
+      ReportError(u"Not an EPUB book: META-INF/container.xml names no package document");
+      return false;
+    case EpubProblem::NoPackage:
+      ReportError(u"Not an EPUB book: the package document is missing or has no spine");
+      return false;
+    case EpubProblem::Encrypted:
+      ReportError(u"This book is encrypted and cannot be opened");
+      return false;
+  }
+  mediaTypes_ = std::move(package.mediaTypes);
+  auto spine = std::make_unique<SpineSource>(File(), package.spine, File().Source().BlockSizeOf());
+  SpineSource& items = *spine;
+  spineFile_ = std::make_unique<BufferedFile>(std::move(spine));
+
+  EpubBuilder builder(tables_, items, Progress(), archive);
+  if (!package.title.empty()) builder.AppendStyled("h1", package.title);
+  if (!package.author.empty()) builder.AppendStyled("p", package.author);
+  int tocFirst = tables_.paragraphs.Count();
+  for (const EpubTocEntry& entry : package.toc) builder.AppendStyled("p", entry.label);
+  builder.Paragraphs().AppendEmpty();
+
+  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u""});
+  builder.Paragraphs().StartBody();
+  builder.SetCover(FromUtf8(package.cover));
+  builder.Run(EpubBuilder::Pass::Main);
+  tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
+  builder.Paragraphs().AppendEmpty();
+  if (builder.FoundNotes()) {
+    tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u"notes"});
+    builder.Paragraphs().StartBody();
+    builder.Run(EpubBuilder::Pass::Notes);
+    tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
+    builder.Paragraphs().AppendEmpty();
+  }
+  int description = static_cast<int>(tables_.bodies.size());
+  tables_.bodies.push_back({0, tables_.bodies[0].first - 1, u"#Description"});
+
+  HeadingSink* headings = Headings();
+  if (!headings) return true;
+  // The book's own contents, their titles in the description; without them, the headings.
+  bool listed = false;
+  for (std::size_t k = 0; k < package.toc.size(); ++k) {
+    FilePos at;
+    if (!FindAnchor(FromUtf8(package.toc[k].target), at)) continue;
+    headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
+    listed = true;
+  }
+  if (listed) return true;
+  int first = tables_.bodies[0].first;
+  for (const EpubHeading& heading : builder.Headings()) {
+    if (heading.first < first || heading.first >= first + tables_.bodies[0].count) continue;
+    headings->AddHeading(heading.level, heading.first - first, heading.count, 0,
+                         FilePos{heading.first - first, 0, 0});
+  }
+  return true;
+}
+
+bool EpubFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
+                        int maxHeight, int rotation, ImageResult& out) {
+  const ImageDecoder* decoder = Images();
+  if (!decoder) return false;
+  const DecodedImage* picture =
+      pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
+        if (!pictureArchive_) {
+          pictureArchive_ = std::make_unique<EpubArchive>(File());
+          pictureArchive_->Scan();
+        }
+        std::string path = ToUtf8(name);
+        std::vector<std::uint8_t> bytes;
+        if (!pictureArchive_->Read(path, kMaxPicture, bytes)) return DecodedImage{};
+        auto type = mediaTypes_.find(path);
+        MemberBytes stream(std::move(bytes));
+        return decoder->Decode(PictureType(path, type == mediaTypes_.end() ? nullptr : &type->second),
+                               stream, &surface, width, height, turn);
+      });
+  if (!picture) return false;
+  out = {picture->bitmap.get(), picture->width, picture->height};
+  return true;
+}
+
+void EpubFile::ReleaseImages() { pictures_.Clear(); }
+
+}  // namespace tovin

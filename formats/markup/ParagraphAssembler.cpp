@@ -1,0 +1,186 @@
+#include "formats/markup/ParagraphAssembler.h"
+
+#include <algorithm>
+
+#include "core/Attr.h"
+#include "core/Paragraph.h"
+
+namespace tovin {
+
+namespace {
+
+std::uint32_t PackIndents(const FormattingState& state) {
+  auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 500)); };
+  return clamp(state.firstIndent) << 20 | clamp(state.leftIndent) << 10 | clamp(state.rightIndent);
+}
+
+}  // namespace
+
+ParagraphAssembler::Mark ParagraphAssembler::Here() const {
+  return {tables_.paragraphs.Count(), tables_.runs.Count(),   tables_.links.Count(),
+          tables_.pooled.Count(),     tables_.pictureNames.Count(), charsBefore_};
+}
+
+void ParagraphAssembler::Rewind(const Mark& mark) {
+  tables_.paragraphs.Truncate(mark.paragraphs);
+  tables_.runs.Truncate(mark.runs);
+  tables_.links.Truncate(mark.links);
+  tables_.pooled.Truncate(mark.pooled);
+  tables_.pictureNames.Truncate(mark.pictures);
+  charsBefore_ = mark.charsBefore;
+}
+
+void ParagraphAssembler::Open() {
+  pendingSpace_ = false;
+  endedWithSpace_ = false;
+  // The links of a paragraph left open by this one belong to no paragraph.
+  if (openDepth_ > 0) DropLinks();
+  ++openDepth_;
+  firstRun_ = tables_.runs.Count();
+  firstLink_ = tables_.links.Count();
+  runs_ = 0;
+  chars_ = 0;
+  pendingAttr_ = format_.attr;
+}
+
+void ParagraphAssembler::Close() {
+  if (openDepth_ <= 0) return;
+  int lastRun = tables_.runs.Count() - 1;
+  TextRun* last = runs_ > 0 && lastRun >= firstRun_ ? &tables_.runs[lastRun] : nullptr;
+  if (last && (last->bits & TextRun::kSpaceAfter)) {
+    last->bits &= ~TextRun::kSpaceAfter;
+    --chars_;
+  }
+  int links = tables_.links.Count() - firstLink_;
+  std::uint32_t look = 0;
+  if (runs_ == 0 || chars_ <= 0) {
+    DropLinks();
+    AppendEmpty();
+  } else if (last && runs_ == 1 && lastRun == firstRun_ && links == 0 && last->InFile() &&
+             (last->bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
+             last->length <= ParagraphEntry::kMaxFileBytes &&
+             FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
+    // One stretch of the file's text: the entry holds it, and the run goes.
+    tables_.paragraphs.Append(
+        {charsBefore_, last->where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
+    tables_.runs.PopBack();
+    charsBefore_ += chars_;
+  } else {
+    for (int k = firstLink_; k < tables_.links.Count(); ++k) tables_.links[k].paragraph = tables_.paragraphs.Count();
+    firstLink_ = tables_.links.Count();
+    // A book of more looks than an entry can name shows the rest in the plain one, look 0.
+    FindLook(0, look);
+    tables_.paragraphs.Append({charsBefore_, static_cast<std::uint32_t>(firstRun_),
+                               ParagraphEntry::Bits(look, ParagraphEntry::Runs,
+                                                    static_cast<std::uint32_t>(runs_))});
+    charsBefore_ += chars_;
+  }
+  --openDepth_;
+}
+
+void ParagraphAssembler::DropLinks() {
+  while (tables_.links.Count() > firstLink_) tables_.links.PopBack();
+}
+
+bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
+  std::uint32_t indents = PackIndents(format_);
+  std::uint64_t key = indents | static_cast<std::uint64_t>(format_.flags) << 30 |
+                      static_cast<std::uint64_t>(fields.runBits) << 38;
+  auto found = lookIndex_.find(key);
+  if (found == lookIndex_.end()) {
+    if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
+    found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
+    tables_.looks.push_back({indents, fields.runBits, format_.flags});
+  }
+  lastLookFields_ = fields;
+  lastLook_ = found->second;
+  look = lastLook_;
+  return true;
+}
+
+void ParagraphAssembler::Split() {
+  // An open link keeps the part it covers here and goes on from the new paragraph's start.
+  if (linkTarget_ && chars_ > linkStart_) AppendLink();
+  Close();
+  Open();
+  linkStart_ = 0;
+}
+
+void ParagraphAssembler::AppendEmpty() {
+  tables_.paragraphs.Append({charsBefore_, 0, ParagraphEntry::Bits(0, ParagraphEntry::Empty, 0)});
+}
+
+void ParagraphAssembler::AppendPicture(std::u16string_view name) {
+  auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
+  tables_.pictureNames.Append(tables_.pool.Add(name));
+  std::uint32_t look = 0;
+  FindLook(0, look);
+  tables_.paragraphs.Append({charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
+  charsBefore_ += kPictureParagraphLength;
+}
+
+// A pending space with other attributes than the run that follows becomes a run of its own, so
+// it keeps the attributes of where it stood. One space between words at most: a space already
+// written makes it redundant.
+bool ParagraphAssembler::SettlePendingSpace() {
+  pendingSpace_ = false;
+  if (endedWithSpace_) return false;
+  if (pendingAttr_ == format_.attr) return true;
+  AppendRun({u' ', 1, static_cast<std::uint32_t>(pendingAttr_) | TextRun::kInline}, 1, true);
+  return false;
+}
+
+void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {
+  if (text.empty()) return;
+  AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
+}
+
+void ParagraphAssembler::AppendPictureRun(std::u16string_view name) {
+  MakeRoom(2);
+  auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
+  tables_.pictureNames.Append(tables_.pool.Add(name));
+  bool spaceBefore = SettleSpace();
+  TextRun run{index, 1, format_.attr | kAttrImage | TextRun::kPicture};
+  if (spaceBefore) run.bits |= TextRun::kSpaceBefore;
+  AppendRun(run, 1 + spaceBefore, false);
+}
+
+// Up to two units go into the run itself, longer text into the pool.
+TextRun ParagraphAssembler::StoredText(std::u16string_view text, std::uint32_t bits) {
+  auto length = static_cast<std::uint32_t>(text.size());
+  if (text.size() <= 2) {
+    std::uint32_t units = text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
+    return {units, length, bits | TextRun::kInline};
+  }
+  return {PoolIndex(text), length, bits | TextRun::kPooled};
+}
+
+void ParagraphAssembler::StartLink(const char16_t* target) {
+  if (openDepth_ > 0 && tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) {
+    Close();
+    Open();
+  }
+  linkTarget_ = target;
+  // White space just before the link is not part of it, whether or not the text before it
+  // arrived with that space (a parser's buffer may end between them).
+  linkStart_ = chars_ + (pendingSpace_ && !endedWithSpace_ ? 1 : 0);
+}
+
+void ParagraphAssembler::EndLink() {
+  if (linkTarget_) AppendLink();
+  linkTarget_ = nullptr;
+}
+
+void ParagraphAssembler::AppendLink() {
+  if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
+  // A space the link was to start after may have been dropped with the paragraph's end.
+  const int start = std::min(linkStart_, chars_);
+  tables_.links.Append({-1, start, chars_ - start, linkTarget_});
+}
+
+std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {
+  tables_.pooled.Append(tables_.pool.Add(text));
+  return static_cast<std::uint32_t>(tables_.pooled.Count() - 1);
+}
+
+}  // namespace tovin

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "formats/markup/ElementStyle.h"
+#include "formats/markup/MarkupTables.h"
+
+namespace tovin {
+
+// Builds the paragraph entries of a FictionBook file from its runs: one open paragraph at a time
+// (nested ones count depth), the spaces between runs, links, and the characters of each body. A
+// paragraph holds at most 1023 runs and 1023 links; a longer one goes on in a new paragraph, so
+// no text is lost.
+class ParagraphAssembler {
+ public:
+  // Entries take their indents and flags from format as it is when they are made.
+  ParagraphAssembler(MarkupTables& tables, const FormattingState& format)
+      : tables_(tables), format_(format), lookIndex_{{0, 0}} {}
+
+  // How far the tables reach between two paragraphs, to go back to.
+  struct Mark {
+    int paragraphs, runs, links, pooled, pictures, charsBefore;
+  };
+  Mark Here() const;
+  // Drops every paragraph, run, link and picture name made since mark, with no paragraph open.
+  void Rewind(const Mark& mark);
+
+  bool IsOpen() const { return openDepth_ > 0; }
+  int Runs() const { return runs_; }
+  void Open();
+  void Close();
+  // Closes and reopens the paragraph when moreRuns would not fit in it.
+  void MakeRoom(int moreRuns) {
+    if (openDepth_ > 0 && runs_ + moreRuns > ParagraphEntry::kMaxCount) Split();
+  }
+
+  // A new body counts its characters from 0.
+  void StartBody() { charsBefore_ = 0; }
+  void AppendEmpty();
+  // A paragraph that shows one picture; it counts 32 characters.
+  void AppendPicture(std::u16string_view name);
+
+  // White space stood here: the next run gets a space before it.
+  void MarkSpace() {
+    if (openDepth_ <= 0 || runs_ == 0) return;
+    pendingSpace_ = true;
+    pendingAttr_ = format_.attr;
+  }
+  // Settles a pending space before a run with the current attributes: true when the run takes it
+  // as its preceding space.
+  bool SettleSpace() { return pendingSpace_ && SettlePendingSpace(); }
+  bool EndedWithSpace() const { return endedWithSpace_; }
+  // Every piece of text passes here: kept inline.
+  void AppendRun(const TextRun& run, int characters, bool endsWithSpace) {
+    MakeRoom(1);
+    tables_.runs.Append(run);
+    ++runs_;
+    chars_ += characters;
+    pendingSpace_ = false;
+    endedWithSpace_ = endsWithSpace;
+  }
+  // Text with the given attributes, held in the run or pooled.
+  void AppendText(std::u16string_view text, std::uint16_t attr);
+  void AppendPictureRun(std::u16string_view name);
+  // The run of non-empty text with the given bits, held in the run or pooled.
+  TextRun StoredText(std::u16string_view text, std::uint32_t bits);
+  // A pooled copy of the text, by its index in `pooled`.
+  std::uint32_t PoolIndex(std::u16string_view text);
+
+  // The link of an element covers the characters made until EndLink; no target, no link.
+  void StartLink(const char16_t* target);
+  void EndLink();
+
+ private:
+  void Split();
+  bool SettlePendingSpace();
+  void AppendLink();
+  // Forgets the links made since the paragraph opened.
+  void DropLinks();
+  // The format a look is made of: the paragraph's indents and flags, the bits of its run.
+  struct LookFields {
+    int firstIndent;
+    int leftIndent;
+    int rightIndent;
+    std::uint32_t flags;
+    std::uint32_t runBits;
+    bool operator==(const LookFields&) const = default;
+  };
+  // The index in `looks` of the current format with the given run bits, added when new; false
+  // when it is new and `looks` is full. Paragraphs come in runs of one look: the last one is
+  // compared first, field by field.
+  bool FindLook(std::uint32_t runBits, std::uint32_t& look) {
+    LookFields fields{format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags, runBits};
+    if (fields == lastLookFields_) {
+      look = lastLook_;
+      return true;
+    }
+    return AddLook(fields, look);
+  }
+  bool AddLook(const LookFields& fields, std::uint32_t& look);
+
+  MarkupTables& tables_;
+  const FormattingState& format_;
+  int openDepth_ = 0;
+  int charsBefore_ = 0;
+  int chars_ = 0;
+  int runs_ = 0;
+  int firstRun_ = 0;
+  int firstLink_ = 0;
+  bool pendingSpace_ = false;
+  std::uint16_t pendingAttr_ = 0;
+  bool endedWithSpace_ = false;
+  int linkStart_ = 0;
+  const char16_t* linkTarget_ = nullptr;
+  // Looks by their packed fields, and the last one found.
+  std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
+  LookFields lastLookFields_{0, 0, 0, 0, 0};
+  std::uint32_t lastLook_ = 0;
+};
+
+}  // namespace tovin

@@ -1,0 +1,234 @@
+#include "formats/markup/StyledTextFile.h"
+
+#include <algorithm>
+
+#include "core/BufferedFile.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr char16_t kSoftHyphen = 0x00AD;
+
+bool IsGap(char16_t c) { return c <= 0x20 || c == kSoftHyphen; }
+
+}  // namespace
+
+StyledTextFile::StyledTextFile(const TextFileSetup& setup) : TextFile(setup), tables_(Heap()) {}
+
+StyledTextFile::~StyledTextFile() = default;
+
+BufferedFile& StyledTextFile::TextBytes() { return File(); }
+
+const BodyRange* StyledTextFile::Body(int body) const {
+  if (body < 0 || body >= static_cast<int>(tables_.bodies.size())) return nullptr;
+  return &tables_.bodies[static_cast<std::size_t>(body)];
+}
+
+int StyledTextFile::Before(int entry) const {
+  int count = tables_.paragraphs.Count();
+  if (count == 0 || entry < 0) return 0;
+  return tables_.paragraphs[std::min(entry, count - 1)].before;
+}
+
+int StyledTextFile::Length(int entry) const {
+  if (entry < 0 || entry + 1 >= tables_.paragraphs.Count()) return 0;
+  return std::max(0, Before(entry + 1) - Before(entry));
+}
+
+int StyledTextFile::ParagraphCount(int body) {
+  const BodyRange* range = Body(body);
+  return range ? range->count : 0;
+}
+
+int StyledTextFile::ParagraphLength(int body, int para) {
+  const BodyRange* range = Body(body);
+  if (!range || para < 0 || para >= range->count) return 0;
+  return Length(range->first + para);
+}
+
+int StyledTextFile::ParagraphStart(int body, int para) {
+  const BodyRange* range = Body(body);
+  if (!range) return 0;
+  return Before(range->first + std::clamp(para, 0, range->count));
+}
+
+int StyledTextFile::EndPosition(int body) {
+  const BodyRange* range = Body(body);
+  return range ? ParagraphStart(body, range->count) : 0;
+}
+
+int StyledTextFile::ParagraphAt(int body, int position) {
+  const BodyRange* range = Body(body);
+  if (!range) return 0;
+  int end = EndPosition(body);
+  if (position < 0 || position > end) return 0;
+  if (position == end) return range->count;
+  int low = 0;
+  int high = range->count;  // the answer is the last paragraph starting at or before position
+  while (high - low > 1) {
+    int middle = low + (high - low) / 2;
+    if (Before(range->first + middle) <= position) low = middle;
+    else high = middle;
+  }
+  return low;
+}
+
+bool StyledTextFile::ReadRun(const TextRun& run, std::u16string& text) {
+  text.clear();
+  if (run.bits & TextRun::kInline) {
+    text += static_cast<char16_t>(run.where);
+    if (run.length > 1) text += static_cast<char16_t>(run.where >> 16);
+    return true;
+  }
+  if (run.bits & TextRun::kPooled) {
+    if (run.where >= static_cast<std::uint32_t>(tables_.pooled.Count())) return false;
+    text.assign(tables_.pooled[static_cast<int>(run.where)], run.length);
+    return true;
+  }
+  if (run.bits & TextRun::kPicture) return false;
+  bytes_.resize(run.length);
+  TextBytes().Seek(run.where);
+  if (TextBytes().Read(bytes_.data(), static_cast<int>(run.length)) != static_cast<int>(run.length))
+    return false;
+  return decoder_.Decode(bytes_, (run.bits & TextRun::kRaw) != 0, text);
+}
+
+// Text kept in the file: white space collapsed, soft hyphens dropped, the character after one
+// marked as a place where a line may break with a hyphen.
+void StyledTextFile::AppendFileRun(const TextRun& run, int limit, std::u16string& text,
+                                    std::vector<Attr>& attrs) {
+  if (!ReadRun(run, units_)) return;
+  Attr attr = run.Attr();
+  bool inWord = false;
+  bool gap = false;
+  bool hyphen = false;
+  for (char16_t c : units_) {
+    if (static_cast<int>(text.size()) >= limit) return;
+    if (c == kSoftHyphen) {
+      hyphen = inWord;
+      continue;
+    }
+    if (IsGap(c)) {
+      gap = gap || inWord;
+      inWord = false;
+      hyphen = false;
+      continue;
+    }
+    if (gap) {
+      text += u' ';
+      attrs.push_back(attr);
+      gap = false;
+      if (static_cast<int>(text.size()) >= limit) return;
+    }
+    text += c;
+    attrs.push_back(hyphen ? static_cast<Attr>(attr | kAttrHyphenBefore) : attr);
+    hyphen = false;
+    inWord = true;
+  }
+}
+
+Paragraph StyledTextFile::GetParagraph(int body, int para) {
+  const BodyRange* range = Body(body);
+  if (!range || para < 0 || para >= range->count) return {};
+  int index = range->first + para;
+  if (index >= tables_.paragraphs.Count()) return {};
+  const ParagraphEntry& entry = tables_.paragraphs[index];
+  const ParagraphLook& look = tables_.looks[static_cast<std::size_t>(entry.Look())];
+  auto setLayout = [&look](Paragraph& paragraph) {
+    paragraph.firstIndent = static_cast<int>((look.indents >> 20) & 1023);
+    paragraph.leftIndent = static_cast<int>((look.indents >> 10) & 1023);
+    paragraph.rightIndent = static_cast<int>(look.indents & 1023);
+  };
+  if (entry.What() == ParagraphEntry::Picture) {
+    if (entry.where >= static_cast<std::uint32_t>(tables_.pictureNames.Count())) return {};
+    Paragraph picture = Paragraph::Picture(tables_.pictureNames[static_cast<int>(entry.where)]);
+    setLayout(picture);
+    picture.flags = look.flags | kParaPicture;
+    return picture;
+  }
+  int length = Length(index);
+  if (length == 0 || entry.What() == ParagraphEntry::Empty) return {};
+
+  std::u16string text;
+  std::vector<Attr> attrs;
+  text.reserve(static_cast<std::size_t>(length));
+  attrs.reserve(static_cast<std::size_t>(length));
+  auto put = [&](char16_t c, Attr attr) {
+    if (static_cast<int>(text.size()) >= length) return;
+    text += c;
+    attrs.push_back(attr);
+  };
+  // Its links are the run of records naming it.
+  int firstLink = 0;
+  for (int high = tables_.links.Count(); firstLink < high;) {
+    int middle = firstLink + (high - firstLink) / 2;
+    if (tables_.links[middle].paragraph < index) firstLink = middle + 1;
+    else high = middle;
+  }
+  int links = 0;
+  while (firstLink + links < tables_.links.Count() && tables_.links[firstLink + links].paragraph == index)
+    ++links;
+  std::vector<std::u16string> pictures;
+  auto append = [&](const TextRun& run) {
+    Attr attr = run.Attr();
+    // The spaces around an inline picture are text: only the picture's own character names it.
+    const Attr spaceAttr = static_cast<Attr>(attr & ~kAttrImage);
+    if (run.bits & TextRun::kSpaceBefore) put(u' ', spaceAttr);
+    if (run.bits & TextRun::kPicture) {
+      put(static_cast<char16_t>(links + static_cast<int>(pictures.size())), attr);
+      bool known = run.where < static_cast<std::uint32_t>(tables_.pictureNames.Count());
+      pictures.emplace_back(known ? tables_.pictureNames[static_cast<int>(run.where)] : u"");
+    } else if (run.InFile()) {
+      AppendFileRun(run, length, text, attrs);
+    } else if (ReadRun(run, units_)) {
+      for (char16_t c : units_) put(c, attr);
+    }
+    if (run.bits & TextRun::kSpaceAfter) put(u' ', spaceAttr);
+  };
+  if (entry.What() == ParagraphEntry::FileText) {
+    append(TextRun{entry.where, entry.Count(), look.runBits});
+  } else {
+    int first = static_cast<int>(entry.where);
+    int last = std::min(first + static_cast<int>(entry.Count()), tables_.runs.Count());
+    for (int r = first; r < last; ++r) append(tables_.runs[r]);
+  }
+  text.resize(static_cast<std::size_t>(length), u' ');
+  attrs.resize(static_cast<std::size_t>(length), 0);
+
+  Paragraph paragraph(std::move(text), std::move(attrs));
+  for (int k = firstLink; k < firstLink + links; ++k) {
+    const LinkRecord& link = tables_.links[k];
+    int start = std::clamp(link.start, 0, length);
+    paragraph.AddItem({start, std::clamp(link.length, 0, length - start), link.target});
+  }
+  for (std::u16string& name : pictures) paragraph.AddItem({0, 0, std::move(name)});
+  setLayout(paragraph);
+  paragraph.flags = look.flags;
+  return paragraph;
+}
+
+int StyledTextFile::BodyCount() { return static_cast<int>(tables_.bodies.size()); }
+
+std::u16string StyledTextFile::BodyName(int body) {
+  const BodyRange* range = Body(body);
+  if (!range) return {};
+  if (body == 0 && range->name.empty()) return u"Main";
+  return range->name;
+}
+
+bool StyledTextFile::FindAnchor(std::u16string_view name, FilePos& out) {
+  auto found = tables_.anchors.find(std::u16string(name));
+  if (found == tables_.anchors.end()) return false;
+  int index = found->second;
+  for (std::size_t b = 0; b < tables_.bodies.size(); ++b) {
+    const BodyRange& range = tables_.bodies[b];
+    if (index >= range.first && index < range.first + range.count) {
+      out = FilePos{index - range.first, 0, static_cast<int>(b)};
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace tovin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/TextFile.h"
+#include "formats/markup/MarkupTables.h"
+#include "formats/markup/XmlTextDecoder.h"
+
+namespace tovin {
+
+// The reading side shared by the XML book readers: bodies of styled paragraphs made of runs,
+// links and pictures, as a builder left them in the tables. Long runs of text are kept as byte
+// ranges of TextBytes() and decoded again when their paragraph is asked for.
+class StyledTextFile : public TextFile {
+ public:
+  explicit StyledTextFile(const TextFileSetup& setup);
+  ~StyledTextFile() override;
+
+  Paragraph GetParagraph(int body, int para) override;
+  int ParagraphCount(int body) override;
+  int ParagraphLength(int body, int para) override;
+  int ParagraphStart(int body, int para) override;
+  int EndPosition(int body) override;
+  int ParagraphAt(int body, int position) override;
+  int BodyCount() override;
+  std::u16string BodyName(int body) override;
+  bool FindAnchor(std::u16string_view name, FilePos& out) override;
+
+ protected:
+  // Where the byte ranges of text runs lie: the book's file unless a reader says otherwise.
+  virtual BufferedFile& TextBytes();
+  // The text of a pooled, inline or file run as it was delivered; false when it is unreadable.
+  bool ReadRun(const TextRun& run, std::u16string& text);
+
+  MarkupTables tables_;
+  XmlTextDecoder decoder_;
+
+ private:
+  const BodyRange* Body(int body) const;
+  int Before(int entry) const;
+  int Length(int entry) const;
+  void AppendFileRun(const TextRun& run, int limit, std::u16string& text, std::vector<Attr>& attrs);
+
+  std::vector<std::uint8_t> bytes_;
+  std::u16string units_;
+};
+
+}  // namespace tovin

@@ -1,0 +1,98 @@
+#include "formats/palm/PackedSource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Utf.h"
+
+namespace tovin {
+
+std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset, std::size_t n) {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(source.BlockSizeOf()));
+  source.Seek(offset);
+  while (bytes.size() < n) {
+    int got = source.ReadBlock(block.data());
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), block.begin(),
+                 block.begin() + std::min<std::ptrdiff_t>(got, static_cast<std::ptrdiff_t>(n - bytes.size())));
+  }
+  return bytes;
+}
+
+PackedSource::PackedSource(std::u16string path, int blockSize)
+    : FileSource(std::move(path), blockSize) {}
+
+bool PackedSource::AddPiece(std::uint32_t textLength, std::uint32_t fileOffset,
+                            std::uint32_t storedLength) {
+  if (textLength > kMaxSourceSize - total_) return false;
+  pieces_.push_back({total_, textLength, fileOffset, storedLength});
+  total_ += textLength;
+  return true;
+}
+
+void PackedSource::Clear() {
+  pieces_.clear();
+  total_ = 0;
+  position_ = 0;
+  cached_ = SIZE_MAX;
+  cachedText_.clear();
+}
+
+std::vector<std::uint8_t> PackedSource::RawReadAt(std::uint64_t offset, std::size_t n) {
+  std::vector<std::uint8_t> bytes(n);
+  RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
+  if (Position() != offset) return {};
+  int got = RawRead(bytes.data(), static_cast<int>(std::min<std::size_t>(n, INT32_MAX)));
+  bytes.resize(static_cast<std::size_t>(got));
+  return bytes;
+}
+
+std::u16string PackedSource::Ratio(std::u16string_view prefix) {
+  double ratio = total_ > 0 ? static_cast<double>(RawSize()) / total_ : 0.0;
+  char number[32];
+  std::snprintf(number, sizeof number, "%.2f)", ratio);
+  return std::u16string(prefix) + FromUtf8(number);
+}
+
+void PackedSource::Seek(std::uint32_t offset) {
+  const auto block = static_cast<std::uint32_t>(BlockSizeOf());
+  position_ = offset >= total_ ? total_ : offset / block * block;
+}
+
+const std::vector<std::uint8_t>* PackedSource::PieceText(std::size_t i) {
+  if (cached_ == i) return &cachedText_;
+  cached_ = SIZE_MAX;
+  const Piece& piece = pieces_[i];
+  std::vector<std::uint8_t> stored = RawReadAt(piece.fileOffset, piece.storedLength);
+  if (stored.size() != piece.storedLength) return nullptr;
+  Unpack(stored, cachedText_);
+  if (cachedText_.size() != piece.textLength) return nullptr;
+  cached_ = i;
+  return &cachedText_;
+}
+
+int PackedSource::ReadBlock(std::uint8_t* buffer) {
+  if (position_ >= total_) return 0;
+  // The last piece starting at or before the position holds it (empty pieces are passed over).
+  auto after = std::upper_bound(pieces_.begin(), pieces_.end(), position_,
+                                [](std::uint32_t at, const Piece& p) { return at < p.textStart; });
+  std::size_t i = static_cast<std::size_t>(after - pieces_.begin()) - 1;
+  const std::size_t room = static_cast<std::size_t>(BlockSizeOf());
+  std::size_t filled = 0;
+  for (; filled < room && i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    if (piece.textLength == 0) continue;
+    const std::vector<std::uint8_t>* text = PieceText(i);
+    if (!text) return 0;
+    std::size_t from = position_ - piece.textStart;
+    std::size_t n = std::min(room - filled, text->size() - from);
+    std::memcpy(buffer + filled, text->data() + from, n);
+    filled += n;
+    position_ += static_cast<std::uint32_t>(n);
+  }
+  return static_cast<int>(filled);
+}
+
+}  // namespace tovin
