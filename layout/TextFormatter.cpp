@@ -573,7 +573,8 @@ void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int 
     line.x += extra / 2;
   } else if (paragraph.flags & kParaRight) {
     line.x += extra;
-  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(line.flags & LineLast)) {
+  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(paragraph.flags & kParaLeft) &&
+             !(line.flags & LineLast)) {
     const int chars = line.length;
     int spaces = 0;
     for (int k = 0; k < chars; ++k) spaces += line.text[k] == u' ';

@@ -80,21 +80,17 @@ bool EpubFile::Parse() {
   for (const EpubTocEntry& entry : package.toc) builder.AppendStyled("p", entry.label);
   builder.Paragraphs().AppendEmpty();
 
-  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u""});
-  builder.Paragraphs().StartBody();
+  builder.Paragraphs().OpenBody(u"");
   builder.SetCover(FromUtf8(package.cover));
   builder.Run(EpubBuilder::Pass::Main);
-  tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-  builder.Paragraphs().AppendEmpty();
+  builder.Paragraphs().CloseBody();
   if (builder.FoundNotes()) {
-    tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u"notes"});
-    builder.Paragraphs().StartBody();
+    builder.Paragraphs().OpenBody(u"notes");
     builder.Run(EpubBuilder::Pass::Notes);
-    tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-    builder.Paragraphs().AppendEmpty();
+    builder.Paragraphs().CloseBody();
   }
   int description = static_cast<int>(tables_.bodies.size());
-  tables_.bodies.push_back({0, tables_.bodies[0].first - 1, u"#Description"});
+  builder.Paragraphs().AddDescriptionBody();
 
   HeadingSink* headings = Headings();
   if (!headings) return true;

@@ -4,6 +4,7 @@
 
 #include "core/Attr.h"
 #include "core/Paragraph.h"
+#include "core/TextFile.h"
 
 namespace tovin {
 
@@ -104,6 +105,22 @@ void ParagraphAssembler::Split() {
   Close();
   Open();
   linkStart_ = 0;
+}
+
+void ParagraphAssembler::OpenBody(std::u16string name) {
+  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, std::move(name)});
+  charsBefore_ = 0;
+}
+
+void ParagraphAssembler::CloseBody() {
+  if (tables_.bodies.empty()) return;
+  tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
+  AppendEmpty();
+}
+
+void ParagraphAssembler::AddDescriptionBody() {
+  if (tables_.bodies.empty()) return;
+  tables_.bodies.push_back({0, tables_.bodies[0].first - 1, std::u16string(kDescriptionBody)});
 }
 
 void ParagraphAssembler::AppendEmpty() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,8 +37,14 @@ class ParagraphAssembler {
     if (openDepth_ > 0 && runs_ + moreRuns > ParagraphEntry::kMaxCount) Split();
   }
 
-  // A new body counts its characters from 0.
-  void StartBody() { charsBefore_ = 0; }
+  // A body named name begins with the next paragraph; it counts its characters from 0.
+  void OpenBody(std::u16string name);
+  // The last body opened ends after the paragraphs made so far, and an empty one follows it.
+  void CloseBody();
+  // The description: the paragraphs before the first body, as the last body.
+  void AddDescriptionBody();
+  // The next paragraph is where the anchor leads.
+  void AddAnchor(std::u16string name) { tables_.anchors[std::move(name)] = tables_.paragraphs.Count(); }
   void AppendEmpty();
   // A paragraph that shows one picture; it counts 32 characters.
   void AppendPicture(std::u16string_view name);
