@@ -97,8 +97,11 @@ bool EpubFile::Parse() {
   // The book's own contents, their titles in the description; without them, the headings.
   bool listed = false;
   for (std::size_t k = 0; k < package.toc.size(); ++k) {
+    // An entry whose fragment names nothing in its document leads to the document itself.
     FilePos at;
-    if (!FindAnchor(FromUtf8(package.toc[k].target), at)) continue;
+    const std::string& target = package.toc[k].target;
+    if (!FindAnchor(FromUtf8(target), at) && !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
+      continue;
     headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
     listed = true;
   }

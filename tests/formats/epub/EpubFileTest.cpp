@@ -476,7 +476,14 @@ TEST_F(EpubFileTest, BlocksReadAsBooksWriteThem) {
 }
 
 TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
-  std::vector<ZipMember> members = Package({{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}});
+  std::vector<ZipMember> members =
+      Package({{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}},
+              "<item id='nav' href='nav.xhtml' properties='nav' media-type='application/xhtml+xml'/>");
+  // Its contents name a fragment that is nowhere: the entry leads to the document.
+  members.push_back({"OPS/nav.xhtml",
+                     "<html xmlns='http://www.w3.org/1999/xhtml' xmlns:epub='http://www.idpf.org/2007/ops'>"
+                     "<body><nav epub:type='toc'><ol><li><a href='b.xhtml#lost'>Second</a></li></ol>"
+                     "</nav></body></html>"});
   // "Привет" in windows-1251 and KOI8-R, each document declaring its own code page.
   for (ZipMember& member : members) {
     if (member.name == "OPS/a.xhtml")
@@ -500,6 +507,8 @@ TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
   FilePos at;
   ASSERT_TRUE(book->FindAnchor(u"OPS/b.xhtml#old", at));
   EXPECT_EQ(book->GetParagraph(0, at.para).Text(), u"Привет");
+  ASSERT_EQ(state.EntryCount(), 1);
+  EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"x");
 }
 
 }  // namespace
