@@ -17,6 +17,7 @@ struct ParagraphItem {
   int start = 0;
   int length = 0;
   std::u16string target;
+  bool note = false;  // a link that says it leads to a note, wherever the note stands
 
   friend bool operator==(const ParagraphItem&, const ParagraphItem&) = default;
 };

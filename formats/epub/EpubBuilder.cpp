@@ -514,7 +514,7 @@ void EpubBuilder::Link(const char** attributes, bool noteref) {
   ApplyStyle(FindStyle(noteref ? u">noteref" : u">link", StyleSet::Xhtml), format_);
   OpenParagraph();
   std::string anchor = "#" + target + (fragment.empty() ? "" : "#" + fragment);
-  paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)));
+  paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)), noteref);
   linkTarget_ = fragment.empty() ? std::string() : anchor.substr(1);
   if (noteref) NoteReferredTo(linkTarget_);
 }

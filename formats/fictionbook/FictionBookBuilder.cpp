@@ -216,7 +216,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     bool note = type && std::string_view(type) == "note";
     ApplyStyle(StyleOf(note ? "|>footnote" : "|>link"), format_);
     const char* href = FindAttribute(attributes, kXlinkHref.data());
-    paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr);
+    paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr, note);
   }
   if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) paragraphs_.Open();
   if (roles & (RoleDescHeading | RoleDescItem)) Describe(name, attributes, style);

@@ -172,12 +172,13 @@ TextRun ParagraphAssembler::StoredText(std::u16string_view text, std::uint32_t b
   return {PoolIndex(text), length, bits | TextRun::kPooled};
 }
 
-void ParagraphAssembler::StartLink(const char16_t* target) {
+void ParagraphAssembler::StartLink(const char16_t* target, bool note) {
   if (openDepth_ > 0 && tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) {
     Close();
     Open();
   }
   linkTarget_ = target;
+  linkNote_ = note;
   // White space just before the link is not part of it, whether or not the text before it
   // arrived with that space (a parser's buffer may end between them).
   linkStart_ = chars_ + (pendingSpace_ && !endedWithSpace_ ? 1 : 0);
@@ -192,7 +193,7 @@ void ParagraphAssembler::AppendLink() {
   if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
   // A space the link was to start after may have been dropped with the paragraph's end.
   const int start = std::min(linkStart_, chars_);
-  tables_.links.Append({-1, start, chars_ - start, linkTarget_});
+  tables_.links.Append({-1, start, chars_ - start, linkTarget_, linkNote_});
 }
 
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {

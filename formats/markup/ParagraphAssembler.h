@@ -76,8 +76,9 @@ class ParagraphAssembler {
   // A pooled copy of the text, by its index in `pooled`.
   std::uint32_t PoolIndex(std::u16string_view text);
 
-  // The link of an element covers the characters made until EndLink; no target, no link.
-  void StartLink(const char16_t* target);
+  // The link of an element covers the characters made until EndLink; no target, no link. A
+  // note's link says so.
+  void StartLink(const char16_t* target, bool note = false);
   void EndLink();
 
  private:
@@ -121,6 +122,7 @@ class ParagraphAssembler {
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;
+  bool linkNote_ = false;
   // Looks by their packed fields, and the last one found.
   std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
   LookFields lastLookFields_{0, 0, 0, 0, 0};

@@ -126,7 +126,7 @@ TEST_P(TaleTest, LinksPicturesAndBookStyles) {
   Paragraph note = book->GetParagraph(0, 11);
   EXPECT_EQ(note.Text(), u"See the note1 and a link.");
   ASSERT_EQ(note.Items().size(), 2u);
-  EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1"}));
+  EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1", true}));
   EXPECT_EQ(note.Items()[1], (ParagraphItem{20, 4, u"#one"}));
   EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColorShift));  // "Footnote"
   EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColorShift));  // "Hyperlink"
@@ -351,7 +351,7 @@ TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
       Paragraph paragraph = book->GetParagraph(0, 1);
       EXPECT_EQ(paragraph.Text(), u"a few words [1] and more");
       ASSERT_EQ(paragraph.Items().size(), 1u);
-      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1"}));
+      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1", true}));
     }
   }
 }
