@@ -20,8 +20,8 @@ class PackedSource : public FileSource {
  public:
   std::uint32_t Size() override { return total_; }
   // Reads from the position on, piece by piece, until the block is full or the text ends. A piece
-  // that cannot be read, or unpacks to another length than its table entry says, ends the text:
-  // the call gives 0.
+  // that unpacks short (damaged data) is completed with spaces, one that unpacks long is cut to
+  // its table entry; a piece that cannot be read ends the text after what the block holds so far.
   int ReadBlock(std::uint8_t* buffer) override;
   // Rounded down to the block size; total when at or past the end.
   void Seek(std::uint32_t offset) override;
@@ -51,8 +51,8 @@ class PackedSource : public FileSource {
   virtual void Unpack(std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& text) = 0;
 
  private:
-  // The text of piece i, unpacked once for as long as reading stays inside it; nullptr when it
-  // cannot be read or unpacks to the wrong length.
+  // The text of piece i at its table length, unpacked once for as long as reading stays inside
+  // it; nullptr when its stored bytes cannot be read.
   const std::vector<std::uint8_t>* PieceText(std::size_t i);
 
   std::vector<Piece> pieces_;
