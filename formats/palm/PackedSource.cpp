@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -32,12 +33,14 @@ bool PackedSource::AddPiece(std::uint32_t textLength, std::uint32_t fileOffset,
   return true;
 }
 
-void PackedSource::Clear() {
+void PackedSource::Refuse(std::u16string_view message) {
   pieces_.clear();
   total_ = 0;
   position_ = 0;
   cached_ = SIZE_MAX;
   cachedText_.clear();
+  refused_ = true;
+  ReportErrorText(std::u16string(message));
 }
 
 std::vector<std::uint8_t> PackedSource::RawReadAt(std::uint64_t offset, std::size_t n) {

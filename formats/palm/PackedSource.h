@@ -25,6 +25,8 @@ class PackedSource : public FileSource {
   int ReadBlock(std::uint8_t* buffer) override;
   // Rounded down to the block size; total when at or past the end.
   void Seek(std::uint32_t offset) override;
+  // Whether the book was refused when it was opened (it then has no text).
+  bool Refused() const { return refused_; }
 
  protected:
   struct Piece {
@@ -39,8 +41,8 @@ class PackedSource : public FileSource {
   // Appends a piece after the last one; false (and nothing added) when the text would grow past
   // kMaxSourceSize.
   bool AddPiece(std::uint32_t textLength, std::uint32_t fileOffset, std::uint32_t storedLength);
-  // Forgets every piece: the book then has no text.
-  void Clear();
+  // Reports message and forgets every piece: the book has no text and is refused.
+  void Refuse(std::u16string_view message);
   // Up to n bytes of the file at offset; fewer at the end of the file or on an error.
   std::vector<std::uint8_t> RawReadAt(std::uint64_t offset, std::size_t n);
   // prefix followed by the size on disk divided by the text length, as "%.2f)" ("0.00" for an
@@ -60,6 +62,7 @@ class PackedSource : public FileSource {
   std::uint32_t position_ = 0;
   std::size_t cached_ = SIZE_MAX;
   std::vector<std::uint8_t> cachedText_;
+  bool refused_ = false;
 };
 
 }  // namespace tovin

@@ -87,22 +87,29 @@ TEST_F(PackedBookToolTest, PackedBooksReadAsTheirText) {
   }
 }
 
-// A damaged book still opens, empty, after its one message; a database of another creator is
-// plain text.
+// A damaged book opens nothing: its reader's message, then the tool's; a database of another
+// creator is plain text.
 TEST_F(PackedBookToolTest, DamagedAndForeignDatabases) {
   std::string damaged = testing::MakePalmDoc(Source(), 1);
   // More database records than there are: the entry that would end the last text record is text.
   testing::PutBe16(damaged, 76, 200);
-  auto result = RunTool({"paragraphs", Write("bad.pdb", damaged)}, config.Path());
-  EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.err.find("Invalid or unsupported PDB file"), std::string::npos) << result.err;
-  EXPECT_EQ(result.out, "body 0 Main paragraphs 1 chars 0\n0 0 0 0x00 0 0 0 ||\n");
-
-  result = RunTool({"paragraphs", Write("bad.tcr", "!!8-Bit!!\x05" "ab")}, config.Path());
-  EXPECT_NE(result.err.find("Invalid or unsupported TCR file"), std::string::npos) << result.err;
+  const std::pair<std::string, const char*> cases[] = {
+      {Write("bad.pdb", damaged), "Invalid or unsupported PDB file"},
+      {Write("bad.tcr", "!!8-Bit!!\x05" "ab"), "Invalid or unsupported TCR file"},
+  };
+  for (const auto& [book, message] : cases) {
+    SCOPED_TRACE(book);
+    for (const char* command : {"paragraphs", "detect"}) {
+      auto result = RunTool({command, book}, config.Path());
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("Can't open file '" + book + "'"), std::string::npos) << result.err;
+    }
+  }
 
   std::string foreign = testing::PalmDatabase({testing::PalmDocHeader(1, 4, 1, 4096), "text"}, "TEXt", "BOOK");
-  result = RunTool({"paragraphs", Write("foreign.pdb", foreign)}, config.Path());
+  auto result = RunTool({"paragraphs", Write("foreign.pdb", foreign)}, config.Path());
   EXPECT_EQ(result.err.find("Invalid"), std::string::npos) << result.err;
   EXPECT_NE(result.out.find("BOOK"), std::string::npos);
 }
