@@ -19,8 +19,8 @@ using PackedBookReader = std::unique_ptr<FileSource> (*)(std::unique_ptr<FileSou
 // The byte source of the book at path (made absolute first): the file, read through packed when
 // given, or, when the path runs on past an existing file, the member of that archive that
 // openMember gives. The readers of archives and packed books live above this folder, so the
-// opener is handed them. Nothing when no file opens or packed gives nothing; errors are reported by the layers that meet
-// them.
+// opener is handed them. Nothing when no file opens or packed gives nothing; errors are reported
+// by the layers that meet them.
 std::unique_ptr<FileSource> OpenBookSource(std::u16string_view path,
                                            ArchiveMemberOpener openMember = nullptr,
                                            PackedBookReader packed = nullptr);

@@ -153,7 +153,8 @@ TEST_F(BookTest, OnlyRunningOutOfMemoryIsCaughtAndItIsReported) {
     throw std::bad_alloc();
   };
   EXPECT_EQ(Book::Open(path, noMemory), nullptr);
-  EXPECT_EQ(errors.messages, std::vector<std::u16string>{u"Not enough memory to open '" + path + u"'"});
+  EXPECT_EQ(errors.messages,
+            std::vector<std::u16string>{u"Not enough memory to open '" + path + u"'"});
   auto fault = [](const std::u16string&) -> std::unique_ptr<LoadProgress> {
     throw std::logic_error("fault");
   };

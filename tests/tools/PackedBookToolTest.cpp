@@ -72,7 +72,8 @@ TEST_F(PackedBookToolTest, PackedBooksReadAsTheirText) {
     const std::string detect = run({"detect", plain});
     EXPECT_EQ(detect, c.detected);
     const std::string paragraphs = run({"paragraphs", plain, "--attrs"});
-    const std::string pages = run({"render", plain, "--width", "300", "--height", "200", "--pages"});
+    const std::string pages =
+        run({"render", plain, "--width", "300", "--height", "200", "--pages"});
     run({"render", plain, "--width", "300", "--height", "200", "--page", "3", "--out",
          dir.File("plain.png").string()});
     for (const std::string& book : books) {
