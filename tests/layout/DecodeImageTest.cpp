@@ -306,14 +306,38 @@ TEST_F(DecodeImageTest, UnusualJpegsDecodeOrFailCleanly) {
                              64, 64, 0, u"image/jpeg");
   ASSERT_TRUE(grey.bitmap);
   ExpectNear(PixelAt(*grey.bitmap, 5, 5), {77, 77, 77}, 3);
-  DecodedImage cmyk = Decode(EncodeJpeg(16, 16, colour, 4), 64, 64, 0, u"image/jpeg");
-  if (cmyk.bitmap) {
-    EXPECT_EQ(cmyk.width, 16);
-  }
   DecodedImage pixel = Decode(EncodeJpeg(1, 1, colour), 64, 64, 2700, u"image/jpeg");
   ASSERT_TRUE(pixel.bitmap);
   EXPECT_EQ(pixel.width, 1);
   EXPECT_EQ(pixel.height, 1);
+}
+
+// Adobe's programs store the four inks inverted (255 is no ink) and mark the file with their
+// segment, also when the inks are kept as YCCK; a file without the segment stores plain inks.
+TEST_F(DecodeImageTest, CmykAndYcckJpegsShowTheirColours) {
+  // Light left by each ink: 200, 100, 50 of cyan, magenta, yellow, and 128 by black.
+  auto inverted = [](int, int) { return std::vector<int>{200, 100, 50, 128}; };
+  auto inks = [](int, int) { return std::vector<int>{55, 155, 205, 127}; };
+  auto withoutAdobe = [](std::string jpeg) {
+    const std::size_t app14 = jpeg.find("\xFF\xEE");
+    EXPECT_NE(app14, std::string::npos);
+    const std::size_t length = static_cast<unsigned char>(jpeg[app14 + 2]) << 8 |
+                               static_cast<unsigned char>(jpeg[app14 + 3]);
+    return jpeg.erase(app14, 2 + length);
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"Adobe CMYK", EncodeJpeg(16, 8, inverted, 4)},
+      {"Adobe YCCK", EncodeJpeg(16, 8, inverted, 4, false, 90, true)},
+      {"CMYK without the Adobe segment", withoutAdobe(EncodeJpeg(16, 8, inks, 4))},
+  };
+  for (const auto& [name, jpeg] : cases) {
+    SCOPED_TRACE(name);
+    DecodedImage image = Decode(jpeg, 64, 64, 0, u"image/jpeg");
+    ASSERT_TRUE(image.bitmap);
+    EXPECT_EQ(image.width, 16);
+    EXPECT_EQ(image.height, 8);
+    ExpectNear(PixelAt(*image.bitmap, 3, 5), {100, 50, 25}, 6);
+  }
 }
 
 }  // namespace
