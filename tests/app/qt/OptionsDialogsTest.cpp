@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -36,6 +38,93 @@ TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls
   EXPECT_EQ(dialog.Values().display.lineSpacing, 250);
   numbers[2]->setValue(90);
   EXPECT_EQ(dialog.Values().display.lineSpacing, 100);
+}
+
+TEST(DisplayDialogTest, SizeAndMarginsAreTakenAsTypedAndKeptFromOutsideTheArrows) {
+  const struct {
+    int storedSize, storedMargins;
+    const char* typedSize;  // nothing: left as it is
+    int size, margins;
+  } cases[] = {
+      {72, 80, nullptr, 72, 80},
+      {12, 3, "60", 60, 3},
+      {12, 3, "7", 7, 3},
+      {0, 0, nullptr, 0, 0},
+  };
+  ColorProfile colours;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.storedSize);
+    DisplayValues values;
+    values.display.fontSize = c.storedSize;
+    values.display.margins = c.storedMargins;
+    DisplayDialog dialog(values, colours);
+    QList<QSpinBox*> numbers = dialog.findChildren<QSpinBox*>();
+    ASSERT_EQ(numbers.size(), 3);
+    EXPECT_EQ(numbers[0]->value(), c.storedSize);
+    EXPECT_EQ(numbers[1]->value(), c.storedMargins);
+    if (c.typedSize) {
+      numbers[0]->findChild<QLineEdit*>()->clear();
+      QTest::keyClicks(numbers[0], c.typedSize);
+    }
+    EXPECT_EQ(dialog.Values().display.fontSize, c.size);
+    EXPECT_EQ(dialog.Values().display.margins, c.margins);
+  }
+}
+
+TEST(DisplayDialogTest, ArrowsKeepToTheirRange) {
+  DisplayValues values;
+  values.display.fontSize = 72;
+  values.display.margins = 50;
+  ColorProfile colours;
+  DisplayDialog dialog(values, colours);
+  QList<QSpinBox*> numbers = dialog.findChildren<QSpinBox*>();
+  ASSERT_EQ(numbers.size(), 3);
+  // From outside the range an arrow goes to the range's nearer end.
+  numbers[0]->stepUp();
+  EXPECT_EQ(numbers[0]->value(), 50);
+  numbers[0]->stepDown();
+  EXPECT_EQ(numbers[0]->value(), 49);
+  numbers[1]->stepUp();
+  EXPECT_EQ(numbers[1]->value(), 50);
+  numbers[1]->stepDown();
+  EXPECT_EQ(numbers[1]->value(), 49);
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST(DisplayDialogTest, TheSampleFollowsFontChangesBeforeOk) {
+  DisplayValues values;
+  values.display.fontSize = 12;
+  ColorProfile colours;
+  DisplayDialog dialog(values, colours);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QWidget* sample = dialog.findChild<QWidget*>("sample");
+  ASSERT_TRUE(sample);
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  sample->installEventFilter(&counter);
+  const std::function<void()> changes[] = {
+      [&] { dialog.findChildren<QSpinBox*>()[0]->setValue(20); },
+      [&] { dialog.findChildren<QComboBox*>()[0]->setCurrentText("Sans"); },
+      [&] { dialog.findChild<QCheckBox*>()->toggle(); },
+      [&] { dialog.findChildren<QComboBox*>()[2]->setCurrentIndex(0); },
+  };
+  for (std::size_t k = 0; k < std::size(changes); ++k) {
+    SCOPED_TRACE(k);
+    const int before = counter.paints;
+    changes[k]();
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, before);
+  }
 }
 
 TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {
