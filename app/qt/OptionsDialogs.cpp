@@ -146,8 +146,7 @@ void QtOptionsDialogs::About(const std::u16string& fileInformation) {
   top->addWidget(icon, 0, Qt::AlignTop);
   auto* version = new QLabel(
       ToQString(FormatText(u"Tovin Reader v2.0b%d", {kBuildNumber})) +
-          QStringLiteral("\nA reader for e-books, written for Linux desktops.\n"
-                         "https://tovin-reader.example.org/"),
+          QStringLiteral("\nA reader for e-books, written for Linux desktops."),
       &dialog);
   top->addWidget(version, 1);
   layout->addLayout(top);

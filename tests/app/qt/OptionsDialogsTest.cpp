@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -9,6 +12,7 @@
 
 #include "app/qt/ColoursDialog.h"
 #include "app/qt/DisplayDialog.h"
+#include "app/qt/OptionsDialogs.h"
 #include "settings/ColorProfile.h"
 
 namespace tovin {
@@ -125,6 +129,19 @@ TEST(DisplayDialogTest, TheSampleFollowsFontChangesBeforeOk) {
     QCoreApplication::processEvents();
     EXPECT_GT(counter.paints, before);
   }
+}
+
+TEST(AboutDialogTest, ShowsTheVersionAndNoAddressOfItsOwn) {
+  QStringList labels;
+  QTimer::singleShot(0, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    ASSERT_TRUE(about);
+    for (const QLabel* label : about->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) labels << label->text();
+    about->close();
+  });
+  QtOptionsDialogs(nullptr).About(u"File: /books/tale.fb2");
+  EXPECT_EQ(labels, QStringList{"Tovin Reader v2.0b249\nA reader for e-books, written for Linux desktops."});
 }
 
 TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {
