@@ -60,7 +60,7 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   bold_->setChecked(values.display.bold != 0);
   form->addRow(QString(), bold_);
   smoothing_ = new QComboBox(this);
-  smoothing_->addItems({QStringLiteral("None"), QStringLiteral("Cleartype"),
+  smoothing_->addItems({QStringLiteral("None"), QStringLiteral("Subpixel (LCD)"),
                         QStringLiteral("Standard")});
   smoothing_->setCurrentIndex(std::clamp(values.display.clearType, 0, 2));
   form->addRow(QStringLiteral("Font smoothing:"), smoothing_);

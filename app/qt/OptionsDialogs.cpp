@@ -119,7 +119,7 @@ bool QtOptionsDialogs::Misc(MiscValues& values) {
   form->addRow(multiple);
   form->addRow(rotate);
   form->addRow(QStringLiteral("Font cache size:"), WithUnit(fonts, QStringLiteral("fonts"), &dialog));
-  form->addRow(QStringLiteral("File buffer size:"), WithUnit(buffer, QStringLiteral("KB"), &dialog));
+  form->addRow(QStringLiteral("Read buffer (KB):"), buffer);
   form->addRow(QStringLiteral("Save bookmarks for"),
                WithUnit(books, QStringLiteral("last files"), &dialog));
   form->addRow(OkCancel(&dialog));

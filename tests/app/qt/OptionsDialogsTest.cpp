@@ -131,6 +131,28 @@ TEST(DisplayDialogTest, TheSampleFollowsFontChangesBeforeOk) {
   }
 }
 
+TEST(OptionsWordsTest, SmoothingAndTheReadBufferInTheWordsOfTheDesktop) {
+  ColorProfile colours;
+  DisplayDialog display(DisplayValues{}, colours);
+  const QComboBox* smoothing = display.findChildren<QComboBox*>()[2];
+  QStringList modes;
+  for (int k = 0; k < smoothing->count(); ++k) modes << smoothing->itemText(k);
+  EXPECT_EQ(modes, QStringList({"None", "Subpixel (LCD)", "Standard"}));
+
+  QStringList labels;
+  QTimer::singleShot(0, [&] {
+    QWidget* misc = QApplication::activeModalWidget();
+    ASSERT_TRUE(misc);
+    for (const QLabel* label : misc->findChildren<QLabel*>()) labels << label->text();
+    misc->close();
+  });
+  MiscValues values;
+  QtOptionsDialogs(nullptr).Misc(values);
+  EXPECT_TRUE(labels.contains("Read buffer (KB):")) << labels.join('|').toStdString();
+  EXPECT_FALSE(labels.contains("KB"));
+  EXPECT_FALSE(labels.contains("File buffer size:"));
+}
+
 TEST(AboutDialogTest, ShowsTheVersionAndNoAddressOfItsOwn) {
   QStringList labels;
   QTimer::singleShot(0, [&] {
