@@ -13,6 +13,7 @@
 #include "app/qt/ColoursDialog.h"
 #include "app/qt/DisplayDialog.h"
 #include "app/qt/OptionsDialogs.h"
+#include "fakes/PaintCounter.h"
 #include "settings/ColorProfile.h"
 
 namespace tovin {
@@ -94,16 +95,6 @@ TEST(DisplayDialogTest, ArrowsKeepToTheirRange) {
   EXPECT_EQ(numbers[1]->value(), 49);
 }
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 TEST(DisplayDialogTest, TheSampleFollowsFontChangesBeforeOk) {
   DisplayValues values;
   values.display.fontSize = 12;
@@ -114,7 +105,7 @@ TEST(DisplayDialogTest, TheSampleFollowsFontChangesBeforeOk) {
   QWidget* sample = dialog.findChild<QWidget*>("sample");
   ASSERT_TRUE(sample);
   QCoreApplication::processEvents();
-  PaintCounter counter;
+  testing::PaintCounter counter;
   sample->installEventFilter(&counter);
   const std::function<void()> changes[] = {
       [&] { dialog.findChildren<QSpinBox*>()[0]->setValue(20); },

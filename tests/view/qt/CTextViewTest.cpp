@@ -16,6 +16,7 @@
 #include "records/Book.h"
 #include "records/BookState.h"
 #include "fakes/HandheldDisplay.h"
+#include "fakes/PaintCounter.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
@@ -140,16 +141,6 @@ class CTextViewInputTest : public ShownViewTest {
   CommandQueue queue;
 };
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 TEST_F(CTextViewInputTest, FocusChangesLeaveTheAutoscrollMarkerAsItWas) {
   ASSERT_TRUE(view->hasFocus());
   view->OnCommand(autoscroll::kStart);
@@ -166,7 +157,7 @@ TEST_F(CTextViewInputTest, FocusChangesLeaveTheAutoscrollMarkerAsItWas) {
   QApplication::setPalette(themed);
   // The palette change's own repaint lands before the count begins.
   for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
-  PaintCounter counter;
+  testing::PaintCounter counter;
   view->installEventFilter(&counter);
   // Any paint of the page would draw it whole: without the marker, and the next page all at once
   // where only its first lines were revealed.
