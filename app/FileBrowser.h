@@ -53,8 +53,15 @@ class FileBrowser {
   // chooses a file.
   Outcome Activate(const BrowserRow& row);
 
+  // Hides the files the reader does not open (folders and archives stay), and lists again.
+  void SetBooksOnly(bool booksOnly);
+  bool BooksOnly() const { return booksOnly_; }
+
   // The rows of the location shown, unsorted (the list sorts them).
   const std::vector<BrowserRow>& Rows() const { return rows_; }
+  // After "..": the text of the row that was left (a folder, an archive or a place), for the
+  // list to show it current; empty after any other step.
+  const std::u16string& LeftRow() const { return left_; }
   // The location label: the folder shown, or the archive's path while one is open.
   std::u16string Location() const;
   const std::u16string& Chosen() const { return chosen_; }
@@ -65,6 +72,7 @@ class FileBrowser {
  private:
   void Fill();
   void FillFromDisk();
+  void AddFile(const std::u16string& name, std::uint64_t size);
   Outcome EnterArchive(const std::u16string& path);
   std::u16string Parent() const;
   bool IsPlace(const std::u16string& path) const;
@@ -76,6 +84,8 @@ class FileBrowser {
   std::u16string current_;
   std::u16string outside_;
   std::u16string archivePath_;
+  std::u16string left_;
+  bool booksOnly_ = false;
   std::vector<BrowserRow> rows_;
 };
 

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <map>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "app/BrowserPlaces.h"
 #include "app/FileBrowser.h"
 #include "fakes/RecordingErrorSink.h"
@@ -119,6 +122,26 @@ TEST(BrowserRowsTest, SizeTextsAndImages) {
   EXPECT_EQ(kImageTextPage, FileImage(u"words.dic", false));
 }
 
+TEST(BrowserRowsTest, KindsSayWhichFilesTheReaderOpens) {
+  const struct {
+    const char16_t* name;
+    bool inside;
+    FileKind kind;
+  } cases[] = {
+      {u"tale.EPUB", false, {kImageOpenBook, true}},  {u".epub", false, {kImageOtherFile, false}},
+      {u"a.fb2", false, {kImageTextPage, true}},      {u"a.TCR", false, {kImageOtherFile, true}},
+      {u"p.jpeg", false, {kImagePicture, true}},      {u"w.dic", false, {kImageTextPage, true}},
+      {u"b.zip", false, {kImageZippedFolder, true}},  {u"b.zip", true, {kImageOtherFile, false}},
+      {u"notes.odt", false, {kImageOtherFile, false}}, {u"abc", false, {kImageOtherFile, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name) + (c.inside ? " inside" : ""));
+    const FileKind kind = KindOfFile(c.name, c.inside);
+    EXPECT_EQ(c.kind.image, kind.image);
+    EXPECT_EQ(c.kind.opened, kind.opened);
+  }
+}
+
 TEST_F(FileBrowserTest, WalksFoldersAndLeavesAPlaceForThePlacesList) {
   FileBrowser browser = Browser();
   ASSERT_EQ(FileBrowser::Outcome::Stay, browser.Start(Books()));
@@ -147,6 +170,49 @@ TEST_F(FileBrowserTest, WalksFoldersAndLeavesAPlaceForThePlacesList) {
   ASSERT_EQ(FileBrowser::Outcome::Chosen, browser.Activate(Row(browser, u"a.TXT")));
   EXPECT_EQ(JoinPath(Books(), u"a.TXT"), browser.Chosen());
   EXPECT_EQ(Books(), browser.Current());
+}
+
+TEST_F(FileBrowserTest, UpNamesTheRowItLeft) {
+  FileBrowser browser = Browser();
+  browser.Start(Books());
+  EXPECT_EQ(u"", browser.LeftRow());
+  browser.Activate(Row(browser, u"many.zip"));
+  browser.Activate(Row(browser, u"dir"));
+  const std::pair<std::u16string, std::u16string> steps[] = {
+      {u"dir", Books() + u"/many.zip"},  // the archive's folder
+      {u"many.zip", Books()},            // the archive itself
+      {u"books", Root()},
+      {Root(), u""},                     // a place is named by its path
+  };
+  for (const auto& [left, location] : steps) {
+    SCOPED_TRACE(ToUtf8(left));
+    browser.Activate(Row(browser, u".."));
+    EXPECT_EQ(left, browser.LeftRow());
+    EXPECT_EQ(location, browser.Location());
+    EXPECT_TRUE(HasRow(browser, left));
+  }
+  browser.Activate(Row(browser, Root()));
+  EXPECT_EQ(u"", browser.LeftRow());
+}
+
+TEST_F(FileBrowserTest, BooksOnlyHidesWhatNoReaderOpens) {
+  Write("books/notes.odt", 5);
+  Write("books/tale.epub", 5);
+  FileBrowser browser = Browser();
+  browser.Start(Books());
+  EXPECT_TRUE(HasRow(browser, u"abc"));
+  browser.SetBooksOnly(true);
+  for (const char16_t* kept : {u"..", u"deep", u"a.TXT", u"tale.epub", u"many.zip"})
+    EXPECT_TRUE(HasRow(browser, kept)) << ToUtf8(kept);
+  EXPECT_FALSE(HasRow(browser, u"abc"));
+  EXPECT_FALSE(HasRow(browser, u"notes.odt"));
+  // Inside an archive a ".zip" is no archive to enter.
+  browser.Activate(Row(browser, u"many.zip"));
+  browser.Activate(Row(browser, u"dir"));
+  EXPECT_TRUE(HasRow(browser, u"b.fb2"));
+  EXPECT_FALSE(HasRow(browser, u"inner.zip"));
+  browser.SetBooksOnly(false);
+  EXPECT_TRUE(HasRow(browser, u"inner.zip"));
 }
 
 TEST_F(FileBrowserTest, StartPathsThatAreNoFolderOrArchiveGiveThePlaces) {
@@ -233,6 +299,24 @@ TEST(BrowserPlacesTest, HomeItsFoldersAndTheRoot) {
   EXPECT_EQ(root + u"/Papers", places[1]);
   EXPECT_EQ(root + u"/Downloads", places[2]);
   EXPECT_EQ(u"/", places[3]);
+}
+
+TEST(BrowserPlacesTest, MountedVolumesOfTheUserAndUnderMnt) {
+  testing::TempDir system;
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_TRUE(entry);
+  const std::string user = entry->pw_name;
+  std::filesystem::create_directories(system.File("media/" + user + "/stick"));
+  std::filesystem::create_directories(system.File("mnt/disk"));
+  const char* oldUser = std::getenv("USER");
+  const std::string keptUser = oldUser ? oldUser : "";
+  // Without $USER the name comes from the password database.
+  unsetenv("USER");
+  const std::vector<std::u16string> places = BrowserPlaces(system.Path().string());
+  if (oldUser) setenv("USER", keptUser.c_str(), 1);
+  ASSERT_GE(places.size(), 2u);
+  EXPECT_EQ(FromUtf8(system.File("media/" + user + "/stick").string()), places[places.size() - 2]);
+  EXPECT_EQ(FromUtf8(system.File("mnt/disk").string()), places.back());
 }
 
 }  // namespace
