@@ -45,8 +45,8 @@ class FictionBookBuilder final : public MarkupHandler {
 
   // How byte ranges of the file decode, once parsed.
   const XmlTextDecoder& Decoder() const { return parser_->Decoder(); }
-  // The code page taught to the parser, -1 when it read the encoding itself.
-  int Encoding() const { return parser_->CodePage(); }
+  // The code page index of the encoding the book is in, -1 when the code-page table lacks it.
+  int Encoding() const { return parser_->DocumentCodePage(); }
 
   void StartElement(std::string_view name, const char** attributes) override;
   void EndElement(std::string_view name) override;

@@ -159,6 +159,13 @@ std::u16string XmlParser::Error() const {
                      static_cast<int>(XML_GetCurrentColumnNumber(parser_)) + 1});
 }
 
+int XmlParser::DocumentCodePage() const {
+  if (codePage_ >= 0) return codePage_;
+  if (!forcedName_.empty()) return FindCodePageByName(forcedName_);
+  if (!declaredEncoding_.empty()) return FindCodePageByName(FromUtf8(declaredEncoding_));
+  return decoder_.GetKind() == XmlTextDecoder::Kind::Utf8 ? FindCodePageByName(u"UTF-8") : -1;
+}
+
 void XmlParser::ChooseDecoder() {
   if (codePage_ >= 0) return;
   std::string name = forcedName_.empty() ? declaredEncoding_ : ToUtf8(forcedName_);

@@ -58,6 +58,9 @@ class XmlParser {
   XML_Index ByteIndex() const { return XML_GetCurrentByteIndex(parser_); }
   // The code page index a single-byte document is read in, -1 when expat reads it itself.
   int CodePage() const { return codePage_; }
+  // The code page index of the encoding the document is in, however it is read: forced,
+  // declared, or UTF-8 when it declares none; -1 when the code-page table does not list it.
+  int DocumentCodePage() const;
   // How byte ranges of the document decode into the text the handler was given.
   const XmlTextDecoder& Decoder() const { return decoder_; }
 

@@ -269,6 +269,13 @@ TEST(FictionBookFileTest, Encodings) {
     EXPECT_EQ(declared->Encoding(), FindCodePage(1250));
   }
   {
+    // A book that the parser reads itself still says what it is in: as declared, else UTF-8.
+    TestBook utf8(Book("<body/>"));
+    EXPECT_EQ(utf8->Encoding(), FindCodePage(65001));
+    TestBook undeclared(Book("<body/>", ""));
+    EXPECT_EQ(undeclared->Encoding(), FindCodePage(65001));
+  }
+  {
     std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
                           u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
                           u"<body><p>Широкая строка текста</p></body></FictionBook>";
