@@ -47,6 +47,7 @@ FileBrowser::Outcome FileBrowser::Start(std::u16string_view startPath) {
 }
 
 FileBrowser::Outcome FileBrowser::Activate(const BrowserRow& row) {
+  if (row.kind == kRowSkipped) return Outcome::Stay;
   if (row.kind == kRowFile) {
     chosen_ = JoinPath(current_, row.text);
     if (!archive_ && IsZipName(chosen_)) return EnterArchive(chosen_);
@@ -104,7 +105,9 @@ void FileBrowser::Fill() {
   rows_.clear();
   if (archive_) {
     for (const BrowsedArchive::Entry& entry : archive_->List()) {
-      if (entry.folder)
+      if (!entry.skipped.empty())
+        rows_.push_back({entry.name, entry.skipped, kImageOtherFile, kRowSkipped});
+      else if (entry.folder)
         rows_.push_back({entry.name, u"", kImageFolder, kRowFolder});
       else
         rows_.push_back({entry.name, SizeText(entry.size), FileImage(entry.name, true), kRowFile});
