@@ -74,6 +74,21 @@ TEST(PatternHyphenatorTest, PointsHonourTheDictionaryMinimums) {
   EXPECT_TRUE(paragraph.flags & kParaHyphenated);
 }
 
+// A run of letters far longer than any word gets no points, however long it is.
+TEST(PatternHyphenatorTest, RunsLongerThanAnyWordHaveNoPoints) {
+  testing::TempDir dir;
+  std::ofstream(dir.File("hyph_zz.dic")) << "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1a1\n";
+  auto patterns = PatternHyphenator::ForLanguage("zz", dir.Path());
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(Shown(*patterns, u"baba baba"), u"b-a-b-a b-a-b-a");
+  for (std::size_t length : {257u, 70000u}) {
+    SCOPED_TRACE(length);
+    std::u16string run(length, u'b');
+    for (std::size_t k = 1; k < length; k += 2) run[k] = u'a';
+    EXPECT_EQ(Shown(*patterns, run), run);
+  }
+}
+
 TEST(PatternHyphenatorTest, TheLanguageComesFromTheBookTheScriptOrTheLocale) {
   struct Case {
     std::u16string book;
