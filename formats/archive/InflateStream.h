@@ -39,6 +39,7 @@ class InflateStream {
   // checkpoint and offset.
   void MoveTo(std::uint32_t offset);
   std::uint32_t Position() const { return position_; }
+  std::uint32_t Size() const { return size_; }
 
   // How many checkpoints are kept now.
   std::size_t CheckpointCount() const { return checkpoints_.size(); }
