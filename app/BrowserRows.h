@@ -14,13 +14,14 @@ inline constexpr int kImageOtherFile = 5;
 inline constexpr int kImageOpenBook = 6;
 inline constexpr int kImagePicture = 8;
 
-// Item data of a row; the list sorts by it first, so ".." comes first, then folders, then files.
-enum BrowserRowKind : int { kRowParent = 0, kRowFolder = 1, kRowFile = 2 };
+// Item data of a row; the list sorts by it first, so ".." comes first, then folders, then files,
+// then the entries of an archive it skips, which never open.
+enum BrowserRowKind : int { kRowParent = 0, kRowFolder = 1, kRowFile = 2, kRowSkipped = 3 };
 
 // One row of the open-file browser's list.
 struct BrowserRow {
   std::u16string text;
-  std::u16string second;  // a file's size text
+  std::u16string second;  // a file's size text, or why it is skipped
   int image = kImageFolder;
   int kind = kRowFolder;
 

@@ -52,6 +52,7 @@ void FileBrowser::SetBooksOnly(bool booksOnly) {
 }
 
 FileBrowser::Outcome FileBrowser::Activate(const BrowserRow& row) {
+  if (row.kind == kRowSkipped) return Outcome::Stay;
   left_.clear();
   if (row.kind == kRowFile) {
     chosen_ = JoinPath(current_, row.text);
@@ -114,7 +115,9 @@ void FileBrowser::Fill() {
   rows_.clear();
   if (archive_) {
     for (const BrowsedArchive::Entry& entry : archive_->List()) {
-      if (entry.folder)
+      if (!entry.skipped.empty())
+        rows_.push_back({entry.name, entry.skipped, kImageOtherFile, kRowSkipped});
+      else if (entry.folder)
         rows_.push_back({entry.name, u"", kImageFolder, kRowFolder});
       else
         AddFile(entry.name, entry.size);

@@ -19,11 +19,12 @@ class BrowsedArchive {
     std::u16string name;
     bool folder = false;
     std::uint64_t size = 0;
+    std::u16string skipped;  // why the entry is never opened; empty for one that opens
   };
   virtual ~BrowsedArchive() = default;
   // The name of the one file at the root, when the root holds exactly one entry and it is a file.
   virtual std::optional<std::u16string> SingleMemberName() = 0;
-  // The entries of the current folder.
+  // The entries of the current folder, those it skips among them.
   virtual std::vector<Entry> List() = 0;
   // Enters a folder of the current folder, or the parent for ".."; false at the root or for a
   // name that is no folder.
@@ -50,7 +51,7 @@ class FileBrowser {
   // missing path too) gives the places list. Chosen when the archive's root holds just one file.
   Outcome Start(std::u16string_view startPath);
   // A row was clicked or Enter pressed on it: goes into a place, folder, ".." or archive, or
-  // chooses a file.
+  // chooses a file; a skipped entry stays as it is.
   Outcome Activate(const BrowserRow& row);
 
   // Hides the files the reader does not open (folders and archives stay), and lists again.

@@ -17,7 +17,8 @@
 namespace tovin {
 namespace {
 
-// An archive of folders given as paths ("dir/b.fb2"), every file 10 bytes long.
+// An archive of folders given as paths ("dir/b.fb2"), every file 10 bytes long; a path that
+// begins with "../" is skipped at the top.
 class FakeArchive : public BrowsedArchive {
  public:
   explicit FakeArchive(std::vector<std::u16string> members) : members_(std::move(members)) {}
@@ -30,6 +31,10 @@ class FakeArchive : public BrowsedArchive {
   std::vector<Entry> List() override {
     std::map<std::u16string, Entry> entries;
     for (const std::u16string& member : members_) {
+      if (member.starts_with(u"../")) {
+        if (folder_.empty()) entries[member] = {member, false, 0, u"Skipped: climbs"};
+        continue;
+      }
       if (!member.starts_with(folder_)) continue;
       const std::u16string rest = member.substr(folder_.size());
       const std::size_t slash = rest.find(u'/');
@@ -81,8 +86,8 @@ class FileBrowserTest : public ::testing::Test {
           opened.push_back(path);
           if (path.ends_with(u"one.zip")) return std::make_unique<FakeArchive>(std::vector<std::u16string>{u"book.fb2"});
           if (path.ends_with(u"many.zip"))
-            return std::make_unique<FakeArchive>(
-                std::vector<std::u16string>{u"dir/b.fb2", u"dir/inner.zip", u"top.txt"});
+            return std::make_unique<FakeArchive>(std::vector<std::u16string>{
+                u"dir/b.fb2", u"dir/inner.zip", u"top.txt", u"../up.txt"});
           why = path.ends_with(u"bad.zip") ? ArchiveFailure::Invalid : ArchiveFailure::CantOpen;
           return nullptr;
         },
@@ -231,6 +236,15 @@ TEST_F(FileBrowserTest, ArchivesAreFoldersAndAFileInThemIsChosenByItsPath) {
   const std::u16string archive = JoinPath(Books(), u"many.zip");
   EXPECT_EQ(archive, browser.Location());
   EXPECT_EQ((BrowserRow{u"top.txt", u"10", kImageTextPage, kRowFile}), Row(browser, u"top.txt"));
+  // A skipped entry is listed with its reason and never opens.
+  const BrowserRow skipped = Row(browser, u"../up.txt");
+  EXPECT_EQ((BrowserRow{u"../up.txt", u"Skipped: climbs", kImageOtherFile, kRowSkipped}), skipped);
+  const std::vector<BrowserRow> before = browser.Rows();
+  const std::u16string chosen = browser.Chosen();
+  EXPECT_EQ(FileBrowser::Outcome::Stay, browser.Activate(skipped));
+  EXPECT_EQ(before, browser.Rows());
+  EXPECT_EQ(archive, browser.Location());
+  EXPECT_EQ(chosen, browser.Chosen());
   browser.Activate(Row(browser, u"dir"));
   EXPECT_EQ(archive, browser.Location());
   // A ".zip" inside an archive is a file like any other.

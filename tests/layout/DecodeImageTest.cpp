@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
+#include "fakes/LargestAllocation.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -273,6 +275,72 @@ TEST_F(DecodeImageTest, TruncatedPicturesShowWhatWasDecoded) {
     EXPECT_LT(PixelAt(*half.bitmap, 255, 255)[1], 200);
     for (std::size_t cut : {0, 1, 2, 5, 9, 20})
       EXPECT_FALSE(Decode(full->substr(0, cut), 64, 64, 0, u"image/png", 3).bitmap) << cut;
+  }
+}
+
+// A PNG chunk of the type and data; its length field says claimed when given.
+std::string PngChunk(const std::string& type, const std::string& data,
+                     std::optional<std::uint32_t> claimed = std::nullopt) {
+  const std::uint32_t length = claimed.value_or(static_cast<std::uint32_t>(data.size()));
+  std::string chunk;
+  for (int k = 0; k < 4; ++k) chunk += static_cast<char>(length >> (24 - 8 * k));
+  chunk += type + data;
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), type.size() + data.size());
+  for (int k = 0; k < 4; ++k) chunk += static_cast<char>(crc >> (24 - 8 * k));
+  return chunk;
+}
+
+std::string ZlibPacked(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+           reinterpret_cast<const Bytef*>(text.data()), text.size());
+  packed.resize(size);
+  return packed;
+}
+
+// Text, profile and unknown chunks are skipped as they stream past, however much they hold,
+// inflate to or claim: none is read into memory.
+TEST_F(DecodeImageTest, AncillaryChunksAreNeverHeldWhole) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  const std::string picture = EncodePng(2, 2, false, [](int x, int y) {
+    return std::vector<int>{x * 200, y * 200, 50};
+  });
+  const std::string nineMegabytes(9'000'000, 'x');
+  const std::string inflatesTo20Mb = ZlibPacked(std::string(20'000'000, 'x'));
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string chunk;
+    bool decodes;
+  } cases[] = {
+      {"text of 9 MB", PngChunk("tEXt", "Comment\0"s + nineMegabytes), true},
+      {"international text of 9 MB", PngChunk("iTXt", "Comment\0\0\0\0\0"s + nineMegabytes), true},
+      {"packed text of 20 MB", PngChunk("zTXt", "Comment\0\0"s + inflatesTo20Mb), true},
+      {"a colour profile of 20 MB", PngChunk("iCCP", "profile\0\0"s + inflatesTo20Mb), true},
+      {"a palette suggestion of 9 MB", PngChunk("sPLT", "name\0\x08"s + nineMegabytes), true},
+      {"an unknown chunk of 9 MB", PngChunk("prVt", nineMegabytes), true},
+      // 128 bytes in all: the claim is never met, so the picture never arrives.
+      {"text claiming 1.9 GB",
+       PngChunk("tEXt", "Comment\0hello"s, 1'900'000'000) + std::string(128 - 33 - 25, '\0'),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = picture.substr(0, 33) + c.chunk;
+    if (c.decodes) bytes += picture.substr(33);
+    MemoryBytes stream(bytes, 4096);
+    DecodedImage image;
+    std::size_t largest = 0;
+    {
+      testing::LargestAllocation watch;
+      image = DecodeImage(&surface, u"image/png", stream, 100, 100, 0);
+      largest = watch.Largest();
+    }
+    EXPECT_LT(largest, 1u << 20);
+    ASSERT_EQ(static_cast<bool>(image.bitmap), c.decodes);
+    if (c.decodes) ExpectNear(PixelAt(*image.bitmap, 1, 1), {200, 200, 50}, 8);
   }
 }
 

@@ -118,8 +118,8 @@ TEST(BrowseDialogTest, WalksIntoAnArchiveSortedAndChoosesAMember) {
   testing::TempDir dir;
   std::ofstream(dir.File("notes.txt")) << "notes";
   std::filesystem::create_directories(dir.File("shelf"));
-  std::ofstream(dir.File("books.zip"), std::ios::binary)
-      << testing::BuildZip({{"tales/clock.fb2", "<?xml version=\"1.0\"?>"}, {"readme.txt", "hi"}});
+  std::ofstream(dir.File("books.zip"), std::ios::binary) << testing::BuildZip(
+      {{"tales/clock.fb2", "<?xml version=\"1.0\"?>"}, {"readme.txt", "hi"}, {"../up.txt", "out"}});
   FileBrowser browser(OpenBrowsedArchive, BrowserPlaces());
   const std::u16string root = FromUtf8(dir.Path().string());
   ASSERT_EQ(browser.Start(root), FileBrowser::Outcome::Stay);
@@ -136,6 +136,13 @@ TEST(BrowseDialogTest, WalksIntoAnArchiveSortedAndChoosesAMember) {
   Choose(dialog, u"books.zip");
   ASSERT_EQ(RowOf(list, u"tales"), 1);
   EXPECT_EQ(RowOf(list, u"readme.txt"), 2);
+  // A name that climbs out of the archive is listed last, with its reason, and does not open.
+  ASSERT_EQ(RowOf(list, u"../up.txt"), 3);
+  EXPECT_EQ(list.Model().Item(3).text2, u"Skipped: its name leads out of the archive");
+  Choose(dialog, u"../up.txt");
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(RowOf(list, u"tales"), 1);
   Choose(dialog, u"tales");
   Choose(dialog, u"clock.fb2");
   EXPECT_EQ(dialog.result(), QDialog::Accepted);

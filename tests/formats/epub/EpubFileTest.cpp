@@ -81,8 +81,10 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
 // pictures whichever EPUB version, and at block sizes that cut members into many pieces.
 TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
   // pandoc numbers the notes by chapter, calibre through the book as the source does.
-  const std::pair<const char*, std::u16string> books[] = {
-      {"tale-epub3.epub", u"1"}, {"tale-epub2.epub", u"1"}, {"tale-calibre.epub", u"2"}};
+  const std::pair<const char*, std::u16string> books[] = {{"tale-epub3.epub", u"1"},
+                                                          {"tale-epub2.epub", u"1"},
+                                                          {"tale-calibre.epub", u"2"},
+                                                          {"tale-zip64.epub", u"1"}};
   for (const auto& [name, secondMark] : books) {
     for (int block : {8192, 16384}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
