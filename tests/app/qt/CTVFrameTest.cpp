@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +197,36 @@ TEST(CTVFrameTest, PlacementIsWrittenAtCloseAndRestoredAtTheNextStart) {
   CTVFrame fresh(host);
   fresh.RestorePlacement();
   EXPECT_TRUE(fresh.isVisible());
+}
+
+// A placement stored on a larger screen, or at another scale, comes back inside this screen.
+TEST(CTVFrameTest, TheWindowStaysInsideTheScreen) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  CTVFrame first(host);
+  first.RestorePlacement();
+  QApplication::processEvents();
+  EXPECT_TRUE(screen.contains(first.frameGeometry()));
+  for (const QRect& stored : {QRect(0, 0, 2 * screen.width(), 2 * screen.height()),
+                              QRect(screen.right() - 10, 40, 300, 200)}) {
+    SCOPED_TRACE(stored.x());
+    WindowPlacement placement;
+    placement.left = stored.left();
+    placement.top = stored.top();
+    placement.right = stored.left() + stored.width();
+    placement.bottom = stored.top() + stored.height();
+    auto bytes = placement.Encode();
+    Profile::Application().WriteBinary(u"Parameters", u"WindowPos",
+                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    CTVFrame frame(host);
+    frame.RestorePlacement();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(frame.frameGeometry()));
+    if (stored.width() < screen.width() / 2) {
+      EXPECT_EQ(frame.geometry().size(), stored.size());  // only moved
+    }
+  }
 }
 
 }  // namespace
