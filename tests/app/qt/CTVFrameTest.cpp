@@ -137,6 +137,45 @@ TEST(CTVFrameTest, TabLeavesTheFocusOnThePage) {
   EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
+// A target that answers every command and records what ran.
+class RecordingTarget : public CommandTarget {
+ public:
+  std::vector<unsigned> ran;
+  bool OnCommand(unsigned id) override {
+    ran.push_back(id);
+    return true;
+  }
+  bool OnUpdateCommand(unsigned, CommandState&) override { return true; }
+};
+
+TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  RecordingTarget target;
+  QWidget pane;
+  frame.SetView(&pane, &target);
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    unsigned command;
+  } cases[] = {
+      {Qt::Key_D, Qt::ControlModifier, command::kAddBookmark},
+      {Qt::Key_T, Qt::ControlModifier, command::kContents},
+      {Qt::Key_F, Qt::ControlModifier, command::kFind},
+      {Qt::Key_Left, Qt::AltModifier, command::kBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    target.ran.clear();
+    QTest::keyClick(&pane, c.key, c.modifiers);
+    EXPECT_EQ(target.ran, std::vector<unsigned>{c.command});
+  }
+}
+
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {
   testing::ScopedSettings settings;
   FakeFrameHost host;
