@@ -46,25 +46,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
-  if ((name == "help" || name == "--help" || name == "-h") && argc == 2) {
+  const bool help = name == "help" || name == "--help" || name == "-h";
+  if (help && argc == 2) {
     PrintHelp(stdout);
     return 0;
   }
-  if (name == "help" && argc == 3 && std::strcmp(argv[2], "keys") == 0) {
-    // The keys as this user's reader binds them.
-    tovin::Profile::SetApplicationName(u"tovin-reader");
-    tovin::KeyBindings table;
-    table.LoadBindings();
-    std::fputs(tovin::ToUtf8(tovin::KeyGuide(table)).c_str(), stdout);
-    return 0;
-  }
-  if (name == "help") return UsageFailure("help takes nothing or 'keys'");
   if (name == "--version") {
     std::printf("tovin (Tovin Reader) %s\n", TOVIN_VERSION);
     return 0;
   }
   // The tool works on the reader's own settings and book records.
   tovin::Profile::SetApplicationName(u"tovin-reader");
+  if (help && argc == 3 && std::strcmp(argv[2], "keys") == 0) {
+    tovin::KeyBindings table;  // the keys as this user's reader binds them
+    table.LoadBindings();
+    std::fputs(tovin::ToUtf8(tovin::KeyGuide(table)).c_str(), stdout);
+    return 0;
+  }
+  if (help) return UsageFailure("help takes nothing or 'keys'");
   for (const auto& command : ToolCommands()) {
     if (name != command.name) continue;
     try {
