@@ -22,7 +22,8 @@ using BookToolTest = testing::ToolFixture;
 // The About box's file information, at the position the book's record keeps.
 TEST_F(BookToolTest, InfoPrintsTheFileInformationOfTheAboutBox) {
   const std::string tale = Write("tale.txt", "one\ntwo\nthree\nfour\n");
-  const std::string shelf = Write("shelf.zip", testing::BuildZip({{"in/tale.txt", "one\ntwo\n", false}}));
+  const std::string shelf =
+      Write("shelf.zip", testing::BuildZip({{"in/tale.txt", "one\ntwo\n", false}}));
   ASSERT_EQ(RunTool({"settings", "--set", "Bookmarks\\tale.txt", "", "SZ", "2,1,0"}, config.Path())
                 .status,
             0);

@@ -55,8 +55,9 @@ TEST(ToolTest, HelpKeysListsTheStoredBindings) {
   testing::TempDir config;
   auto fresh = RunTool({"help", "keys"}, config.Path());
   EXPECT_EQ(fresh.status, 0);
-  for (const char* row : {"  Toggle fullscreen       Enter,F11\n", "  Ctrl+F                  Find\n",
-                          "  Back                    Left\n", "  N%  or  Np "})
+  for (const char* row : {"  Toggle fullscreen       Enter,F11\n",
+                          "  Ctrl+F                  Find\n", "  Back                    Left\n",
+                          "  N%  or  Np "})
     EXPECT_NE(fresh.out.find(row), std::string::npos) << row;
   ASSERT_EQ(RunTool({"settings", "--set", "Keys2", "32805", "SZ", "122,0,0"}, config.Path()).status,
             0);

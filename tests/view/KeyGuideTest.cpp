@@ -61,9 +61,9 @@ TEST(KeyGuideTest, TheReadmeAndTheManualPageNameEveryDefaultKey) {
   }
   for (const Accelerator& accelerator : Accelerators()) {
     std::string name = accelerator.ctrl ? "Ctrl+" : "Alt+";
-    name += accelerator.key == vk::Left ? "Left" : accelerator.key == vk::Right
-                                                       ? "Right"
-                                                       : std::string(1, static_cast<char>(accelerator.key));
+    name += accelerator.key == vk::Left    ? "Left"
+            : accelerator.key == vk::Right ? "Right"
+                                           : std::string(1, static_cast<char>(accelerator.key));
     names.push_back(name);
   }
   for (const char* document : {"README.md", "packaging/tovin-reader.1"}) {
