@@ -80,6 +80,10 @@ TEST(FormatChoiceTest, Names) {
   EXPECT_EQ(FormatName(7), u"EPUB");
   EXPECT_EQ(FormatName(8), u"Invalid format ID");
   EXPECT_EQ(FormatName(-2), u"Invalid format ID");
+  // kFormatLast is the last named number, which lists of every format walk up to.
+  for (int format = kFormatAuto; format <= kFormatLast; ++format)
+    EXPECT_NE(FormatName(format), u"Invalid format ID") << format;
+  EXPECT_EQ(FormatName(kFormatLast + 1), u"Invalid format ID");
 }
 
 }  // namespace

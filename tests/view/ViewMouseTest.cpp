@@ -107,7 +107,7 @@ TEST_F(ViewMouseTest, DraggingEitherWaySelectsTheSameStretchAndOpensTheMenu) {
   Drag(PointOf(4, 2), PointOf(3, 4));
   EXPECT_EQ(view->GetSelection().Start(), forward.Start());
   EXPECT_EQ(view->GetSelection().Length(), forward.Length());
-  EXPECT_EQ(Copied(), u"Clock struck one.\r\nTh");
+  EXPECT_EQ(Copied(), u"Clock struck one.\nTh");
   ASSERT_EQ(host.menus.size(), 2u);
   std::vector<std::u16string> items;
   for (const MenuItemText& item : host.menus[0].Items()) items.push_back(item.text);
