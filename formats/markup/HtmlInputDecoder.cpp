@@ -147,8 +147,19 @@ void HtmlInputDecoder::DecodeUtf8(std::string_view bytes, bool last, std::string
   while (i < bytes.size()) {
     auto lead = static_cast<std::uint8_t>(bytes[i]);
     if (lead < 0x80) {
-      Append(lead, out);
-      ++i;
+      std::size_t run = i;
+      auto ascii = [&](std::size_t at) {
+        auto byte = static_cast<std::uint8_t>(bytes[at]);
+        return byte != 0 && byte < 0x80;
+      };
+      while (run < bytes.size() && ascii(run)) ++run;
+      if (run == i) {
+        Append(kReplacement, out);
+        ++run;
+      } else {
+        out.append(bytes.substr(i, run - i));
+      }
+      i = run;
       continue;
     }
     // The length of the sequence and the range of its second byte (well-formed UTF-8 only).

@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view kXhtml = "http://www.w3.org/1999/xhtml";
 // libxml2 is handed the text in pieces of this size whatever the caller's pieces are.
 constexpr std::size_t kChunk = 4096;
+// The most bytes of the caller's decoded at once.
+constexpr std::size_t kSlice = 64 * 1024;
 
 // The namespaces of the prefixes EPUB documents use, for a document that uses them undeclared.
 std::optional<std::string_view> KnownNamespace(std::string_view prefix) {
@@ -21,6 +23,13 @@ std::optional<std::string_view> KnownNamespace(std::string_view prefix) {
   if (prefix == "epub") return "http://www.idpf.org/2007/ops";
   if (prefix == "xlink") return "http://www.w3.org/1999/xlink";
   return std::nullopt;
+}
+
+// A name's prefix and local name; no prefix when either would be empty.
+std::pair<std::string_view, std::string_view> SplitPrefix(std::string_view name) {
+  std::size_t colon = name.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == name.size()) return {{}, name};
+  return {name.substr(0, colon), name.substr(colon + 1)};
 }
 
 std::string_view View(const unsigned char* text) {
@@ -118,31 +127,30 @@ void HtmlParser::Start(std::string_view tag, const unsigned char** attributes) {
   std::size_t bindings = 0;
   for (const unsigned char** a = attributes; a && a[0]; a += 2) {
     std::string_view name = View(a[0]);
-    if (name == "xmlns" || name.starts_with("xmlns:")) {
+    if (name == "xmlns" || (name.starts_with("xmlns:") && name.size() > 6)) {
       bindings_.emplace_back(name.substr(std::min(name.size(), std::size_t{6})), View(a[1]));
       ++bindings;
     }
   }
-  // An element's prefix is its namespace's when the document declares it, else it is XHTML.
-  std::size_t colon = tag.find(':');
-  std::string_view prefix =
-      colon == std::string_view::npos ? std::string_view() : tag.substr(0, colon);
-  std::string_view local = colon == std::string_view::npos ? tag : tag.substr(colon + 1);
-  std::string_view uri = Namespace(prefix).value_or(kXhtml);
+  // A prefixed element is in the namespace its prefix declares, else in XHTML; one without a
+  // prefix in the default namespace declared around it, else in XHTML (none when declared empty).
+  auto [tagPrefix, tagLocal] = SplitPrefix(tag);
+  std::optional<std::string_view> declared = Namespace(tagPrefix);
+  std::string_view uri = declared && (tagPrefix.empty() || !declared->empty()) ? *declared : kXhtml;
   std::string expanded =
-      uri.empty() ? std::string(local) : std::string(uri) + '|' + std::string(local);
+      uri.empty() ? std::string(tagLocal) : std::string(uri) + '|' + std::string(tagLocal);
 
   attributeText_.clear();
   for (const unsigned char** a = attributes; a && a[0]; a += 2) {
     std::string_view name = View(a[0]);
     if (name == "xmlns" || name.starts_with("xmlns:")) continue;
-    std::size_t split = name.find(':');
+    auto [prefix, local] = SplitPrefix(name);
     std::optional<std::string_view> space;
-    if (split != std::string_view::npos && split > 0 && split + 1 < name.size()) {
-      space = Namespace(name.substr(0, split));
-      if (!space) space = KnownNamespace(name.substr(0, split));
+    if (!prefix.empty()) {
+      space = Namespace(prefix);
+      if (!space || space->empty()) space = KnownNamespace(prefix);
     }
-    attributeText_.push_back(space ? std::string(*space) + '|' + std::string(name.substr(split + 1))
+    attributeText_.push_back(space ? std::string(*space) + '|' + std::string(local)
                                    : std::string(name));
     attributeText_.emplace_back(View(a[1]));
   }
@@ -214,15 +222,20 @@ bool HtmlParser::Push(bool last) {
 bool HtmlParser::Feed(const std::uint8_t* bytes, std::size_t count, bool last) {
   if (stopped_ || failed_) return !failed_;
   if (!decoder_) decoder_.emplace(encoding_);
-  if (!decoder_->Decode(bytes, count, last, pending_)) {
-    failed_ = true;
-    error_ = decoder_->Error();
-    return false;
-  }
-  {
-    ErrorScope scope(this, OnError);
-    Push(last);
-  }
+  ErrorScope scope(this, OnError);
+  // A slice at a time, so that the text waiting for libxml2 stays small however much comes.
+  std::size_t at = 0;
+  do {
+    std::size_t size = std::min(count - at, kSlice);
+    bool end = last && at + size == count;
+    if (!decoder_->Decode(bytes + at, size, end, pending_)) {
+      failed_ = true;
+      error_ = decoder_->Error();
+      return false;
+    }
+    Push(end);
+    at += size;
+  } while (at < count && !stopped_ && !failed_);
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   if (failed_) return false;
   if (last) {

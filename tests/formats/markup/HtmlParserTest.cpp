@@ -1,3 +1,4 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -94,6 +95,46 @@ TEST(HtmlParserTest, DocumentsThatAreNotXmlReadAsHtml) {
   }
 }
 
+// What expat with namespace processing gives for a well-formed document.
+std::string ParseXml(std::string_view document) {
+  Recorder recorder;
+  XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+  XML_SetUserData(parser, &recorder);
+  XML_SetElementHandler(
+      parser,
+      [](void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<Recorder*>(self)->StartElement(name, attributes);
+      },
+      [](void* self, const XML_Char* name) { static_cast<Recorder*>(self)->EndElement(name); });
+  XML_SetCharacterDataHandler(parser, [](void* self, const XML_Char* text, int length) {
+    static_cast<Recorder*>(self)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+  });
+  EXPECT_EQ(XML_Parse(parser, document.data(), static_cast<int>(document.size()), XML_TRUE),
+            XML_STATUS_OK);
+  XML_ParserFree(parser);
+  return recorder.record;
+}
+
+TEST(HtmlParserTest, WellFormedXhtmlGivesTheEventsOfXml) {
+  const char* documents[] = {
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head>\n<title>T</title>\n"
+      "<link rel=\"stylesheet\" href=\"s.css\"/>\n</head>\n<body>\n"
+      "<h1 id=\"c\">One &amp; two &#8212; &lt;3</h1>\n"
+      "<p><a id=\"n\"/>A<br/>C<img src=\"i.png\" alt=\"\"/></p>\n<div/><p>after</p>\n"
+      "<ul>\n  <li><p>loose</p></li>\n</ul><pre>  a\n  b</pre>\n</body>\n</html>\n",
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xml:lang=\"en\"><body>"
+      "<section epub:type=\"chapter\"><p>x<a epub:type=\"noteref\" href=\"#n1\">1</a></p>"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><image xlink:href=\"c.png\"/></svg>"
+      "<aside epub:type=\"footnote\" id=\"n1\"><p>note</p></aside></section></body></html>",
+  };
+  for (const char* document : documents) {
+    SCOPED_TRACE(document);
+    EXPECT_EQ(Parse(document), ParseXml(document));
+  }
+}
+
 TEST(HtmlParserTest, NamesExpandAsNamespaceProcessingExpandsThem) {
   std::string_view document =
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
@@ -122,6 +163,10 @@ TEST(HtmlParserTest, NamesExpandAsNamespaceProcessingExpandsThem) {
             "<html><body><p><http://www.w3.org/1998/Math/MathML|math>"
             "<http://www.w3.org/1998/Math/MathML|mi>x</http://www.w3.org/1998/Math/MathML|mi>"
             "</http://www.w3.org/1998/Math/MathML|math><~q>y</~q></p></body></html>");
+  // A prefix declared empty is no namespace of its own; a name with nothing before or after its
+  // colon has no prefix.
+  EXPECT_EQ(Parse("<p xmlns:m=\"\" m:a=\"1\" :b=\"2\"><m:x>a</m:x><m:>b</m:></p>"),
+            "<html><body><p m:a=1 :b=2><x>a</x><m:>b</m:></p></body></html>");
 }
 
 TEST(HtmlParserTest, EncodingsAsNamedOrAsTheDocumentSays) {
@@ -196,7 +241,7 @@ TEST(HtmlParserTest, EverySingleBytePageOfTheTable) {
 
 TEST(HtmlParserTest, AnySplitGivesTheSameEvents) {
   std::string utf8, cyrillic, sniffed;
-  for (int i = 0; i < 400; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     utf8 += "<p class=c" + std::to_string(i) +
             ">caf\xC3\xA9 &eacute;&#x2014; \xF0\x9F\x93\x96 "
             "\xE9 & <b>bold<i>it</b> <br>";
