@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include "core/TextHelpers.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -102,7 +103,7 @@ bool HtmlInputDecoder::Choose(std::string_view name) {
 }
 
 void HtmlInputDecoder::Sniff() {
-  std::string_view head = held_;
+  std::string_view head = std::string_view(held_).substr(0, kSniffBytes);
   if (head.starts_with("\xFF\xFE") && Choose("UTF-16LE")) return;
   if (head.starts_with("\xFE\xFF") && Choose("UTF-16BE")) return;
   if (!head.starts_with("\xEF\xBB\xBF")) {
@@ -117,22 +118,7 @@ void HtmlInputDecoder::Sniff() {
 }
 
 void HtmlInputDecoder::Append(char32_t c, std::string& out) {
-  if (c == 0) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  AppendUtf8(out, c == 0 ? kReplacement : c);
 }
 
 void HtmlInputDecoder::DecodeUtf8(std::string_view bytes, bool last, std::string& out) {

@@ -81,10 +81,9 @@ void HtmlParser::Guard(Event event) {
   }
 }
 
-void HtmlParser::Stop() {
-  stopped_ = true;
-  if (context_) xmlStopParser(context_);
-}
+// libxml2 is not halted from inside its own callback: the rest of the piece it is reading is
+// parsed with its events dropped, and it is handed no more.
+void HtmlParser::Stop() { stopped_ = true; }
 
 void HtmlParser::OnStart(void* self, const unsigned char* name, const unsigned char** attributes) {
   auto* parser = static_cast<HtmlParser*>(self);

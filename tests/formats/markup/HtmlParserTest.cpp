@@ -240,7 +240,7 @@ TEST(HtmlParserTest, EverySingleBytePageOfTheTable) {
 }
 
 TEST(HtmlParserTest, AnySplitGivesTheSameEvents) {
-  std::string utf8, cyrillic, sniffed;
+  std::string utf8, cyrillic, sniffed, tooLate;
   for (int i = 0; i < 1000; ++i) {
     utf8 += "<p class=c" + std::to_string(i) +
             ">caf\xC3\xA9 &eacute;&#x2014; \xF0\x9F\x93\x96 "
@@ -249,6 +249,8 @@ TEST(HtmlParserTest, AnySplitGivesTheSameEvents) {
   }
   sniffed = "<html><head><title>t</title>" + std::string(900, ' ') +
             "<meta charset=windows-1251></head><body>" + cyrillic;
+  tooLate =
+      "<html><head>" + std::string(1100, ' ') + "<meta charset=windows-1251></head>" + cyrillic;
   struct Case {
     const char* what;
     std::string document;
@@ -257,6 +259,7 @@ TEST(HtmlParserTest, AnySplitGivesTheSameEvents) {
       {"UTF-8 with bytes that are not", utf8, ""},
       {"windows-1251 named", cyrillic, "windows-1251"},
       {"a meta charset late in the first kilobyte", sniffed, ""},
+      {"a meta charset after the first kilobyte", tooLate, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +271,7 @@ TEST(HtmlParserTest, AnySplitGivesTheSameEvents) {
     }
   }
   EXPECT_NE(Parse(sniffed).find("Привет"), std::string::npos);
+  EXPECT_NE(Parse(tooLate).find("Ïðèâåò"), std::string::npos);
 }
 
 TEST(HtmlParserTest, DeepNestingEndsEveryElement) {
