@@ -227,11 +227,13 @@ bool HtmlParser::Feed(const std::uint8_t* bytes, std::size_t count, bool last) {
   do {
     std::size_t size = std::min(count - at, kSlice);
     bool end = last && at + size == count;
-    if (!decoder_->Decode(bytes + at, size, end, pending_)) {
+    if (!decoder_->Decode(bytes + at, size, end, decoded_)) {
       failed_ = true;
       error_ = decoder_->Error();
       return false;
     }
+    cdata_.Unwrap(decoded_, end, pending_);
+    decoded_.clear();
     Push(end);
     at += size;
   } while (at < count && !stopped_ && !failed_);

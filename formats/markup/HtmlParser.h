@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/markup/CdataUnwrapper.h"
 #include "formats/markup/HtmlInputDecoder.h"
 #include "formats/markup/MarkupHandler.h"
 
@@ -27,9 +28,10 @@ namespace tovin {
 //
 // libxml2's HTML push parser rather than gumbo: it is already a well-kept Debian library with a
 // push parser, encodings and the HTML entities, and no second tree to walk. libxml2 is only ever
-// handed UTF-8 (see HtmlInputDecoder) in pieces of a fixed size, so how the caller splits the bytes
-// never changes the events. Nothing is loaded from outside the document, nothing is printed, and
-// the limits of libxml2 on names, text and nesting hold. One parser per thread.
+// handed UTF-8 (HtmlInputDecoder) with its CDATA sections unwrapped (CdataUnwrapper), in pieces of
+// a fixed size, so how the caller splits the bytes never changes the events. Nothing is loaded
+// from outside the document, nothing is printed, libxml2's own limits hold (never its huge mode),
+// and the open elements cost memory in proportion to the input. One parser per thread.
 class HtmlParser {
  public:
   explicit HtmlParser(MarkupHandler& handler);
@@ -72,6 +74,8 @@ class HtmlParser {
   MarkupHandler& handler_;
   std::string encoding_;
   std::optional<HtmlInputDecoder> decoder_;
+  CdataUnwrapper cdata_;
+  std::string decoded_;
   _xmlParserCtxt* context_ = nullptr;
   std::string pending_;
   std::exception_ptr failure_;

@@ -122,7 +122,9 @@ TEST(HtmlParserTest, WellFormedXhtmlGivesTheEventsOfXml) {
       "<link rel=\"stylesheet\" href=\"s.css\"/>\n</head>\n<body>\n"
       "<h1 id=\"c\">One &amp; two &#8212; &lt;3</h1>\n"
       "<p><a id=\"n\"/>A<br/>C<img src=\"i.png\" alt=\"\"/></p>\n<div/><p>after</p>\n"
-      "<ul>\n  <li><p>loose</p></li>\n</ul><pre>  a\n  b</pre>\n</body>\n</html>\n",
+      "<ul>\n  <li><p>loose</p></li>\n</ul><pre>\n  a\n  b</pre>\n"
+      "<p>x<![CDATA[a<b && c]]>y</p><style>/*<![CDATA[*/ p > a { } /*]]>*/</style>"
+      "</body>\n</html>\n",
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
       "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xml:lang=\"en\"><body>"
       "<section epub:type=\"chapter\"><p>x<a epub:type=\"noteref\" href=\"#n1\">1</a></p>"
