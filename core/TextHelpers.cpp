@@ -50,6 +50,18 @@ UCollator* CollatorFor(std::uint32_t lcid) {
   return collator.get();
 }
 
+ConverterPtr OpenConverter(int codePageNumber) {
+  const KnownCodePage* known = FindKnownCodePage(codePageNumber);
+  if (!known) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open(known->icuName, &status));
+  if (U_FAILURE(status)) return nullptr;
+  ucnv_setSubstChars(converter.get(), "?", 1, &status);
+  return converter;
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -67,18 +79,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-ConverterPtr OpenConverter(int codePageNumber) {
-  const KnownCodePage* known = FindKnownCodePage(codePageNumber);
-  if (!known) return nullptr;
-  UErrorCode status = U_ZERO_ERROR;
-  ConverterPtr converter(ucnv_open(known->icuName, &status));
-  if (U_FAILURE(status)) return nullptr;
-  ucnv_setSubstChars(converter.get(), "?", 1, &status);
-  return converter;
-}
-
-}  // namespace
 
 std::u16string ToLower(std::u16string_view text) {
   // Searching lower-cases whole books; a table of every code unit keeps that to one look-up

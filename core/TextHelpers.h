@@ -18,6 +18,8 @@ std::string SortKey(std::uint32_t lcid, std::u16string_view text);
 // UTF-8 bytes of the text: a valid surrogate pair gives one four-byte sequence, any other unit
 // (a lone surrogate too) its one-, two- or three-byte form.
 std::string EncodeUtf8(std::u16string_view text);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t c);
 
 // The text in the code page of the number; characters the code page lacks become "?". Empty
 // for a code page this machine does not know.
