@@ -9,7 +9,8 @@
 #include "core/Paragraph.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
-#include "formats/markup/HtmlEntities.h"
+#include "formats/markup/HtmlParser.h"
+#include "platform/ErrorReport.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/epub/SpineSource.h"
 #include "formats/markup/StyleTable.h"
@@ -69,6 +70,7 @@ EpubBuilder::~EpubBuilder() = default;
 
 // Text in another encoding than UTF-8 is stored, not kept as ranges: one decoder reads them all.
 void EpubBuilder::Declaration(std::string_view encoding) {
+  declaredEncoding_.assign(encoding);
   std::string name(encoding);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   if (!name.empty() && name != "utf-8" && name != "utf8")
@@ -89,6 +91,29 @@ void EpubBuilder::ParseItem(int item) {
   item_ = item;
   path_ = spine_.ItemPath(item);
   if (pass_ == Pass::Main) paragraphs_.AddAnchor(Wide(path_));
+  const ParagraphAssembler::Mark start = paragraphs_.Here();
+  const std::size_t headings = headings_.size();
+  const bool coverPending = coverPending_;
+  const int noteNumber = noteNumber_;
+  declaredEncoding_.clear();
+  StartItem();
+  if (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup()) {
+    CloseParagraph();
+    return;
+  }
+  // Not well-formed XML: read again from the start as HTML, which mends what XML cannot. A
+  // document that ran into a limit keeps what was read before it.
+  CloseParagraph();
+  paragraphs_.Rewind(start);
+  headings_.resize(headings);
+  coverPending_ = coverPending;
+  noteNumber_ = noteNumber;
+  StartItem();
+  if (!ParseItemAsHtml(item)) ReportError(u"A part of this book cannot be read: %s", Wide(path_));
+  CloseParagraph();
+}
+
+void EpubBuilder::StartItem() {
   open_.Clear();
   lists_.clear();
   pendingMarker_.clear();
@@ -98,8 +123,8 @@ void EpubBuilder::ParseItem(int item) {
   styles_.StartMember();
   lastFactsValid_ = false;
   inferred_.StartMember();
-  ParseItemAsXml(item);
-  CloseParagraph();
+  parser_.reset();
+  textBytes_ = 0;
 }
 
 bool EpubBuilder::ParseItemAsXml(int item) {
@@ -130,8 +155,25 @@ bool EpubBuilder::ParseItemAsXml(int item) {
   }
 }
 
-// Where the member's reading is, in bytes: how far a note's target reaches.
-std::int64_t EpubBuilder::Position() const { return parser_ ? parser_->ByteIndex() : 0; }
+bool EpubBuilder::ParseItemAsHtml(int item) {
+  HtmlParser parser(*this);
+  parser.SetEncoding(declaredEncoding_);
+  runs_.Attach(nullptr, 0, false);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
+  std::uint32_t size = spine_.ItemSize(item);
+  spine_.Seek(spine_.ItemBase(item));
+  for (std::uint32_t done = 0;;) {
+    int got = done < size ? spine_.ReadBlock(block.data()) : 0;
+    done += static_cast<std::uint32_t>(std::max(got, 0));
+    bool last = got <= 0 || done >= size;
+    if (!parser.Feed(block.data(), static_cast<std::size_t>(std::max(got, 0)), last)) return false;
+    if (last) return true;
+  }
+}
+
+// Where the member's reading is, in bytes: how far a note's target reaches. The HTML parser
+// tells no place, so there it is the text read so far.
+std::int64_t EpubBuilder::Position() const { return parser_ ? parser_->ByteIndex() : textBytes_; }
 
 const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
   // Most elements are of the kind just before them: comparing with its name costs less than
@@ -438,6 +480,7 @@ void EpubBuilder::EndElement(std::string_view) {
 }
 
 void EpubBuilder::Text(std::string_view text) {
+  textBytes_ += static_cast<std::int64_t>(text.size());
   if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;

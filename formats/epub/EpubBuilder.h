@@ -95,8 +95,12 @@ class EpubBuilder final : public MarkupHandler {
   };
 
   void ParseItem(int item);
+  // What every reading of a member starts from.
+  void StartItem();
   // Reads the member as XML; false when it is not well-formed, having read it up to the fault.
   bool ParseItemAsXml(int item);
+  // Reads the member as HTML; false only when even that cannot go on.
+  bool ParseItemAsHtml(int item);
   std::int64_t Position() const;
   const ElementStyle& StyleOf(std::string_view name);
   NoteMark ClassMarkOf(const char* classes);
@@ -120,7 +124,9 @@ class EpubBuilder final : public MarkupHandler {
   MarkupTables& tables_;
   SpineSource& spine_;
   LoadProgress* progress_;
-  std::unique_ptr<XmlParser> parser_;
+  std::unique_ptr<XmlParser> parser_;  // of the member read as XML; none while read as HTML
+  std::string declaredEncoding_;        // the member's XML declaration says
+  std::int64_t textBytes_ = 0;          // of the member read so far
   FormattingState format_;
   ElementStack<Opened> open_;
   ParagraphAssembler paragraphs_;

@@ -166,6 +166,23 @@ int XmlParser::DocumentCodePage() const {
   return decoder_.GetKind() == XmlTextDecoder::Kind::Utf8 ? FindCodePageByName(u"UTF-8") : -1;
 }
 
+bool XmlParser::FailedOnMarkup() const {
+  if (!parser_) return false;
+  switch (XML_GetErrorCode(parser_)) {
+    case XML_ERROR_NONE:
+    case XML_ERROR_NO_MEMORY:
+    case XML_ERROR_RECURSIVE_ENTITY_REF:
+    case XML_ERROR_ASYNC_ENTITY:
+    case XML_ERROR_EXTERNAL_ENTITY_HANDLING:
+    case XML_ERROR_ENTITY_DECLARED_IN_PE:
+    case XML_ERROR_ABORTED:
+    case XML_ERROR_AMPLIFICATION_LIMIT_BREACH:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void XmlParser::ChooseDecoder() {
   if (codePage_ >= 0) return;
   std::string name = forcedName_.empty() ? declaredEncoding_ : ToUtf8(forcedName_);

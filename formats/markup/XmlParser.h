@@ -54,6 +54,9 @@ class XmlParser {
 
   // The parse error as the readers show it, with its line and column.
   std::u16string Error() const;
+  // Whether the parse failed on the markup itself, which a tolerant reading mends, rather than on
+  // a limit the document ran into (entities that multiply or recurse, memory).
+  bool FailedOnMarkup() const;
   // Where the parse is in the document's bytes; -1 when unknown.
   XML_Index ByteIndex() const { return XML_GetCurrentByteIndex(parser_); }
   // The code page index a single-byte document is read in, -1 when expat reads it itself.

@@ -513,5 +513,26 @@ TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
   EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"x");
 }
 
+
+// A document that is not well-formed XML is read again as HTML, from its start: nothing of it
+// is lost or doubled. One that neither reading can take keeps the rest of the book and says so.
+TEST_F(EpubFileTest, DocumentsThatAreNotXmlReadAsHtml) {
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml", "<h1>Mail</h1><p>Write to Live Systems <debian-live@lists.debian.org> soon.</p>"
+                   "<p>Fish & chips<br>and peas</p><ul><li>one<li>two</ul><p>Last"},
+       {"b.xhtml", "<p>Fine</p>"},
+       {"c.xhtml", "<p>Lost</p>"}});
+  for (ZipMember& member : members)
+    if (member.name == "OPS/c.xhtml") member.data = "<?xml version='1.0' encoding='x-nobody'?>" + member.data;
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Mail", u"Write to Live Systems soon.",
+                                                        u"Fish & chips", u"and peas", u"\u2022 one",
+                                                        u"\u2022 two", u"Last", u"Fine"}));
+  ASSERT_EQ(state.EntryCount(), 1);
+  EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"Mail");
+  EXPECT_EQ(errors.messages, (std::vector<std::u16string>{u"A part of this book cannot be read: OPS/c.xhtml"}));
+}
+
 }  // namespace
 }  // namespace tovin
