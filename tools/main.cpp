@@ -5,6 +5,7 @@
 
 #include "core/FormatChoice.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tools/ToolCommand.h"
 
@@ -50,8 +51,10 @@ int main(int argc, char** argv) {
     std::printf("tovin (Tovin Reader) %s\n", TOVIN_VERSION);
     return 0;
   }
-  // The tool works on the reader's own settings and book records.
+  // The tool works on the reader's own settings and book records, and only reads them unless a
+  // command says otherwise.
   tovin::Profile::SetApplicationName(u"tovin-reader");
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadOnly, 10000);
   for (const auto& command : ToolCommands()) {
     if (name != command.name) continue;
     try {
