@@ -494,6 +494,11 @@ void SettingsStore::ConfigureDefault(Access access, int writeWaitMs) {
   DefaultConfig() = {access, writeWaitMs};
 }
 
+void SettingsStore::SetWriteWait(int milliseconds) {
+  writeWaitMs_ = milliseconds;
+  if (fileDb_) sqlite3_busy_timeout(fileDb_, milliseconds);
+}
+
 bool SettingsStore::Durable() const {
   if (access_ == Access::ReadOnly || !pending_.empty()) return false;
   if (state_ == FileState::Open) return !readOnly_;

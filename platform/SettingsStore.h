@@ -72,8 +72,8 @@ class SettingsStore {
   bool Durable() const;
   // Why the stored settings could not be read; empty when they were, or when there are none yet.
   const std::u16string& ReadProblem() const { return readProblem_; }
-  // How long a write waits for another program's lock.
-  void SetWriteWait(int milliseconds) { writeWaitMs_ = milliseconds; }
+  // How long a read or write waits from now on for another program's lock.
+  void SetWriteWait(int milliseconds);
 
   // Writes kept in memory because the file refused them for a passing reason.
   std::size_t PendingWrites() const { return pending_.size(); }

@@ -69,8 +69,7 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
 ViewController::~ViewController() {
   for (int id : {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock, kTimerSaveSoon})
     host_.KillTimer(id);
-  SavePosition();
-  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
+  SaveForExit();
   scene_.formatter = nullptr;
   scene_.document = nullptr;
   formatter_.reset();
@@ -196,6 +195,11 @@ FilePos ViewController::BookPosition() const {
 
 void ViewController::SavePosition() {
   if (savesPositions_ && document_ && formatter_) document_->SetLastPosition(BookPosition());
+}
+
+void ViewController::SaveForExit() {
+  SavePosition();
+  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
 }
 
 void ViewController::Step(bool backward, StepUnit unit) {

@@ -89,6 +89,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   FilePos BookPosition() const;
   // Writes the book's record when it changed: the position, the format and the bookmarks.
   void SavePosition();
+  // What the end of the program writes: the position, then only the "NumBookmarks" most recent
+  // book records are kept. The destructor does it again, which then writes nothing new.
+  void SaveForExit();
   void Step(bool backward, StepUnit unit);
   void RepaintAll() override;
   void JumpToPercent(int percent);

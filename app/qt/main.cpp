@@ -7,6 +7,7 @@
 #include "app/qt/CReaderApp.h"
 #include "app/qt/SingleInstance.h"
 #include "platform/RuntimeDirectory.h"
+#include "platform/SettingsStore.h"
 
 int main(int argc, char** argv) {
   // Options are answered before the toolkit starts: "--help" needs no display.
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     return options.ExitStatus();
   }
   tovin::EnsureRuntimeDirectory();
+  // A write waits this long at most for another program's lock on the store; what it cannot write
+  // then is kept and written later, so the window never waits on it.
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadWrite, 40);
   tovin::CReaderApp application(argc, argv);
   // A later start hands its command line to the running instance and ends.
   if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),
@@ -25,5 +29,6 @@ int main(int argc, char** argv) {
     return -1;
   application.InitInstance();
   const int status = application.exec();
+  application.FinishRecords();
   return application.StartupFailed() ? 1 : status;
 }
