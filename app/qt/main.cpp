@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
   // then is kept and written later, so the window never waits on it.
   tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadWrite, 40);
   tovin::CReaderApp application(argc, argv);
-  // A later start hands its command line to the running instance and ends.
+  // A later start hands its command line to the running instance and ends: a success, for the
+  // desktop that started it.
   if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),
                                                     QCoreApplication::applicationFilePath()))
-    return -1;
+    return 0;
   application.InitInstance();
   const int status = application.exec();
   application.FinishRecords();

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "fakes/EventLoopFor.h"
+#include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/SettingsStore.h"
 
@@ -71,6 +72,60 @@ TEST(SingleInstanceTest, ALaterStartHandsItsCommandLineOverAndEnds) {
 
   // A copy installed elsewhere does not see this one.
   EXPECT_FALSE(SingleInstance::IsOtherInstanceRunning(u"x", ExecutableFor("elsewhere")));
+}
+
+TEST(SingleInstanceTest, EachSettingsFolderHasItsOwnInstance) {
+  const QString exe = ExecutableFor("profiles");
+  testing::ScopedSettings first;
+  const QString firstSocket = SingleInstance::SocketPath(exe);
+  RecordingInstance running;
+  ASSERT_TRUE(running.instance.Listen(exe));
+  {
+    testing::ScopedSettings second;
+    EXPECT_NE(SingleInstance::SocketPath(exe), firstSocket);
+    testing::RecordingErrorSink errors;
+    EXPECT_FALSE(HandOverFromAnotherStart(u"other.txt", exe));
+    EXPECT_TRUE(errors.messages.empty());
+    // The second profile's own instance runs beside the first.
+    SingleInstance beside;
+    EXPECT_TRUE(beside.Listen(exe));
+  }
+  EXPECT_TRUE(running.received.isEmpty());
+}
+
+TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerLeavesTheStartToOpenTheBook) {
+  testing::ScopedSettings settings;
+  const QString exe = ExecutableFor("mute");
+  const std::vector<std::u16string> said = {
+      u"The running reader did not answer. The book is opened in a new window."};
+  {
+    // Every place is taken by clients that hold their connections: the start is turned away.
+    RecordingInstance running({.recordTimeoutMs = 60000, .maxClients = 3});
+    ASSERT_TRUE(running.instance.Listen(exe));
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < 3; ++i) {
+      clients.push_back(std::make_unique<QLocalSocket>());
+      clients.back()->connectToServer(SingleInstance::SocketPath(exe));
+      ASSERT_TRUE(clients.back()->waitForConnected(1000));
+    }
+    testing::RunEventLoopFor(50);
+    testing::RecordingErrorSink errors;
+    EXPECT_FALSE(HandOverFromAnotherStart(u"book.txt", exe));
+    EXPECT_EQ(errors.messages, said);
+    EXPECT_TRUE(running.received.isEmpty());
+  }
+  // A server that takes the connection and never reads from it.
+  QLocalServer mute;
+  QLocalServer::removeServer(SingleInstance::SocketPath(exe));
+  ASSERT_TRUE(mute.listen(SingleInstance::SocketPath(exe)));
+  testing::RecordingErrorSink errors;
+  auto later = std::async(std::launch::async, [&] {
+    return SingleInstance::IsOtherInstanceRunning(u"book.txt", exe, 200);
+  });
+  while (later.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    QCoreApplication::processEvents();
+  EXPECT_FALSE(later.get());
+  EXPECT_EQ(errors.messages, said);
 }
 
 TEST(SingleInstanceTest, AllowOnlyOneInstanceZeroLetsEveryStartRun) {
