@@ -113,6 +113,17 @@ std::u16string NormalKey(std::u16string_view key) {
   return path;
 }
 
+// A name, and a key path with its empty parts dropped, as the store compares them: ASCII
+// letters folded.
+std::u16string FoldedName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return folded;
+}
+
+std::u16string FoldedKey(std::u16string_view key) { return FoldedName(NormalKey(key)); }
+
 std::string TimeStamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -682,8 +693,7 @@ bool SettingsStore::KeepAside(const std::function<bool()>& body) {
   bool ok = RunOn(memoryDb_, body);
   recording_ = nullptr;
   if (!ok) return false;
-  pending_.insert(pending_.end(), std::make_move_iterator(writes.begin()),
-                  std::make_move_iterator(writes.end()));
+  for (PendingWrite& write : writes) KeepPending(std::move(write));
   if (!std::exchange(reportedWaiting_, true))
     ReportErrorText(FormatText(
         u"Changes can't be saved in the settings file '%s' now (%s). They are kept, and saved as "
@@ -713,6 +723,21 @@ bool SettingsStore::RetryPending() {
   memoryDb_ = nullptr;
   db_ = fileDb_;
   return true;
+}
+
+void SettingsStore::KeepPending(PendingWrite write) {
+  // What the new write replaces goes, so that what waits stays the size of what changed
+  // however often it is rewritten (a position saved every few seconds during a long lock).
+  const std::u16string key = FoldedKey(write.key);
+  std::erase_if(pending_, [&](const PendingWrite& earlier) {
+    const std::u16string earlierKey = FoldedKey(earlier.key);
+    if (write.kind == PendingWrite::RemoveKey)
+      return earlierKey == key || earlierKey.starts_with(key + u'\\');
+    return write.kind == PendingWrite::Value && earlierKey == key &&
+           (earlier.kind == PendingWrite::Value || earlier.kind == PendingWrite::RemoveValue) &&
+           FoldedName(earlier.name) == FoldedName(write.name);
+  });
+  pending_.push_back(std::move(write));
 }
 
 std::vector<std::u16string> SettingsStore::PendingKeys() const {

@@ -159,6 +159,7 @@ class SettingsStore {
   bool RunWrite(const std::function<bool()>& body);
   bool RunOn(sqlite3* db, const std::function<bool()>& body);
   bool KeepAside(const std::function<bool()>& body);
+  void KeepPending(PendingWrite write);
   bool DeleteKeyTree(std::int64_t id);
   sqlite3_stmt* Prepare(const char* sql);
 

@@ -380,8 +380,16 @@ TEST_F(SettingsStoreTest, WritesALockRefusesAreKeptReadAndWrittenWhenItGoes) {
            store.WriteDword(kParams, u"Columns", 2);
   }));
   EXPECT_EQ(store.PendingWrites(), 4u);
+  // A value rewritten while it waits, or a key deleted, replaces what it overwrites.
+  for (std::uint32_t columns = 3; columns <= 50; ++columns)
+    store.WriteDword(u"software\\tovin\\tovin-reader\\parameters", u"COLUMNS", columns);
+  store.WriteDword(kParams, u"Columns", 2);
+  store.WriteDword(u"Books\\gone.txt\\deep", u"x", 1);
+  store.DeleteKey(u"Books\\gone.txt");
+  EXPECT_EQ(store.PendingWrites(), 5u);
   EXPECT_FALSE(store.Durable());
-  EXPECT_EQ(store.PendingKeys(), (std::vector<std::u16string>{std::u16string(kParams), u"Books\\a.txt"}));
+  EXPECT_EQ(store.PendingKeys(), (std::vector<std::u16string>{std::u16string(kParams), u"Books\\a.txt",
+                                                              u"Books\\gone.txt"}));
   // Reads see what waits.
   EXPECT_FALSE(store.ReadDword(kParams, u"FontSize"));
   EXPECT_EQ(store.ReadDword(kParams, u"Columns"), 2u);
