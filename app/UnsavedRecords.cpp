@@ -35,16 +35,18 @@ std::u16string UnsavedMessage(const SettingsStore& store) {
       settings = settings || !SameKeyStart(key + u"\\", books);
       continue;
     }
-    std::u16string name = UnescapeName(key.substr(books.size(), key.find(u'\\', books.size()) - books.size()));
+    std::u16string name =
+        UnescapeName(key.substr(books.size(), key.find(u'\\', books.size()) - books.size()));
     if (!names.empty()) names += u", ";
     names += u"'" + name + u"'";
   }
   std::u16string what;
   if (!names.empty()) what = u"the reading position and bookmarks of " + names;
   if (settings) what += what.empty() ? u"changed settings" : u", and changed settings";
-  return FormatText(u"These changes could not be saved in '%s' and are lost if the reader ends "
-                    u"now: %s.",
-                    {FormatArg(store.File().string()), what});
+  return FormatText(
+      u"These changes could not be saved in '%s' and are lost if the reader ends "
+      u"now: %s.",
+      {FormatArg(store.File().string()), what});
 }
 
 bool SaveBeforeExit(const std::function<UnsavedChoice(const std::u16string& message)>& ask,

@@ -59,8 +59,9 @@ void BM_SaveWhileAnotherProgramHoldsTheLock(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     book.Save({++para, 0, 0});
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - start).count());
+    longest = std::max(
+        longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
   }
   state.counters["max_ms"] = longest;
   state.counters["pending"] =

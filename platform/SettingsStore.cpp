@@ -8,88 +8,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
 
 #include "platform/ErrorReport.h"
 #include "platform/LittleEndian.h"
+#include "platform/StoreDatabase.h"
 #include "platform/UserFolders.h"
 #include "platform/Utf.h"
 
 namespace tovin {
 
+using namespace storedb;
+
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS keys("
-    " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " path TEXT NOT NULL UNIQUE COLLATE NOCASE, UNIQUE(parent, name));"
-    "CREATE TABLE IF NOT EXISTS vals("
-    " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, name));";
-
 constexpr std::int64_t kRootKey = 0;
-
-// Marks a store of this reader in the database header ("TvNR").
-constexpr std::int32_t kApplicationId = 0x54764E52;
-constexpr int kSchemaVersion = 1;
-
-// These run while the store is being opened, before any statement is cached; each answers an
-// SQLite result code.
-int QueryText(sqlite3* db, const char* sql, std::string& value) {
-  sqlite3_stmt* stmt = nullptr;
-  int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (code != SQLITE_OK) return code;
-  code = sqlite3_step(stmt);
-  if (code == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    value = text ? reinterpret_cast<const char*>(text) : "";
-    code = SQLITE_OK;
-  }
-  sqlite3_finalize(stmt);
-  return code;
-}
-
-int QueryInt(sqlite3* db, const char* sql, std::int64_t& value) {
-  std::string text;
-  int code = QueryText(db, sql, text);
-  if (code == SQLITE_OK) value = std::strtoll(text.c_str(), nullptr, 10);
-  return code;
-}
-
-// Every object of the database's schema, as one text each, in name order.
-int ReadSchema(sqlite3* db, std::vector<std::string>& rows) {
-  sqlite3_stmt* stmt = nullptr;
-  int code = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name",
-                                -1, &stmt, nullptr);
-  if (code != SQLITE_OK) return code;
-  while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::string row;
-    for (int column = 0; column < 4; ++column) {
-      const unsigned char* text = sqlite3_column_text(stmt, column);
-      row.append(text ? reinterpret_cast<const char*>(text) : "").push_back('\x1f');
-    }
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(stmt);
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-// The schema that kSchema makes, which every store of this reader has.
-const std::vector<std::string>& OwnSchema() {
-  static const std::vector<std::string> schema = [] {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
-      ReadSchema(db, rows);
-    sqlite3_close(db);
-    return rows;
-  }();
-  return schema;
-}
 
 std::vector<std::u16string_view> SplitKey(std::u16string_view key) {
   std::vector<std::u16string_view> parts;
@@ -131,51 +66,6 @@ std::string TimeStamp() {
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
-}
-
-bool IsCorruption(int code) {
-  int primary = code & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Failures of a write that pass: another program's lock, a full disk, an unreadable or
-// unwritable moment of the medium. The write is kept and tried again.
-bool IsPassing(int code) {
-  switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_READONLY:
-    case SQLITE_NOMEM:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A URI that opens the file without taking locks or reading a write-ahead log: a store in a
-// folder (or on a medium) that cannot be written, where SQLite cannot make its shared-memory
-// file beside the database.
-std::string ImmutableUri(const std::filesystem::path& file) {
-  std::string uri = "file:";
-  for (unsigned char c : file.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7E) {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      uri += escaped;
-    } else {
-      uri += static_cast<char>(c);
-    }
-  }
-  return uri + "?immutable=1";
-}
-
-bool CanWriteBeside(const std::filesystem::path& file) {
-  std::filesystem::path folder = file.parent_path();
-  if (folder.empty()) folder = ".";
-  return ::access(file.c_str(), R_OK | W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
 }
 
 struct DefaultConfiguration {
@@ -275,7 +165,7 @@ enum class SettingsStore::Opened : int {
   Locked,         // another program held it past the busy timeout
   NotAFile,
   CantCreate,
-  Failed,         // any other error, in openCode_
+  Failed,  // any other error, in openCode_
 };
 
 enum class SettingsStore::FileState : int {
@@ -462,9 +352,9 @@ const char16_t* SettingsStore::OpenProblem(Opened outcome) {
 }
 
 std::u16string SettingsStore::DescribeProblem(Opened outcome) const {
-  const char* reason = outcome == Opened::Damaged   ? "it is damaged"
-                       : outcome == Opened::Foreign ? "it is not a settings file of this reader"
-                       : outcome == Opened::Locked  ? "it is locked by another program"
+  const char* reason = outcome == Opened::Damaged    ? "it is damaged"
+                       : outcome == Opened::Foreign  ? "it is not a settings file of this reader"
+                       : outcome == Opened::Locked   ? "it is locked by another program"
                        : outcome == Opened::NotAFile ? "it is not a regular file"
                                                      : sqlite3_errstr(openCode_);
   return FormatText(u"the settings file '%s' can't be read: %s",
@@ -550,14 +440,16 @@ void SettingsStore::UseMemory(bool copyOfFile) {
 
 void SettingsStore::KeepInMemoryForTheRun(Opened outcome) {
   // Nowhere to keep settings on disk: keep them for this run so the program still works.
-  if (readProblem_.empty() && outcome != Opened::CantCreate) readProblem_ = DescribeProblem(outcome);
+  if (readProblem_.empty() && outcome != Opened::CantCreate)
+    readProblem_ = DescribeProblem(outcome);
   CloseFile();
   state_ = FileState::Memory;
   pending_.clear();
   UseMemory(false);
   if (access_ == Access::ReadWrite)
-    ReportOnce(FormatText(OpenProblem(outcome), {FormatArg(file_.string()),
-                                                 FormatArg(std::string(sqlite3_errstr(openCode_)))}));
+    ReportOnce(
+        FormatText(OpenProblem(outcome),
+                   {FormatArg(file_.string()), FormatArg(std::string(sqlite3_errstr(openCode_)))}));
 }
 
 void SettingsStore::ReportOnce(const std::u16string& message) {
@@ -674,9 +566,12 @@ bool SettingsStore::RunWrite(const std::function<bool()>& body) {
   // Later writes wait behind earlier ones, so that they land in the order they were made.
   if (!pending_.empty()) return KeepAside(body);
   switch (PrepareWriter()) {
-    case Writer::Refused: return false;
-    case Writer::Later: return KeepAside(body);
-    case Writer::Ready: break;
+    case Writer::Refused:
+      return false;
+    case Writer::Later:
+      return KeepAside(body);
+    case Writer::Ready:
+      break;
   }
   if (state_ == FileState::Memory) return RunOn(memoryDb_, body);
   if (RunOn(fileDb_, body)) return true;
@@ -856,8 +751,11 @@ bool SettingsStore::WriteBinary(std::u16string_view key, std::u16string_view nam
 }
 
 bool SettingsStore::DeleteValue(std::u16string_view key, std::u16string_view name) {
-  return Write({PendingWrite::RemoveValue, std::u16string(key), std::u16string(name),
-                ValueType::Binary, {}});
+  return Write({PendingWrite::RemoveValue,
+                std::u16string(key),
+                std::u16string(name),
+                ValueType::Binary,
+                {}});
 }
 
 bool SettingsStore::DeleteKeyTree(std::int64_t id) {

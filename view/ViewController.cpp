@@ -67,7 +67,8 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
 }
 
 ViewController::~ViewController() {
-  for (int id : {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock, kTimerSaveSoon})
+  for (int id :
+       {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock, kTimerSaveSoon})
     host_.KillTimer(id);
   SaveForExit();
   scene_.formatter = nullptr;

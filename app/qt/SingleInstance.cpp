@@ -64,8 +64,10 @@ QString SingleInstance::SocketPath(const QString& executablePath) {
     return QString::fromLatin1(
         QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(16));
   };
+  std::error_code error;
   const std::filesystem::path settings =
-      std::filesystem::absolute(SettingsStore::DefaultLocation().parent_path()).lexically_normal();
+      std::filesystem::absolute(SettingsStore::DefaultLocation().parent_path(), error)
+          .lexically_normal();
   return folder + QStringLiteral("/tovin-reader-") + digest(executablePath.toUtf8()) + u'-' +
          digest(QByteArray::fromStdString(settings.string()));
 }

@@ -145,16 +145,18 @@ TEST_F(ContentsTest, EditsAndDeletionsAreStoredWhenTheDialogCloses) {
     for (const ContentsEntry& entry : loaded.Entries()) texts.push_back(entry.text);
     return texts;
   };
-  ContentsCommand edit([this] { return view.get(); }, [mark](ContentsTree& tree) {
-    tree.Edit(mark, u"new text");
-    return std::optional<int>(ContentsTree::kNoSelection);
-  });
+  ContentsCommand edit([this] { return view.get(); },
+                       [mark](ContentsTree& tree) {
+                         tree.Edit(mark, u"new text");
+                         return std::optional<int>(ContentsTree::kNoSelection);
+                       });
   edit.OnCommand(command::kContents);
   EXPECT_EQ(stored(), std::vector<std::u16string>{u"new text"});
-  ContentsCommand remove([this] { return view.get(); }, [mark](ContentsTree& tree) {
-    tree.Delete(mark);
-    return std::optional<int>(ContentsTree::kNoSelection);
-  });
+  ContentsCommand remove([this] { return view.get(); },
+                         [mark](ContentsTree& tree) {
+                           tree.Delete(mark);
+                           return std::optional<int>(ContentsTree::kNoSelection);
+                         });
   remove.OnCommand(command::kContents);
   EXPECT_EQ(stored(), std::vector<std::u16string>{});
 }

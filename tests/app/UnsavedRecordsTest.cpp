@@ -1,10 +1,9 @@
-#include "app/UnsavedRecords.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <vector>
 
+#include "app/UnsavedRecords.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"

@@ -1,5 +1,3 @@
-#include "platform/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -14,6 +12,7 @@
 
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -284,7 +283,8 @@ TEST_F(SettingsStoreTest, AStoreInAReadOnlyFolderIsRead) {
       chmod(here.Path().c_str(), 0500);
       RecordingErrorSink errors;
       SettingsStore store(inside);
-      std::string answer = "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
+      std::string answer =
+          "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
       answer += " wrote " + std::to_string(store.WriteDword(kParams, u"FontSize", 20));
       for (const std::u16string& message : errors.messages) answer += " | " + ToUtf8(message);
       chmod(here.Path().c_str(), 0700);
@@ -333,8 +333,8 @@ TEST_F(SettingsStoreTest, ReadingNeitherMakesNorChangesNorMovesTheFile) {
       {"no file, read-only", nullptr, SettingsStore::Access::ReadOnly, true},
       {"damaged, reader", "this is not a database, only text", SettingsStore::Access::ReadWrite,
        false},
-      {"damaged, read-only", "this is not a database, only text",
-       SettingsStore::Access::ReadOnly, false},
+      {"damaged, read-only", "this is not a database, only text", SettingsStore::Access::ReadOnly,
+       false},
       {"a store, read-only", "", SettingsStore::Access::ReadOnly, true},
   };
   for (const Case& c : cases) {
@@ -376,8 +376,8 @@ TEST_F(SettingsStoreTest, WritesALockRefusesAreKeptReadAndWrittenWhenItGoes) {
   EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 14u);
   EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
   EXPECT_TRUE(store.Transaction([&] {
-    return store.WriteString(u"Books\\a.txt", u"", u"1,2,0") && store.DeleteValue(kParams, u"FontSize") &&
-           store.WriteDword(kParams, u"Columns", 2);
+    return store.WriteString(u"Books\\a.txt", u"", u"1,2,0") &&
+           store.DeleteValue(kParams, u"FontSize") && store.WriteDword(kParams, u"Columns", 2);
   }));
   EXPECT_EQ(store.PendingWrites(), 4u);
   // A value rewritten while it waits, or a key deleted, replaces what it overwrites.
@@ -388,8 +388,9 @@ TEST_F(SettingsStoreTest, WritesALockRefusesAreKeptReadAndWrittenWhenItGoes) {
   store.DeleteKey(u"Books\\gone.txt");
   EXPECT_EQ(store.PendingWrites(), 5u);
   EXPECT_FALSE(store.Durable());
-  EXPECT_EQ(store.PendingKeys(), (std::vector<std::u16string>{std::u16string(kParams), u"Books\\a.txt",
-                                                              u"Books\\gone.txt"}));
+  EXPECT_EQ(
+      store.PendingKeys(),
+      (std::vector<std::u16string>{std::u16string(kParams), u"Books\\a.txt", u"Books\\gone.txt"}));
   // Reads see what waits.
   EXPECT_FALSE(store.ReadDword(kParams, u"FontSize"));
   EXPECT_EQ(store.ReadDword(kParams, u"Columns"), 2u);
@@ -426,7 +427,9 @@ TEST_F(SettingsStoreTest, WritesAFullDiskRefusesAreWrittenWhenSpaceReturns) {
     std::vector<std::uint8_t> big(64 * 1024, 7);
     std::string answer = "wrote " + std::to_string(store.WriteBinary(kParams, u"Big", big));
     answer += " pending " + std::to_string(store.PendingWrites());
-    answer += " read " + std::to_string(store.ReadBinary(kParams, u"Big").value_or(std::vector<std::uint8_t>{}).size());
+    answer += " read " +
+              std::to_string(
+                  store.ReadBinary(kParams, u"Big").value_or(std::vector<std::uint8_t>{}).size());
     answer += " retried " + std::to_string(store.RetryPending());
     limit.rlim_cur = hard;
     setrlimit(RLIMIT_FSIZE, &limit);

@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "settings/ColorProfile.h"
-#include "settings/Parameters.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
+#include "fakes/HandheldDisplay.h"
 #include "fakes/MemoryTextFile.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/TempDir.h"
@@ -18,11 +16,13 @@
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
-#include "resources/MenuTables.h"
-#include "records/BookState.h"
-#include "fakes/HandheldDisplay.h"
-#include "records/BookStore.h"
 #include "platform/VirtualKey.h"
+#include "records/Book.h"
+#include "records/BookState.h"
+#include "records/BookStore.h"
+#include "resources/MenuTables.h"
+#include "settings/ColorProfile.h"
+#include "settings/Parameters.h"
 #include "view/ViewController.h"
 
 namespace tovin {

@@ -1,5 +1,3 @@
-#include "app/qt/SingleInstance.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,6 +18,7 @@
 #include <future>
 #include <memory>
 
+#include "app/qt/SingleInstance.h"
 #include "fakes/EventLoopFor.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
@@ -45,6 +44,17 @@ bool HandOverFromAnotherStart(const std::u16string& commandLine, const QString& 
 // Tests run in parallel processes: each names its own executable so their sockets differ.
 QString ExecutableFor(const char* test) {
   return QStringLiteral("/opt/%1-%2/tovin-reader").arg(QCoreApplication::applicationPid()).arg(test);
+}
+
+// Clients of the running instance's socket that send nothing yet.
+std::vector<std::unique_ptr<QLocalSocket>> ConnectClients(const QString& exe, int count) {
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    clients.back()->connectToServer(SingleInstance::SocketPath(exe));
+    EXPECT_TRUE(clients.back()->waitForConnected(1000));
+  }
+  return clients;
 }
 
 // A running instance that records what later starts hand it.
@@ -102,12 +112,7 @@ TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerLeavesTheStartToOpenTheBook)
     // Every place is taken by clients that hold their connections: the start is turned away.
     RecordingInstance running({.recordTimeoutMs = 60000, .maxClients = 3});
     ASSERT_TRUE(running.instance.Listen(exe));
-    std::vector<std::unique_ptr<QLocalSocket>> clients;
-    for (int i = 0; i < 3; ++i) {
-      clients.push_back(std::make_unique<QLocalSocket>());
-      clients.back()->connectToServer(SingleInstance::SocketPath(exe));
-      ASSERT_TRUE(clients.back()->waitForConnected(1000));
-    }
+    const auto clients = ConnectClients(exe, 3);
     testing::RunEventLoopFor(50);
     testing::RecordingErrorSink errors;
     EXPECT_FALSE(HandOverFromAnotherStart(u"book.txt", exe));
@@ -279,13 +284,12 @@ TEST(SingleInstanceTest, SilentOrSurplusClientsAreDroppedAndHandOversStillArrive
   RecordingInstance running({.recordTimeoutMs = 300, .maxClients = 4, .relistenMs = 100});
   ASSERT_TRUE(running.instance.Listen(exe));
   // Each says its record has five code units, sends half of one and stays silent.
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < 10; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    clients.back()->connectToServer(SingleInstance::SocketPath(exe));
-    ASSERT_TRUE(clients.back()->waitForConnected(1000));
-    clients.back()->write("\x05\x00\x00\x00" "a", 5);
-  }
+  const auto clients = ConnectClients(exe, 10);
+  for (const auto& client : clients)
+    client->write(
+        "\x05\x00\x00\x00"
+        "a",
+        5);
   auto connected = [&] {
     return std::count_if(clients.begin(), clients.end(), [](auto& client) {
       return client->state() == QLocalSocket::ConnectedState;
