@@ -16,15 +16,19 @@ fail() { echo "robustness: $*" >&2; exit 1; }
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null || true' EXIT
 
+# Prints the first visible window whose name matches $1, waiting up to ten seconds for one.
+visible_window() {
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+}
+
 start_reader() {
   "$reader" "$@" &
   pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^TR: " 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(visible_window "^TR: ")
   [ -n "$window" ] || fail "no reader window appeared"
   sleep 0.5
   xdotool windowfocus --sync "$window"
@@ -63,10 +67,7 @@ done
 for signal in TERM INT; do
   "$reader" "$out/missing.fb2" &
   pid=$!
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  [ -n "$(visible_window '^Error$')" ] || fail "no start-up error box"
   kill -$signal $pid
   for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   kill -0 $pid 2>/dev/null && fail "SIG$signal in the start-up error box did not end the reader"
@@ -81,12 +82,7 @@ start_reader "$book"
 xdotool key Next
 sleep 0.3
 xdotool mousemove --window "$window" 164 14 click 1  # the tool bar's "Add bookmark..."
-dialog=""
-for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --name '^Add bookmark$' 2>/dev/null | head -1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
+dialog=$(visible_window '^Add bookmark$')
 [ -n "$dialog" ] || fail "no Add bookmark dialog"
 xdotool windowfocus --sync "$dialog" type "kept"
 xdotool key Tab Return
