@@ -560,33 +560,48 @@ CssDeclarations CssStyleSheet::ParseInline(std::string_view text) {
 
 void CssAncestors::Enter(const CssElement& element) {
   if (depth_++ >= kMaxKept) return;
-  if (entries_.size() < depth_) entries_.resize(depth_);
-  Entry& entry = entries_[depth_ - 1];
+  Entry entry;
+  entry.at = static_cast<std::uint32_t>(text_.size());
   // Numbered across the chains of the thread, which is the one its cascade is used on, so that
   // no two elements a cascade sees share a stamp.
   thread_local std::uint64_t stamps = 0;
   entry.stamp = ++stamps;
-  entry.local.assign(element.local.substr(0, kMaxName + 1));
-  LowerInPlace(entry.local);
-  entry.id.assign(element.id.substr(0, kMaxName + 1));
+  std::string_view local = element.local.substr(0, kMaxName + 1);
+  text_.append(local);
+  for (std::size_t k = entry.at; k < text_.size(); ++k)
+    text_[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(text_[k])));
+  text_.append(element.id.substr(0, kMaxName + 1));
+  std::size_t classes = text_.size();
   // Selectors look at the first classes only: a short attribute is kept as it is.
   if (element.classes.size() <= kMaxName) {
-    entry.classes.assign(element.classes);
-    return;
+    text_.append(element.classes);
+  } else {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < kMaxClasses; ++k) {
+      std::string_view name = NextWord(element.classes, i);
+      if (name.empty()) break;
+      if (k > 0) text_ += ' ';
+      text_.append(name.substr(0, kMaxName + 1));
+    }
   }
-  entry.classes.clear();
-  std::size_t i = 0;
-  for (std::size_t k = 0; k < kMaxClasses; ++k) {
-    std::string_view name = NextWord(element.classes, i);
-    if (name.empty()) break;
-    if (k > 0) entry.classes += ' ';
-    entry.classes.append(name.substr(0, kMaxName + 1));
-  }
+  entry.local = static_cast<std::uint32_t>(local.size());
+  entry.id = static_cast<std::uint32_t>(classes - entry.at - local.size());
+  entry.classes = static_cast<std::uint32_t>(text_.size() - classes);
+  if (entries_.size() < depth_) entries_.push_back(entry);
+  else entries_[depth_ - 1] = entry;
+}
+
+void CssAncestors::Leave() {
+  if (depth_ == 0) return;
+  if (depth_ <= kMaxKept) text_.resize(entries_[depth_ - 1].at);
+  --depth_;
 }
 
 CssElement CssAncestors::At(std::size_t i) const {
   const Entry& entry = entries_[i];
-  return {entry.local, entry.id, entry.classes};
+  std::string_view names = std::string_view(text_).substr(entry.at);
+  return {names.substr(0, entry.local), names.substr(entry.local, entry.id),
+          names.substr(entry.local + entry.id, entry.classes)};
 }
 
 std::uint64_t CssAncestors::Stamp() const {
@@ -599,7 +614,7 @@ void CssCascade::Clear() {
   contextual_ = false;
   resolved_.clear();
   lastKey_.clear();
-  lastContextKey_.clear();
+  if (inContext_) inContext_->key.clear();
 }
 
 void CssCascade::Add(const CssStyleSheet* sheet) {
@@ -608,7 +623,7 @@ void CssCascade::Add(const CssStyleSheet* sheet) {
   contextual_ = contextual_ || sheet->DependsOnContext();
   resolved_.clear();
   lastKey_.clear();
-  lastContextKey_.clear();
+  if (inContext_) inContext_->key.clear();
 }
 
 void CssCascade::Merge(const std::vector<CssStyleSheet::Match>& matches, std::size_t sheet,
@@ -630,10 +645,11 @@ void CssCascade::Merge(const std::vector<CssStyleSheet::Match>& matches, std::si
 CssDeclarations CssCascade::Resolve(std::string_view element, std::string_view classes) const {
   CssDeclarations merged;
   std::string local = Lower(element);
+  std::vector<CssStyleSheet::Match> matches;
   for (std::size_t s = 0; s < sheets_.size(); ++s) {
-    matches_.clear();
-    sheets_[s]->MatchPlain({local, {}, classes}, matches_);
-    Merge(matches_, s, merged);
+    matches.clear();
+    sheets_[s]->MatchPlain({local, {}, classes}, matches);
+    Merge(matches, s, merged);
   }
   return merged;
 }
@@ -648,9 +664,9 @@ const CssDeclarations& CssCascade::Plain(std::string_view element, std::string_v
       cached = resolved_.emplace(key_, Resolve(element, classes)).first;
     }
     lastKey_.assign(key_);
-    last_ = cached->second;
+    last_ = &cached->second;
   }
-  return last_;
+  return *last_;
 }
 
 CssStyle CssCascade::StyleOf(const CssElement& element, const CssAncestors& ancestors,
@@ -660,24 +676,26 @@ CssStyle CssCascade::StyleOf(const CssElement& element, const CssAncestors& ance
   if (!contextual_) {
     style = Plain(element.local, element.classes).style;
   } else {
-    if (!IsKeyOf(lastContextKey_, {element.local, element.id, element.classes}) ||
-        ancestors.Stamp() != lastStamp_) {
+    if (!inContext_) inContext_ = std::make_unique<InContext>();
+    InContext& memo = *inContext_;
+    if (!IsKeyOf(memo.key, {element.local, element.id, element.classes}) ||
+        ancestors.Stamp() != memo.stamp) {
       CssDeclarations merged = Plain(element.local, element.classes);
-      local_.assign(element.local);
-      LowerInPlace(local_);
-      CssElement lowered{local_, element.id, element.classes};
+      memo.local.assign(element.local);
+      LowerInPlace(memo.local);
+      CssElement lowered{memo.local, element.id, element.classes};
       std::size_t steps = kMaxMatchSteps;
       for (std::size_t s = 0; s < sheets_.size(); ++s) {
         if (!sheets_[s]->DependsOnContext()) continue;
-        matches_.clear();
-        sheets_[s]->MatchInContext(lowered, ancestors, matches_, steps);
-        Merge(matches_, s, merged);
+        memo.matches.clear();
+        sheets_[s]->MatchInContext(lowered, ancestors, memo.matches, steps);
+        Merge(memo.matches, s, merged);
       }
-      MakeKey(lastContextKey_, {element.local, element.id, element.classes});
-      lastStamp_ = ancestors.Stamp();
-      lastContextStyle_ = merged.style;
+      MakeKey(memo.key, {element.local, element.id, element.classes});
+      memo.stamp = ancestors.Stamp();
+      memo.style = merged.style;
     }
-    style = lastContextStyle_;
+    style = memo.style;
   }
   if (inlineStyle.empty()) return style;
   // The style attribute simply wins where it speaks.

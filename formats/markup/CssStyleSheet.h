@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,9 +69,12 @@ class CssAncestors {
   static constexpr std::size_t kMaxName = 256;
   static constexpr std::size_t kMaxClasses = 8;
 
-  void Clear() { depth_ = 0; }
+  void Clear() {
+    depth_ = 0;
+    text_.clear();
+  }
   void Enter(const CssElement& element);
-  void Leave() { depth_ -= depth_ > 0; }
+  void Leave();
   std::size_t Depth() const { return depth_; }
   std::size_t Kept() const { return std::min(depth_, kMaxKept); }
   // The kept element at i, 0 the outermost.
@@ -80,11 +84,13 @@ class CssAncestors {
   std::uint64_t Stamp() const;
 
  private:
+  // Where the names of a kept element are in text_, one after the other.
   struct Entry {
-    std::string local, id, classes;
+    std::uint32_t at = 0, local = 0, id = 0, classes = 0;
     std::uint64_t stamp = 0;
   };
-  std::vector<Entry> entries_;  // never shrinks, so that its strings keep their capacity
+  std::vector<Entry> entries_;  // never shrinks
+  std::string text_;            // the names of the elements kept, outermost first
   std::size_t depth_ = 0;
 };
 
@@ -205,16 +211,21 @@ class CssCascade {
   mutable std::unordered_map<std::string, CssDeclarations, StringViewHash, std::equal_to<>>
       resolved_;
   mutable std::string key_;
-  // The last key looked up and its declarations: elements of one kind tend to follow each other.
+  // The last key looked up and its declarations, in resolved_: elements of one kind tend to
+  // follow each other.
   mutable std::string lastKey_;
-  mutable CssDeclarations last_;
-  mutable std::vector<CssStyleSheet::Match> matches_;
-  mutable std::string local_;
-  // The last element styled among ancestors, by its ancestors' stamp and its name, id and
-  // classes: the paragraphs of one parent tend to follow each other.
-  mutable std::uint64_t lastStamp_ = 0;
-  mutable std::string lastContextKey_;
-  mutable CssStyle lastContextStyle_;
+  mutable const CssDeclarations* last_ = nullptr;
+  // What styling among ancestors keeps from one element to the next, made once a sheet needs
+  // it: the paragraphs of one parent tend to follow each other.
+  struct InContext {
+    std::vector<CssStyleSheet::Match> matches;
+    std::string local;
+    // The last element styled, by its ancestors' stamp and its name, id and classes.
+    std::uint64_t stamp = 0;
+    std::string key;
+    CssStyle style;
+  };
+  mutable std::unique_ptr<InContext> inContext_;
 };
 
 }  // namespace tovin
