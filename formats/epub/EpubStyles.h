@@ -22,6 +22,7 @@ class EpubArchive;
 class EpubStyles {
  public:
   static constexpr std::size_t kMaxBookBytes = 4u << 20;
+  static constexpr std::size_t kNamedAlways = 2;  // the root and the body
 
   explicit EpubStyles(EpubArchive& archive) : archive_(archive) {}
 
@@ -36,9 +37,14 @@ class EpubStyles {
   void EndHidden(int depth);
 
   // An element shown, whose style was asked for, opens and closes: selectors of ancestors look
-  // at the elements open around the one styled.
+  // at the elements open around the one styled. Until a sheet of the member looks at ancestors,
+  // the names of the elements past the outermost kNamedAlways are not kept: a sheet that comes
+  // later (a style element in the body) sees those still open as elements only * matches.
   void Enter(std::string_view local, const char* id, const char* classes) {
-    ancestors_.Enter({local, id ? id : "", classes ? classes : ""});
+    if (!DependsOnContext() && ancestors_.Depth() >= kNamedAlways)
+      ancestors_.Enter({});
+    else
+      ancestors_.Enter({local, id ? id : "", classes ? classes : ""});
   }
   void Leave() { ancestors_.Leave(); }
 

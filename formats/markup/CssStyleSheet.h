@@ -62,7 +62,8 @@ struct CssElement {
 // The elements open around the one being styled, outermost first. Past kMaxKept open elements
 // the deeper ones are counted but not kept: descendant rules still see the outer ones, a child
 // rule whose parent was not kept does not match. Names are kept to kMaxName + 1 bytes, which no
-// selector's name can equal, so keeping costs at most kMaxKept small entries.
+// selector's name can equal, so keeping costs at most kMaxKept small entries. An element entered
+// without names is one that only * matches.
 class CssAncestors {
  public:
   static constexpr std::size_t kMaxKept = 256;

@@ -58,6 +58,23 @@ TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   styles.Enter("section", nullptr, nullptr);
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, "font-style: normal").Get(P::Align), 1);
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, "font-style: normal").Get(P::Italic), 0);
+
+  // A sheet that comes after elements past the root and body opened sees those as * alone.
+  styles.StartMember();
+  styles.Enter("html", nullptr, nullptr);
+  styles.Enter("body", nullptr, "book");
+  styles.Enter("div", nullptr, "note");
+  styles.StartStyleElement(none, 1);
+  styles.Text("body.book p { text-align: right } div.note p { font-weight: bold }"
+              "html > .book > * > p { font-style: italic }");
+  styles.EndHidden(1);
+  CssStyle late = styles.StyleOf("p", nullptr, nullptr, nullptr);
+  EXPECT_EQ(late.Get(P::Align), 1);
+  EXPECT_EQ(late.Get(P::Bold), kInherit);
+  EXPECT_EQ(late.Get(P::Italic), 1);
+  styles.Leave();
+  styles.Enter("div", nullptr, "note");
+  EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, nullptr).Get(P::Bold), 1);
 }
 
 }  // namespace
