@@ -55,10 +55,6 @@ class EpubStyles {
     return cascade_.StyleOf({local, id ? id : "", classes ? classes : ""}, ancestors_,
                             inlineStyle ? inlineStyle : "");
   }
-  // The same for a reader that does not yet say the element's id or enter its elements.
-  CssStyle StyleOf(std::string_view local, const char* classes, const char* inlineStyle) const {
-    return StyleOf(local, nullptr, classes, inlineStyle);
-  }
   // Whether elements of one name and classes may differ in style by their id or ancestors, so
   // that a style found for one element is not simply another's of the same attributes.
   bool DependsOnContext() const { return cascade_.DependsOnContext(); }
