@@ -1,5 +1,8 @@
 #include "app/BrowserPlaces.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,14 @@ std::string UserFolder(const std::string& home, const std::string& key, const st
   return home + "/" + fallback;
 }
 
+// $USER, or the name the password database gives the user when it is unset.
+std::string UserName() {
+  std::string user = Environment("USER");
+  if (!user.empty()) return user;
+  if (const passwd* entry = getpwuid(getuid())) return entry->pw_name ? entry->pw_name : "";
+  return {};
+}
+
 void AddMounts(std::vector<std::u16string>& places, const std::string& root) {
   std::error_code error;
   for (fs::directory_iterator it(root, error); !error && it != fs::directory_iterator();
@@ -44,7 +55,7 @@ void AddMounts(std::vector<std::u16string>& places, const std::string& root) {
 
 }  // namespace
 
-std::vector<std::u16string> BrowserPlaces() {
+std::vector<std::u16string> BrowserPlaces(const std::string& systemRoot) {
   std::vector<std::u16string> places;
   const std::string home = Environment("HOME");
   std::error_code error;
@@ -55,11 +66,12 @@ std::vector<std::u16string> BrowserPlaces() {
       if (folder != home && fs::is_directory(folder, error)) places.push_back(FromUtf8(folder));
   }
   places.push_back(u"/");
-  const std::string user = Environment("USER");
+  const std::string user = UserName();
   if (!user.empty()) {
-    AddMounts(places, "/media/" + user);
-    AddMounts(places, "/run/media/" + user);
+    AddMounts(places, systemRoot + "/media/" + user);
+    AddMounts(places, systemRoot + "/run/media/" + user);
   }
+  AddMounts(places, systemRoot + "/mnt");
   return places;
 }
 

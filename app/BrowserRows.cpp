@@ -48,15 +48,26 @@ std::u16string SizeText(std::uint64_t n) {
   return Whole(n / 1073741824ull) + u"g";
 }
 
-int FileImage(std::u16string_view name, bool insideArchive) {
-  if (name.size() <= 4) return kImageOtherFile;
-  for (std::u16string_view text : {u".txt", u".xml", u".prc", u".pdb", u".fb2", u".dic"})
-    if (EndsWithIgnoringCase(name, text)) return kImageTextPage;
-  if (!insideArchive && EndsWithIgnoringCase(name, u".zip")) return kImageZippedFolder;
-  if (EndsWithIgnoringCase(name, u".png") || EndsWithIgnoringCase(name, u".jpg") ||
-      (name.size() > 5 && EndsWithIgnoringCase(name, u".jpeg")))
-    return kImagePicture;
-  return kImageOtherFile;
+FileKind KindOfFile(std::u16string_view name, bool insideArchive) {
+  struct Ending {
+    std::u16string_view text;
+    FileKind kind;
+  };
+  static constexpr Ending kEndings[] = {
+      {u".txt", {kImageTextPage, true}},  {u".xml", {kImageTextPage, true}},
+      {u".prc", {kImageTextPage, true}},  {u".pdb", {kImageTextPage, true}},
+      {u".fb2", {kImageTextPage, true}},  {u".dic", {kImageTextPage, true}},
+      {u".tcr", {kImageOtherFile, true}}, {u".epub", {kImageOpenBook, true}},
+      {u".png", {kImagePicture, true}},   {u".jpg", {kImagePicture, true}},
+      {u".jpeg", {kImagePicture, true}},
+  };
+  if (name.size() <= 4) return {};
+  for (const Ending& ending : kEndings)
+    // A five-letter ending needs a name longer than itself.
+    if ((ending.text.size() < 5 || name.size() > 5) && EndsWithIgnoringCase(name, ending.text))
+      return ending.kind;
+  if (!insideArchive && EndsWithIgnoringCase(name, u".zip")) return {kImageZippedFolder, true};
+  return {};
 }
 
 }  // namespace tovin

@@ -7,6 +7,15 @@
 
 namespace tovin {
 
+namespace {
+
+// Records and anchors keep the description body's own name; the list shows it as a plain word.
+std::u16string ShownBodyName(std::u16string name) {
+  return name == u"#Description" ? std::u16string(u"Description") : name;
+}
+
+}  // namespace
+
 ContentsTree::ContentsTree(BookState& state, Document& document, const FilePos& reading)
     : state_(state), document_(document) {
   const int bodies = document.Main().BodyCount();
@@ -40,7 +49,7 @@ ContentsTree::ContentsTree(BookState& state, Document& document, const FilePos& 
 }
 
 std::u16string ContentsTree::Text(int column, int data) const {
-  if (data < 0) return column == 0 ? document_.Main().BodyName(~data) : std::u16string();
+  if (data < 0) return column == 0 ? ShownBodyName(document_.Main().BodyName(~data)) : std::u16string();
   if (data >= state_.EntryCount()) return {};
   if (column == 0) return state_.EntryText(data, &document_);
   const FilePos& pos = state_.Entry(data).pos;

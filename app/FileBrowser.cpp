@@ -46,7 +46,14 @@ FileBrowser::Outcome FileBrowser::Start(std::u16string_view startPath) {
   return Outcome::Stay;
 }
 
+void FileBrowser::SetBooksOnly(bool booksOnly) {
+  booksOnly_ = booksOnly;
+  Fill();
+}
+
 FileBrowser::Outcome FileBrowser::Activate(const BrowserRow& row) {
+  if (row.kind == kRowSkipped) return Outcome::Stay;
+  left_.clear();
   if (row.kind == kRowFile) {
     chosen_ = JoinPath(current_, row.text);
     if (!archive_ && IsZipName(chosen_)) return EnterArchive(chosen_);
@@ -54,10 +61,14 @@ FileBrowser::Outcome FileBrowser::Activate(const BrowserRow& row) {
     return Outcome::Chosen;
   }
   const bool up = row.kind == kRowParent;
-  if (up)
-    current_ = Parent();
-  else
+  if (up) {
+    const std::u16string parent = Parent();
+    // A place's row is named by its whole path.
+    left_ = parent.empty() ? current_ : current_.substr(current_.find_last_of(u'/') + 1);
+    current_ = parent;
+  } else {
     current_ = current_.empty() ? row.text : JoinPath(current_, row.text);
+  }
   if (archive_ && !archive_->ChangeFolder(up ? u".." : std::u16string_view(row.text))) {
     archive_.reset();
     archivePath_.clear();
@@ -104,10 +115,12 @@ void FileBrowser::Fill() {
   rows_.clear();
   if (archive_) {
     for (const BrowsedArchive::Entry& entry : archive_->List()) {
-      if (entry.folder)
+      if (!entry.skipped.empty())
+        rows_.push_back({entry.name, entry.skipped, kImageOtherFile, kRowSkipped});
+      else if (entry.folder)
         rows_.push_back({entry.name, u"", kImageFolder, kRowFolder});
       else
-        rows_.push_back({entry.name, SizeText(entry.size), FileImage(entry.name, true), kRowFile});
+        AddFile(entry.name, entry.size);
     }
   } else if (current_.empty()) {
     for (const std::u16string& place : places_) rows_.push_back({place, u"", kImageFolder, kRowFolder});
@@ -128,9 +141,15 @@ void FileBrowser::FillFromDisk() {
       rows_.push_back({name, u"", kImageFolder, kRowFolder});
     } else {
       const std::uintmax_t size = it->file_size(statError);
-      rows_.push_back({name, SizeText(statError ? 0 : size), FileImage(name, false), kRowFile});
+      AddFile(name, statError ? 0 : size);
     }
   }
+}
+
+void FileBrowser::AddFile(const std::u16string& name, std::uint64_t size) {
+  const FileKind kind = KindOfFile(name, archive_ != nullptr);
+  if (booksOnly_ && !kind.opened) return;
+  rows_.push_back({name, SizeText(size), kind.image, kRowFile});
 }
 
 }  // namespace tovin

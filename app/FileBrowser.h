@@ -19,11 +19,12 @@ class BrowsedArchive {
     std::u16string name;
     bool folder = false;
     std::uint64_t size = 0;
+    std::u16string skipped;  // why the entry is never opened; empty for one that opens
   };
   virtual ~BrowsedArchive() = default;
   // The name of the one file at the root, when the root holds exactly one entry and it is a file.
   virtual std::optional<std::u16string> SingleMemberName() = 0;
-  // The entries of the current folder.
+  // The entries of the current folder, those it skips among them.
   virtual std::vector<Entry> List() = 0;
   // Enters a folder of the current folder, or the parent for ".."; false at the root or for a
   // name that is no folder.
@@ -50,11 +51,18 @@ class FileBrowser {
   // missing path too) gives the places list. Chosen when the archive's root holds just one file.
   Outcome Start(std::u16string_view startPath);
   // A row was clicked or Enter pressed on it: goes into a place, folder, ".." or archive, or
-  // chooses a file.
+  // chooses a file; a skipped entry stays as it is.
   Outcome Activate(const BrowserRow& row);
+
+  // Hides the files the reader does not open (folders and archives stay), and lists again.
+  void SetBooksOnly(bool booksOnly);
+  bool BooksOnly() const { return booksOnly_; }
 
   // The rows of the location shown, unsorted (the list sorts them).
   const std::vector<BrowserRow>& Rows() const { return rows_; }
+  // After "..": the text of the row that was left (a folder, an archive or a place), for the
+  // list to show it current; empty after any other step.
+  const std::u16string& LeftRow() const { return left_; }
   // The location label: the folder shown, or the archive's path while one is open.
   std::u16string Location() const;
   const std::u16string& Chosen() const { return chosen_; }
@@ -65,6 +73,7 @@ class FileBrowser {
  private:
   void Fill();
   void FillFromDisk();
+  void AddFile(const std::u16string& name, std::uint64_t size);
   Outcome EnterArchive(const std::u16string& path);
   std::u16string Parent() const;
   bool IsPlace(const std::u16string& path) const;
@@ -76,6 +85,8 @@ class FileBrowser {
   std::u16string current_;
   std::u16string outside_;
   std::u16string archivePath_;
+  std::u16string left_;
+  bool booksOnly_ = false;
   std::vector<BrowserRow> rows_;
 };
 

@@ -1,8 +1,11 @@
 #include "app/StartupOpen.h"
 
+#include <filesystem>
+
 #include "formats/archive/ArchiveMember.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Format.h"
+#include "platform/Utf.h"
 
 namespace tovin {
 
@@ -23,6 +26,19 @@ std::u16string BrowseFrom(StartupHost& host, const std::u16string& start) {
   std::u16string chosen = host.BrowseForFile(shown);
   if (shown != start) host.WriteOpenPath(shown);
   return chosen;
+}
+
+std::u16string BrowseStart(const std::u16string& book, const std::u16string& openPath) {
+  if (book.empty() || book == kEmptyDocument) return openPath;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder = fs::path(ToUtf8(book)).parent_path();
+  // A member's path runs on inside its archive: the first real folder above it holds the archive.
+  while (!folder.empty() && !fs::is_directory(folder, error)) {
+    if (folder == folder.parent_path()) return openPath;
+    folder = folder.parent_path();
+  }
+  return folder.empty() ? openPath : FromUtf8(folder.string());
 }
 
 std::u16string FileNamePart(const std::u16string& path) {

@@ -46,6 +46,10 @@ std::optional<std::u16string> OpenPathWithQuoteRetry(const std::u16string& path,
 // The open-file browser from start; "OpenPath" is rewritten when it ended elsewhere.
 std::u16string BrowseFrom(StartupHost& host, const std::u16string& start);
 
+// Where "Open..." starts the browser: the folder that holds the book being read (for a book in an
+// archive, the archive's folder), or openPath when no book is read or its folder is gone.
+std::u16string BrowseStart(const std::u16string& book, const std::u16string& openPath);
+
 // The part of a path after its last "/" or "\".
 std::u16string FileNamePart(const std::u16string& path);
 

@@ -20,6 +20,8 @@ class BrowsedZip final : public BrowsedArchive {
     Entry entry;
     zip_->BeginList();
     while (zip_->NextEntry(entry.name, entry.folder, entry.size)) entries.push_back(entry);
+    for (const ZipArchive::SkippedEntry& skipped : zip_->SkippedEntries())
+      entries.push_back({skipped.name, false, 0, skipped.reason});
     return entries;
   }
   bool ChangeFolder(std::u16string_view name) override {

@@ -65,10 +65,9 @@ std::string DictdSource(const std::vector<std::string>& words) {
 
 const std::string& DictionaryPath() {
   static const std::string path = [] {
-    std::vector<tovin::DicArticle> articles;
     std::string error;
-    tovin::ReadDictdDatabase(DictdSource(Words()), articles, error);
-    const std::vector<std::uint8_t> bytes = tovin::MakeDictionary(std::move(articles), {}, error);
+    auto articles = tovin::OpenDictdDatabase(DictdSource(Words()), error);
+    const std::vector<std::uint8_t> bytes = tovin::MakeDictionary(*articles, {}, error);
     const std::string out = (WorkDir() / "bench.dic").string();
     std::ofstream(out, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -110,10 +109,9 @@ BENCHMARK(BM_Lookup)->Arg(0)->Arg(1)->ArgName("held")->Unit(benchmark::kMicrosec
 void BM_MakeDictionaryFromDictd(benchmark::State& state) {
   const std::string source = DictdSource(Words());
   for (auto _ : state) {
-    std::vector<tovin::DicArticle> articles;
     std::string error;
-    tovin::ReadDictdDatabase(source, articles, error);
-    benchmark::DoNotOptimize(tovin::MakeDictionary(std::move(articles), {}, error));
+    auto articles = tovin::OpenDictdDatabase(source, error);
+    benchmark::DoNotOptimize(tovin::MakeDictionary(*articles, {}, error));
   }
 }
 BENCHMARK(BM_MakeDictionaryFromDictd)->Unit(benchmark::kMillisecond)->Iterations(1);

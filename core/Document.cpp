@@ -18,6 +18,10 @@ constexpr char16_t kLastPhonetic = 0x02AF;
 
 }  // namespace
 
+void ReportNoMemoryToOpen(std::u16string_view fileName) {
+  ReportError(u"Not enough memory to open '%s'", fileName);
+}
+
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
                    TextFileMaker maker, LoadProgressFactory progress,
                    const ImageDecoder* images)
@@ -63,7 +67,7 @@ std::unique_ptr<TextFile> Document::Make(const TextFileSetup& setup) {
     return maker_(setup);
   } catch (const std::bad_alloc&) {
     // The half-made reader has gone; the book shown so far stays.
-    ReportError(u"Not enough memory to open '%s'", fileName_);
+    ReportNoMemoryToOpen(fileName_);
     return nullptr;
   }
 }

@@ -19,6 +19,9 @@ struct TextFileSetup;
 // Makes the TextFile of a format over a book's bytes; the readers above core provide it.
 using TextFileMaker = std::unique_ptr<TextFile> (*)(TextFileSetup setup);
 
+// Reports "Not enough memory to open '%s'" for the book named fileName.
+void ReportNoMemoryToOpen(std::u16string_view fileName);
+
 // The open book as layout and search read it: the byte source, the main TextFile and, borrowed
 // from the view, the dictionary shown as the secondary text (body -1). All paragraph requests of
 // layout and search go through it. The book's record is kept by whoever opened the book.

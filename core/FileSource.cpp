@@ -56,14 +56,14 @@ std::uint32_t FileSource::Size() {
 }
 
 int FileSource::ReadBlock(std::uint8_t* buffer) {
-  std::uint32_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
-  return RawRead(buffer, static_cast<int>(std::min<std::uint32_t>(blockSize_, room)));
+  std::uint64_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
+  return RawRead(buffer, static_cast<int>(std::min<std::uint64_t>(blockSize_, room)));
 }
 
 int FileSource::ReadBlocks(std::uint8_t* buffer, int count) {
   // A source of another kind presents its bytes through ReadBlock only.
   if (IsPlainFile()) {
-    std::uint32_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
+    std::uint64_t room = position_ < kMaxSourceSize ? kMaxSourceSize - position_ : 0;
     return RawRead(buffer, static_cast<int>(std::min<std::uint64_t>(
                                static_cast<std::uint64_t>(blockSize_) * count, room)));
   }
@@ -111,7 +111,7 @@ bool FileSource::OpenFile() {
   // Opening reads the whole book front to back: the kernel reads ahead further.
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
-  if (position_ != 0) ::lseek(fd_, position_, SEEK_SET);
+  if (position_ != 0) ::lseek(fd_, static_cast<off_t>(position_), SEEK_SET);
   return true;
 }
 
@@ -122,7 +122,7 @@ void FileSource::RawSeek(std::int64_t offset, SeekFrom from) {
         from == SeekFrom::Start ? SEEK_SET : (from == SeekFrom::Current ? SEEK_CUR : SEEK_END);
     off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
     if (result >= 0) {
-      position_ = static_cast<std::uint32_t>(std::min<std::int64_t>(result, kMaxSourceSize));
+      position_ = static_cast<std::uint64_t>(result);
       return;
     }
     if (!RecoverFrom(errno, retried)) return;
@@ -145,7 +145,7 @@ int FileSource::RawRead(std::uint8_t* buffer, int n) {
         break;
       }
     }
-    position_ += static_cast<std::uint32_t>(total);
+    position_ += static_cast<std::uint64_t>(total);
     if (error == 0 || total > 0) return total;
     if (!RecoverFrom(error, retried)) return 0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,7 +69,9 @@ class FileSource {
   bool IsPlainFile() const { return typeid(*this) == typeid(FileSource); }
   const std::u16string& Name() const { return name_; }
   int BlockSizeOf() const { return blockSize_; }
-  std::uint32_t Position() const { return position_; }
+  std::uint32_t Position() const {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(position_, kMaxSourceSize));
+  }
 
  protected:
   enum class SeekFrom { Start, Current, End };
@@ -78,6 +81,8 @@ class FileSource {
   int RawRead(std::uint8_t* buffer, int n);
   // The size of the file underneath (0 on error).
   std::uint64_t RawSize();
+  // The offset in the file underneath, which may lie beyond what a source presents.
+  std::uint64_t RawPosition() const { return position_; }
 
  private:
   // Handles a failed raw call: true when the device had gone, the file was reopened and the
@@ -88,7 +93,7 @@ class FileSource {
   std::u16string name_;
   int fd_ = -1;
   int blockSize_;
-  std::uint32_t position_ = 0;
+  std::uint64_t position_ = 0;
   bool openFailed_ = false;
   bool errorShown_ = false;
 };

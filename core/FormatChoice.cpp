@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/BufferedFile.h"
+#include "core/JpegSignature.h"
 
 namespace tovin {
 
@@ -69,9 +70,7 @@ int ChooseFormat(BufferedFile& file) {
   if (n > 8 && (StartsWith(bytes, n, "<?xml") || StartsWith(bytes, n, "\xEF\xBB\xBF<?xml")))
     return kFormatXml;
   if (StartsWith(bytes, n, "\x89PNG")) return kFormatPng;
-  if (n >= 10 && bytes[0] == 0xFF && bytes[1] == 0xD8 &&
-      (std::memcmp(bytes + 6, "JFIF", 4) == 0 || std::memcmp(bytes + 6, "Exif", 4) == 0))
-    return kFormatJpeg;
+  if (IsJpegStart(bytes, static_cast<std::size_t>(n))) return kFormatJpeg;
   return ChooseTextMode(bytes, n);
 }
 

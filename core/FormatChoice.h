@@ -17,6 +17,8 @@ inline constexpr int kFormatXml = 4;
 inline constexpr int kFormatPng = 5;
 inline constexpr int kFormatJpeg = 6;
 inline constexpr int kFormatEpub = 7;
+// The highest format number: every number from kFormatAuto to it has a name.
+inline constexpr int kFormatLast = kFormatEpub;
 // Formats a book's record keeps: -1..4; pictures and EPUB books are detected again at every
 // open.
 inline constexpr int kFormatsKept = 5;

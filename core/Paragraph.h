@@ -17,6 +17,7 @@ struct ParagraphItem {
   int start = 0;
   int length = 0;
   std::u16string target;
+  bool note = false;  // a link that says it leads to a note, wherever the note stands
 
   friend bool operator==(const ParagraphItem&, const ParagraphItem&) = default;
 };
@@ -26,6 +27,7 @@ inline constexpr std::uint8_t kParaRight = 0x01;
 inline constexpr std::uint8_t kParaCenter = 0x02;
 inline constexpr std::uint8_t kParaJustify = 0x04;
 inline constexpr std::uint8_t kParaHeading = 0x08;  // a title or epigraph line
+inline constexpr std::uint8_t kParaLeft = 0x10;     // never justified, whatever the options say
 inline constexpr std::uint8_t kParaPicture = 0x40;  // 32 spaces showing one picture item
 inline constexpr std::uint8_t kParaAlignMask = kParaRight | kParaCenter | kParaJustify;
 

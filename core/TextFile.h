@@ -35,6 +35,9 @@ struct TextFileSetup {
   const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
 };
 
+// The name of the body that shows a book's description (title, authors, contents).
+inline constexpr std::u16string_view kDescriptionBody = u"#Description";
+
 // A parsed book: bodies of numbered paragraphs, each character with its attribute word, and the
 // characters of each body numbered consecutively from 0 (character positions). Readers never fail
 // on out-of-range requests: they answer the empty paragraph, a length of 0 or position 0. Every
@@ -68,6 +71,7 @@ class TextFile {
   // The whole book is one picture.
   virtual bool IsPicture();
   virtual int BodyCount();
+  // The name of a body; the description of a book that has one is the last body, kDescriptionBody.
   virtual std::u16string BodyName(int body);
   // The place of an anchor (named without its number sign).
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);

@@ -14,9 +14,10 @@ namespace tovin {
 
 namespace {
 
-struct KeyedArticle {
+// The articles of one sort key, in the order given.
+struct KeyedGroup {
   std::string key;
-  std::string bytes;  // in the dictionary's code page, without zero bytes
+  std::vector<std::size_t> articles;
 };
 
 struct PackedBlock {
@@ -33,31 +34,59 @@ void AppendLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.insert(out.end(), bytes, bytes + 4);
 }
 
-std::vector<KeyedArticle> KeyAndMerge(std::vector<DicArticle>& articles,
-                                      const DicWriterOptions& options) {
-  std::vector<KeyedArticle> keyed;
-  keyed.reserve(articles.size());
-  for (DicArticle& article : articles) {
-    std::string key = SortKey(options.lcid, article.headword);
+std::vector<KeyedGroup> KeyAndMerge(const DicArticleSource& articles,
+                                    const DicWriterOptions& options) {
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  keyed.reserve(articles.Count());
+  for (std::size_t i = 0; i < articles.Count(); ++i) {
+    std::string key = SortKey(options.lcid, articles.Headword(i));
     if (key.empty() || key.find('\0') != std::string::npos) continue;
-    std::string bytes = FromWide(options.codePage, article.text);
-    std::erase(bytes, '\0');
-    keyed.push_back({std::move(key), std::move(bytes)});
+    keyed.emplace_back(std::move(key), i);
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedArticle& a, const KeyedArticle& b) {
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     return std::lexicographical_compare(
-        a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+        a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), [](char x, char y) {
+          return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
   });
-  std::vector<KeyedArticle> merged;
-  for (KeyedArticle& article : keyed) {
-    if (!merged.empty() && merged.back().key == article.key)
-      merged.back().bytes.append("\n").append(article.bytes);
-    else
-      merged.push_back(std::move(article));
+  std::vector<KeyedGroup> merged;
+  for (auto& [key, article] : keyed) {
+    if (merged.empty() || merged.back().key != key) merged.push_back({std::move(key), {}});
+    merged.back().articles.push_back(article);
   }
   return merged;
 }
+
+// The text of a group's articles in the dictionary's code page, one after another on lines of
+// their own, without zero bytes.
+bool GroupBytes(DicArticleSource& articles, const KeyedGroup& group, int codePage,
+                std::string& bytes, std::string& error) {
+  bytes.clear();
+  std::u16string text;
+  for (std::size_t article : group.articles) {
+    if (!articles.Text(article, text, error)) return false;
+    if (article != group.articles.front()) bytes += '\n';
+    bytes += FromWide(codePage, text);
+  }
+  std::erase(bytes, '\0');
+  return true;
+}
+
+class HeldArticles final : public DicArticleSource {
+ public:
+  explicit HeldArticles(std::vector<DicArticle> articles) : articles_(std::move(articles)) {}
+  std::size_t Count() const override { return articles_.size(); }
+  const std::u16string& Headword(std::size_t article) const override {
+    return articles_[article].headword;
+  }
+  bool Text(std::size_t article, std::u16string& text, std::string&) override {
+    text = articles_[article].text;
+    return true;
+  }
+
+ private:
+  std::vector<DicArticle> articles_;
+};
 
 bool Pack(PackedBlock& block, const std::vector<std::uint8_t>& raw) {
   block.unpacked = static_cast<std::uint32_t>(raw.size());
@@ -66,16 +95,23 @@ bool Pack(PackedBlock& block, const std::vector<std::uint8_t>& raw) {
   if (compress2(block.data.data(), &size, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
     return false;
   // A stream no smaller than the bytes would read as bytes stored as they are.
+  // Only the packed bytes are kept: every block waits for the index in memory.
   if (size >= raw.size())
     block.data = raw;
   else
-    block.data.resize(size);
+    block.data = std::vector<std::uint8_t>(block.data.begin(), block.data.begin() + size);
   return true;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> MakeDictionary(std::vector<DicArticle> articles,
+                                         const DicWriterOptions& options, std::string& error) {
+  HeldArticles held(std::move(articles));
+  return MakeDictionary(held, options, error);
+}
+
+std::vector<std::uint8_t> MakeDictionary(DicArticleSource& articles,
                                          const DicWriterOptions& options, std::string& error) {
   if (!FindKnownCodePage(options.codePage) || FromWide(options.codePage, u"a").empty()) {
     error = "unknown code page " + std::to_string(options.codePage);
@@ -85,7 +121,7 @@ std::vector<std::uint8_t> MakeDictionary(std::vector<DicArticle> articles,
     error = "the locale and the words per block must not be 0";
     return {};
   }
-  std::vector<KeyedArticle> merged = KeyAndMerge(articles, options);
+  const std::vector<KeyedGroup> merged = KeyAndMerge(articles, options);
   if (merged.empty()) {
     error = "no articles";
     return {};
@@ -96,14 +132,17 @@ std::vector<std::uint8_t> MakeDictionary(std::vector<DicArticle> articles,
     PackedBlock block;
     block.key = merged[first].key;
     std::vector<std::uint8_t> raw;
+    std::string bytes;
     for (std::size_t i = first; i < last; ++i) {
-      const KeyedArticle& article = merged[i];
-      raw.insert(raw.end(), article.key.begin(), article.key.end());
+      const KeyedGroup& group = merged[i];
+      if (!GroupBytes(articles, group, options.codePage, bytes, error)) return {};
+      raw.insert(raw.end(), group.key.begin(), group.key.end());
       raw.push_back(0);
-      raw.insert(raw.end(), article.bytes.begin(), article.bytes.end());
+      raw.insert(raw.end(), bytes.begin(), bytes.end());
       raw.push_back(0);
       block.textLines +=
-          1 + static_cast<std::uint32_t>(std::count(article.bytes.begin(), article.bytes.end(), '\n'));
+          1 + static_cast<std::uint32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+      if (raw.size() > DicFile::kMaxBlockSize) break;
     }
     block.words = static_cast<std::uint32_t>(last - first);
     if (raw.size() > DicFile::kMaxBlockSize || !Pack(block, raw)) {

@@ -7,6 +7,10 @@
 #include <iterator>
 #include <vector>
 
+// As the fuzzer's -malloc_limit_mb in scripts/fuzz: an input that makes the reader ask for more
+// than 1 GB in one allocation is a finding, not a slow pass.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
+
 // Optional, as for libFuzzer: a target without it needs no preparation.
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

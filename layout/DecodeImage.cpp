@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/JpegSignature.h"
 #include "layout/JpegDecoding.h"
 #include "layout/PngDecoding.h"
 #include "settings/Parameters.h"
@@ -30,7 +31,7 @@ class SniffedBytes final : public ImageBytes {
   PictureKind Kind() const {
     if (size_ == kSniffBytes && std::memcmp(head_, kPngSignature, kSniffBytes) == 0)
       return PictureKind::Png;
-    if (size_ >= 2 && head_[0] == 0xFF && head_[1] == 0xD8) return PictureKind::Jpeg;
+    if (IsJpegStart(head_, static_cast<std::size_t>(size_))) return PictureKind::Jpeg;
     return PictureKind::Unknown;
   }
 

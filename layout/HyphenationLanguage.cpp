@@ -54,8 +54,10 @@ std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16
 std::string HyphenationLanguageOf(Document& document, std::string_view locale) {
   std::u16string sample;
   const int count = document.Main().ParagraphCount(0);
+  // Only the sample's share of a paragraph is copied, so a paragraph of millions of characters
+  // costs its decoding and no copy.
   for (int p = 0; p < count && p < kSampleParagraphs && sample.size() < kSampleLetters; ++p)
-    sample += document.Main().GetParagraph(0, p).Text();
+    sample += document.Main().GetParagraph(0, p).Text().substr(0, kSampleLetters - sample.size());
   return ChooseHyphenationLanguage(DescribedLanguage(document.Main()), sample, locale);
 }
 

@@ -32,6 +32,8 @@ struct JpegState {
   ImageTarget target;
   JOCTET chunk[kChunk];
   std::vector<JSAMPLE> row;
+  // Four-ink rows turned to red, green and blue.
+  std::vector<std::uint8_t> rgb;
   bool created = false;
 };
 
@@ -77,6 +79,22 @@ void LimitScans(j_common_ptr common) {
   if (info->input_scan_number > kMaxScans) JumpBack(common);
 }
 
+// a x b / 255, rounded.
+std::uint8_t Darken(unsigned a, unsigned b) {
+  return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// Cyan, magenta, yellow and black to red, green and blue. Adobe's programs, which mark their
+// files with their own segment, store every ink inverted, as the light it leaves; other writers
+// store the ink itself.
+void InksToRgb(const JSAMPLE* inks, std::size_t pixels, bool inverted, std::uint8_t* rgb) {
+  for (std::size_t i = 0; i < pixels; ++i, inks += 4, rgb += 3) {
+    const unsigned flip = inverted ? 0 : 255;
+    const unsigned black = inks[3] ^ flip;
+    for (int c = 0; c < 3; ++c) rgb[c] = Darken(inks[c] ^ flip, black);
+  }
+}
+
 // The decode proper; every object it makes is in state, and state outlives the jump.
 void Decode(JpegState& state, const ImageRequest& request) {
   jpeg_decompress_struct& info = state.info;
@@ -90,20 +108,28 @@ void Decode(JpegState& state, const ImageRequest& request) {
   state.progress.progress_monitor = LimitScans;
   info.progress = &state.progress;
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return;
-  if (!ImageSizeAllowed(info.image_width, info.image_height, 3)) return;
+  // The library gives four-ink pictures only as inks.
+  const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  if (!ImageSizeAllowed(info.image_width, info.image_height, inks ? 4 : 3)) return;
   info.scale_num = 1;
   info.scale_denom = JpegScale(info.image_width, request.maxWidth);
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
   jpeg_calc_output_dimensions(&info);
   const ImageSize decoded{static_cast<int>(info.output_width),
                           static_cast<int>(info.output_height)};
   if (!state.target.Begin(decoded, std::nullopt)) return;
   jpeg_start_decompress(&info);
   state.row.resize(static_cast<std::size_t>(info.output_components) * info.output_width);
+  if (inks) state.rgb.resize(std::size_t{3} * info.output_width);
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[1] = {state.row.data()};
     if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
-    state.target.AddRow(state.row.data());
+    if (inks) {
+      InksToRgb(state.row.data(), info.output_width, info.saw_Adobe_marker, state.rgb.data());
+      state.target.AddRow(state.rgb.data());
+    } else {
+      state.target.AddRow(state.row.data());
+    }
   }
   jpeg_finish_decompress(&info);
 }

@@ -88,7 +88,9 @@ void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text, std::spa
     }
     std::size_t end = i;
     while (end < text.size() && IsWordCharacter(text[end])) ++end;
-    if (static_cast<int>(end - i) >= leftMin_ + rightMin_) MarkWord(text.substr(i, end - i), attrs.subspan(i));
+    const std::size_t letters = end - i;
+    if (static_cast<int>(letters) >= leftMin_ + rightMin_ && letters <= kLongestWord)
+      MarkWord(text.substr(i, letters), attrs.subspan(i));
     i = end;
   }
 }

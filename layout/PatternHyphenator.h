@@ -54,6 +54,9 @@ class PatternHyphenator {
   std::filesystem::path file_;
   int leftMin_;
   int rightMin_;
+  // A longer run of letters is no word of any language, and is cut where the width runs out:
+  // the library would take memory by its length.
+  static constexpr std::size_t kLongestWord = 256;
   // The points of words already seen: books repeat their words, and the patterns are slow to
   // apply. Emptied when it grows past kCachedWords.
   static constexpr std::size_t kCachedWords = 50000;

@@ -12,8 +12,23 @@ namespace tovin {
 
 namespace {
 
-// Text and profile chunks larger than this are dropped unread.
-constexpr png_alloc_size_t kMaxChunkBytes = 8'000'000;
+// The most memory any chunk the decode keeps may take, and the most ancillary chunks kept: the
+// only ancillary chunks kept are tRNS and bKGD, a few bytes each.
+constexpr png_alloc_size_t kMaxChunkBytes = 4'000'000;
+constexpr png_uint_32 kMaxKeptChunks = 100;
+
+// Sets libpng's limits before the first chunk is read. Only the transparency and the
+// background of the ancillary chunks are used; every other one, text, profiles and chunks
+// libpng does not know, is skipped as it streams past. libpng would otherwise read a text
+// chunk whole into memory before weighing its length against the chunk limit.
+void SetLimits(png_structp png) {
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxKeptChunks);
+  // A negative count ignores all of them but the critical chunks and tRNS.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static const png_byte kBackground[] = "bKGD";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kBackground, 1);
+}
 
 // Everything a decode touches lives here, on the heap, so that the jump back from the library's
 // error handler finds it intact and skips no destructor.
@@ -70,7 +85,7 @@ void Decode(PngState& state, const ImageRequest& request) {
     return;
   }
   png_set_read_fn(png, &state, ReadExactly);
-  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  SetLimits(png);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colourType = 0, interlace = 0;

@@ -200,9 +200,12 @@ void TextFormatter::LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos po
   for (long long window = kBackwardWindow;; window *= 4) {
     FilePos from = position;
     if (limit - position.offset > window) {
-      std::size_t start = static_cast<std::size_t>(limit - window);
-      while (start < static_cast<std::size_t>(limit) && text[start - 1] != u' ') ++start;
-      from.offset = static_cast<int>(start);
+      // From a word that begins in the window's first half; a run with no break there is cut
+      // where the window begins, as lines cut it anyway.
+      const std::size_t cut = static_cast<std::size_t>(limit - window);
+      std::size_t start = cut;
+      while (start < cut + window / 2 && text[start - 1] != u' ') ++start;
+      from.offset = static_cast<int>(text[start - 1] == u' ' ? start : cut);
     }
     lines.clear();
     LayoutTailFrom(dc, paragraph, from, limit, lines);
@@ -573,7 +576,8 @@ void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int 
     line.x += extra / 2;
   } else if (paragraph.flags & kParaRight) {
     line.x += extra;
-  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(line.flags & LineLast)) {
+  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(paragraph.flags & kParaLeft) &&
+             !(line.flags & LineLast)) {
     const int chars = line.length;
     int spaces = 0;
     for (int k = 0; k < chars; ++k) spaces += line.text[k] == u' ';

@@ -36,6 +36,10 @@ class ByteReader {
     const std::uint8_t* at = Take(4);
     return at ? ReadLe32(at) : 0;
   }
+  std::uint64_t Le64() {
+    const std::uint8_t* at = Take(8);
+    return at ? ReadLe64(at) : 0;
+  }
   // The next n bytes, or an empty span when fewer remain.
   std::span<const std::uint8_t> Bytes(std::size_t n) {
     const std::uint8_t* at = Take(n);

@@ -1,6 +1,6 @@
 #include "records/Book.h"
 
-#include <exception>
+#include <new>
 
 #include "core/BookSource.h"
 #include "core/BufferedFile.h"
@@ -55,8 +55,9 @@ std::unique_ptr<Book> Book::Open(std::u16string_view path, LoadProgressFactory p
     // The reader has offered all its headings.
     book->state_->Normalize();
     return book;
-  } catch (const std::exception&) {
-    // Out of memory while parsing: the half-made book is gone already.
+  } catch (const std::bad_alloc&) {
+    // The half-made book is gone already; any other exception is a fault and goes on.
+    ReportNoMemoryToOpen(path);
     return nullptr;
   }
 }

@@ -19,9 +19,10 @@ class Book final : public Document {
   // member's path inside it. Loads the book's record, parses the book with the format and encoding
   // the record remembers ("Auto" for a book without one) and collects its headings into the
   // record; its pictures are decoded by images (none: no pictures are drawn). Gives nothing when
-  // no file opens or no TextFile can be made; lower layers have reported their errors, the caller
-  // adds its own ("Can't open file '%s'"). The record of a book that does not open is left as it
-  // is stored.
+  // no file opens, its Palm DOC or TCR reader refuses it or no TextFile can be made; lower layers
+  // have reported their errors, the caller adds its own ("Can't open file '%s'"). Running out of
+  // memory is reported as "Not enough memory to open '%s'" and gives nothing; other exceptions
+  // pass on. The record of a book that does not open is left as it is stored.
   static std::unique_ptr<Book> Open(std::u16string_view path, LoadProgressFactory progress = {},
                                     const ImageDecoder* images = nullptr);
   ~Book() override;

@@ -64,6 +64,8 @@ constexpr Accelerator kAccelerators[] = {
     {true, false, '3', kFindNext}, {true, false, 'C', kCopy},      {true, false, 'F', kFind},
     {true, false, 'G', kFindNext}, {true, false, 'O', kOpen},      {true, false, 'Q', kExit},
     {false, true, vk::Left, kBack}, {false, true, vk::Right, kForward},
+    // Where a desktop reader's hand expects them.
+    {true, false, 'D', kAddBookmark}, {true, false, 'T', kContents},
 };
 
 }  // namespace

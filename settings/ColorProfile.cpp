@@ -104,8 +104,12 @@ void ColorProfile::LoadColors() {
   current_ = profile.GetInt(kColorsSection, u"Profile", 0);
   SettingsStore& store = profile.Store();
   const std::u16string key = ColorsKey();
-  for (int i = 0; i < kCount; ++i)
-    if (auto value = store.ReadDword(key, ValueName(i, current_))) entries_[i].current = *value;
+  for (int i = 0; i < kCount; ++i) {
+    if (auto value = store.ReadDword(key, ValueName(i, current_)))
+      entries_[i].current = *value;
+    else if (current_ == 0)
+      entries_[i].current = kBuiltIn[i].colour;
+  }
 }
 
 void ColorProfile::SaveColors() const {

@@ -49,7 +49,9 @@ class ColorProfile {
   // The profile number last read from "Profile".
   int CurrentProfile() const { return current_; }
 
-  // Reads the current profile and its colours; a colour the profile lacks keeps its value.
+  // Reads the current profile and its colours. A colour a user profile lacks keeps the value
+  // shown (a new profile starts with the colours on screen); one "Default" lacks is the built-in
+  // colour, so going back to it always shows its own colours.
   void LoadColors();
   // Writes "Profile" and every colour under the current profile's names.
   void SaveColors() const;

@@ -27,6 +27,8 @@ namespace parameter {
 inline constexpr DwordParameter kAllowOnlyOneInstance{u"AllowOnlyOneInstance", 1};
 inline constexpr std::u16string_view kWindowPos = u"WindowPos";  // binary, 44 bytes
 inline constexpr StringParameter kOpenPath{u"OpenPath", u""};
+// Non-zero: the open-file browser lists only the files a reader opens (and folders, archives).
+inline constexpr DwordParameter kBooksOnly{u"BooksOnly", 1};
 // Without a stored face, the desktop's serif face (DesktopSerifFace; FontFace() reads it so).
 inline constexpr StringParameter kFontFace{u"FontFace", u"DejaVu Serif"};
 inline constexpr DwordParameter kFontSize{u"FontSize", 18};

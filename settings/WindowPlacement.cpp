@@ -1,5 +1,7 @@
 #include "settings/WindowPlacement.h"
 
+#include <algorithm>
+
 #include "platform/LittleEndian.h"
 
 namespace tovin {
@@ -29,6 +31,15 @@ std::optional<WindowPlacement> WindowPlacement::Decode(std::span<const std::uint
   return WindowPlacement{field(0),       field(1),       field(2),       signedField(3),
                          signedField(4), signedField(5), signedField(6), signedField(7),
                          signedField(8), signedField(9), signedField(10)};
+}
+
+Rect KeepInside(const Rect& window, const Rect& area) {
+  if (area.IsEmpty()) return window;
+  const int width = std::clamp(window.Width(), 1, area.Width());
+  const int height = std::clamp(window.Height(), 1, area.Height());
+  const int left = std::clamp(window.left, area.left, area.right - width);
+  const int top = std::clamp(window.top, area.top, area.bottom - height);
+  return {left, top, left + width, top + height};
 }
 
 }  // namespace tovin

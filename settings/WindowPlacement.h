@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "platform/Geometry.h"
+
 namespace tovin {
 
 // The window-placement record kept in "WindowPos": 44 bytes, little-endian 32-bit fields in the
@@ -26,5 +28,10 @@ struct WindowPlacement {
   // Only a record of exactly 44 bytes is a placement.
   static std::optional<WindowPlacement> Decode(std::span<const std::uint8_t> bytes);
 };
+
+// The window rectangle moved, and cut down where it is larger, so that it lies inside area (the
+// screen's part that panels leave free): a window past the screen's edge hides its tool bar and
+// its corners, which a window of 800 x 600 does on a small screen at a scale of 2.
+Rect KeepInside(const Rect& window, const Rect& area);
 
 }  // namespace tovin

@@ -27,12 +27,16 @@ int RunMakedic(const Arguments& args) {
     }
   }
   if (files.size() != 2) throw UsageError("makedic needs SOURCE and OUT.dic");
-  std::vector<DicArticle> articles;
   std::string error;
-  const bool read = IsDictdDatabase(files[0]) ? ReadDictdDatabase(files[0], articles, error)
-                                              : ReadArticleFile(files[0], articles, error);
   std::vector<std::uint8_t> bytes;
-  if (read) bytes = MakeDictionary(std::move(articles), options, error);
+  if (IsDictdDatabase(files[0])) {
+    if (std::unique_ptr<DicArticleSource> articles = OpenDictdDatabase(files[0], error))
+      bytes = MakeDictionary(*articles, options, error);
+  } else {
+    std::vector<DicArticle> articles;
+    if (ReadArticleFile(files[0], articles, error))
+      bytes = MakeDictionary(std::move(articles), options, error);
+  }
   if (bytes.empty()) {
     std::fprintf(stderr, "tovin: %s\n", error.c_str());
     return 1;

@@ -34,6 +34,8 @@ int RunList(const Arguments& args) {
     else
       std::printf("F %llu %s\n", static_cast<unsigned long long>(size), EscapeText(name).c_str());
   }
+  for (const ZipArchive::SkippedEntry& skipped : archive.SkippedEntries())
+    std::printf("S %s (%s)\n", EscapeText(skipped.name).c_str(), ToUtf8(skipped.reason).c_str());
   return 0;
 }
 

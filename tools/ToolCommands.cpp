@@ -14,6 +14,7 @@ int RunLookup(const Arguments& args);
 int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
+int RunInfo(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -24,6 +25,10 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"find", "BOOK PATTERN [--match-case] [--body B]",
        "list where Find and Find next stop in a body, one P,O,B a line, then the count", RunFind},
       {"detect", "FILE", "show the format and the code page a book is read with", RunDetect},
+      {"info", "BOOK",
+       "show the file information of the About box: path, size, paragraphs, format, encoding, "
+       "compression, position",
+       RunInfo},
       {"list", "ARCHIVE.zip [FOLDER]",
        "list a folder of a ZIP archive: D NAME for a folder, F SIZE NAME for a member", RunList},
       {"settings", "[--set KEY NAME TYPE VALUE | --delete KEY [NAME]]",

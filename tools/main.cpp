@@ -7,6 +7,8 @@
 #include "platform/Profile.h"
 #include "platform/Utf.h"
 #include "tools/ToolCommand.h"
+#include "view/KeyBindings.h"
+#include "view/KeyGuide.h"
 
 using tovin::tool::ToolCommands;
 
@@ -18,9 +20,11 @@ void PrintHelp(std::FILE* stream) {
                "The command-line companion of Tovin Reader.\n\nCommands:\n");
   for (const auto& command : ToolCommands())
     std::fprintf(stream, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
-  std::fprintf(stream, "  help\n      show this text\n  --version\n      show the version\n");
+  std::fprintf(stream,
+               "  help [keys]\n      show this text, or the keys, shortcuts, typed commands and "
+               "clicks of the reader\n  --version\n      show the version\n");
   std::fprintf(stream, "\nFormats (--format N):\n");
-  for (int format = tovin::kFormatAuto; format <= tovin::kFormatJpeg; ++format)
+  for (int format = tovin::kFormatAuto; format <= tovin::kFormatLast; ++format)
     std::fprintf(stream, "  %2d  %s\n", format, tovin::ToUtf8(tovin::FormatName(format)).c_str());
   std::fprintf(stream,
                "\nSettings keys: a KEY of settings --set and --delete is a full path\n"
@@ -42,7 +46,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string name = argv[1];
-  if (name == "help" || name == "--help" || name == "-h") {
+  const bool help = name == "help" || name == "--help" || name == "-h";
+  if (help && argc == 2) {
     PrintHelp(stdout);
     return 0;
   }
@@ -52,6 +57,13 @@ int main(int argc, char** argv) {
   }
   // The tool works on the reader's own settings and book records.
   tovin::Profile::SetApplicationName(u"tovin-reader");
+  if (help && argc == 3 && std::strcmp(argv[2], "keys") == 0) {
+    tovin::KeyBindings table;  // the keys as this user's reader binds them
+    table.LoadBindings();
+    std::fputs(tovin::ToUtf8(tovin::KeyGuide(table)).c_str(), stdout);
+    return 0;
+  }
+  if (help) return UsageFailure("help takes nothing or 'keys'");
   for (const auto& command : ToolCommands()) {
     if (name != command.name) continue;
     try {

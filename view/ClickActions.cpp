@@ -70,7 +70,7 @@ ClickAction ActionForClick(Book& book, const HitResult& hit, bool notePopups,
     const std::u16string_view name = item.target;
     if (!name.starts_with(u'#') || !book.Main().FindAnchor(name.substr(1), target))
       return {ClickAction::Kind::Beep, {}, {}};
-    if (notePopups && target.body > 0)
+    if (notePopups && (target.body > 0 || item.note))
       return {ClickAction::Kind::NotePopup, NoteText(book, target), target};
     return {ClickAction::Kind::FollowLink, {}, target};
   }

@@ -45,6 +45,25 @@ constexpr std::array<KeyAction, KeyBindings::ActionCount> kDefaultActions = {{
     {u"Next color profile", 131, {0, 0, 0}},
 }};
 
+// Keys a desktop keyboard offers for actions whose built-in row leaves a slot free. A stored
+// binding of the same key to another action wins over them.
+struct DesktopKey {
+  std::size_t action;
+  std::uint32_t key;
+};
+constexpr DesktopKey kDesktopKeys[] = {{6, vk::F11}};  // "Toggle fullscreen"
+
+std::array<KeyAction, KeyBindings::ActionCount> DesktopDefaults() {
+  std::array<KeyAction, KeyBindings::ActionCount> actions = kDefaultActions;
+  for (const DesktopKey& desktop : kDesktopKeys)
+    for (std::uint32_t& slot : actions[desktop.action].keys)
+      if (slot == 0) {
+        slot = desktop.key;
+        break;
+      }
+  return actions;
+}
+
 bool IsArrow(std::uint32_t key) { return key >= vk::Left && key <= vk::Down; }
 
 int RotationSteps(int rotation) {
@@ -85,7 +104,7 @@ std::u16string ValueName(const KeyAction& action) { return FormatText(u"%u", {ac
 
 }  // namespace
 
-KeyBindings::KeyBindings() : actions_(kDefaultActions) {}
+KeyBindings::KeyBindings() : actions_(DesktopDefaults()) {}
 
 KeyBindings& KeyBindings::Table() {
   static KeyBindings table;
@@ -177,10 +196,22 @@ std::vector<int> KeyBindings::RemoveKey(std::uint32_t key) {
 }
 
 void KeyBindings::LoadBindings(const Profile& profile) {
-  for (KeyAction& action : actions_) {
-    std::u16string value = profile.GetString(kSection, ValueName(action));
+  std::array<bool, ActionCount> stored{};
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    std::u16string value = profile.GetString(kSection, ValueName(actions_[i]));
     if (value.empty()) continue;
-    action.keys = ParseSlots(value).value_or(std::array<std::uint32_t, 3>{0, 0, 0});
+    actions_[i].keys = ParseSlots(value).value_or(std::array<std::uint32_t, 3>{0, 0, 0});
+    stored[i] = true;
+  }
+  for (const DesktopKey& desktop : kDesktopKeys) {
+    if (stored[desktop.action]) continue;
+    bool elsewhere = false;
+    for (std::size_t i = 0; i < actions_.size(); ++i)
+      if (stored[i] && i != desktop.action)
+        for (std::uint32_t slot : actions_[i].keys) elsewhere = elsewhere || slot == desktop.key;
+    if (!elsewhere) continue;
+    for (std::uint32_t& slot : actions_[desktop.action].keys)
+      if (slot == desktop.key) slot = 0;
   }
 }
 

@@ -28,7 +28,8 @@ class KeyBindings {
  public:
   static constexpr int ActionCount = 27;
 
-  // The built-in rows with their default keys.
+  // The built-in rows with their default keys, and the keys a desktop keyboard adds where a row
+  // has room (F11 toggles full screen).
   KeyBindings();
 
   // The process-wide table, the built-in defaults until LoadBindings runs.
@@ -53,7 +54,7 @@ class KeyBindings {
 
   // Reads "Keys2": a non-empty value "%u,%u,%u" named by an action's command gives its three
   // slots, and a value with fewer than three numbers unbinds the action. Actions without a value
-  // keep their keys.
+  // keep their keys, but a desktop key that a stored value gives to another action leaves them.
   void LoadBindings(const Profile& profile);
   void LoadBindings();
   // Writes all 27 values to "Keys2", all or none.

@@ -71,7 +71,9 @@ std::optional<std::u16string> MouseInput::SelectionText() const {
 }
 
 void MouseInput::Copy() {
-  if (auto text = SelectionText()) view_.Host().SetClipboardText(*text);
+  Book* book = view_.GetDocument();
+  if (!book) return;
+  if (auto text = selection_.Text(*book, u"\n")) view_.Host().SetClipboardText(*text);
 }
 
 void MouseInput::UpdateSelection() {

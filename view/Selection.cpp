@@ -96,7 +96,8 @@ std::vector<Rect> Selection::Set(TextFormatter& formatter, const FilePos& start,
   return changed;
 }
 
-std::optional<std::u16string> Selection::Text(Document& document) const {
+std::optional<std::u16string> Selection::Text(Document& document,
+                                              std::u16string_view paragraphBreak) const {
   if (length_ < 1) return std::nullopt;
   const int body = start_.body;
   const int count = document.TextFileFor(body).ParagraphCount(body);
@@ -109,7 +110,7 @@ std::optional<std::u16string> Selection::Text(Document& document) const {
     if (para == start_.para) {
       piece.remove_prefix(std::min(piece.size(), static_cast<std::size_t>(std::max(start_.offset, 0))));
     } else {
-      text += u"\r\n";
+      text += paragraphBreak;
     }
     piece = piece.substr(0, remaining);
     text += piece;

@@ -1,5 +1,7 @@
 #include "app/qt/BrowseDialog.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,12 +10,14 @@
 #include "app/qt/XListBox.h"
 #include "app/ZipBrowsing.h"
 #include "platform/qt/QtConvert.h"
+#include "settings/Parameters.h"
 
 namespace tovin {
 
 namespace {
 constexpr int kIconWidth = 16;
 constexpr int kLabelPadding = 5;
+constexpr int kBoxMargin = 4;
 }  // namespace
 
 BrowseDialog::BrowseDialog(FileBrowser& browser, QWidget* parent)
@@ -29,8 +33,17 @@ BrowseDialog::BrowseDialog(FileBrowser& browser, QWidget* parent)
   list_ = new XListBox(this);
   list_->SetImageList(&images_);
   layout->addWidget(list_, 1);
+  booksOnly_ = new QCheckBox(QStringLiteral("Books only"), this);
+  booksOnly_->setChecked(browser_.BooksOnly());
+  booksOnly_->setContentsMargins(kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin);
+  layout->addWidget(booksOnly_);
   resize(480, 560);
   connect(list_, &XListBox::LeftReleased, this, [this](QPoint) { ActivateCurrent(); });
+  connect(booksOnly_, &QCheckBox::toggled, this, [this](bool on) {
+    WriteParameter(parameter::kBooksOnly, on ? 1 : 0);
+    browser_.SetBooksOnly(on);
+    Refill();
+  });
   Refill();
   list_->setFocus();
 }
@@ -43,7 +56,16 @@ void BrowseDialog::Refill() {
                    row.image, 0, row.kind);
   list_->Rebuild();
   list_->Sort();
-  if (list_->ItemCount() > 0) list_->SetCurrentItem(0);
+  typeAhead_.Reset();
+  // Only the row just left is current: a fresh listing waits for a click or a key, so neither
+  // the release ending a double click nor an early Enter acts on a row the user never picked.
+  if (!browser_.LeftRow().empty())
+    for (int k = 0; k < list_->ItemCount(); ++k)
+      if (list_->ItemData(k) != kRowParent && list_->ItemText(k) == browser_.LeftRow()) {
+        list_->SetCurrentItem(k);
+        list_->EnsureVisible(k, false);
+        break;
+      }
   list_->viewport()->update();
 }
 
@@ -55,7 +77,29 @@ void BrowseDialog::keyPressEvent(QKeyEvent* event) {
     ActivateCurrent();
     return;
   }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].isPrint() && !text[0].isSpace() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    TypeLetter(text[0].unicode());
+    return;
+  }
   QDialog::keyPressEvent(event);
+}
+
+void BrowseDialog::TypeLetter(char16_t letter) {
+  if (!sinceLetter_.isValid() || sinceLetter_.elapsed() > QApplication::keyboardInputInterval())
+    typeAhead_.Reset();
+  sinceLetter_.start();
+  const ListBoxModel& model = list_->Model();
+  std::vector<std::u16string> rows;
+  rows.reserve(static_cast<std::size_t>(model.VisibleCount()));
+  for (int row = 0; row < model.VisibleCount(); ++row)
+    rows.push_back(list_->ItemText(model.VisibleItem(row)).value_or(u""));
+  const int current = list_->CurrentItem() < 0 ? -1 : model.VisibleRowOf(list_->CurrentItem());
+  const int found = typeAhead_.Type(letter, rows, current);
+  if (found < 0) return;
+  list_->SetCurrentItem(model.VisibleItem(found));
+  list_->EnsureVisible(model.VisibleItem(found), false);
 }
 
 void BrowseDialog::ActivateCurrent() {
@@ -73,6 +117,7 @@ void BrowseDialog::ActivateCurrent() {
 
 std::u16string BrowseForFile(std::u16string& start, QWidget* parent) {
   FileBrowser browser(OpenBrowsedArchive, BrowserPlaces());
+  browser.SetBooksOnly(GetParameter(parameter::kBooksOnly) != 0);
   std::u16string chosen;
   if (browser.Start(start) == FileBrowser::Outcome::Chosen) {
     chosen = browser.Chosen();

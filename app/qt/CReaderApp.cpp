@@ -11,6 +11,7 @@
 #include "app/ReaderOptions.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
+#include "records/BookState.h"
 #include "layout/DecodeImage.h"
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
@@ -149,7 +150,9 @@ bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
 }
 
 void CReaderApp::BrowseAndOpen() {
-  std::u16string chosen = BrowseFrom(*this, ReadOpenPath());
+  Book* book = view_ ? view_->Controller().GetDocument() : nullptr;
+  std::u16string chosen =
+      BrowseFrom(*this, BrowseStart(book ? book->State().Path() : std::u16string(), ReadOpenPath()));
   if (!chosen.empty()) OpenInView(chosen, true);
 }
 

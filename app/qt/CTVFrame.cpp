@@ -73,6 +73,24 @@ QWidget* MakePlaceholder() {
   return placeholder;
 }
 
+// The rectangle moved and cut so that it, with the frame around it, lies inside the free part of
+// the screen that holds its centre, or of the primary screen when none does.
+QRect InsideScreen(const QRect& rect, const QMargins& frame = {}) {
+  QScreen* screen = QGuiApplication::screenAt(rect.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return rect;
+  return ToQRect(KeepInside(FromQRect(rect), FromQRect(screen->availableGeometry() - frame)));
+}
+
+// The first window: 800 x 600 in the middle of the screen, where the screen is that large.
+QRect FirstWindowRect() {
+  constexpr int kWidth = 800, kHeight = 600;
+  QRect rect(0, 0, kWidth, kHeight);
+  if (QScreen* primary = QGuiApplication::primaryScreen())
+    rect.moveCenter(primary->availableGeometry().center());
+  return InsideScreen(rect);
+}
+
 }  // namespace
 
 CTVFrame::CTVFrame(FrameHost& host) : host_(host) {
@@ -81,7 +99,7 @@ CTVFrame::CTVFrame(FrameHost& host) : host_(host) {
   BuildMenus();
   BuildToolBar();
   BuildAccelerators();
-  resize(800, 600);
+  setGeometry(FirstWindowRect());
   normalRect_ = geometry();
 }
 
@@ -367,15 +385,28 @@ void CTVFrame::RestorePlacement() {
   std::optional<WindowPlacement> placement = bytes ? WindowPlacement::Decode(*bytes) : std::nullopt;
   if (!placement || placement->right <= placement->left || placement->bottom <= placement->top) {
     show();
+    KeepFrameOnScreen();
     return;
   }
-  normalRect_ = QRect(placement->left, placement->top, placement->right - placement->left,
-                      placement->bottom - placement->top);
+  normalRect_ = InsideScreen(QRect(placement->left, placement->top,
+                                   placement->right - placement->left,
+                                   placement->bottom - placement->top));
   setGeometry(normalRect_);
-  if (placement->showState == WindowPlacement::kShowMaximized)
+  if (placement->showState == WindowPlacement::kShowMaximized) {
     showMaximized();
-  else
+  } else {
     show();
+    KeepFrameOnScreen();
+  }
+}
+
+void CTVFrame::KeepFrameOnScreen() {
+  // The frame's size is known once the window is shown.
+  const QRect inner = geometry(), outer = frameGeometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  const QRect inside = InsideScreen(inner, frame);
+  if (inside != inner) setGeometry(inside);
 }
 
 void CTVFrame::SavePlacement() {

@@ -87,6 +87,7 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   void FillProfiles();
   void ApplyFullScreen(bool wanted);
   void RecordPlacement(bool size);
+  void KeepFrameOnScreen();
   void SavePlacement();
 
   FrameHost& host_;

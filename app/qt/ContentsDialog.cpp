@@ -62,13 +62,17 @@ void ContentsDialog::OnRightPressed(QPoint position) {
   QAction* remove = menu.addAction(QStringLiteral("Delete"));
   QAction* picked = menu.exec(list_->viewport()->mapToGlobal(position));
   if (picked == edit) {
-    EditCurrent(RunAddBookmarkDialog(tree_.BookmarkText(Result()), this));
+    EditBookmark();
   } else if (picked == remove &&
              QMessageBox::question(this, QStringLiteral("Confirm"),
                                    QStringLiteral("Delete this bookmark?"),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
     DeleteCurrent();
   }
+}
+
+void ContentsDialog::EditBookmark() {
+  EditCurrent(RunEditBookmarkDialog(tree_.BookmarkText(Result()), this));
 }
 
 void ContentsDialog::EditCurrent(const std::optional<std::u16string>& text) {

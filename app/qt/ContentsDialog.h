@@ -23,6 +23,8 @@ class ContentsDialog : public QDialog {
   int Result() const;
   XListBox& List() { return *list_; }
 
+  // "Edit" of the context menu: the current bookmark's text in the "Edit bookmark" dialog.
+  void EditBookmark();
   // The context menu's two commands on the current row, as its items run them; public for
   // tests, which answer the dialogs they open themselves.
   void EditCurrent(const std::optional<std::u16string>& text);

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "app/qt/UpDownEdit.h"
 #include "platform/qt/QtConvert.h"
 #include "settings/ColorProfile.h"
 
@@ -19,6 +20,11 @@ namespace {
 constexpr int kMaxFaceLength = 31;
 constexpr int kSampleGap = 5;
 constexpr int kGaugeStrip = 2;
+// The arrows' ranges; a typed value is taken up to kTypedMax, beyond anything a screen shows.
+constexpr int kSizeMin = 1;
+constexpr int kSizeMax = 50;
+constexpr int kMarginsMax = 50;
+constexpr int kTypedMax = 999;
 
 QFont SampleFont(const DisplayOptions& options) {
   QFont font(ToQString(options.fontFace).left(kMaxFaceLength));
@@ -43,9 +49,7 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   font_->setEditable(true);
   font_->setCurrentText(ToQString(values.display.fontFace));
   form->addRow(QStringLiteral("Font:"), font_);
-  size_ = new QSpinBox(this);
-  size_->setRange(1, 50);
-  size_->setValue(values.display.fontSize);
+  size_ = new UpDownEdit(kSizeMin, kSizeMax, kTypedMax, values.display.fontSize, this);
   size_->setMinimumHeight(font_->sizeHint().height());
   form->addRow(QStringLiteral("Size:"), size_);
   rotation_ = new QComboBox(this);
@@ -56,7 +60,7 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   bold_->setChecked(values.display.bold != 0);
   form->addRow(QString(), bold_);
   smoothing_ = new QComboBox(this);
-  smoothing_->addItems({QStringLiteral("None"), QStringLiteral("Cleartype"),
+  smoothing_->addItems({QStringLiteral("None"), QStringLiteral("Subpixel (LCD)"),
                         QStringLiteral("Standard")});
   smoothing_->setCurrentIndex(std::clamp(values.display.clearType, 0, 2));
   form->addRow(QStringLiteral("Font smoothing:"), smoothing_);
@@ -65,9 +69,7 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
                       QStringLiteral("4")});
   columns_->setCurrentIndex(std::clamp(values.columns, 1, 4) - 1);
   form->addRow(QStringLiteral("Columns:"), columns_);
-  margins_ = new QSpinBox(this);
-  margins_->setRange(0, 50);
-  margins_->setValue(values.display.margins);
+  margins_ = new UpDownEdit(0, kMarginsMax, kTypedMax, values.display.margins, this);
   form->addRow(QStringLiteral("Margins:"), margins_);
   lineSpacing_ = new QSpinBox(this);
   lineSpacing_->setRange(100, 250);
@@ -83,7 +85,14 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   form->addRow(QString(), justify_);
 
   auto* sample = new DisplaySample(*this, colours, this);
+  sample->setObjectName(QStringLiteral("sample"));
   sample->setMinimumHeight(60);
+  // The sample shows the font as it is being chosen.
+  auto redraw = [sample] { sample->update(); };
+  connect(font_, &QComboBox::currentTextChanged, sample, redraw);
+  connect(size_, &QSpinBox::valueChanged, sample, redraw);
+  connect(bold_, &QCheckBox::toggled, sample, redraw);
+  connect(smoothing_, &QComboBox::currentIndexChanged, sample, redraw);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

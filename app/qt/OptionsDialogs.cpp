@@ -119,7 +119,7 @@ bool QtOptionsDialogs::Misc(MiscValues& values) {
   form->addRow(multiple);
   form->addRow(rotate);
   form->addRow(QStringLiteral("Font cache size:"), WithUnit(fonts, QStringLiteral("fonts"), &dialog));
-  form->addRow(QStringLiteral("File buffer size:"), WithUnit(buffer, QStringLiteral("KB"), &dialog));
+  form->addRow(QStringLiteral("Read buffer (KB):"), buffer);
   form->addRow(QStringLiteral("Save bookmarks for"),
                WithUnit(books, QStringLiteral("last files"), &dialog));
   form->addRow(OkCancel(&dialog));
@@ -146,8 +146,7 @@ void QtOptionsDialogs::About(const std::u16string& fileInformation) {
   top->addWidget(icon, 0, Qt::AlignTop);
   auto* version = new QLabel(
       ToQString(FormatText(u"Tovin Reader v2.0b%d", {kBuildNumber})) +
-          QStringLiteral("\nA reader for e-books, written for Linux desktops.\n"
-                         "https://tovin-reader.example.org/"),
+          QStringLiteral("\nA reader for e-books, written for Linux desktops."),
       &dialog);
   top->addWidget(version, 1);
   layout->addLayout(top);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <utility>
 
 namespace tovin {
 
@@ -201,6 +202,7 @@ void XListBox::wheelEvent(QWheelEvent* event) {
 void XListBox::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
+    leftPressed_ = true;
     const int oldScroll = model_.Scroll();
     Show(model_.Press(p.x(), p.y(), glyphsLoaded_ ? kGlyphWidth : 0), oldScroll);
   } else if (event->button() == Qt::RightButton) {
@@ -212,10 +214,12 @@ void XListBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void XListBox::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  // The release that ends a double click follows no press of its own: the first click of the
+  // pair has already been told.
+  const bool pressed = std::exchange(leftPressed_, false);
   const QPoint p = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && model_.HitTest(p.y()) >= 0 &&
-      model_.CurrentItem() >= 0)
-    emit LeftReleased(p);
+  if (pressed && model_.HitTest(p.y()) >= 0 && model_.CurrentItem() >= 0) emit LeftReleased(p);
 }
 
 void XListBox::mouseDoubleClickEvent(QMouseEvent* event) {

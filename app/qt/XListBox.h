@@ -16,7 +16,8 @@ namespace tovin {
 // The program's list control: rows two lines high with wrapped main texts, a second text at the
 // right of line 2, icons and tree glyphs, scrolled by pixels. The rows and their arithmetic are
 // the model's; the control paints them and turns keys, the wheel, the scroll bar and clicks into
-// calls on it. It tells its owner about right presses, double clicks and releases on a row.
+// calls on it. It tells its owner about right presses, double clicks and releases on a row (the
+// release of a press, not the one that ends a double click).
 class XListBox : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -74,6 +75,7 @@ class XListBox : public QAbstractScrollArea {
   StripImages glyphs_;
   bool glyphsLoaded_ = false;
   bool syncing_ = false;  // the scroll bar is being set from the model
+  bool leftPressed_ = false;  // a left press on the list waits for its release
 };
 
 }  // namespace tovin

@@ -7,6 +7,7 @@
 #include "app/qt/CReaderApp.h"
 #include "app/qt/SingleInstance.h"
 #include "platform/RuntimeDirectory.h"
+#include "platform/SessionBus.h"
 
 int main(int argc, char** argv) {
   // Options are answered before the toolkit starts: "--help" needs no display.
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     return options.ExitStatus();
   }
   tovin::EnsureRuntimeDirectory();
+  tovin::AvoidStartingASessionBus();
   tovin::CReaderApp application(argc, argv);
   // A later start hands its command line to the running instance and ends.
   if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),

@@ -33,7 +33,7 @@ InflateStream::InflateStream(int inputBlockSize, Input input, std::uint32_t chec
 
 InflateStream::~InflateStream() = default;
 
-void InflateStream::Start(std::uint32_t compressedSize, std::uint32_t size) {
+void InflateStream::Start(std::uint64_t compressedSize, std::uint32_t size) {
   compressedSize_ = compressedSize;
   size_ = size;
   spacing_ = std::max(leastSpacing_, size / kMaxCheckpoints + 1);
@@ -64,11 +64,11 @@ void InflateStream::Restart(const Checkpoint* from) {
 
 bool InflateStream::Refill() {
   z_stream& stream = inflater_->stream;
-  std::uint32_t left = compressedSize_ - inputOffset_;
-  int wanted = static_cast<int>(std::min<std::uint32_t>(left, inputBuffer_.size()));
+  std::uint64_t left = compressedSize_ - inputOffset_;
+  int wanted = static_cast<int>(std::min<std::uint64_t>(left, inputBuffer_.size()));
   int got = wanted > 0 ? input_(inputOffset_, inputBuffer_.data(), wanted) : 0;
   if (got <= 0) return false;
-  inputOffset_ += static_cast<std::uint32_t>(got);
+  inputOffset_ += static_cast<std::uint64_t>(got);
   stream.next_in = inputBuffer_.data();
   stream.avail_in = static_cast<uInt>(got);
   return true;

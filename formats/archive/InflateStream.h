@@ -19,7 +19,7 @@ class InflateStream {
  public:
   // Reads up to n compressed bytes at offset (from the stream's start) into buffer; answers the
   // count, 0 at the end or on error.
-  using Input = std::function<int(std::uint32_t offset, std::uint8_t* buffer, int n)>;
+  using Input = std::function<int(std::uint64_t offset, std::uint8_t* buffer, int n)>;
 
   static constexpr int kMaxCheckpoints = 128;
   static constexpr std::uint32_t kCheckpointSpacing = 1 << 20;
@@ -32,13 +32,14 @@ class InflateStream {
   InflateStream& operator=(const InflateStream&) = delete;
 
   // Starts a new stream (its checkpoints are dropped) of the given sizes.
-  void Start(std::uint32_t compressedSize, std::uint32_t size);
+  void Start(std::uint64_t compressedSize, std::uint32_t size);
   // Inflates up to n bytes at the position into out; fewer at the end of the data.
   int Read(std::uint8_t* out, int n);
   // Moves the position to offset (at most the size), inflating what lies between the nearest
   // checkpoint and offset.
   void MoveTo(std::uint32_t offset);
   std::uint32_t Position() const { return position_; }
+  std::uint32_t Size() const { return size_; }
 
   // How many checkpoints are kept now.
   std::size_t CheckpointCount() const { return checkpoints_.size(); }
@@ -46,7 +47,7 @@ class InflateStream {
  private:
   struct Checkpoint {
     std::uint32_t output;  // offset in the uncompressed bytes
-    std::uint32_t input;   // offset of the first whole input byte after the point
+    std::uint64_t input;   // offset of the first whole input byte after the point
     int bits;              // bits of the byte before input still to be read
     std::vector<std::uint8_t> window;
   };
@@ -60,12 +61,12 @@ class InflateStream {
   Input input_;
   std::vector<std::uint8_t> inputBuffer_;
   std::vector<Checkpoint> checkpoints_;
-  std::uint32_t compressedSize_ = 0;
+  std::uint64_t compressedSize_ = 0;
   std::uint32_t size_ = 0;
   std::uint32_t leastSpacing_;
   std::uint32_t spacing_ = kCheckpointSpacing;
   std::uint32_t nextCheckpoint_ = 0;  // the output at which the next checkpoint is due
-  std::uint32_t inputOffset_ = 0;     // of the next compressed byte to fetch
+  std::uint64_t inputOffset_ = 0;     // of the next compressed byte to fetch
   std::uint32_t position_ = 0;
   bool ended_ = false;
 };

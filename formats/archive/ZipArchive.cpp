@@ -18,18 +18,19 @@ struct ZipArchive::Node {
   Node* parent = nullptr;
   bool folder = true;
   Entries entries;  // of a folder
+  std::vector<SkippedEntry> skipped;  // of a folder
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
-  std::uint32_t headerOffset = 0;
+  std::uint64_t headerOffset = 0;
   std::uint64_t dataOffset = 0;  // found when the member is selected
-  std::uint32_t compressedSize = 0;
-  std::uint32_t size = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t size = 0;
 };
 
 namespace {
 
 // The parts of a stored path that name something: empty and "." parts say nothing, so an
-// absolute name lands at the top. A ".." part would climb out of its folder: nothing.
+// absolute name lands at the top. A ".." part would climb out of its folder: climbs says so.
 std::vector<std::u16string> PathParts(const std::u16string& path, bool& climbs) {
   std::vector<std::u16string> parts;
   climbs = false;
@@ -71,6 +72,11 @@ bool ZipArchive::ScanArchive() {
   if (!ReadAt(fileSize - tail.size(), tail)) return false;
   std::optional<ZipEndRecord> end = FindZipEndRecord(tail, fileSize);
   if (!end) return false;
+  if (end->zip64RecordOffset) {
+    std::vector<std::uint8_t> record(kZip64EndRecordSize);
+    if (!ReadAt(*end->zip64RecordOffset, record) || !ReadZip64EndRecord(record, *end)) return false;
+  }
+  if (end->directorySize > kZipMostDirectory) return false;
   std::vector<std::uint8_t> directory(end->directorySize);
   if (!ReadAt(end->directoryOffset, directory)) return false;
   auto entries = ParseZipDirectory(directory, end->directoryOffset);
@@ -86,6 +92,13 @@ bool ZipArchive::ScanArchive() {
     std::u16string name = DecodeZipName(entry.name, entry.flags, decoding);
     // A name ending in "/" is a folder entry; folders come from their members' paths.
     if (name.empty() || name.back() == u'/') continue;
+    bool climbs = false;
+    std::vector<std::u16string> parts = PathParts(name, climbs);
+    if (climbs) {
+      root_->skipped.push_back({std::move(name), std::u16string(kLeadsOutside)});
+      continue;
+    }
+    if (parts.empty()) continue;
     auto member = std::make_unique<Node>();
     member->folder = false;
     member->flags = entry.flags;
@@ -93,7 +106,7 @@ bool ZipArchive::ScanArchive() {
     member->headerOffset = entry.headerOffset;
     member->compressedSize = entry.compressedSize;
     member->size = entry.size;
-    if (!AddMember(name, std::move(member))) {
+    if (!AddMember(parts, std::move(member))) {
       root_ = std::make_unique<Node>();
       current_ = root_.get();
       return false;
@@ -102,10 +115,7 @@ bool ZipArchive::ScanArchive() {
   return true;
 }
 
-bool ZipArchive::AddMember(const std::u16string& path, std::unique_ptr<Node> member) {
-  bool climbs = false;
-  std::vector<std::u16string> parts = PathParts(path, climbs);
-  if (climbs || parts.empty()) return true;
+bool ZipArchive::AddMember(const std::vector<std::u16string>& parts, std::unique_ptr<Node> member) {
   Node* folder = root_.get();
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     auto [at, added] = folder->entries.try_emplace(parts[i]);
@@ -162,7 +172,7 @@ bool ZipArchive::SelectMember(std::u16string_view name) {
   if (member.method == kZipDeflated) {
     if (!inflater_)
       inflater_ = std::make_unique<InflateStream>(
-          BlockSizeOf(), [this](std::uint32_t offset, std::uint8_t* buffer, int n) {
+          BlockSizeOf(), [this](std::uint64_t offset, std::uint8_t* buffer, int n) {
             return ReadCompressed(offset, buffer, n);
           });
     inflater_->Start(member.compressedSize, MemberSize());
@@ -187,7 +197,7 @@ int ZipArchive::ReadArchive(std::uint64_t offset, std::uint8_t* buffer, int n) {
     container_->Seek(static_cast<std::uint32_t>(offset));
     return container_->Read(buffer, n);
   }
-  if (Position() != offset) RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
+  if (RawPosition() != offset) RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
   return RawRead(buffer, n);
 }
 
@@ -198,20 +208,23 @@ bool ZipArchive::Locate(Node& member) {
   if (!ReadAt(member.headerOffset, header)) return false;
   std::optional<std::uint64_t> data = ZipDataOffset(header, member.headerOffset);
   // The data ends where the directory begins at the latest; sizes claiming more are false.
-  if (!data || *data + member.compressedSize > directoryOffset_) return false;
+  if (!data || member.compressedSize > directoryOffset_ ||
+      *data > directoryOffset_ - member.compressedSize)
+    return false;
   member.dataOffset = *data;
   return true;
 }
 
-int ZipArchive::ReadCompressed(std::uint32_t offset, std::uint8_t* buffer, int n) {
+int ZipArchive::ReadCompressed(std::uint64_t offset, std::uint8_t* buffer, int n) {
   return ReadArchive(member_->dataOffset + offset, buffer, n);
 }
 
 std::uint32_t ZipArchive::MemberSize() const {
   if (!member_) return 0;
-  std::uint32_t size = std::min(member_->size, kMaxSourceSize);
+  std::uint64_t size = std::min<std::uint64_t>(member_->size, kMaxSourceSize);
   // A stored member's bytes are its compressed bytes: it cannot hold more of them.
-  return member_->method == kZipStored ? std::min(size, member_->compressedSize) : size;
+  if (member_->method == kZipStored) size = std::min(size, member_->compressedSize);
+  return static_cast<std::uint32_t>(size);
 }
 
 void ZipArchive::BeginList() {
@@ -229,6 +242,10 @@ bool ZipArchive::NextEntry(std::u16string& name, bool& isFolder, std::uint64_t& 
   size = isFolder ? 0 : listCursor_->second->size;
   ++listCursor_;
   return true;
+}
+
+const std::vector<ZipArchive::SkippedEntry>& ZipArchive::SkippedEntries() const {
+  return current_->skipped;
 }
 
 bool ZipArchive::SingleMemberName(std::u16string& name) const {

@@ -24,6 +24,15 @@ class InflateStream;
 // storing and deflating, also reports "Unsupported ZIP member". CRC-32 values are not checked.
 class ZipArchive final : public FileSource {
  public:
+  // An entry left out of the folder tree and never opened: its stored path and why.
+  struct SkippedEntry {
+    std::u16string name;
+    std::u16string reason;
+  };
+  // Why an entry whose name has a ".." part is skipped.
+  static constexpr std::u16string_view kLeadsOutside =
+      u"Skipped: its name leads out of the archive";
+
   // Opens the archive file at once; the tree is empty until ScanArchive.
   explicit ZipArchive(std::u16string path, int blockSize = BlockSize());
   // An archive whose bytes are those container presents (a member of another archive, say),
@@ -31,9 +40,10 @@ class ZipArchive final : public FileSource {
   explicit ZipArchive(BufferedFile& container, int blockSize = BlockSize());
   ~ZipArchive() override;
 
-  // Reads the central directory and builds the folder tree; the current folder is then the top.
-  // Fails for a file that is not an archive, a truncated one, one that needs 64-bit fields, or
-  // one that holds two entries of the same path.
+  // Reads the central directory, of 32-bit or 64-bit records, and builds the folder tree; the
+  // current folder is then the top. Fails for a file that is not an archive, a truncated one,
+  // one whose directory claims more than kZipMostDirectory bytes, or one that holds two entries
+  // of the same path.
   bool ScanArchive();
 
   // ".." is the parent folder (false at the top); otherwise a path of folder names split at "/",
@@ -47,6 +57,9 @@ class ZipArchive final : public FileSource {
   // The current folder's entries in name order; size is a member's uncompressed size.
   void BeginList();
   bool NextEntry(std::u16string& name, bool& isFolder, std::uint64_t& size);
+  // The entries of the current folder left out of the tree: at the top, those whose names
+  // climb out of the archive; none elsewhere.
+  const std::vector<SkippedEntry>& SkippedEntries() const;
   // True, with its name, when the top folder holds exactly one entry and it is a member.
   bool SingleMemberName(std::u16string& name) const;
 
@@ -61,14 +74,14 @@ class ZipArchive final : public FileSource {
   struct Node;
   using Entries = std::map<std::u16string, std::unique_ptr<Node>>;
 
-  bool AddMember(const std::u16string& path, std::unique_ptr<Node> member);
+  bool AddMember(const std::vector<std::u16string>& parts, std::unique_ptr<Node> member);
   // Reads bytes.size() bytes of the file at offset; false when fewer are there.
   bool ReadAt(std::uint64_t offset, std::vector<std::uint8_t>& bytes);
   // Up to n bytes of the archive's bytes at offset; fewer at their end or on an error.
   int ReadArchive(std::uint64_t offset, std::uint8_t* buffer, int n);
   std::uint64_t ArchiveSize();
   bool Locate(Node& member);
-  int ReadCompressed(std::uint32_t offset, std::uint8_t* buffer, int n);
+  int ReadCompressed(std::uint64_t offset, std::uint8_t* buffer, int n);
   std::uint32_t MemberSize() const;
 
   std::unique_ptr<Node> root_;
@@ -78,7 +91,7 @@ class ZipArchive final : public FileSource {
   Node* member_ = nullptr;
   std::unique_ptr<InflateStream> inflater_;
   BufferedFile* container_ = nullptr;  // or the file at the path
-  std::uint32_t directoryOffset_ = 0;
+  std::uint64_t directoryOffset_ = 0;
   std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
   bool parked_ = false;               // moved to the member's end: nothing more to read
 };

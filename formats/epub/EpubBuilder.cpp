@@ -1,13 +1,16 @@
 #include "formats/epub/EpubBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "core/Attr.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
-#include "formats/markup/HtmlEntities.h"
+#include "formats/markup/HtmlParser.h"
+#include "platform/ErrorReport.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/epub/SpineSource.h"
 #include "formats/markup/StyleTable.h"
@@ -17,7 +20,6 @@ namespace tovin {
 
 namespace {
 
-constexpr std::size_t kMaxSaved = 64;
 // The longest name and attributes whose facts are kept for the next element.
 constexpr std::size_t kMaxRemembered = 4096;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
@@ -33,6 +35,17 @@ constexpr int kHidden = RoleStylesheet;
 // Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
 bool IsBlock(int roles) { return (roles & (kBlock | kList | kListItem)) != 0; }
 
+constexpr char16_t kNoBreakSpace = 0x00A0;
+
+// An attribute's whole number, or fallback when it is none.
+int ParseNumber(const char* text, int fallback) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (end == text || errno != 0 || value < -1000000 || value > 1000000) return fallback;
+  return static_cast<int>(value);
+}
+
 std::u16string Wide(std::string_view utf8) {
   std::u16string text;
   AppendUtf8(utf8, text);
@@ -47,84 +60,21 @@ EpubBuilder::EpubBuilder(MarkupTables& tables, SpineSource& spine, LoadProgress*
       spine_(spine),
       progress_(progress),
       paragraphs_(tables, format_),
-      runs_(paragraphs_, format_, decoder_),
+      runs_(paragraphs_, format_),
       styles_(archive) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
   supStyle_ = &FindStyle(u"sup", StyleSet::Xhtml);
 }
 
-EpubBuilder::~EpubBuilder() {
-  if (parser_) XML_ParserFree(parser_);
-}
-
-template <typename Body>
-void EpubBuilder::Guard(Body body) {
-  if (failure_) return;
-  try {
-    body();
-  } catch (...) {
-    failure_ = std::current_exception();
-    XML_StopParser(parser_, XML_FALSE);
-  }
-}
-
-void XMLCALL EpubBuilder::OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
-  auto* builder = static_cast<EpubBuilder*>(self);
-  builder->Guard([&] { builder->StartElement(name, attributes); });
-}
-
-void XMLCALL EpubBuilder::OnEnd(void* self, const XML_Char*) {
-  auto* builder = static_cast<EpubBuilder*>(self);
-  builder->Guard([&] { builder->EndElement(); });
-}
-
-void XMLCALL EpubBuilder::OnText(void* self, const XML_Char* text, int length) {
-  auto* builder = static_cast<EpubBuilder*>(self);
-  builder->Guard([&] { builder->Text(std::string_view(text, static_cast<std::size_t>(length))); });
-}
-
-void XMLCALL EpubBuilder::OnCdataStart(void* self) {
-  static_cast<EpubBuilder*>(self)->runs_.SetRaw(true);
-}
-
-void XMLCALL EpubBuilder::OnCdataEnd(void* self) {
-  static_cast<EpubBuilder*>(self)->runs_.SetRaw(false);
-}
-
-// An entity no declaration names is kept as the text that referred to it.
-void XMLCALL EpubBuilder::OnSkipped(void* self, const XML_Char* name, int parameter) {
-  if (parameter) return;
-  auto* builder = static_cast<EpubBuilder*>(self);
-  builder->Guard([&] {
-    std::string reference = "&";
-    reference.append(name).append(";");
-    builder->Text(reference);
-  });
-}
+EpubBuilder::~EpubBuilder() = default;
 
 // Text in another encoding than UTF-8 is stored, not kept as ranges: one decoder reads them all.
-void XMLCALL EpubBuilder::OnXmlDecl(void* self, const XML_Char*, const XML_Char* encoding, int) {
-  auto* builder = static_cast<EpubBuilder*>(self);
-  if (!encoding) return;
+void EpubBuilder::Declaration(std::string_view encoding) {
+  declaredEncoding_.assign(encoding);
   std::string name(encoding);
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (name != "utf-8" && name != "utf8")
-    builder->runs_.Attach(builder->parser_, builder->spine_.ItemBase(builder->item_), false);
-}
-
-// Every external DTD a document asks for is answered with the HTML character references, once;
-// nothing else is ever loaded.
-int XMLCALL EpubBuilder::OnExternalEntity(XML_Parser self, const XML_Char* context,
-                                          const XML_Char*, const XML_Char*, const XML_Char*) {
-  auto* builder = reinterpret_cast<EpubBuilder*>(self);
-  if (context || builder->entitiesGiven_) return XML_STATUS_OK;
-  builder->entitiesGiven_ = true;
-  XML_Parser dtd = XML_ExternalEntityParserCreate(builder->parser_, context, nullptr);
-  if (!dtd) return XML_STATUS_ERROR;
-  const std::string& declarations = HtmlEntityDeclarations();
-  XML_Status status = XML_Parse(dtd, declarations.data(), static_cast<int>(declarations.size()), XML_TRUE);
-  XML_ParserFree(dtd);
-  return status == XML_STATUS_ERROR ? XML_STATUS_ERROR : XML_STATUS_OK;
+  if (!name.empty() && name != "utf-8" && name != "utf8")
+    runs_.Attach(parser_.get(), spine_.ItemBase(item_), false);
 }
 
 void EpubBuilder::Run(Pass pass) {
@@ -134,64 +84,96 @@ void EpubBuilder::Run(Pass pass) {
   for (int item = 0; item < spine_.ItemCount(); ++item) {
     if (pass == Pass::Notes && !noteItems_.contains(item)) continue;
     ParseItem(item);
-    if (failure_) std::rethrow_exception(failure_);
   }
 }
 
 void EpubBuilder::ParseItem(int item) {
-  if (parser_) XML_ParserFree(parser_);
-  parser_ = XML_ParserCreateNS(nullptr, '|');
-  if (!parser_) return;
   item_ = item;
   path_ = spine_.ItemPath(item);
-  if (pass_ == Pass::Main) tables_.anchors[Wide(path_)] = tables_.paragraphs.Count();
-  XML_SetUserData(parser_, this);
-  XML_SetElementHandler(parser_, OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser_, OnText);
-  XML_SetCdataSectionHandler(parser_, OnCdataStart, OnCdataEnd);
-  XML_SetSkippedEntityHandler(parser_, OnSkipped);
-  XML_SetXmlDeclHandler(parser_, OnXmlDecl);
-  XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
-  XML_SetExternalEntityRefHandler(parser_, OnExternalEntity);
-  XML_SetExternalEntityRefHandlerArg(parser_, this);
-  XML_UseForeignDTD(parser_, XML_TRUE);
-  entitiesGiven_ = false;
-  open_.clear();
+  if (pass_ == Pass::Main) paragraphs_.AddAnchor(Wide(path_));
+  const ParagraphAssembler::Mark start = paragraphs_.Here();
+  const std::size_t headings = headings_.size();
+  const bool coverPending = coverPending_;
+  const int noteNumber = noteNumber_;
+  declaredEncoding_.clear();
+  StartItem();
+  if (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup()) {
+    CloseParagraph();
+    return;
+  }
+  // Not well-formed XML: read again from the start as HTML, which mends what XML cannot. A
+  // document that ran into a limit keeps what was read before it.
+  CloseParagraph();
+  paragraphs_.Rewind(start);
+  headings_.resize(headings);
+  coverPending_ = coverPending;
+  noteNumber_ = noteNumber;
+  StartItem();
+  if (!ParseItemAsHtml(item)) ReportError(u"A part of this book cannot be read: %s", Wide(path_));
+  CloseParagraph();
+}
+
+void EpubBuilder::StartItem() {
+  open_.Clear();
   lists_.clear();
-  hiddenDepth_ = noteDepth_ = contentDepth_ = 0;
+  pendingMarker_.clear();
+  hiddenDepth_ = noteDepth_ = contentDepth_ = preDepth_ = 0;
   titleStart_ = -1;
-  saved_.clear();
   format_ = FormattingState{};
   styles_.StartMember();
   lastFactsValid_ = false;
   inferred_.StartMember();
-  runs_.Attach(parser_, spine_.ItemBase(item));
+  parser_.reset();
+  textBytes_ = 0;
+}
+
+bool EpubBuilder::ParseItemAsXml(int item) {
+  XmlParser::Options options;
+  options.htmlEntities = true;
+  parser_ = std::make_unique<XmlParser>(*this, options);
+  if (!parser_->Valid()) return false;
+  runs_.Attach(parser_.get(), spine_.ItemBase(item));
 
   std::uint32_t size = spine_.ItemSize(item);
   int block = spine_.BlockSizeOf();
   spine_.Seek(spine_.ItemBase(item));
   std::uint32_t done = 0;
-  bool first = true;
-  while (true) {
-    void* buffer = XML_GetBuffer(parser_, block);
-    if (!buffer) break;
+  for (bool first = true;; first = false) {
+    void* buffer = parser_->Buffer(block);
+    if (!buffer) return false;
     int got = done < size ? spine_.ReadBlock(static_cast<std::uint8_t*>(buffer)) : 0;
-    if (first) {
-      auto* bytes = static_cast<const std::uint8_t*>(buffer);
-      // UTF-16 members are stored whole: the one decoder reads UTF-8 ranges only.
-      if (got >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-        runs_.Attach(parser_, spine_.ItemBase(item), false);
-      first = false;
-    }
+    auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    // UTF-16 members are stored whole: the one decoder reads UTF-8 ranges only.
+    if (first && got >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+      runs_.Attach(parser_.get(), spine_.ItemBase(item), false);
     done += static_cast<std::uint32_t>(std::max(got, 0));
     bool last = got <= 0 || done >= size;
     runs_.NewBuffer();
-    if (XML_ParseBuffer(parser_, std::max(got, 0), last) == XML_STATUS_ERROR) break;
+    if (parser_->Parse(std::max(got, 0), last) != XmlParser::Result::Parsed) return false;
     if (progress_) progress_->Update(spine_.ItemBase(item) + done);
-    if (last) break;
+    if (last) return true;
   }
-  CloseParagraph();
 }
+
+bool EpubBuilder::ParseItemAsHtml(int item) {
+  HtmlParser parser(*this);
+  parser.SetEncoding(declaredEncoding_);
+  runs_.Attach(nullptr, 0, false);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
+  std::uint32_t size = spine_.ItemSize(item);
+  spine_.Seek(spine_.ItemBase(item));
+  for (std::uint32_t done = 0;;) {
+    int got = done < size ? spine_.ReadBlock(block.data()) : 0;
+    done += static_cast<std::uint32_t>(std::max(got, 0));
+    bool last = got <= 0 || done >= size;
+    if (!parser.Feed(block.data(), static_cast<std::size_t>(std::max(got, 0)), last)) return false;
+    if (last) return true;
+  }
+}
+
+// Where the member's reading is, in bytes: how far a note's target reaches. The HTML parser
+// tells no place, so there it is the text read so far.
+std::int64_t EpubBuilder::Position() const { return parser_ ? parser_->ByteIndex() : textBytes_; }
 
 const ElementStyle& EpubBuilder::StyleOf(std::string_view name) {
   // Most elements are of the kind just before them: comparing with its name costs less than
@@ -219,7 +201,7 @@ NoteMark EpubBuilder::ClassMarkOf(const char* classes) {
 }
 
 // Whether the element has the name and attributes of the last one whose facts were found.
-bool EpubBuilder::SameAsLast(std::string_view name, const XML_Char** attributes) const {
+bool EpubBuilder::SameAsLast(std::string_view name, const char** attributes) const {
   if (!lastFactsValid_ || lastElement_.size() <= name.size() ||
       std::string_view(lastElement_).substr(0, name.size()) != name || lastElement_[name.size()] != 0)
     return false;
@@ -236,7 +218,7 @@ bool EpubBuilder::SameAsLast(std::string_view name, const XML_Char** attributes)
 }
 
 const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std::string_view local,
-                                                      const XML_Char** attributes) {
+                                                      const char** attributes) {
   if (SameAsLast(name, attributes)) return lastFacts_;
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
@@ -255,7 +237,7 @@ const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std
   return facts;
 }
 
-void EpubBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
+void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   std::string_view local = LocalPart(name);
   if (local == "link") {
     styles_.Link(path_, attributes);
@@ -268,6 +250,8 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   }
   const ElementFacts& facts = FactsOf(name, local, attributes);
   const char* id = FindAttribute(attributes, "id");
+  // An old-style anchor names its place as an id does.
+  if (!id && local == "a") id = FindAttribute(attributes, "name");
   NoteMark declaredMark = facts.declaredMark;
   NoteMark classMark = facts.classMark;
   const ElementStyle& style = *facts.style;
@@ -293,14 +277,14 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
   // A note an inline anchor starts lasts to the end of its paragraph.
   if (taken && !IsBlock(roles) && noteDepth_ == 0) noteDepth_ = OpenInParagraph();
   if (noteDepth_ > 0 || note || notes) ++noteDepth_;
-  // Made in its place: a copy of a record just written field by field would wait on the stores.
-  Open& entry = open_.emplace_back(Open{&style, false, -1, 1});
-  if (local.size() == 2 && local[1] >= '1' && local[1] <= '6') entry.level = local[1] - '0';
+  bool inContent = contentDepth_ > 0 || (roles & RoleContent);
+  // A block ends the paragraph around it in that paragraph's own look.
+  if (shown && inContent && IsBlock(roles)) CloseParagraph();
+  Opened& opened = open_.Enter(style, format_).extra;
+  if (local.size() == 2 && local[0] == 'h' && local[1] >= '1' && local[1] <= '6') opened.level = local[1] - '0';
   if (shown) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
-    bool inContent = contentDepth_ > 0 || (roles & RoleContent);
     if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
-      CloseParagraph();
       paragraphs_.AppendEmpty();
       // So does the anchor of a member that starts with it.
       auto member = tables_.anchors.find(Wide(path_));
@@ -309,8 +293,7 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
         member->second = tables_.paragraphs.Count();
     }
     if (id) {
-      if (roles & kBlock) CloseParagraph();
-      tables_.anchors[Wide(path_ + "#" + id)] = tables_.paragraphs.Count();
+      paragraphs_.AddAnchor(Wide(path_ + "#" + id));
       if (pass_ == Pass::Main && (paragraphs || !IsBlock(roles))) BeginTarget(id, paragraphs);
     }
     if ((roles & RoleTitle) && inferred_.Pending()) inferred_.HeadingMet();
@@ -321,49 +304,80 @@ void EpubBuilder::StartElement(std::string_view name, const XML_Char** attribute
     }
   }
   if (roles & RoleContent) ++contentDepth_;
-  entry.pushed = Push();
   if (roles & RoleFormatting) ApplyStyle(style, format_);
-  if (entry.pushed) ApplyCss(css, roles);
+  ApplyCss(css, roles, open_.Top().outer);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
-  if (roles & kList) {
-    lists_.push_back({local == "ol", 1});
-    entry.list = static_cast<int>(lists_.size()) - 1;
+  if (roles & kList) StartList(local, attributes, css, opened);
+  if (local == "pre") {
+    // Preformatted text keeps its lines as written: never justified.
+    opened.preformatted = true;
+    ++preDepth_;
+    preFresh_ = true;
+    format_.flags = static_cast<std::uint8_t>((format_.flags & ~kParaAlignMask) | kParaLeft);
   }
-  entry.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
+  opened.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   if (!shown || contentDepth_ == 0) return;
   if (roles & RoleEmptyBefore) {
     CloseParagraph();
     paragraphs_.AppendEmpty();
   }
-  if (roles & kBlock) CloseParagraph();
   if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
   if ((roles & kListItem) && !lists_.empty() && pass_ == Pass::Main) {
-    OpenParagraph();
-    List& list = lists_.back();
-    std::u16string mark = list.ordered ? Wide(std::to_string(list.next++)) + u". " : u"\u2022 ";
-    paragraphs_.AppendText(mark, format_.attr);
+    StartListItem(attributes, css);
+    opened.listItem = true;
   }
   if (roles & kLineBreak) CloseParagraph();
-  bool inSup = open_.size() >= 2 && open_[open_.size() - 2].style == supStyle_;
+  if (local == "rt") {
+    opened.ruby = true;
+    OpenParagraph();
+    paragraphs_.AppendText(u"(", format_.attr);
+  }
+  bool inSup = open_.Depth() >= 2 && open_[open_.Depth() - 2].style == supStyle_;
   if (link)
     Link(attributes, declaredMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
   // A link whose text is a superscript is a note's mark too.
-  if (&style == supStyle_ && open_.size() >= 2 && (open_[open_.size() - 2].style->flags & RoleLink))
+  if (&style == supStyle_ && open_.Depth() >= 2 && (open_[open_.Depth() - 2].style->flags & RoleLink))
     NoteReferredTo(linkTarget_);
   if (roles & RoleImage) Image(attributes);
+}
+
+// An ordered list counts from its start attribute (or, reversed, down from its item count),
+// marked as its type attribute or its CSS says; an unordered one with bullets.
+void EpubBuilder::StartList(std::string_view local, const char** attributes, const CssStyle& css,
+                            Opened& opened) {
+  bool ordered = local == "ol";
+  ListStyle style = ListStyle::Disc;
+  if (ordered) {
+    const char* type = FindAttribute(attributes, "type");
+    style = ListStyleOfType(type ? type : "");
+  }
+  bool reversed = ordered && FindAttribute(attributes, "reversed");
+  int next = 1;
+  if (const char* start = FindAttribute(attributes, "start")) next = ParseNumber(start, next);
+  else if (reversed) next = 0;  // counted down from the number of items, unknown here
+  lists_.push_back({style, next, reversed ? -1 : 1});
+  opened.list = static_cast<int>(lists_.size()) - 1;
+}
+
+// The item's marker waits for the item's first text, so that an item made of paragraphs shows
+// it on the first paragraph's line.
+void EpubBuilder::StartListItem(const char** attributes, const CssStyle&) {
+  List& list = lists_.back();
+  if (const char* value = FindAttribute(attributes, "value")) list.next = ParseNumber(value, list.next);
+  pendingMarker_ = ListMarker(list.style, list.next);
+  list.next += list.step;
 }
 
 // The book's CSS over the table's style: bold and italic for every element, the paragraph's
 // alignment, indent and margins for those that make paragraphs, margins counted from the
 // enclosing element's as the table's own are replaced.
-void EpubBuilder::ApplyCss(const CssStyle& css, int roles) {
+void EpubBuilder::ApplyCss(const CssStyle& css, int roles, const FormattingState& outer) {
   ElementStyle own;
   own.bold = static_cast<std::uint8_t>(css.Get(CssProperty::Bold));
   own.italic = static_cast<std::uint8_t>(css.Get(CssProperty::Italic));
   if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
   ApplyStyle(own, format_);
   if (!IsBlock(roles)) return;
-  const FormattingState& outer = saved_.back();
   if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit) format_.firstIndent = indent;
   if (int left = css.Get(CssProperty::MarginLeft); left != kInherit)
     format_.leftIndent = outer.leftIndent + left;
@@ -381,14 +395,14 @@ void EpubBuilder::NoteReferredTo(const std::string& target) {
 void EpubBuilder::BeginTarget(const char* id, bool paragraphs) {
   if (paragraphs_.IsOpen() || titleStart_ >= 0 || !inferred_.IsTarget(path_, id)) return;
   // The element itself, already open; an inline anchor's paragraph is the block it opens.
-  std::size_t depth = open_.size();
+  std::size_t depth = open_.Depth();
   if (!paragraphs) {
     int inParagraph = OpenInParagraph();
     if (inParagraph == 0) return;
     depth -= static_cast<std::size_t>(inParagraph) - 1;
     if (open_[depth - 1].style->flags & (RoleTitle | RoleContent)) return;
   }
-  inferred_.Begin(path_, id, depth, XML_GetCurrentByteIndex(parser_),
+  inferred_.Begin(path_, id, depth, Position(),
                   {paragraphs_.Here(), coverPending_, lists_.size(), lists_.empty() ? 0 : lists_.back().next});
 }
 
@@ -402,8 +416,8 @@ void EpubBuilder::TakeBack(const EpubInferredNotes::Start& start) {
 
 // The elements open from the innermost that makes paragraphs on, 0 when none does.
 int EpubBuilder::OpenInParagraph() const {
-  for (std::size_t k = open_.size(); k-- > 0;)
-    if (IsBlock(open_[k].style->flags)) return static_cast<int>(open_.size() - k);
+  for (std::size_t k = open_.Depth(); k-- > 0;)
+    if (IsBlock(open_[k].style->flags)) return static_cast<int>(open_.Depth() - k);
   return 0;
 }
 
@@ -411,29 +425,30 @@ int EpubBuilder::OpenInParagraph() const {
 void EpubBuilder::StartNote(bool numbered) {
   CloseParagraph();
   if (!numbered) return;
-  bool pushed = Push();
+  FormattingState note = format_;
   ApplyStyle(FindStyle(u">notenumber", StyleSet::Xhtml), format_);
   format_.flags |= kParaHeading;
   OpenParagraph();
   paragraphs_.AppendText(Wide(std::to_string(++noteNumber_)), format_.attr);
   CloseParagraph();
-  if (pushed) Pop();
+  format_ = note;
   ApplyStyle(FindStyle(u">note", StyleSet::Xhtml), format_);
 }
 
-void EpubBuilder::EndElement() {
+void EpubBuilder::EndElement(std::string_view) {
   if (hiddenDepth_ > 0) {
     styles_.EndHidden(hiddenDepth_);
     lastFactsValid_ = false;  // a style element may have ended
     --hiddenDepth_;
     return;
   }
-  if (open_.empty()) return;
-  Open entry = open_.back();
-  open_.pop_back();
-  int roles = entry.style->flags;
+  if (open_.Empty()) return;
+  const Opened opened = open_.Top().extra;
+  int roles = open_.Top().style->flags;
   bool shown = pass_ == Pass::Main || noteDepth_ > 0;
   if (shown && contentDepth_ > 0) {
+    if (opened.ruby && paragraphs_.IsOpen()) paragraphs_.AppendText(u")", format_.attr);
+    if (opened.listItem && !pendingMarker_.empty()) OpenParagraph();
     if (roles & kBlock) CloseParagraph();
     if (roles & RoleLink) {
       paragraphs_.EndLink();
@@ -442,29 +457,37 @@ void EpubBuilder::EndElement() {
     if ((roles & RoleTitle) && titleStart_ >= 0) {
       CloseParagraph();
       int count = tables_.paragraphs.Count() - titleStart_;
-      if (count > 0 && pass_ == Pass::Main) headings_.push_back({entry.level, titleStart_, count});
+      if (count > 0 && pass_ == Pass::Main) headings_.push_back({opened.level, titleStart_, count});
       titleStart_ = -1;
     }
+  }
+  open_.Leave(format_);
+  if (shown && contentDepth_ > 0) {
     if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
-    if ((roles & RoleEmptyAfter) || entry.breakAfter) {
+    if ((roles & RoleEmptyAfter) || opened.breakAfter) {
       CloseParagraph();
       paragraphs_.AppendEmpty();
     }
   }
-  if (entry.pushed) Pop();
-  if (entry.list >= 0 && !lists_.empty()) lists_.pop_back();
+  if (opened.preformatted) --preDepth_;
+  if (opened.list >= 0 && !lists_.empty()) lists_.pop_back();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
   if (noteDepth_ > 0) --noteDepth_;
   // Only the main pass has targets open.
   if (inferred_.Pending())
-    if (const EpubInferredNotes::Start* start = inferred_.End(open_.size() + 1, XML_GetCurrentByteIndex(parser_)))
+    if (const EpubInferredNotes::Start* start = inferred_.End(open_.Depth() + 1, Position()))
       TakeBack(*start);
 }
 
 void EpubBuilder::Text(std::string_view text) {
+  textBytes_ += static_cast<std::int64_t>(text.size());
   if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;
+  if (preDepth_ > 0) {
+    PreformattedText(text);
+    return;
+  }
   if (!paragraphs_.IsOpen()) {
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
       return;
@@ -473,17 +496,58 @@ void EpubBuilder::Text(std::string_view text) {
   runs_.ParagraphText(text);
 }
 
+// Preformatted text is a paragraph a line, its spaces kept: those that lead a line or follow
+// another space are no-break spaces, which the layout neither drops nor stretches; a tab is four.
+void EpubBuilder::PreformattedText(std::string_view text) {
+  std::u16string units;
+  AppendUtf8(text, units);
+  std::u16string line;
+  auto flush = [&] {
+    if (line.empty()) return;
+    OpenParagraph();
+    paragraphs_.AppendText(line, format_.attr);
+    line.clear();
+  };
+  auto space = [&] {
+    bool leading = line.empty() ? !paragraphs_.IsOpen() || paragraphs_.EndedWithSpace()
+                                : line.back() == u' ' || line.back() == kNoBreakSpace;
+    line += leading ? kNoBreakSpace : u' ';
+  };
+  for (char16_t c : units) {
+    // The line break right after the start tag is not a line of its own.
+    bool first = preFresh_;
+    preFresh_ = false;
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      if (first) continue;
+      flush();
+      OpenParagraph();
+      CloseParagraph();
+    } else if (c == u'\t') {
+      for (int k = 0; k < 4; ++k) space();
+    } else if (c == u' ') {
+      space();
+    } else {
+      line += c;
+    }
+  }
+  flush();
+}
+
 void EpubBuilder::OpenParagraph() {
   if (paragraphs_.IsOpen()) return;
   coverPending_ = false;
   paragraphs_.Open();
+  if (pendingMarker_.empty()) return;
+  paragraphs_.AppendText(pendingMarker_, format_.attr);
+  pendingMarker_.clear();
 }
 
 void EpubBuilder::CloseParagraph() {
   if (paragraphs_.IsOpen()) paragraphs_.Close();
 }
 
-void EpubBuilder::Link(const XML_Char** attributes, bool noteref) {
+void EpubBuilder::Link(const char** attributes, bool noteref) {
   const char* href = FindAttribute(attributes, "href");
   if (!href) return;
   std::string fragment;
@@ -493,14 +557,14 @@ void EpubBuilder::Link(const XML_Char** attributes, bool noteref) {
   ApplyStyle(FindStyle(noteref ? u">noteref" : u">link", StyleSet::Xhtml), format_);
   OpenParagraph();
   std::string anchor = "#" + target + (fragment.empty() ? "" : "#" + fragment);
-  paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)));
+  paragraphs_.StartLink(tables_.pool.Add(Wide(anchor)), noteref);
   linkTarget_ = fragment.empty() ? std::string() : anchor.substr(1);
   if (noteref) NoteReferredTo(linkTarget_);
 }
 
-void EpubBuilder::Image(const XML_Char** attributes) {
+void EpubBuilder::Image(const char** attributes) {
   const char* src = FindAttribute(attributes, "src");
-  if (!src) src = FindAttribute(attributes, kXlinkHref.data());
+  if (!src) src = FindAttribute(attributes, kXlinkHref);
   if (!src) src = FindAttribute(attributes, "href");
   if (!src) return;
   std::u16string name = Wide(ResolveHref(path_, src, nullptr));
@@ -520,26 +584,14 @@ void EpubBuilder::Image(const XML_Char** attributes) {
 }
 
 void EpubBuilder::AppendStyled(std::string_view styleName, std::u16string_view text) {
-  bool pushed = Push();
+  const FormattingState outer = format_;
   const ElementStyle& style = FindStyle(Wide(styleName), StyleSet::Xhtml);
   ApplyStyle(style, format_);
   if (style.flags & RoleHeading) format_.flags |= kParaHeading;
   OpenParagraph();
   paragraphs_.AppendText(text, format_.attr);
   CloseParagraph();
-  if (pushed) Pop();
-}
-
-bool EpubBuilder::Push() {
-  if (saved_.size() >= kMaxSaved) return false;
-  saved_.push_back(format_);
-  return true;
-}
-
-void EpubBuilder::Pop() {
-  if (saved_.empty()) return;
-  format_ = saved_.back();
-  saved_.pop_back();
+  format_ = outer;
 }
 
 }  // namespace tovin

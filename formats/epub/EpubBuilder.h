@@ -1,24 +1,25 @@
 #pragma once
 
-#include <expat.h>
-
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "formats/markup/CssStyleSheet.h"
-#include "formats/markup/ElementStyle.h"
 #include "formats/epub/EpubInferredNotes.h"
 #include "formats/epub/EpubNoteMarks.h"
 #include "formats/epub/EpubStyles.h"
+#include "formats/markup/CssStyleSheet.h"
+#include "formats/markup/ElementStack.h"
+#include "formats/markup/ElementStyle.h"
+#include "formats/markup/ListMarkers.h"
+#include "formats/markup/MarkupHandler.h"
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/ParagraphAssembler.h"
 #include "formats/markup/StringViewHash.h"
-#include "formats/markup/XmlTextDecoder.h"
+#include "formats/markup/XmlParser.h"
 #include "formats/markup/XmlTextRuns.h"
 
 namespace tovin {
@@ -37,15 +38,19 @@ struct EpubHeading {
 // Streams the spine members of an EPUB book through the XML parser, one after another, into the
 // reader's tables, the XHTML element style table deciding what each element is. The main pass
 // leaves notes out and remembers which members hold them; the notes pass reads only those, and
-// only their notes. A member that is not well-formed keeps what was read before the fault. The
-// book's CSS, read from the archive, changes elements as far as the table's fields can.
-class EpubBuilder {
+// only their notes. The book's CSS, read from the archive, changes elements as far as the
+// table's fields can.
+//
+// Failure contract: a member that is not well-formed keeps what was read before the fault and
+// is reported once, naming the member; the other members are read as usual. An allocation
+// failure of the tables (std::bad_alloc) propagates to the caller of Run.
+class EpubBuilder final : public MarkupHandler {
  public:
   enum class Pass { Main, Notes };
 
   EpubBuilder(MarkupTables& tables, SpineSource& spine, LoadProgress* progress,
               EpubArchive& archive);
-  ~EpubBuilder();
+  ~EpubBuilder() override;
   EpubBuilder(const EpubBuilder&) = delete;
   EpubBuilder& operator=(const EpubBuilder&) = delete;
 
@@ -59,17 +64,26 @@ class EpubBuilder {
   void AppendStyled(std::string_view styleName, std::u16string_view text);
   ParagraphAssembler& Paragraphs() { return paragraphs_; }
 
+  void StartElement(std::string_view name, const char** attributes) override;
+  void EndElement(std::string_view name) override;
+  void Text(std::string_view text) override;
+  void CdataSection(bool inside) override { runs_.SetRaw(inside); }
+  void Declaration(std::string_view encoding) override;
+
  private:
-  struct Open {
-    const ElementStyle* style;
-    bool pushed;
-    int list;   // -1, or the index of the list it opened
-    int level;  // of a title: h1...h6
-    bool breakAfter = false;  // its CSS starts a section after it
+  // What an open element keeps beyond its style and outer state.
+  struct Opened {
+    int list = -1;             // the index of the list it opened
+    int level = 1;             // of a title: h1...h6
+    bool breakAfter = false;   // its CSS starts a section after it
+    bool ruby = false;         // a ruby text, shown in parentheses after its base
+    bool preformatted = false;
+    bool listItem = false;     // an item whose marker waits for its first paragraph
   };
   struct List {
-    bool ordered;
+    ListStyle style;
     int next;
+    int step;  // +1, or -1 for a reversed list
   };
   // What an element's name and attributes alone decide, given the member's style sheets.
   struct ElementFacts {
@@ -80,49 +94,41 @@ class EpubBuilder {
     CssStyle css;
   };
 
-  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
-  static void XMLCALL OnEnd(void* self, const XML_Char* name);
-  static void XMLCALL OnText(void* self, const XML_Char* text, int length);
-  static void XMLCALL OnCdataStart(void* self);
-  static void XMLCALL OnCdataEnd(void* self);
-  static void XMLCALL OnSkipped(void* self, const XML_Char* name, int parameter);
-  static void XMLCALL OnXmlDecl(void* self, const XML_Char* version, const XML_Char* encoding,
-                                int standalone);
-  static int XMLCALL OnExternalEntity(XML_Parser self, const XML_Char* context,
-                                      const XML_Char* base, const XML_Char* systemId,
-                                      const XML_Char* publicId);
-  template <typename Body>
-  void Guard(Body body);
-
   void ParseItem(int item);
+  // What every reading of a member starts from.
+  void StartItem();
+  // Reads the member as XML; false when it is not well-formed, having read it up to the fault.
+  bool ParseItemAsXml(int item);
+  // Reads the member as HTML; false only when even that cannot go on.
+  bool ParseItemAsHtml(int item);
+  std::int64_t Position() const;
   const ElementStyle& StyleOf(std::string_view name);
   NoteMark ClassMarkOf(const char* classes);
-  bool SameAsLast(std::string_view name, const XML_Char** attributes) const;
-  const ElementFacts& FactsOf(std::string_view name, std::string_view local, const XML_Char** attributes);
-  void StartElement(std::string_view name, const XML_Char** attributes);
-  void EndElement();
-  void Text(std::string_view text);
+  bool SameAsLast(std::string_view name, const char** attributes) const;
+  const ElementFacts& FactsOf(std::string_view name, std::string_view local, const char** attributes);
   void OpenParagraph();
   void CloseParagraph();
-  void Link(const XML_Char** attributes, bool noteref);
-  void Image(const XML_Char** attributes);
+  void StartList(std::string_view local, const char** attributes, const CssStyle& css,
+                 Opened& opened);
+  void StartListItem(const char** attributes, const CssStyle& css);
+  void PreformattedText(std::string_view text);
+  void Link(const char** attributes, bool noteref);
+  void Image(const char** attributes);
   void StartNote(bool numbered);
-  void ApplyCss(const CssStyle& css, int roles);
+  void ApplyCss(const CssStyle& css, int roles, const FormattingState& outer);
   void NoteReferredTo(const std::string& target);
   void BeginTarget(const char* id, bool paragraphs);
   void TakeBack(const EpubInferredNotes::Start& start);
   int OpenInParagraph() const;
-  bool Push();
-  void Pop();
 
   MarkupTables& tables_;
   SpineSource& spine_;
   LoadProgress* progress_;
-  XML_Parser parser_ = nullptr;
-  XmlTextDecoder decoder_;
-  std::exception_ptr failure_;
+  std::unique_ptr<XmlParser> parser_;  // of the member read as XML; none while read as HTML
+  std::string declaredEncoding_;        // the member's XML declaration says
+  std::int64_t textBytes_ = 0;          // of the member read so far
   FormattingState format_;
-  std::vector<FormattingState> saved_;
+  ElementStack<Opened> open_;
   ParagraphAssembler paragraphs_;
   XmlTextRuns runs_;
   EpubStyles styles_;
@@ -146,15 +152,16 @@ class EpubBuilder {
   ElementFacts lastFacts_;
   std::string lastElement_;
   bool lastFactsValid_ = false;
-  std::vector<Open> open_;
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;
+  std::u16string pendingMarker_;  // the marker of a list item, put before its first text
   int hiddenDepth_ = 0;  // elements open inside one whose text is not shown
   int noteDepth_ = 0;    // elements open inside a note
   int contentDepth_ = 0;
+  int preDepth_ = 0;     // preformatted elements open
+  bool preFresh_ = false;  // nothing read yet of the innermost preformatted element
   int titleStart_ = -1;
   int noteNumber_ = 0;
-  bool entitiesGiven_ = false;
   std::u16string cover_;
   bool coverPending_ = false;  // nothing but the cover shown yet
 };

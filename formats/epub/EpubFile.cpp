@@ -80,29 +80,28 @@ bool EpubFile::Parse() {
   for (const EpubTocEntry& entry : package.toc) builder.AppendStyled("p", entry.label);
   builder.Paragraphs().AppendEmpty();
 
-  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u""});
-  builder.Paragraphs().StartBody();
+  builder.Paragraphs().OpenBody(u"");
   builder.SetCover(FromUtf8(package.cover));
   builder.Run(EpubBuilder::Pass::Main);
-  tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-  builder.Paragraphs().AppendEmpty();
+  builder.Paragraphs().CloseBody();
   if (builder.FoundNotes()) {
-    tables_.bodies.push_back({tables_.paragraphs.Count(), 0, u"notes"});
-    builder.Paragraphs().StartBody();
+    builder.Paragraphs().OpenBody(u"notes");
     builder.Run(EpubBuilder::Pass::Notes);
-    tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-    builder.Paragraphs().AppendEmpty();
+    builder.Paragraphs().CloseBody();
   }
   int description = static_cast<int>(tables_.bodies.size());
-  tables_.bodies.push_back({0, tables_.bodies[0].first - 1, u"#Description"});
+  builder.Paragraphs().AddDescriptionBody();
 
   HeadingSink* headings = Headings();
   if (!headings) return true;
   // The book's own contents, their titles in the description; without them, the headings.
   bool listed = false;
   for (std::size_t k = 0; k < package.toc.size(); ++k) {
+    // An entry whose fragment names nothing in its document leads to the document itself.
     FilePos at;
-    if (!FindAnchor(FromUtf8(package.toc[k].target), at)) continue;
+    const std::string& target = package.toc[k].target;
+    if (!FindAnchor(FromUtf8(target), at) && !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
+      continue;
     headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
     listed = true;
   }

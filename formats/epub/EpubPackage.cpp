@@ -1,6 +1,7 @@
 #include "formats/epub/EpubPackage.h"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "formats/markup/SmallXml.h"
 #include "platform/Utf.h"
@@ -140,9 +141,13 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
     field.clear();
   };
   if (!ParseSmallXml(bytes, handlers) && idrefs.empty()) return false;
+  // A document the spine lists again (items of one file with other fragments) is read once,
+  // where it first stands.
+  std::unordered_set<std::string> listed;
   for (const std::string& idref : idrefs) {
     auto found = manifest.paths.find(idref);
-    if (found != manifest.paths.end()) package.spine.push_back(found->second);
+    if (found != manifest.paths.end() && listed.insert(found->second).second)
+      package.spine.push_back(found->second);
   }
   if (auto found = manifest.paths.find(ncxId); found != manifest.paths.end())
     manifest.ncx = found->second;

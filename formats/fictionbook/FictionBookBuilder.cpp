@@ -10,6 +10,7 @@
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/markup/ExpatMemory.h"
+#include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
 #include "formats/markup/TextMeasure.h"
 #include "platform/ErrorReport.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr std::string_view kNamespace = "http://www.gribuser.ru/xml/fictionbook/2.0";
 constexpr std::string_view kRootName = "|FictionBook";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
-constexpr std::size_t kMaxSaved = 64;
 
 bool IsSpace(unsigned char c) { return c <= 0x20; }
 
@@ -58,101 +58,27 @@ FictionBookBuilder::FictionBookBuilder(MarkupTables& tables, BufferedFile& file,
       headings_(headings),
       styleSlots_(std::size_t{1} << kStyleSlotBits),
       paragraphs_(tables, format_),
-      runs_(paragraphs_, format_, decoder_) {}
+      runs_(paragraphs_, format_) {}
 
-FictionBookBuilder::~FictionBookBuilder() {
-  if (parser_) XML_ParserFree(parser_);
-}
-
-template <typename Body>
-void FictionBookBuilder::Guard(Body body) {
-  if (failure_ || notFictionBook_) return;
-  try {
-    body();
-  } catch (...) {
-    failure_ = std::current_exception();
-    XML_StopParser(parser_, XML_FALSE);
-  }
-}
-
-void XMLCALL FictionBookBuilder::OnStart(void* self, const XML_Char* name,
-                                         const XML_Char** attributes) {
-  auto* builder = static_cast<FictionBookBuilder*>(self);
-  builder->Guard([&] { builder->StartElement(name, attributes); });
-}
-
-void XMLCALL FictionBookBuilder::OnEnd(void* self, const XML_Char* name) {
-  auto* builder = static_cast<FictionBookBuilder*>(self);
-  builder->Guard([&] { builder->EndElement(name); });
-}
-
-void XMLCALL FictionBookBuilder::OnText(void* self, const XML_Char* text, int length) {
-  auto* builder = static_cast<FictionBookBuilder*>(self);
-  builder->Guard([&] { builder->Text(std::string_view(text, static_cast<std::size_t>(length))); });
-}
-
-void XMLCALL FictionBookBuilder::OnCdataStart(void* self) {
-  static_cast<FictionBookBuilder*>(self)->runs_.SetRaw(true);
-}
-
-void XMLCALL FictionBookBuilder::OnCdataEnd(void* self) {
-  static_cast<FictionBookBuilder*>(self)->runs_.SetRaw(false);
-}
-
-void XMLCALL FictionBookBuilder::OnXmlDecl(void* self, const XML_Char*, const XML_Char* encoding,
-                                           int) {
-  auto* builder = static_cast<FictionBookBuilder*>(self);
-  if (encoding) builder->declaredEncoding_ = encoding;
-  if (builder->forcedName_.empty() && builder->encoding_ < 0) builder->ChooseDecoder();
-}
-
-int XMLCALL FictionBookBuilder::OnUnknownEncoding(void* self, const XML_Char* name,
-                                                  XML_Encoding* info) {
-  auto* builder = static_cast<FictionBookBuilder*>(self);
-  std::u16string wanted = FromUtf8(name);
-  int index = FindCodePageByName(wanted);
-  const ByteToWide* table = index >= 0 ? ByteTable(index) : nullptr;
-  // A single-byte code page chosen by the user is read through its own table even when it is
-  // not one of the built-in ones.
-  if (!table && index >= 0 && !builder->forcedName_.empty() && wanted == builder->forcedName_)
-    table = DecodeTable(index);
-  if (!table) return XML_STATUS_ERROR;
-  for (int b = 0; b < 256; ++b) info->map[b] = (*table)[static_cast<std::size_t>(b)];
-  info->data = nullptr;
-  info->convert = nullptr;
-  info->release = nullptr;
-  builder->encoding_ = index;
-  builder->decoder_ = XmlTextDecoder(*table);
-  return XML_STATUS_OK;
-}
+FictionBookBuilder::~FictionBookBuilder() = default;
 
 bool FictionBookBuilder::Parse(int encoding, int pieceBytes, bool wholeFile) {
   if (StyleRows().empty()) LoadStyles();
-  std::string forced;
-  if (auto name = encoding >= 0 ? CodePageName(encoding) : std::nullopt) {
-    forcedName_ = *name;
-    forced = ToUtf8(*name);
-  }
-  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(), &ExpatMemory(), "|");
-  if (!parser_) return false;
-  XML_SetUserData(parser_, this);
-  XML_SetElementHandler(parser_, OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser_, OnText);
-  XML_SetCdataSectionHandler(parser_, OnCdataStart, OnCdataEnd);
-  XML_SetXmlDeclHandler(parser_, OnXmlDecl);
-  XML_SetUnknownEncodingHandler(parser_, OnUnknownEncoding, this);
-  encoding_ = -1;
-  runs_.Attach(parser_, 0);
+  poemStyle_ = &FindStyle(u"poem");
+  textAuthorStyle_ = &FindStyle(u"text-author");
+  XmlParser::Options options;
+  options.memory = &ExpatMemory();
+  options.forcedEncoding = encoding;
+  parser_ = std::make_unique<XmlParser>(*this, options);
+  if (!parser_->Valid()) return false;
+  runs_.Attach(parser_.get(), 0);
 
-  bool parsed = ParseBuffers(pieceBytes, wholeFile);
-  if (failure_) std::rethrow_exception(failure_);
-  if (!parsed) return false;
+  if (!ParseBuffers(pieceBytes, wholeFile)) return false;
   if (notFictionBook_) {
     ReportError(u"Not a FictionBook2 document");
     return false;
   }
-  if (!tables_.bodies.empty())
-    tables_.bodies.push_back({0, tables_.bodies[0].first - 1, u"#Description"});
+  paragraphs_.AddDescriptionBody();
   return true;
 }
 
@@ -169,7 +95,7 @@ bool FictionBookBuilder::ParseWhole(FileSource& source, std::uint32_t size) {
   // parsed (it counts only to place an error). The pages behind the parse go back as it goes.
   const int block = source.BlockSizeOf();
   const int blocks = static_cast<int>((size + static_cast<std::uint32_t>(block) - 1) / block);
-  auto* buffer = static_cast<std::uint8_t*>(XML_GetBuffer(parser_, blocks * block));
+  auto* buffer = static_cast<std::uint8_t*>(parser_->Buffer(blocks * block));
   if (!buffer) {
     ReportError(u"XML parser: Out of memory");
     return false;
@@ -184,7 +110,7 @@ bool FictionBookBuilder::ParseWhole(FileSource& source, std::uint32_t size) {
   }
   mapped_ = mapped.get();
   releaseAt_ = kReleaseBytes;
-  const bool parsed = ParseBuffer(buffer, got, true, true);
+  const bool parsed = ParseBuffer(got, true);
   mapped_ = nullptr;
   return parsed;
 }
@@ -196,38 +122,32 @@ bool FictionBookBuilder::ParsePieces(FileSource& source, int pieceBytes) {
   const int blocks = std::max(1, pieceBytes / source.BlockSizeOf());
   const int piece = blocks * source.BlockSizeOf();
   source.Seek(0);
-  for (bool first = true;; first = false) {
-    void* buffer = XML_GetBuffer(parser_, piece);
+  while (true) {
+    void* buffer = parser_->Buffer(piece);
     if (!buffer) {
       ReportError(u"XML parser: Out of memory");
       return false;
     }
     int got = source.ReadBlocks(static_cast<std::uint8_t*>(buffer), blocks);
     bool last = got < piece;
-    if (!ParseBuffer(static_cast<const std::uint8_t*>(buffer), got, last, first)) return false;
+    if (!ParseBuffer(got, last)) return false;
     if (last) return true;
   }
 }
 
-bool FictionBookBuilder::ParseBuffer(const std::uint8_t* bytes, int count, bool last, bool first) {
-  if (first) {
-    firstBytes_.assign(bytes, bytes + std::min(count, 4));
-    ChooseDecoder();
-  }
+bool FictionBookBuilder::ParseBuffer(int count, bool last) {
   runs_.NewBuffer();
-  if (XML_ParseBuffer(parser_, count, last) == XML_STATUS_ERROR) {
-    if (failure_ || notFictionBook_) return true;
-    ReportError(u"XML parse error: %s at line %d, column %d",
-                XML_ErrorString(XML_GetErrorCode(parser_)),
-                static_cast<int>(XML_GetCurrentLineNumber(parser_)),
-                static_cast<int>(XML_GetCurrentColumnNumber(parser_)) + 1);
-    return false;
+  switch (parser_->Parse(count, last)) {
+    case XmlParser::Result::Parsed: return true;
+    case XmlParser::Result::Stopped: return true;
+    case XmlParser::Result::Failed: break;
   }
-  return true;
+  ReportErrorText(parser_->Error());
+  return false;
 }
 
 void FictionBookBuilder::Advanced() {
-  const XML_Index done = XML_GetCurrentByteIndex(parser_);
+  const XML_Index done = parser_->ByteIndex();
   if (done < 0) return;
   if (progress_) progress_->Update(static_cast<std::uint32_t>(done));
   if (mapped_ && done >= releaseAt_) {
@@ -235,11 +155,6 @@ void FictionBookBuilder::Advanced() {
     mapped_->Release(static_cast<std::size_t>(done) - kKeepBehindBytes);
     releaseAt_ = done + kReleaseBytes;
   }
-}
-
-void FictionBookBuilder::ChooseDecoder() {
-  std::string name = forcedName_.empty() ? declaredEncoding_ : ToUtf8(forcedName_);
-  decoder_ = XmlTextDecoder::ForParserEncoding(name, firstBytes_);
 }
 
 const ElementStyle& FictionBookBuilder::StyleOf(std::string_view name) {
@@ -256,61 +171,58 @@ const ElementStyle& FictionBookBuilder::StyleOf(std::string_view name) {
   return *entry.style;
 }
 
-const char* FictionBookBuilder::Find(const XML_Char** attributes, std::string_view name) {
-  for (int k = 0; attributes[k]; k += 2)
-    if (name == attributes[k]) return attributes[k + 1];
-  return nullptr;
+const ElementStyle& FictionBookBuilder::StyleInPlace(std::string_view name) {
+  const ElementStyle& style = StyleOf(name);
+  if (poemDepth_ > 0 && LocalName(name) == "date") return *textAuthorStyle_;
+  return style;
 }
 
-void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** attributes) {
+void FictionBookBuilder::StartElement(std::string_view name, const char** attributes) {
   if (!rootSeen_) {
     rootSeen_ = true;
     if (!IsRoot(name)) {
       notFictionBook_ = true;
-      XML_StopParser(parser_, XML_FALSE);
+      parser_->Stop();
       return;
     }
   }
-  const ElementStyle& style = StyleOf(name);
-  open_.push_back(&style);
+  const ElementStyle& style = StyleInPlace(name);
+  open_.Enter(style, format_);
+  if (&style == poemStyle_) ++poemDepth_;
   int roles = style.flags;
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
   if (roles & RoleSection) ++sectionDepth_;
   if (roles & RoleEmptyBefore) paragraphs_.AppendEmpty();
-  if (roles & RoleFormatting) PushApply(style);
+  if (roles & RoleFormatting) ApplyStyle(style, format_);
   if (roles & RoleBookStyle) {
-    const char* styleName = Find(attributes, "name");
-    const ElementStyle* own = styleName ? stylesheet_.Find(Wide(styleName)) : nullptr;
-    if (own) PushApply(*own);
-    else Push();
+    const char* styleName = FindAttribute(attributes, "name");
+    if (const ElementStyle* own = styleName ? stylesheet_.Find(Wide(styleName)) : nullptr)
+      ApplyStyle(*own, format_);
   }
-  if (roles & RoleHeading) {
-    Push();
-    format_.flags |= kParaHeading;
-  }
+  if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & RoleStylesheet) {
-    const char* type = Find(attributes, "type");
+    const char* type = FindAttribute(attributes, "type");
     if (stylesheetDepth_ > 0 || (type && std::string_view(type) == "text/css")) {
       if (stylesheetDepth_++ == 0) stylesheet_.Reset();
     }
   }
   if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
   if (roles & RoleAnchor) {
-    if (const char* id = Find(attributes, "id")) tables_.anchors[Wide(id)] = tables_.paragraphs.Count();
+    if (const char* id = FindAttribute(attributes, "id")) paragraphs_.AddAnchor(Wide(id));
   }
   if (roles & RoleLink) {
-    const char* type = Find(attributes, "type");
+    const char* type = FindAttribute(attributes, "type");
     bool note = type && std::string_view(type) == "note";
-    PushApply(StyleOf(note ? "|>footnote" : "|>link"));
-    const char* href = Find(attributes, kXlinkHref.data());
-    paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr);
+    ApplyStyle(StyleOf(note ? "|>footnote" : "|>link"), format_);
+    const char* href = FindAttribute(attributes, kXlinkHref.data());
+    paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr, note);
   }
   if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) paragraphs_.Open();
   if (roles & (RoleDescHeading | RoleDescItem)) Describe(name, attributes, style);
   if (roles & RoleBinary) {
-    const char* id = Find(attributes, "id");
-    const char* type = Find(attributes, "content-type");
+    const char* id = FindAttribute(attributes, "id");
+    const char* type = FindAttribute(attributes, "content-type");
     if (id && type) {
       inBinary_ = true;
       binaryEnd_ = 0;
@@ -322,23 +234,22 @@ void FictionBookBuilder::StartElement(std::string_view name, const XML_Char** at
   if (roles & RoleImage) Image(attributes);
 }
 
-void FictionBookBuilder::StartBody(const XML_Char** attributes) {
+void FictionBookBuilder::StartBody(const char** attributes) {
   if (tables_.bodies.empty()) paragraphs_.AppendEmpty();
-  const char* name = Find(attributes, "name");
-  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, name ? Wide(name) : u""});
-  paragraphs_.StartBody();
+  const char* name = FindAttribute(attributes, "name");
+  paragraphs_.OpenBody(name ? Wide(name) : u"");
   if (tables_.bodies.size() == 1 && !cover_.empty()) paragraphs_.AppendPicture(cover_);
 }
 
 // The description is shown as text: each heading and item with its element's name.
-void FictionBookBuilder::Describe(std::string_view name, const XML_Char** attributes,
+void FictionBookBuilder::Describe(std::string_view name, const char** attributes,
                                   const ElementStyle& style) {
   if (!paragraphs_.IsOpen()) return;
   bool item = style.HasRole(RoleDescItem);
   if (item) paragraphs_.AppendText(u"\u00A0\u00A0", format_.attr);
-  PushApply(StyleOf("|>keyword"));
-  paragraphs_.AppendText(Wide(LocalName(name)), format_.attr);
-  Pop();
+  FormattingState keyword = format_;
+  ApplyStyle(StyleOf("|>keyword"), keyword);
+  paragraphs_.AppendText(Wide(LocalName(name)), keyword.attr);
   if (item && attributes[0]) {
     paragraphs_.AppendText(u" (", format_.attr);
     for (int k = 0; attributes[k]; k += 2) {
@@ -352,8 +263,8 @@ void FictionBookBuilder::Describe(std::string_view name, const XML_Char** attrib
   else paragraphs_.AppendText(u": ", format_.attr);
 }
 
-void FictionBookBuilder::Image(const XML_Char** attributes) {
-  const char* href = Find(attributes, kXlinkHref.data());
+void FictionBookBuilder::Image(const char** attributes) {
+  const char* href = FindAttribute(attributes, kXlinkHref.data());
   if (!href || href[0] != '#') return;
   std::u16string name = Wide(href + 1);
   if (paragraphs_.IsOpen()) {
@@ -364,20 +275,16 @@ void FictionBookBuilder::Image(const XML_Char** attributes) {
   if (tables_.bodies.empty()) cover_ = name;
 }
 
-void FictionBookBuilder::EndElement(const XML_Char* name) {
+void FictionBookBuilder::EndElement(std::string_view) {
   if (progress_ || mapped_) Advanced();
-  const ElementStyle* style = open_.empty() ? &StyleOf(name) : open_.back();
-  if (!open_.empty()) open_.pop_back();
-  int roles = style->flags;
+  if (open_.Empty()) return;
+  const ElementStyle& style = *open_.Top().style;
+  int roles = style.flags;
   if ((roles & RoleParagraph) && contentDepth_ > 0) paragraphs_.Close();
-  if (roles & RoleHeading) Pop();
-  if (roles & RoleBookStyle) Pop();
   if ((roles & RoleStylesheet) && stylesheetDepth_ > 0) --stylesheetDepth_;
-  if (roles & RoleFormatting) Pop();
-  if (roles & RoleLink) {
-    paragraphs_.EndLink();
-    Pop();
-  }
+  if (roles & RoleLink) paragraphs_.EndLink();
+  open_.Leave(format_);
+  if (&style == poemStyle_) --poemDepth_;
   if ((roles & RoleSection) && sectionDepth_ > 0) --sectionDepth_;
   if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
   if ((roles & RoleTitle) && !tables_.bodies.empty() && sectionDepth_ > 0 && headings_) {
@@ -388,11 +295,7 @@ void FictionBookBuilder::EndElement(const XML_Char* name) {
   }
   if (roles & RoleEmptyAfter) paragraphs_.AppendEmpty();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
-  if (roles & RoleBody) {
-    if (!tables_.bodies.empty())
-      tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
-    paragraphs_.AppendEmpty();
-  }
+  if (roles & RoleBody) paragraphs_.CloseBody();
   if ((roles & RoleBinary) && inBinary_) {
     inBinary_ = false;
     BinaryRecord& binary = tables_.binaries[tables_.binaries.Count() - 1];
@@ -445,21 +348,6 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   scratch_.clear();
   AppendUtf8(text, scratch_);
   tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
-}
-
-void FictionBookBuilder::Push() {
-  if (saved_.size() < kMaxSaved) saved_.push_back(format_);
-}
-
-void FictionBookBuilder::Pop() {
-  if (saved_.empty()) return;
-  format_ = saved_.back();
-  saved_.pop_back();
-}
-
-void FictionBookBuilder::PushApply(const ElementStyle& style) {
-  Push();
-  ApplyStyle(style, format_);
 }
 
 }  // namespace tovin

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <expat.h>
-
 #include <cstdint>
-#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/fictionbook/BookStylesheet.h"
+#include "formats/markup/ElementStack.h"
 #include "formats/markup/ElementStyle.h"
+#include "formats/markup/MarkupHandler.h"
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/ParagraphAssembler.h"
-#include "formats/markup/XmlTextDecoder.h"
+#include "formats/markup/XmlParser.h"
 #include "formats/markup/XmlTextRuns.h"
 
 namespace tovin {
@@ -25,11 +25,15 @@ class LoadProgress;
 
 // Streams a FictionBook file once through the XML parser and fills the reader's tables: the
 // element style table decides what each element is, and long text is kept only as byte ranges.
-class FictionBookBuilder {
+//
+// Failure contract: Parse reports a parse error, a file that is not a FictionBook and a parser
+// without memory, and answers false; the tables then hold what was read before the fault. An
+// allocation failure of the tables (std::bad_alloc) propagates to the caller.
+class FictionBookBuilder final : public MarkupHandler {
  public:
   FictionBookBuilder(MarkupTables& tables, BufferedFile& file, LoadProgress* progress,
                      HeadingSink* headings);
-  ~FictionBookBuilder();
+  ~FictionBookBuilder() override;
   FictionBookBuilder(const FictionBookBuilder&) = delete;
   FictionBookBuilder& operator=(const FictionBookBuilder&) = delete;
 
@@ -40,27 +44,18 @@ class FictionBookBuilder {
   bool Parse(int encoding, int pieceBytes, bool wholeFile);
 
   // How byte ranges of the file decode, once parsed.
-  const XmlTextDecoder& Decoder() const { return decoder_; }
-  // The code page taught to the parser, -1 when it read the encoding itself.
-  int Encoding() const { return encoding_; }
+  const XmlTextDecoder& Decoder() const { return parser_->Decoder(); }
+  // The code page index of the encoding the book is in, -1 when the code-page table lacks it.
+  int Encoding() const { return parser_->DocumentCodePage(); }
+
+  void StartElement(std::string_view name, const char** attributes) override;
+  void EndElement(std::string_view name) override;
+  void Text(std::string_view text) override;
+  void CdataSection(bool inside) override { runs_.SetRaw(inside); }
 
  private:
-  struct Attribute {
-    std::string_view name;
-    std::string_view value;
-  };
-
-  static void XMLCALL OnStart(void* self, const XML_Char* name, const XML_Char** attributes);
-  static void XMLCALL OnEnd(void* self, const XML_Char* name);
-  static void XMLCALL OnText(void* self, const XML_Char* text, int length);
-  static void XMLCALL OnCdataStart(void* self);
-  static void XMLCALL OnCdataEnd(void* self);
-  static void XMLCALL OnXmlDecl(void* self, const XML_Char* version, const XML_Char* encoding,
-                                int standalone);
-  static int XMLCALL OnUnknownEncoding(void* self, const XML_Char* name, XML_Encoding* info);
-
-  template <typename Body>
-  void Guard(Body body);
+  // What an open element keeps beyond its style and outer state.
+  struct Nothing {};
 
   // Files of up to half a gigabyte go to the parser whole (the parser's buffer, a power of two
   // above the size, stays within its int sizes); the pages behind the parse are given back a
@@ -74,40 +69,25 @@ class FictionBookBuilder {
   bool ParsePieces(FileSource& source, int pieceBytes);
   // Hands the parser the count bytes just put into its buffer; false after a parse error,
   // which it reports.
-  bool ParseBuffer(const std::uint8_t* bytes, int count, bool last, bool first);
+  bool ParseBuffer(int count, bool last);
   // The parse has come past another element: tells the progress, gives pages back.
   void Advanced();
-  void ChooseDecoder();
   const ElementStyle& StyleOf(std::string_view name);
-  static const char* Find(const XML_Char** attributes, std::string_view name);
+  // The style of an element where it stands: a poem's date is its author line.
+  const ElementStyle& StyleInPlace(std::string_view name);
 
-  void StartElement(std::string_view name, const XML_Char** attributes);
-  void EndElement(const XML_Char* name);
-  void Text(std::string_view text);
+  void StartBody(const char** attributes);
+  void Describe(std::string_view name, const char** attributes, const ElementStyle& style);
+  void Image(const char** attributes);
   void BinaryText(std::string_view text);
-  void StartBody(const XML_Char** attributes);
-  void Describe(std::string_view name, const XML_Char** attributes, const ElementStyle& style);
-  void Image(const XML_Char** attributes);
-
-  // The formatting state stack.
-  void Push();
-  void Pop();
-  void PushApply(const ElementStyle& style);
-
 
   MarkupTables& tables_;
   BufferedFile& file_;
   LoadProgress* progress_;
   HeadingSink* headings_;
-  XML_Parser parser_ = nullptr;
+  std::unique_ptr<XmlParser> parser_;
   MappedFile* mapped_ = nullptr;  // the file under the parser's buffer, while it is parsed
   XML_Index releaseAt_ = 0;
-  XmlTextDecoder decoder_;
-  int encoding_ = -1;
-  std::u16string forcedName_;
-  std::string declaredEncoding_;
-  std::vector<std::uint8_t> firstBytes_;
-  std::exception_ptr failure_;
   // The styles of the element names met, direct-mapped by a hash of the name's length and last
   // bytes (names share their namespace part): a start tag costs one compare, and a name that
   // lost its slot is simply looked up again.
@@ -117,17 +97,19 @@ class FictionBookBuilder {
   };
   static constexpr int kStyleSlotBits = 8;
   std::vector<StyleSlot> styleSlots_;
-  std::vector<const ElementStyle*> open_;  // the styles of the open elements
+  const ElementStyle* poemStyle_ = nullptr;
+  const ElementStyle* textAuthorStyle_ = nullptr;
   BookStylesheet stylesheet_;
 
   FormattingState format_;
-  std::vector<FormattingState> saved_;
+  ElementStack<Nothing> open_;
   ParagraphAssembler paragraphs_;
   XmlTextRuns runs_;
 
   int contentDepth_ = 0;
   int sectionDepth_ = 0;
   int stylesheetDepth_ = 0;
+  int poemDepth_ = 0;
   bool inBinary_ = false;
   int titleStart_ = 0;
   std::u16string cover_;

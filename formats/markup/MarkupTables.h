@@ -73,6 +73,7 @@ struct LinkRecord {
   std::int32_t start;      // first covered character in its paragraph
   std::int32_t length;     // characters covered
   const char16_t* target;
+  bool note;  // the link says it leads to a note
 };
 
 struct BinaryRecord {

@@ -4,6 +4,7 @@
 
 #include "core/Attr.h"
 #include "core/Paragraph.h"
+#include "core/TextFile.h"
 
 namespace tovin {
 
@@ -106,6 +107,22 @@ void ParagraphAssembler::Split() {
   linkStart_ = 0;
 }
 
+void ParagraphAssembler::OpenBody(std::u16string name) {
+  tables_.bodies.push_back({tables_.paragraphs.Count(), 0, std::move(name)});
+  charsBefore_ = 0;
+}
+
+void ParagraphAssembler::CloseBody() {
+  if (tables_.bodies.empty()) return;
+  tables_.bodies.back().count = tables_.paragraphs.Count() - tables_.bodies.back().first;
+  AppendEmpty();
+}
+
+void ParagraphAssembler::AddDescriptionBody() {
+  if (tables_.bodies.empty()) return;
+  tables_.bodies.push_back({0, tables_.bodies[0].first - 1, std::u16string(kDescriptionBody)});
+}
+
 void ParagraphAssembler::AppendEmpty() {
   tables_.paragraphs.Append({charsBefore_, 0, ParagraphEntry::Bits(0, ParagraphEntry::Empty, 0)});
 }
@@ -155,12 +172,13 @@ TextRun ParagraphAssembler::StoredText(std::u16string_view text, std::uint32_t b
   return {PoolIndex(text), length, bits | TextRun::kPooled};
 }
 
-void ParagraphAssembler::StartLink(const char16_t* target) {
+void ParagraphAssembler::StartLink(const char16_t* target, bool note) {
   if (openDepth_ > 0 && tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) {
     Close();
     Open();
   }
   linkTarget_ = target;
+  linkNote_ = note;
   // White space just before the link is not part of it, whether or not the text before it
   // arrived with that space (a parser's buffer may end between them).
   linkStart_ = chars_ + (pendingSpace_ && !endedWithSpace_ ? 1 : 0);
@@ -175,7 +193,7 @@ void ParagraphAssembler::AppendLink() {
   if (openDepth_ <= 0 || tables_.links.Count() - firstLink_ >= ParagraphEntry::kMaxCount) return;
   // A space the link was to start after may have been dropped with the paragraph's end.
   const int start = std::min(linkStart_, chars_);
-  tables_.links.Append({-1, start, chars_ - start, linkTarget_});
+  tables_.links.Append({-1, start, chars_ - start, linkTarget_, linkNote_});
 }
 
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,8 +37,14 @@ class ParagraphAssembler {
     if (openDepth_ > 0 && runs_ + moreRuns > ParagraphEntry::kMaxCount) Split();
   }
 
-  // A new body counts its characters from 0.
-  void StartBody() { charsBefore_ = 0; }
+  // A body named name begins with the next paragraph; it counts its characters from 0.
+  void OpenBody(std::u16string name);
+  // The last body opened ends after the paragraphs made so far, and an empty one follows it.
+  void CloseBody();
+  // The description: the paragraphs before the first body, as the last body.
+  void AddDescriptionBody();
+  // The next paragraph is where the anchor leads.
+  void AddAnchor(std::u16string name) { tables_.anchors[std::move(name)] = tables_.paragraphs.Count(); }
   void AppendEmpty();
   // A paragraph that shows one picture; it counts 32 characters.
   void AppendPicture(std::u16string_view name);
@@ -69,8 +76,9 @@ class ParagraphAssembler {
   // A pooled copy of the text, by its index in `pooled`.
   std::uint32_t PoolIndex(std::u16string_view text);
 
-  // The link of an element covers the characters made until EndLink; no target, no link.
-  void StartLink(const char16_t* target);
+  // The link of an element covers the characters made until EndLink; no target, no link. A
+  // note's link says so.
+  void StartLink(const char16_t* target, bool note = false);
   void EndLink();
 
  private:
@@ -114,6 +122,7 @@ class ParagraphAssembler {
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;
+  bool linkNote_ = false;
   // Looks by their packed fields, and the last one found.
   std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
   LookFields lastLookFields_{0, 0, 0, 0, 0};

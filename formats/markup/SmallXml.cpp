@@ -1,41 +1,41 @@
 #include "formats/markup/SmallXml.h"
 
-#include <expat.h>
-
 #include <climits>
+#include <cstring>
+
+#include "formats/markup/XmlParser.h"
 
 namespace tovin {
 
 namespace {
 
-void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-  auto* handlers = static_cast<const SmallXmlHandlers*>(data);
-  if (handlers->start) handlers->start(name, attributes);
-}
+class SmallXmlAdapter final : public MarkupHandler {
+ public:
+  explicit SmallXmlAdapter(const SmallXmlHandlers& handlers) : handlers_(handlers) {}
+  void StartElement(std::string_view name, const char** attributes) override {
+    if (handlers_.start) handlers_.start(name, attributes);
+  }
+  void EndElement(std::string_view name) override {
+    if (handlers_.end) handlers_.end(name);
+  }
+  void Text(std::string_view text) override {
+    if (handlers_.text) handlers_.text(text);
+  }
 
-void XMLCALL OnEnd(void* data, const XML_Char* name) {
-  auto* handlers = static_cast<const SmallXmlHandlers*>(data);
-  if (handlers->end) handlers->end(name);
-}
-
-void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-  auto* handlers = static_cast<const SmallXmlHandlers*>(data);
-  if (handlers->text) handlers->text(std::string_view(text, static_cast<std::size_t>(length)));
-}
+ private:
+  const SmallXmlHandlers& handlers_;
+};
 
 }  // namespace
 
 bool ParseSmallXml(std::span<const std::uint8_t> bytes, const SmallXmlHandlers& handlers) {
   if (bytes.size() > INT_MAX) return false;
-  XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
-  if (!parser) return false;
-  XML_SetUserData(parser, const_cast<SmallXmlHandlers*>(&handlers));
-  XML_SetElementHandler(parser, OnStart, OnEnd);
-  XML_SetCharacterDataHandler(parser, OnText);
-  bool ok = XML_Parse(parser, reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<int>(bytes.size()), XML_TRUE) != XML_STATUS_ERROR;
-  XML_ParserFree(parser);
-  return ok;
+  SmallXmlAdapter adapter(handlers);
+  XmlParser parser(adapter, {});
+  void* buffer = parser.Valid() ? parser.Buffer(static_cast<int>(bytes.size())) : nullptr;
+  if (!buffer) return false;
+  if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
+  return parser.Parse(static_cast<int>(bytes.size()), true) == XmlParser::Result::Parsed;
 }
 
 std::string_view LocalPart(std::string_view name) {

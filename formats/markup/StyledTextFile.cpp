@@ -200,7 +200,7 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
   for (int k = firstLink; k < firstLink + links; ++k) {
     const LinkRecord& link = tables_.links[k];
     int start = std::clamp(link.start, 0, length);
-    paragraph.AddItem({start, std::clamp(link.length, 0, length - start), link.target});
+    paragraph.AddItem({start, std::clamp(link.length, 0, length - start), link.target, link.note});
   }
   for (std::u16string& name : pictures) paragraph.AddItem({0, 0, std::move(name)});
   setLayout(paragraph);

@@ -63,6 +63,7 @@ void XmlTextRuns::ParagraphText(std::string_view text) {
 
 bool XmlTextRuns::EventRange(std::string_view text, std::uint32_t& offset,
                                            std::uint32_t& count) {
+  if (!parser_) return false;
   if (!bufferKnown_) LearnBuffer();
   auto start = reinterpret_cast<std::uintptr_t>(text.data());
   if (start < bufferStart_ || start >= bufferEnd_ || text.size() > bufferEnd_ - start)
@@ -90,7 +91,7 @@ bool XmlTextRuns::ParserRange(std::uint32_t& offset, std::uint32_t& count) {
   const char* context = XML_GetInputContext(parser_, &at, &size);
   if (!context || at < 0 || at + bytes > size) return false;
   auto* start = reinterpret_cast<const std::uint8_t*>(context + at);
-  if (decoder_.StartsWithAmpersand({start, static_cast<std::size_t>(bytes)})) return false;
+  if (decoder_->StartsWithAmpersand({start, static_cast<std::size_t>(bytes)})) return false;
   offset = static_cast<std::uint32_t>(index);
   count = static_cast<std::uint32_t>(bytes);
   return true;

@@ -8,25 +8,26 @@
 
 #include "formats/markup/ElementStyle.h"
 #include "formats/markup/ParagraphAssembler.h"
-#include "formats/markup/XmlTextDecoder.h"
+#include "formats/markup/XmlParser.h"
 
 namespace tovin {
 
-// Turns the character data of an XML parser into the runs of the open paragraph: short text and
-// text the parser made itself (references, converted bytes) is stored, longer text is kept only
-// as the byte range it came from, to be decoded again when shown. Shared by the XML readers.
+// Turns the character data of a markup parser into the runs of the open paragraph: short text
+// and text the parser made itself (references, converted bytes) is stored, longer text of an XML
+// parser is kept only as the byte range it came from, to be decoded again when shown. Shared by
+// the markup readers.
 class XmlTextRuns {
  public:
-  XmlTextRuns(ParagraphAssembler& paragraphs, const FormattingState& format,
-              const XmlTextDecoder& decoder)
-      : paragraphs_(paragraphs), format_(format), decoder_(decoder) {}
+  XmlTextRuns(ParagraphAssembler& paragraphs, const FormattingState& format)
+      : paragraphs_(paragraphs), format_(format) {}
 
-  // The parser whose events follow; its byte 0 lies at base in the byte space the ranges name.
-  // Without ranges every text is stored.
-  void Attach(XML_Parser parser, std::uint32_t base, bool ranges = true) {
-    parser_ = parser;
+  // The XML parser whose events follow; its byte 0 lies at base in the byte space the ranges
+  // name. Without ranges (or without an XML parser) every text is stored.
+  void Attach(const XmlParser* parser, std::uint32_t base, bool ranges = true) {
+    parser_ = parser ? parser->Native() : nullptr;
+    decoder_ = parser ? &parser->Decoder() : nullptr;
     base_ = base;
-    ranges_ = ranges;
+    ranges_ = ranges && parser;
     bufferKnown_ = false;
     raw_ = false;
   }
@@ -47,7 +48,7 @@ class XmlTextRuns {
 
   ParagraphAssembler& paragraphs_;
   const FormattingState& format_;
-  const XmlTextDecoder& decoder_;
+  const XmlTextDecoder* decoder_ = nullptr;
   XML_Parser parser_ = nullptr;
   std::uint32_t base_ = 0;
   bool ranges_ = true;

@@ -5,9 +5,20 @@
 
 namespace tovin {
 
+namespace {
+
+std::unique_ptr<FileSource> UnlessRefused(std::unique_ptr<PackedSource> book) {
+  if (book->Refused()) return nullptr;
+  return book;
+}
+
+}  // namespace
+
 std::unique_ptr<FileSource> OpenPackedBook(std::unique_ptr<FileSource> file) {
-  if (IsPalmDoc(*file)) return std::make_unique<PalmDocFile>(file->Name(), file->BlockSizeOf());
-  if (IsTcr(*file)) return std::make_unique<TcrFile>(file->Name(), file->BlockSizeOf());
+  if (IsPalmDoc(*file))
+    return UnlessRefused(std::make_unique<PalmDocFile>(file->Name(), file->BlockSizeOf()));
+  if (IsTcr(*file))
+    return UnlessRefused(std::make_unique<TcrFile>(file->Name(), file->BlockSizeOf()));
   return file;
 }
 

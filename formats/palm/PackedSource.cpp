@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -32,12 +33,14 @@ bool PackedSource::AddPiece(std::uint32_t textLength, std::uint32_t fileOffset,
   return true;
 }
 
-void PackedSource::Clear() {
+void PackedSource::Refuse(std::u16string_view message) {
   pieces_.clear();
   total_ = 0;
   position_ = 0;
   cached_ = SIZE_MAX;
   cachedText_.clear();
+  refused_ = true;
+  ReportErrorText(std::u16string(message));
 }
 
 std::vector<std::uint8_t> PackedSource::RawReadAt(std::uint64_t offset, std::size_t n) {
@@ -68,7 +71,9 @@ const std::vector<std::uint8_t>* PackedSource::PieceText(std::size_t i) {
   std::vector<std::uint8_t> stored = RawReadAt(piece.fileOffset, piece.storedLength);
   if (stored.size() != piece.storedLength) return nullptr;
   Unpack(stored, cachedText_);
-  if (cachedText_.size() != piece.textLength) return nullptr;
+  // A damaged piece keeps what unpacked before the damage, and blanks hold the place of the rest,
+  // so that the text after it stays where the table says.
+  cachedText_.resize(piece.textLength, ' ');
   cached_ = i;
   return &cachedText_;
 }
@@ -85,7 +90,7 @@ int PackedSource::ReadBlock(std::uint8_t* buffer) {
     const Piece& piece = pieces_[i];
     if (piece.textLength == 0) continue;
     const std::vector<std::uint8_t>* text = PieceText(i);
-    if (!text) return 0;
+    if (!text) break;
     std::size_t from = position_ - piece.textStart;
     std::size_t n = std::min(room - filled, text->size() - from);
     std::memcpy(buffer + filled, text->data() + from, n);

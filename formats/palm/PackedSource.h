@@ -20,11 +20,13 @@ class PackedSource : public FileSource {
  public:
   std::uint32_t Size() override { return total_; }
   // Reads from the position on, piece by piece, until the block is full or the text ends. A piece
-  // that cannot be read, or unpacks to another length than its table entry says, ends the text:
-  // the call gives 0.
+  // that unpacks short (damaged data) is completed with spaces, one that unpacks long is cut to
+  // its table entry; a piece that cannot be read ends the text after what the block holds so far.
   int ReadBlock(std::uint8_t* buffer) override;
   // Rounded down to the block size; total when at or past the end.
   void Seek(std::uint32_t offset) override;
+  // Whether the book was refused when it was opened (it then has no text).
+  bool Refused() const { return refused_; }
 
  protected:
   struct Piece {
@@ -39,8 +41,8 @@ class PackedSource : public FileSource {
   // Appends a piece after the last one; false (and nothing added) when the text would grow past
   // kMaxSourceSize.
   bool AddPiece(std::uint32_t textLength, std::uint32_t fileOffset, std::uint32_t storedLength);
-  // Forgets every piece: the book then has no text.
-  void Clear();
+  // Reports message and forgets every piece: the book has no text and is refused.
+  void Refuse(std::u16string_view message);
   // Up to n bytes of the file at offset; fewer at the end of the file or on an error.
   std::vector<std::uint8_t> RawReadAt(std::uint64_t offset, std::size_t n);
   // prefix followed by the size on disk divided by the text length, as "%.2f)" ("0.00" for an
@@ -51,8 +53,8 @@ class PackedSource : public FileSource {
   virtual void Unpack(std::span<const std::uint8_t> stored, std::vector<std::uint8_t>& text) = 0;
 
  private:
-  // The text of piece i, unpacked once for as long as reading stays inside it; nullptr when it
-  // cannot be read or unpacks to the wrong length.
+  // The text of piece i at its table length, unpacked once for as long as reading stays inside
+  // it; nullptr when its stored bytes cannot be read.
   const std::vector<std::uint8_t>* PieceText(std::size_t i);
 
   std::vector<Piece> pieces_;
@@ -60,6 +62,7 @@ class PackedSource : public FileSource {
   std::uint32_t position_ = 0;
   std::size_t cached_ = SIZE_MAX;
   std::vector<std::uint8_t> cachedText_;
+  bool refused_ = false;
 };
 
 }  // namespace tovin

@@ -5,7 +5,6 @@
 
 #include "formats/palm/PalmDocCompression.h"
 #include "platform/ByteReader.h"
-#include "platform/ErrorReport.h"
 
 namespace tovin {
 
@@ -68,10 +67,7 @@ bool IsPalmDoc(FileSource& source) {
 
 PalmDocFile::PalmDocFile(std::u16string path, int blockSize)
     : PackedSource(std::move(path), blockSize) {
-  if (!Build()) {
-    Clear();
-    ReportError(u"Invalid or unsupported PDB file");
-  }
+  if (!Build()) Refuse(u"Invalid or unsupported PDB file");
 }
 
 bool PalmDocFile::Build() {

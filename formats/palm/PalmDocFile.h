@@ -17,7 +17,7 @@ bool IsPalmDoc(FileSource& source);
 // The text of a Palm DOC book, its records decompressed and joined, as a plain byte sequence.
 // Every record must lie inside the file, after the one before it, and store and decompress to
 // no more than the header's maximum record size; otherwise "Invalid or unsupported PDB file" is
-// reported and the book has no text. A book without text records is an empty text.
+// reported and the book is refused, without text. A book without text records is an empty text.
 class PalmDocFile final : public PackedSource {
  public:
   explicit PalmDocFile(std::u16string path, int blockSize = BlockSize());

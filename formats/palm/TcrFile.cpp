@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/ByteReader.h"
-#include "platform/ErrorReport.h"
 
 namespace tovin {
 
@@ -28,10 +27,7 @@ bool IsTcr(FileSource& source) {
 }
 
 TcrFile::TcrFile(std::u16string path, int blockSize) : PackedSource(std::move(path), blockSize) {
-  if (!Build()) {
-    Clear();
-    ReportError(u"Invalid or unsupported TCR file");
-  }
+  if (!Build()) Refuse(u"Invalid or unsupported TCR file");
 }
 
 bool TcrFile::Build() {

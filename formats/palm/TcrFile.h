@@ -16,7 +16,7 @@ bool IsTcr(FileSource& source);
 
 // The text of a TCR book: every byte of the body stands for one of the 256 strings of the
 // dictionary after the signature. A wrong signature or a dictionary cut short reports "Invalid or
-// unsupported TCR file" and leaves the book without text.
+// unsupported TCR file" and refuses the book, without text.
 class TcrFile final : public PackedSource {
  public:
   explicit TcrFile(std::u16string path, int blockSize = BlockSize());

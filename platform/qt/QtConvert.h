@@ -30,4 +30,8 @@ inline QRect ToQRect(const Rect& rect) {
   return QRect(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
+inline Rect FromQRect(const QRect& rect) {
+  return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+}
+
 }  // namespace tovin

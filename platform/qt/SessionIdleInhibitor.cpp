@@ -12,6 +12,8 @@ namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+// A screen saver that has not answered by then is taken to be absent.
+constexpr int kAnswerTimeoutMs = 2000;
 
 QDBusMessage Call(const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, kService, method);
@@ -32,7 +34,7 @@ void SessionIdleInhibitor::Inhibit() {
   QDBusMessage message = Call(QStringLiteral("Inhibit"));
   message << QCoreApplication::applicationName() << reason_;
   pending_ = true;
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), this);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, kAnswerTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
     call->deleteLater();
     pending_ = false;

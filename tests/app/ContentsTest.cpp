@@ -86,7 +86,8 @@ TEST_F(ContentsTest, EveryBodyHasARowAndBookmarksHangBelowHeadingsOrBesideBookma
                             "0:" + ToUtf8(TheBook().Main().BodyName(0)), "1:One", "2:One A*",
                             "3:first mark", "3:second mark", "2:One B", "1:Two",
                             "0:" + ToUtf8(TheBook().Main().BodyName(1)), "1:in the notes",
-                            "0:" + ToUtf8(TheBook().Main().BodyName(2))}));
+                            "0:Description"}));
+  EXPECT_EQ(TheBook().Main().BodyName(2), u"#Description");  // the name the records keep
   EXPECT_EQ(tree.Rows()[0].data, -1);
   EXPECT_EQ(tree.Rows()[0].image, kImageOpenBook);
   EXPECT_EQ(tree.Rows()[3].image, kImagePencil);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <map>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "app/BrowserPlaces.h"
 #include "app/FileBrowser.h"
 #include "fakes/RecordingErrorSink.h"
@@ -14,7 +17,8 @@
 namespace tovin {
 namespace {
 
-// An archive of folders given as paths ("dir/b.fb2"), every file 10 bytes long.
+// An archive of folders given as paths ("dir/b.fb2"), every file 10 bytes long; a path that
+// begins with "../" is skipped at the top.
 class FakeArchive : public BrowsedArchive {
  public:
   explicit FakeArchive(std::vector<std::u16string> members) : members_(std::move(members)) {}
@@ -27,6 +31,10 @@ class FakeArchive : public BrowsedArchive {
   std::vector<Entry> List() override {
     std::map<std::u16string, Entry> entries;
     for (const std::u16string& member : members_) {
+      if (member.starts_with(u"../")) {
+        if (folder_.empty()) entries[member] = {member, false, 0, u"Skipped: climbs"};
+        continue;
+      }
       if (!member.starts_with(folder_)) continue;
       const std::u16string rest = member.substr(folder_.size());
       const std::size_t slash = rest.find(u'/');
@@ -78,8 +86,8 @@ class FileBrowserTest : public ::testing::Test {
           opened.push_back(path);
           if (path.ends_with(u"one.zip")) return std::make_unique<FakeArchive>(std::vector<std::u16string>{u"book.fb2"});
           if (path.ends_with(u"many.zip"))
-            return std::make_unique<FakeArchive>(
-                std::vector<std::u16string>{u"dir/b.fb2", u"dir/inner.zip", u"top.txt"});
+            return std::make_unique<FakeArchive>(std::vector<std::u16string>{
+                u"dir/b.fb2", u"dir/inner.zip", u"top.txt", u"../up.txt"});
           why = path.ends_with(u"bad.zip") ? ArchiveFailure::Invalid : ArchiveFailure::CantOpen;
           return nullptr;
         },
@@ -119,6 +127,26 @@ TEST(BrowserRowsTest, SizeTextsAndImages) {
   EXPECT_EQ(kImageTextPage, FileImage(u"words.dic", false));
 }
 
+TEST(BrowserRowsTest, KindsSayWhichFilesTheReaderOpens) {
+  const struct {
+    const char16_t* name;
+    bool inside;
+    FileKind kind;
+  } cases[] = {
+      {u"tale.EPUB", false, {kImageOpenBook, true}},  {u".epub", false, {kImageOtherFile, false}},
+      {u"a.fb2", false, {kImageTextPage, true}},      {u"a.TCR", false, {kImageOtherFile, true}},
+      {u"p.jpeg", false, {kImagePicture, true}},      {u"w.dic", false, {kImageTextPage, true}},
+      {u"b.zip", false, {kImageZippedFolder, true}},  {u"b.zip", true, {kImageOtherFile, false}},
+      {u"notes.odt", false, {kImageOtherFile, false}}, {u"abc", false, {kImageOtherFile, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.name) + (c.inside ? " inside" : ""));
+    const FileKind kind = KindOfFile(c.name, c.inside);
+    EXPECT_EQ(c.kind.image, kind.image);
+    EXPECT_EQ(c.kind.opened, kind.opened);
+  }
+}
+
 TEST_F(FileBrowserTest, WalksFoldersAndLeavesAPlaceForThePlacesList) {
   FileBrowser browser = Browser();
   ASSERT_EQ(FileBrowser::Outcome::Stay, browser.Start(Books()));
@@ -149,6 +177,49 @@ TEST_F(FileBrowserTest, WalksFoldersAndLeavesAPlaceForThePlacesList) {
   EXPECT_EQ(Books(), browser.Current());
 }
 
+TEST_F(FileBrowserTest, UpNamesTheRowItLeft) {
+  FileBrowser browser = Browser();
+  browser.Start(Books());
+  EXPECT_EQ(u"", browser.LeftRow());
+  browser.Activate(Row(browser, u"many.zip"));
+  browser.Activate(Row(browser, u"dir"));
+  const std::pair<std::u16string, std::u16string> steps[] = {
+      {u"dir", Books() + u"/many.zip"},  // the archive's folder
+      {u"many.zip", Books()},            // the archive itself
+      {u"books", Root()},
+      {Root(), u""},                     // a place is named by its path
+  };
+  for (const auto& [left, location] : steps) {
+    SCOPED_TRACE(ToUtf8(left));
+    browser.Activate(Row(browser, u".."));
+    EXPECT_EQ(left, browser.LeftRow());
+    EXPECT_EQ(location, browser.Location());
+    EXPECT_TRUE(HasRow(browser, left));
+  }
+  browser.Activate(Row(browser, Root()));
+  EXPECT_EQ(u"", browser.LeftRow());
+}
+
+TEST_F(FileBrowserTest, BooksOnlyHidesWhatNoReaderOpens) {
+  Write("books/notes.odt", 5);
+  Write("books/tale.epub", 5);
+  FileBrowser browser = Browser();
+  browser.Start(Books());
+  EXPECT_TRUE(HasRow(browser, u"abc"));
+  browser.SetBooksOnly(true);
+  for (const char16_t* kept : {u"..", u"deep", u"a.TXT", u"tale.epub", u"many.zip"})
+    EXPECT_TRUE(HasRow(browser, kept)) << ToUtf8(kept);
+  EXPECT_FALSE(HasRow(browser, u"abc"));
+  EXPECT_FALSE(HasRow(browser, u"notes.odt"));
+  // Inside an archive a ".zip" is no archive to enter.
+  browser.Activate(Row(browser, u"many.zip"));
+  browser.Activate(Row(browser, u"dir"));
+  EXPECT_TRUE(HasRow(browser, u"b.fb2"));
+  EXPECT_FALSE(HasRow(browser, u"inner.zip"));
+  browser.SetBooksOnly(false);
+  EXPECT_TRUE(HasRow(browser, u"inner.zip"));
+}
+
 TEST_F(FileBrowserTest, StartPathsThatAreNoFolderOrArchiveGiveThePlaces) {
   for (const std::u16string& start : {JoinPath(Books(), u"a.TXT"), JoinPath(Books(), u"missing"), std::u16string()}) {
     FileBrowser browser = Browser();
@@ -165,6 +236,15 @@ TEST_F(FileBrowserTest, ArchivesAreFoldersAndAFileInThemIsChosenByItsPath) {
   const std::u16string archive = JoinPath(Books(), u"many.zip");
   EXPECT_EQ(archive, browser.Location());
   EXPECT_EQ((BrowserRow{u"top.txt", u"10", kImageTextPage, kRowFile}), Row(browser, u"top.txt"));
+  // A skipped entry is listed with its reason and never opens.
+  const BrowserRow skipped = Row(browser, u"../up.txt");
+  EXPECT_EQ((BrowserRow{u"../up.txt", u"Skipped: climbs", kImageOtherFile, kRowSkipped}), skipped);
+  const std::vector<BrowserRow> before = browser.Rows();
+  const std::u16string chosen = browser.Chosen();
+  EXPECT_EQ(FileBrowser::Outcome::Stay, browser.Activate(skipped));
+  EXPECT_EQ(before, browser.Rows());
+  EXPECT_EQ(archive, browser.Location());
+  EXPECT_EQ(chosen, browser.Chosen());
   browser.Activate(Row(browser, u"dir"));
   EXPECT_EQ(archive, browser.Location());
   // A ".zip" inside an archive is a file like any other.
@@ -233,6 +313,24 @@ TEST(BrowserPlacesTest, HomeItsFoldersAndTheRoot) {
   EXPECT_EQ(root + u"/Papers", places[1]);
   EXPECT_EQ(root + u"/Downloads", places[2]);
   EXPECT_EQ(u"/", places[3]);
+}
+
+TEST(BrowserPlacesTest, MountedVolumesOfTheUserAndUnderMnt) {
+  testing::TempDir system;
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_TRUE(entry);
+  const std::string user = entry->pw_name;
+  std::filesystem::create_directories(system.File("media/" + user + "/stick"));
+  std::filesystem::create_directories(system.File("mnt/disk"));
+  const char* oldUser = std::getenv("USER");
+  const std::string keptUser = oldUser ? oldUser : "";
+  // Without $USER the name comes from the password database.
+  unsetenv("USER");
+  const std::vector<std::u16string> places = BrowserPlaces(system.Path().string());
+  if (oldUser) setenv("USER", keptUser.c_str(), 1);
+  ASSERT_GE(places.size(), 2u);
+  EXPECT_EQ(FromUtf8(system.File("media/" + user + "/stick").string()), places[places.size() - 2]);
+  EXPECT_EQ(FromUtf8(system.File("mnt/disk").string()), places.back());
 }
 
 }  // namespace

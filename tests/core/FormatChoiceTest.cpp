@@ -33,8 +33,18 @@ TEST(FormatChoiceTest, ChoosesByContent) {
                    "Exif\x00\x00",
                    12),
        kFormatJpeg},
-      {"nine bytes are not a jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFI", 9),
+      {"jpeg cut after nine bytes", std::string("\xFF\xD8\xFF\xE0\x00\x10JFI", 9), kFormatJpeg},
+      {"jpeg with an adobe segment first", std::string("\xFF\xD8\xFF\xEE\x00\x0E" "Adobe", 11),
+       kFormatJpeg},
+      {"jpeg with bare quantisation tables", std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7),
+       kFormatJpeg},
+      {"jpeg with a comment after fill bytes", std::string("\xFF\xD8\xFF\xFF\xFF\xFE\x00\x05", 8),
+       kFormatJpeg},
+      {"start of image and end of image", std::string("\xFF\xD8\xFF\xD9", 4),
        kFormatMacLinePerParagraph},
+      {"start of image and no marker", std::string("\xFF\xD8\xFF\x00\x10", 5),
+       kFormatMacLinePerParagraph},
+      {"start of image alone", std::string("\xFF\xD8\xFF", 3), kFormatMacLinePerParagraph},
       {"empty", "", kFormatMacLinePerParagraph},
       {"no LF means CR lines", "one\rtwo\r", kFormatMacLinePerParagraph},
       {"12 lines, 4 indented", Lines(12, 4), kFormatIndentedFirstLine},
@@ -70,6 +80,10 @@ TEST(FormatChoiceTest, Names) {
   EXPECT_EQ(FormatName(7), u"EPUB");
   EXPECT_EQ(FormatName(8), u"Invalid format ID");
   EXPECT_EQ(FormatName(-2), u"Invalid format ID");
+  // kFormatLast is the last named number, which lists of every format walk up to.
+  for (int format = kFormatAuto; format <= kFormatLast; ++format)
+    EXPECT_NE(FormatName(format), u"Invalid format ID") << format;
+  EXPECT_EQ(FormatName(kFormatLast + 1), u"Invalid format ID");
 }
 
 }  // namespace

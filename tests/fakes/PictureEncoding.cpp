@@ -78,7 +78,7 @@ std::string EncodePng(int width, int height, bool alpha,
 
 std::string EncodeJpeg(int width, int height,
                        const std::function<std::vector<int>(int x, int y)>& colour, int components,
-                       bool progressive, int quality) {
+                       bool progressive, int quality, bool ycck) {
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -91,6 +91,7 @@ std::string EncodeJpeg(int width, int height,
   info.input_components = components;
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&info);
+  if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
   jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);

@@ -30,10 +30,13 @@ std::string EncodePng(const PngPicture& picture);
 std::string EncodePng(int width, int height, bool alpha,
                       const std::function<std::vector<int>(int x, int y)>& colour);
 
-// A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components from colour(x, y).
+// A JPEG of 1 (grey), 3 (RGB) or 4 (CMYK, stored as YCCK when ycck) components from
+// colour(x, y). Four components are given as the library takes them and written with its Adobe
+// segment; it inverts nothing.
 std::string EncodeJpeg(int width, int height,
                        const std::function<std::vector<int>(int x, int y)>& colour,
-                       int components = 3, bool progressive = false, int quality = 90);
+                       int components = 3, bool progressive = false, int quality = 90,
+                       bool ycck = false);
 
 // Bytes of a picture read in pieces of at most piece bytes.
 class MemoryBytes final : public ImageBytes {

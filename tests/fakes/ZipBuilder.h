@@ -20,17 +20,29 @@ struct ZipMember {
   std::optional<std::uint32_t> claimedCompressedSize;
   std::optional<std::uint32_t> crc;           // stored instead of the true CRC-32
   std::optional<std::uint32_t> headerOffset;  // stored in the directory instead of the true one
+  // Stored data of this many zero bytes after data, which WriteZip leaves a hole in the file.
+  std::uint64_t zeros = 0;
 };
 
 struct ZipLayout {
   std::uint8_t host = 0;  // the high byte of "version made by" in every directory header
   std::string comment;
-  bool zip64Locator = false;  // a 64-bit end locator before the end record
+  bool zip64Locator = false;  // a 64-bit end locator, naming no record, before the end record
+  // 64-bit records as writers make them for large archives, and some for every archive: each
+  // entry's sizes and header offset all ones with the true values in a 64-bit extra field, a
+  // 64-bit end record with its locator, and an end record whose fields are all ones.
+  bool zip64 = false;
+  // Where the archive begins in its file; WriteZip leaves the bytes before it a hole.
+  std::uint64_t base = 0;
 };
 
 // The bytes of a ZIP archive holding the members in order: local headers and data, the central
-// directory, the end record.
+// directory, the end record. The layout's base and the members' zeros must be 0.
 std::string BuildZip(const std::vector<ZipMember>& members, const ZipLayout& layout = {});
+// The same archive written to a file, its base and zeros left holes, so an archive of many
+// gigabytes takes little room.
+void WriteZip(const std::string& path, const std::vector<ZipMember>& members,
+              const ZipLayout& layout = {});
 
 // Raw deflate of the bytes at the given level.
 std::string Deflate(const std::string& bytes, int level = 6);

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
+#include "fakes/LargestAllocation.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -276,6 +278,72 @@ TEST_F(DecodeImageTest, TruncatedPicturesShowWhatWasDecoded) {
   }
 }
 
+// A PNG chunk of the type and data; its length field says claimed when given.
+std::string PngChunk(const std::string& type, const std::string& data,
+                     std::optional<std::uint32_t> claimed = std::nullopt) {
+  const std::uint32_t length = claimed.value_or(static_cast<std::uint32_t>(data.size()));
+  std::string chunk;
+  for (int k = 0; k < 4; ++k) chunk += static_cast<char>(length >> (24 - 8 * k));
+  chunk += type + data;
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), type.size() + data.size());
+  for (int k = 0; k < 4; ++k) chunk += static_cast<char>(crc >> (24 - 8 * k));
+  return chunk;
+}
+
+std::string ZlibPacked(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+           reinterpret_cast<const Bytef*>(text.data()), text.size());
+  packed.resize(size);
+  return packed;
+}
+
+// Text, profile and unknown chunks are skipped as they stream past, however much they hold,
+// inflate to or claim: none is read into memory.
+TEST_F(DecodeImageTest, AncillaryChunksAreNeverHeldWhole) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  const std::string picture = EncodePng(2, 2, false, [](int x, int y) {
+    return std::vector<int>{x * 200, y * 200, 50};
+  });
+  const std::string nineMegabytes(9'000'000, 'x');
+  const std::string inflatesTo20Mb = ZlibPacked(std::string(20'000'000, 'x'));
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string chunk;
+    bool decodes;
+  } cases[] = {
+      {"text of 9 MB", PngChunk("tEXt", "Comment\0"s + nineMegabytes), true},
+      {"international text of 9 MB", PngChunk("iTXt", "Comment\0\0\0\0\0"s + nineMegabytes), true},
+      {"packed text of 20 MB", PngChunk("zTXt", "Comment\0\0"s + inflatesTo20Mb), true},
+      {"a colour profile of 20 MB", PngChunk("iCCP", "profile\0\0"s + inflatesTo20Mb), true},
+      {"a palette suggestion of 9 MB", PngChunk("sPLT", "name\0\x08"s + nineMegabytes), true},
+      {"an unknown chunk of 9 MB", PngChunk("prVt", nineMegabytes), true},
+      // 128 bytes in all: the claim is never met, so the picture never arrives.
+      {"text claiming 1.9 GB",
+       PngChunk("tEXt", "Comment\0hello"s, 1'900'000'000) + std::string(128 - 33 - 25, '\0'),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = picture.substr(0, 33) + c.chunk;
+    if (c.decodes) bytes += picture.substr(33);
+    MemoryBytes stream(bytes, 4096);
+    DecodedImage image;
+    std::size_t largest = 0;
+    {
+      testing::LargestAllocation watch;
+      image = DecodeImage(&surface, u"image/png", stream, 100, 100, 0);
+      largest = watch.Largest();
+    }
+    EXPECT_LT(largest, 1u << 20);
+    ASSERT_EQ(static_cast<bool>(image.bitmap), c.decodes);
+    if (c.decodes) ExpectNear(PixelAt(*image.bitmap, 1, 1), {200, 200, 50}, 8);
+  }
+}
+
 TEST_F(DecodeImageTest, HostileHeadersFailCleanly) {
   // A PNG that claims 65535 x 65535 (more than 100 megapixels) is refused before its rows.
   std::string header = EncodePng(PngPicture{});
@@ -306,14 +374,38 @@ TEST_F(DecodeImageTest, UnusualJpegsDecodeOrFailCleanly) {
                              64, 64, 0, u"image/jpeg");
   ASSERT_TRUE(grey.bitmap);
   ExpectNear(PixelAt(*grey.bitmap, 5, 5), {77, 77, 77}, 3);
-  DecodedImage cmyk = Decode(EncodeJpeg(16, 16, colour, 4), 64, 64, 0, u"image/jpeg");
-  if (cmyk.bitmap) {
-    EXPECT_EQ(cmyk.width, 16);
-  }
   DecodedImage pixel = Decode(EncodeJpeg(1, 1, colour), 64, 64, 2700, u"image/jpeg");
   ASSERT_TRUE(pixel.bitmap);
   EXPECT_EQ(pixel.width, 1);
   EXPECT_EQ(pixel.height, 1);
+}
+
+// Adobe's programs store the four inks inverted (255 is no ink) and mark the file with their
+// segment, also when the inks are kept as YCCK; a file without the segment stores plain inks.
+TEST_F(DecodeImageTest, CmykAndYcckJpegsShowTheirColours) {
+  // Light left by each ink: 200, 100, 50 of cyan, magenta, yellow, and 128 by black.
+  auto inverted = [](int, int) { return std::vector<int>{200, 100, 50, 128}; };
+  auto inks = [](int, int) { return std::vector<int>{55, 155, 205, 127}; };
+  auto withoutAdobe = [](std::string jpeg) {
+    const std::size_t app14 = jpeg.find("\xFF\xEE");
+    EXPECT_NE(app14, std::string::npos);
+    const std::size_t length = static_cast<unsigned char>(jpeg[app14 + 2]) << 8 |
+                               static_cast<unsigned char>(jpeg[app14 + 3]);
+    return jpeg.erase(app14, 2 + length);
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"Adobe CMYK", EncodeJpeg(16, 8, inverted, 4)},
+      {"Adobe YCCK", EncodeJpeg(16, 8, inverted, 4, false, 90, true)},
+      {"CMYK without the Adobe segment", withoutAdobe(EncodeJpeg(16, 8, inks, 4))},
+  };
+  for (const auto& [name, jpeg] : cases) {
+    SCOPED_TRACE(name);
+    DecodedImage image = Decode(jpeg, 64, 64, 0, u"image/jpeg");
+    ASSERT_TRUE(image.bitmap);
+    EXPECT_EQ(image.width, 16);
+    EXPECT_EQ(image.height, 8);
+    ExpectNear(PixelAt(*image.bitmap, 3, 5), {100, 50, 25}, 6);
+  }
 }
 
 }  // namespace

@@ -84,6 +84,25 @@ TEST_F(LongParagraphTest, APageBackInItsMiddleEndsWhereThePageBegan) {
   EXPECT_EQ(lines.back().position.offset + lines.back().length, middle.offset - 1);
 }
 
+// A run of 300 000 letters without a break: a page back into its end lays out about a page.
+TEST_F(FormatterTest, APageBackIntoAnUnbrokenRunLaysOutAboutAPage) {
+  CountingText run;
+  run.AddText(std::u16string(300000, u'a'));
+  run.AddText(u"after");
+  book.Doc().SetSecondary(&run);
+  formatter.SetGeometry(140, 0, 130, 1, 0);
+  surface.Forget();
+  ASSERT_TRUE(formatter.FormatBackward(dc, At(1)));
+  int measured = 0;
+  for (const auto& call : surface.calls)
+    measured += call.kind == RecordingSurface::Call::Kind::MeasureText;
+  EXPECT_LT(measured, 2000);
+  const auto lines = formatter.ColumnLines(0);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines.back().position.offset + lines.back().length, 300000);
+  EXPECT_EQ(lines.front().text, std::u16string(20, u'a'));
+}
+
 // 200 000 empty paragraphs, then words: the first page steps over them without decoding each.
 TEST_F(FormatterTest, ARunOfEmptyParagraphsIsSteppedOverAtOnce) {
   CountingText empty;

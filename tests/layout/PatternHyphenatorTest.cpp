@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "fakes/TempDir.h"
@@ -25,6 +26,12 @@ std::u16string Shown(const PatternHyphenator& patterns, std::u16string_view text
     out += text[i];
   }
   return out;
+}
+
+// The patterns of a dictionary written for the test.
+std::unique_ptr<PatternHyphenator> TestPatterns(const testing::TempDir& dir, const std::string& text) {
+  std::ofstream(dir.File("hyph_zz.dic")) << text;
+  return PatternHyphenator::ForLanguage("zz", dir.Path());
 }
 
 TEST(PatternHyphenatorTest, InstalledDictionariesHyphenateTheirLanguage) {
@@ -61,8 +68,7 @@ TEST(PatternHyphenatorTest, InstalledDictionariesHyphenateTheirLanguage) {
 // A dictionary's own minimums: no point leaves fewer letters at either end.
 TEST(PatternHyphenatorTest, PointsHonourTheDictionaryMinimums) {
   testing::TempDir dir;
-  std::ofstream(dir.File("hyph_zz.dic")) << "UTF-8\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 4\n1a1\n";
-  auto patterns = PatternHyphenator::ForLanguage("zz", dir.Path());
+  auto patterns = TestPatterns(dir, "UTF-8\nLEFTHYPHENMIN 3\nRIGHTHYPHENMIN 4\n1a1\n");
   ASSERT_NE(patterns, nullptr);
   // Every "a" offers a point on both sides; only those with 3 letters before and 4 after stay.
   EXPECT_EQ(Shown(*patterns, u"bababababa"), u"bab-a-b-a-baba");
@@ -72,6 +78,20 @@ TEST(PatternHyphenatorTest, PointsHonourTheDictionaryMinimums) {
   for (char16_t c : std::u16string_view(u"bababababa")) paragraph.Append(c, 0);
   patterns->MarkHyphenationPoints(paragraph);
   EXPECT_TRUE(paragraph.flags & kParaHyphenated);
+}
+
+// A run of letters far longer than any word gets no points, however long it is.
+TEST(PatternHyphenatorTest, RunsLongerThanAnyWordHaveNoPoints) {
+  testing::TempDir dir;
+  auto patterns = TestPatterns(dir, "UTF-8\nLEFTHYPHENMIN 1\nRIGHTHYPHENMIN 1\n1a1\n");
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(Shown(*patterns, u"baba baba"), u"b-a-b-a b-a-b-a");
+  for (std::size_t length : {257u, 70000u}) {
+    SCOPED_TRACE(length);
+    std::u16string run(length, u'b');
+    for (std::size_t k = 1; k < length; k += 2) run[k] = u'a';
+    EXPECT_EQ(Shown(*patterns, run), run);
+  }
 }
 
 TEST(PatternHyphenatorTest, TheLanguageComesFromTheBookTheScriptOrTheLocale) {

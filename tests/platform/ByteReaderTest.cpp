@@ -17,6 +17,8 @@ TEST(ByteReaderTest, ReadsBothByteOrders) {
   EXPECT_EQ(reader.U8(), 0x05u);
   EXPECT_FALSE(reader.Failed());
   EXPECT_EQ(reader.Remaining(), 0u);
+  ByteReader wide(bytes);
+  EXPECT_EQ(wide.Le64(), 0xF0DEBC9A78563412u);
 }
 
 // A short read gives 0, moves nothing, and every later read fails too, even one that would fit.

@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/TextFile.h"
+#include "fakes/PackedBookWriter.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
@@ -116,6 +119,46 @@ TEST_F(BookTest, ABookThatFailsToOpenKeepsItsRecordAsItWas) {
   testing::RecordingErrorSink errors;
   EXPECT_EQ(Book::Open(path), nullptr);
   EXPECT_EQ(store.ReadString(key, u"not-xml.txt"), before);
+}
+
+// A packed book that its reader refuses is no book: nothing opens, after the reader's message,
+// and its record stays as it was.
+TEST_F(BookTest, ARefusedPalmDocOrTcrBookOpensNothing) {
+  std::string cut = testing::MakePalmDoc("text of the book");
+  testing::PutBe16(cut, 76, 9);  // more database records than the file holds
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char16_t* message;
+  } cases[] = {
+      {"book.pdb", cut, u"Invalid or unsupported PDB file"},
+      {"book.tcr", "!!8-Bit!!\x05" "ab", u"Invalid or unsupported TCR file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingErrorSink errors;
+    std::u16string path = Write(c.name, c.bytes);
+    EXPECT_EQ(Book::Open(path), nullptr);
+    EXPECT_EQ(errors.messages, std::vector<std::u16string>{c.message});
+    EXPECT_NE(LastBook(), path);
+  }
+}
+
+// Running out of memory anywhere while a book opens is reported once and opens nothing; any
+// other exception is a fault that is not hidden.
+TEST_F(BookTest, OnlyRunningOutOfMemoryIsCaughtAndItIsReported) {
+  std::u16string path = Write("d.txt", "text\n");
+  testing::RecordingErrorSink errors;
+  auto noMemory = [](const std::u16string&) -> std::unique_ptr<LoadProgress> {
+    throw std::bad_alloc();
+  };
+  EXPECT_EQ(Book::Open(path, noMemory), nullptr);
+  EXPECT_EQ(errors.messages,
+            std::vector<std::u16string>{u"Not enough memory to open '" + path + u"'"});
+  auto fault = [](const std::u16string&) -> std::unique_ptr<LoadProgress> {
+    throw std::logic_error("fault");
+  };
+  EXPECT_THROW(Book::Open(path, fault), std::logic_error);
 }
 
 TEST_F(BookTest, OpeningOffersHeadingsAndKeepsThePosition) {

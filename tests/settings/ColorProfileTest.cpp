@@ -77,6 +77,21 @@ TEST_F(ColorProfileTest, LoadKeepsColoursTheProfileLacks) {
   EXPECT_EQ(ColorProfile::Default(kColourGauge), colours.Get(kColourGauge));
 }
 
+TEST_F(ColorProfileTest, DefaultAfterAnotherProfileShowsItsOwnColours) {
+  Write(u"Text", 0x111111);  // stored for "Default"; the others are built in
+  Write(u"Background_1", 0x222222);
+  Write(u"Text_1", 0x333333);
+  Name(1, u"Night");
+  colours.SelectProfile(1);
+  ASSERT_EQ(0x222222u, colours.Get(kColourBackground));
+  colours.SelectProfile(0);
+  EXPECT_EQ(0x111111u, colours.Get(kColourText));
+  EXPECT_EQ(ColorProfile::Default(kColourBackground), colours.Get(kColourBackground));
+  colours.SelectProfile(1);
+  EXPECT_TRUE(colours.NextProfile());
+  EXPECT_EQ(ColorProfile::Default(kColourBackground), colours.Get(kColourBackground));
+}
+
 TEST_F(ColorProfileTest, SaveWritesProfileAndEveryColourUnderItsNames) {
   colours.SelectProfile(3);
   colours.Set(kColourGauge, 0x0A0B0C);

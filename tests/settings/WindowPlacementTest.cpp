@@ -31,5 +31,25 @@ TEST(WindowPlacementTest, OnlyExactlyFortyFourBytesArePlacements) {
   EXPECT_FALSE(WindowPlacement::Decode(longer));
 }
 
+TEST(WindowPlacementTest, KeepInsideMovesAndCutsTheWindowIntoTheArea) {
+  const Rect area{0, 30, 640, 512};  // 1280 x 1024 at a scale of 2, a panel on top
+  struct Case {
+    const char* what;
+    Rect window, expected;
+  } cases[] = {
+      {"inside stays", {10, 40, 410, 340}, {10, 40, 410, 340}},
+      {"larger is cut to the area", {0, 0, 800, 600}, {0, 30, 640, 512}},
+      {"past the right and bottom moves back", {500, 400, 800, 600}, {340, 312, 640, 512}},
+      {"above and left of it moves in", {-50, -20, 350, 280}, {0, 30, 400, 330}},
+      {"on another screen comes back", {3000, 2000, 3400, 2300}, {240, 212, 640, 512}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(KeepInside(c.window, area), c.expected);
+  }
+  // Without a known screen the window is left as it is.
+  EXPECT_EQ(KeepInside({0, 0, 800, 600}, Rect{}), (Rect{0, 0, 800, 600}));
+}
+
 }  // namespace
 }  // namespace tovin

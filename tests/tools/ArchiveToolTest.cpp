@@ -20,13 +20,17 @@ using ArchiveToolTest = testing::ToolFixture;
 TEST_F(ArchiveToolTest, ListShowsOneFolderOfTheArchive) {
   std::string archive = Write("books.zip", BuildZip({{"read-me.txt", "hello", false},
                                                      {"tales/clock.fb2", "<?xml?>"},
-                                                     {"tales/old/tab\there.txt", "x"}}));
+                                                     {"tales/old/tab\there.txt", "x"},
+                                                     {"tales/../../up.txt", "u"}}));
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string out;
   } cases[] = {
-      {{"list", archive}, 0, "F 5 read-me.txt\nD tales\n"},
+      {{"list", archive},
+       0,
+       "F 5 read-me.txt\nD tales\n"
+       "S tales/../../up.txt (Skipped: its name leads out of the archive)\n"},
       {{"list", archive, "tales"}, 0, "F 7 clock.fb2\nD old\n"},
       {{"list", archive, "/tales/old"}, 0, "F 1 tab\\there.txt\n"},
       {{"list", archive, "read-me.txt"}, 1, ""},

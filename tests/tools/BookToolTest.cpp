@@ -8,6 +8,7 @@
 #include "core/CodePages.h"
 
 #include "fakes/TempDir.h"
+#include "fakes/ZipBuilder.h"
 #include "tools/ToolFixture.h"
 #include "tools/ToolRunner.h"
 
@@ -17,6 +18,37 @@ namespace {
 using testing::RunTool;
 
 using BookToolTest = testing::ToolFixture;
+
+// The About box's file information, at the position the book's record keeps.
+TEST_F(BookToolTest, InfoPrintsTheFileInformationOfTheAboutBox) {
+  const std::string tale = Write("tale.txt", "one\ntwo\nthree\nfour\n");
+  const std::string shelf =
+      Write("shelf.zip", testing::BuildZip({{"in/tale.txt", "one\ntwo\n", false}}));
+  ASSERT_EQ(RunTool({"settings", "--set", "Bookmarks\\tale.txt", "", "SZ", "2,1,0"}, config.Path())
+                .status,
+            0);
+  struct Case {
+    std::string path;
+    std::string out;
+  } cases[] = {
+      {tale,
+       "File: " + tale + "\nSize: 19 byte(s), 5 paragraph(s)\n\n"
+       "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
+       "Compression: None\n\nPosition: 2:1\n"},
+      {shelf + "/in/tale.txt",
+       "File: " + shelf + "/in/tale.txt\nSize: 8 byte(s), 3 paragraph(s)\n\n"
+       "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
+       "Compression: ZIP, stored\n\nPosition: 2:1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto result = RunTool({"info", c.path}, config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+  }
+  EXPECT_EQ(RunTool({"info", dir.File("none.txt").string()}, config.Path()).status, 1);
+  EXPECT_EQ(RunTool({"info"}, config.Path()).status, 2);
+}
 
 TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
   struct Case {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+
+#include "core/FormatChoice.h"
+#include "platform/Utf.h"
 
 #include "fakes/TempDir.h"
 #include "tools/ToolRunner.h"
@@ -15,7 +19,12 @@ TEST(ToolTest, HelpAndBadArguments) {
   auto help = RunTool({"help"}, config.Path());
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("settings"), std::string::npos);
-  EXPECT_NE(help.out.find("   4  XML\n"), std::string::npos);  // the format numbers
+  for (int format = kFormatAuto; format <= kFormatLast; ++format) {  // every format number
+    char row[64];
+    std::snprintf(row, sizeof row, "  %2d  %s\n", format, ToUtf8(FormatName(format)).c_str());
+    EXPECT_NE(help.out.find(row), std::string::npos) << row;
+  }
+  EXPECT_NE(help.out.find("   7  EPUB\n"), std::string::npos);
   EXPECT_NE(help.out.find("Colors\\PROFILE"), std::string::npos);  // the keys the reader reads
 
   struct Case {
@@ -30,6 +39,7 @@ TEST(ToolTest, HelpAndBadArguments) {
       {{"settings", "--set", "K", "N", "DWORD", "twelve"}, "not a 32-bit number"},
       {{"settings", "--set", "K", "N", "BINARY", "abc"}, "hex digits"},
       {{"settings", "--delete"}, "needs KEY"},
+      {{"help", "nonsense"}, "help takes nothing or 'keys'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -38,6 +48,22 @@ TEST(ToolTest, HelpAndBadArguments) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_TRUE(result.out.empty());
   }
+}
+
+// The keys as the user's reader binds them, with the shortcuts a newcomer looks for.
+TEST(ToolTest, HelpKeysListsTheStoredBindings) {
+  testing::TempDir config;
+  auto fresh = RunTool({"help", "keys"}, config.Path());
+  EXPECT_EQ(fresh.status, 0);
+  for (const char* row : {"  Toggle fullscreen       Enter,F11\n",
+                          "  Ctrl+F                  Find\n", "  Back                    Left\n",
+                          "  N%  or  Np "})
+    EXPECT_NE(fresh.out.find(row), std::string::npos) << row;
+  ASSERT_EQ(RunTool({"settings", "--set", "Keys2", "32805", "SZ", "122,0,0"}, config.Path()).status,
+            0);
+  auto stored = RunTool({"help", "keys"}, config.Path());
+  EXPECT_NE(stored.out.find("  Toggle fullscreen       Enter\n"), std::string::npos);
+  EXPECT_NE(stored.out.find("  Rotate                  F11\n"), std::string::npos) << stored.out;
 }
 
 TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {

@@ -47,6 +47,7 @@ TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
       {vk::Down, 113},  {vk::PageDown, 113}, {vk::Space, 113},     {vk::Up, 112},
       {vk::PageUp, 112}, {vk::Home, 116},    {vk::End, 115},       {vk::Enter, 32771},
       {vk::F3, 32777},  {vk::Left, 32775},   {vk::Right, 32820},   {vk::LetterA, std::nullopt},
+      {vk::F11, 32771},
       {0, std::nullopt},  // an empty slot is no key
   };
   for (const auto& c : cases) {
@@ -54,6 +55,32 @@ TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
     EXPECT_EQ(table.CommandForKey(c.key, 0), c.command);
   }
   EXPECT_EQ(table.KeysText(kPageForward), u"Down,PgDown,Space");
+}
+
+// F11 toggles full screen beside Enter unless a stored binding says otherwise.
+TEST_F(KeyBindingsTest, AStoredBindingOfTheDesktopKeyWins) {
+  const struct {
+    const char* what;
+    const char16_t* name;  // the stored value
+    const char16_t* value;
+    std::optional<unsigned> f11;
+    const char16_t* fullscreenKeys;
+  } cases[] = {
+      {"nothing stored", u"113", u"34,0,0", 32771, u"Enter,F11"},
+      {"given to Rotate", u"32805", u"122,0,0", 32805, u"Enter"},
+      {"full screen stored without it", u"32771", u"13,0,0", std::nullopt, u"Enter"},
+      {"full screen stored with it", u"32771", u"122,13,0", 32771, u"F11,Enter"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedSettings fresh;
+    Profile store{ApplicationRootKey(u"tovin-reader")};
+    ASSERT_TRUE(store.WriteString(u"Keys2", c.name, c.value));
+    KeyBindings table;
+    table.LoadBindings(store);
+    EXPECT_EQ(table.CommandForKey(vk::F11, 0), c.f11);
+    EXPECT_EQ(table.KeysText(6), c.fullscreenKeys);
+  }
 }
 
 TEST_F(KeyBindingsTest, StoredValuesReplaceTheSlotsAndFewerThanThreeNumbersUnbind) {

@@ -63,6 +63,7 @@ TEST_F(SelectionTest, RepaintsOnlyTheLinesWhoseHighlightChanged) {
 TEST_F(SelectionTest, TextJoinsParagraphsWithCrLfAndNoneAtTheEnd) {
   selection.Set(formatter, At(0, 19), 4 + 1 + 3);
   EXPECT_EQ(selection.Text(book.Doc()), u"five\r\n \r\nsix");
+  EXPECT_EQ(selection.Text(book.Doc(), u"\n"), u"five\n \nsix");
   selection.Set(formatter, At(2, 4), 100);  // runs past the book's end
   EXPECT_EQ(selection.Text(book.Doc()), u"seven");
   selection.Set(formatter, At(2, 4), 0);

@@ -107,7 +107,7 @@ TEST_F(ViewMouseTest, DraggingEitherWaySelectsTheSameStretchAndOpensTheMenu) {
   Drag(PointOf(4, 2), PointOf(3, 4));
   EXPECT_EQ(view->GetSelection().Start(), forward.Start());
   EXPECT_EQ(view->GetSelection().Length(), forward.Length());
-  EXPECT_EQ(Copied(), u"Clock struck one.\r\nTh");
+  EXPECT_EQ(Copied(), u"Clock struck one.\nTh");
   ASSERT_EQ(host.menus.size(), 2u);
   std::vector<std::u16string> items;
   for (const MenuItemText& item : host.menus[0].Items()) items.push_back(item.text);
@@ -184,6 +184,23 @@ TEST_F(ViewMouseTest, LinksJumpOrBeepAndNotesPopUp) {
   Click(PointOf(1, 5));
   EXPECT_FALSE(view->Scene().popupVisible);
   EXPECT_EQ(Start().body, 1);
+}
+
+TEST_F(ViewMouseTest, ANoteLinkIntoTheMainBodyPopsUpItsNote) {
+  Open("endnotes.fb2", R"(<?xml version="1.0" encoding="utf-8"?>
+<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0" xmlns:l="http://www.w3.org/1999/xlink">
+<body><section><p>See <a l:href="#e1" type="note">note</a> or <a l:href="#e1">plain</a>.</p></section>
+<section id="e1"><p>The endnote.</p></section></body>
+</FictionBook>
+)");
+  Click(PointOf(1, 5));
+  ASSERT_TRUE(view->Scene().popupVisible);
+  EXPECT_EQ(Start(), FilePos{});
+  Click({view->Scene().popupBox.right + 20, 250});
+  // The same place through a plain link is a jump.
+  Click(PointOf(1, 16));
+  EXPECT_FALSE(view->Scene().popupVisible);
+  EXPECT_NE(Start(), FilePos{});
 }
 
 TEST_F(ViewMouseTest, ABookmarkNoteShowsForTwoCharactersAfterIt) {

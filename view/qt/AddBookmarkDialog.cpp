@@ -9,9 +9,10 @@
 
 namespace tovin {
 
-AddBookmarkDialog::AddBookmarkDialog(std::u16string_view proposed, QWidget* parent)
+AddBookmarkDialog::AddBookmarkDialog(std::u16string_view proposed, QWidget* parent,
+                                     std::u16string_view title)
     : QDialog(parent), text_(new QPlainTextEdit(this)) {
-  setWindowTitle(QStringLiteral("Add bookmark"));
+  setWindowTitle(ToQString(title));
   auto* label = new QLabel(QStringLiteral("Bookmark text:"), this);
   label->setBuddy(text_);
   text_->setObjectName(QStringLiteral("text"));
@@ -35,10 +36,23 @@ std::u16string AddBookmarkDialog::Text() const {
   return FromQString(text);
 }
 
-std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent) {
-  AddBookmarkDialog dialog(proposed, parent);
+namespace {
+
+std::optional<std::u16string> Run(AddBookmarkDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Text();
+}
+
+}  // namespace
+
+std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent) {
+  AddBookmarkDialog dialog(proposed, parent);
+  return Run(dialog);
+}
+
+std::optional<std::u16string> RunEditBookmarkDialog(std::u16string_view text, QWidget* parent) {
+  AddBookmarkDialog dialog(text, parent, u"Edit bookmark");
+  return Run(dialog);
 }
 
 }  // namespace tovin

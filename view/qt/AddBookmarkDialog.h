@@ -9,14 +9,16 @@ class QPlainTextEdit;
 
 namespace tovin {
 
-// Dialog 179, "Add bookmark": the proposed text in a multi-line edit under "Bookmark text:",
-// OK and Cancel. Any text is accepted, the empty one included. Lines are separated by CR LF in
-// the texts it takes and gives, as bookmark texts keep them.
+// Dialog 179, "Add bookmark" (titled "Edit bookmark" when it edits one): the proposed text in a
+// multi-line edit under "Bookmark text:", OK and Cancel. Any text is accepted, the empty one
+// included. Lines are separated by CR LF in the texts it takes and gives, as bookmark texts keep
+// them.
 class AddBookmarkDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AddBookmarkDialog(std::u16string_view proposed, QWidget* parent = nullptr);
+  explicit AddBookmarkDialog(std::u16string_view proposed, QWidget* parent = nullptr,
+                             std::u16string_view title = u"Add bookmark");
 
   std::u16string Text() const;
 
@@ -24,7 +26,9 @@ class AddBookmarkDialog : public QDialog {
   QPlainTextEdit* text_;
 };
 
-// Runs the dialog modally: the text on OK, nothing on Cancel.
+// Run the dialog modally, for a new bookmark or on an existing one's text: the text on OK,
+// nothing on Cancel.
 std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent);
+std::optional<std::u16string> RunEditBookmarkDialog(std::u16string_view text, QWidget* parent);
 
 }  // namespace tovin

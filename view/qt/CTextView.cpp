@@ -113,6 +113,15 @@ bool CTextView::event(QEvent* event) {
     controller_->OnHotKey(static_cast<HotKeyEvent*>(event)->Key());
     return true;
   }
+  if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+    // The page is painted in the book's colours, never the theme's inactive ones: repainting it
+    // would only lose the autoscroll marker and the half-revealed next page.
+    for (QObject* child : children())
+      if (auto* widget = qobject_cast<QWidget*>(child);
+          widget && widget->isVisible() && !widget->isWindow())
+        QCoreApplication::sendEvent(widget, event);
+    return true;
+  }
   return QWidget::event(event);
 }
 
@@ -214,13 +223,15 @@ void CTextView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) controller_->OnDoubleClick(PointOf(*event));
 }
 
+// The page looks the same with and without the focus; a repaint would draw it whole, losing the
+// autoscroll marker and the half-revealed next page.
 void CTextView::focusInEvent(QFocusEvent* event) {
-  QWidget::focusInEvent(event);
+  event->accept();
   controller_->OnFocus(true);
 }
 
 void CTextView::focusOutEvent(QFocusEvent* event) {
-  QWidget::focusOutEvent(event);
+  event->accept();
   controller_->OnFocus(false);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,6 +137,45 @@ TEST(CTVFrameTest, TabLeavesTheFocusOnThePage) {
   EXPECT_EQ(QApplication::focusWidget(), view);
 }
 
+// A target that answers every command and records what ran.
+class RecordingTarget : public CommandTarget {
+ public:
+  std::vector<unsigned> ran;
+  bool OnCommand(unsigned id) override {
+    ran.push_back(id);
+    return true;
+  }
+  bool OnUpdateCommand(unsigned, CommandState&) override { return true; }
+};
+
+TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  RecordingTarget target;
+  QWidget pane;
+  frame.SetView(&pane, &target);
+  frame.show();
+  frame.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    unsigned command;
+  } cases[] = {
+      {Qt::Key_D, Qt::ControlModifier, command::kAddBookmark},
+      {Qt::Key_T, Qt::ControlModifier, command::kContents},
+      {Qt::Key_F, Qt::ControlModifier, command::kFind},
+      {Qt::Key_Left, Qt::AltModifier, command::kBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    target.ran.clear();
+    QTest::keyClick(&pane, c.key, c.modifiers);
+    EXPECT_EQ(target.ran, std::vector<unsigned>{c.command});
+  }
+}
+
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {
   testing::ScopedSettings settings;
   FakeFrameHost host;
@@ -195,6 +236,36 @@ TEST(CTVFrameTest, PlacementIsWrittenAtCloseAndRestoredAtTheNextStart) {
   CTVFrame fresh(host);
   fresh.RestorePlacement();
   EXPECT_TRUE(fresh.isVisible());
+}
+
+// A placement stored on a larger screen, or at another scale, comes back inside this screen.
+TEST(CTVFrameTest, TheWindowStaysInsideTheScreen) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  CTVFrame first(host);
+  first.RestorePlacement();
+  QApplication::processEvents();
+  EXPECT_TRUE(screen.contains(first.frameGeometry()));
+  for (const QRect& stored : {QRect(0, 0, 2 * screen.width(), 2 * screen.height()),
+                              QRect(screen.right() - 10, 40, 300, 200)}) {
+    SCOPED_TRACE(stored.x());
+    WindowPlacement placement;
+    placement.left = stored.left();
+    placement.top = stored.top();
+    placement.right = stored.left() + stored.width();
+    placement.bottom = stored.top() + stored.height();
+    auto bytes = placement.Encode();
+    Profile::Application().WriteBinary(u"Parameters", u"WindowPos",
+                                       std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    CTVFrame frame(host);
+    frame.RestorePlacement();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.contains(frame.frameGeometry()));
+    if (stored.width() < screen.width() / 2) {
+      EXPECT_EQ(frame.geometry().size(), stored.size());  // only moved
+    }
+  }
 }
 
 }  // namespace

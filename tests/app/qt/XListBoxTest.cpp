@@ -45,5 +45,26 @@ TEST(XListBoxTest, KeysReachEveryRowAndClicksNotifyTheOwner) {
   EXPECT_EQ(twice.count(), 1);
 }
 
+TEST(XListBoxTest, OnlyTheReleaseOfAPressIsTold) {
+  XListBox list;
+  list.resize(200, 100);
+  for (int k = 0; k < 3; ++k) list.AddItem(u"row", std::nullopt, -1, 0, k);
+  list.Rebuild();
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QSignalSpy released(&list, &XListBox::LeftReleased);
+  QSignalSpy twice(&list, &XListBox::DoubleClicked);
+  const QPoint first(100, 3);
+  // A double click as the window system gives it: the second press comes as the double click.
+  QTest::mousePress(list.viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, first);
+  EXPECT_EQ(released.count(), 1);
+  EXPECT_EQ(twice.count(), 1);
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, first);
+  EXPECT_EQ(released.count(), 2);
+}
+
 }  // namespace
 }  // namespace tovin

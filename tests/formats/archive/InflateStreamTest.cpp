@@ -15,7 +15,7 @@ struct PackedText {
   explicit PackedText(std::string text)
       : text(std::move(text)), packed(testing::Deflate(this->text)) {}
   InflateStream::Input Input() {
-    return [this](std::uint32_t offset, std::uint8_t* buffer, int n) {
+    return [this](std::uint64_t offset, std::uint8_t* buffer, int n) {
       if (offset >= packed.size()) return 0;
       int count = static_cast<int>(
           std::min<std::size_t>(static_cast<std::size_t>(n), packed.size() - offset));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -267,14 +268,27 @@ TEST_F(ZipArchiveTest, OddNamesStayInsideTheArchive) {
                                    {std::string("n\0ul.txt", 8), "n"},
                                    {"bad\xFF\xFE.txt", "i"}}));
   ASSERT_TRUE(archive->ScanArchive());
-  // Climbing names are left out; empty and "." parts say nothing.
+  // Climbing names are left out of the tree and listed at the top as skipped; empty and "."
+  // parts say nothing.
   std::vector<std::string> top = Listing(*archive);
   ASSERT_EQ(top.size(), 4u);
   EXPECT_EQ(top[0], "D abs");
   EXPECT_EQ(top[2], "D dot");
   EXPECT_EQ(top[3], std::string("F 1 n\0ul.txt", 12));
+  auto skipped = [&archive] {
+    std::vector<std::string> lines;
+    for (const ZipArchive::SkippedEntry& entry : archive->SkippedEntries())
+      lines.push_back(ToUtf8(entry.name) + ": " + ToUtf8(entry.reason));
+    return lines;
+  };
+  EXPECT_EQ(skipped(), (std::vector<std::string>{
+                           "../up.txt: Skipped: its name leads out of the archive",
+                           "dir/../../x.txt: Skipped: its name leads out of the archive"}));
+  EXPECT_FALSE(archive->SelectMember(u"../up.txt"));
+  EXPECT_FALSE(archive->SelectMember(u"up.txt"));
   ASSERT_TRUE(archive->ChangeFolder(u"dot"));
   EXPECT_EQ(Listing(*archive), (std::vector<std::string>{"F 1 b.txt"}));
+  EXPECT_TRUE(skipped().empty());
 }
 
 TEST_F(ZipArchiveTest, TwoEntriesOfOnePathFail) {
@@ -326,7 +340,7 @@ TEST_F(ZipArchiveTest, HostileHeadersFailCleanly) {
       {"data running into the directory", BuildZip({overlong}), true},
       {"stored data running into the directory", BuildZip({storedOverlong}), true},
       {"a size that needs 64 bits", BuildZip({huge}), false},
-      {"a 64-bit end record", BuildZip({{"a.txt", "x"}}, zip64), false},
+      {"a 64-bit locator naming no record", BuildZip({{"a.txt", "x"}}, zip64), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,6 +389,72 @@ TEST_F(ZipArchiveTest, ScansTheMostEntriesTheEndRecordCounts) {
   ASSERT_TRUE(archive->ChangeFolder(u"/d7"));
   EXPECT_EQ(Listing(*archive).size(), 656u);
   EXPECT_TRUE(archive->SelectMember(u"65507"));
+}
+
+// Writers put 64-bit records in archives that need them and, some, in every archive: all ones in
+// the 32-bit fields, the true values in an extra field and a 64-bit end record.
+TEST_F(ZipArchiveTest, SixtyFourBitRecordsAreRead) {
+  const std::string text = testing::ProseText(100000);
+  ZipLayout zip64;
+  zip64.zip64 = true;
+  auto archive = Archive(
+      BuildZip({{"a.txt", "top text"}, {"dir/b.txt", text, false}, {"dir/c.txt", text}}, zip64));
+  ASSERT_TRUE(archive->ScanArchive());
+  EXPECT_EQ(Listing(*archive), (std::vector<std::string>{"F 8 a.txt", "D dir"}));
+  ASSERT_TRUE(archive->SelectMember(u"a.txt"));
+  EXPECT_EQ(ReadAll(*archive), "top text");
+  ASSERT_TRUE(archive->ChangeFolder(u"dir"));
+  for (const char16_t* name : {u"b.txt", u"c.txt"}) {
+    SCOPED_TRACE(ToUtf8(name));
+    ASSERT_TRUE(archive->SelectMember(name));
+    EXPECT_EQ(ReadAll(*archive), text);
+  }
+}
+
+TEST_F(ZipArchiveTest, MoreEntriesThanTheEndRecordCountsComeFromThe64BitRecord) {
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 70000; ++i)
+    members.push_back({"d" + std::to_string(i % 100) + "/" + std::to_string(i), "", false});
+  members.push_back({"last.txt", "after seventy thousand"});
+  ZipLayout zip64;
+  zip64.zip64 = true;
+  auto archive = Archive(BuildZip(members, zip64));
+  ASSERT_TRUE(archive->ScanArchive());
+  EXPECT_EQ(Listing(*archive).size(), 101u);
+  ASSERT_TRUE(archive->SelectMember(u"last.txt"));
+  EXPECT_EQ(ReadAll(*archive), "after seventy thousand");
+  ASSERT_TRUE(archive->ChangeFolder(u"/d99"));
+  EXPECT_TRUE(archive->SelectMember(u"69999"));
+}
+
+// A member of 5 GB, and members whose headers and data lie beyond 4 GB; the file is sparse.
+TEST_F(ZipArchiveTest, MembersAndOffsetsBeyondFourGigabytes) {
+  constexpr std::uint64_t kFiveGigabytes = 5ull << 30;
+  ZipMember big{"big.bin", "head", false};
+  big.zeros = kFiveGigabytes - 4;
+  const std::string text = testing::ProseText(70000);
+  ZipLayout zip64;
+  zip64.zip64 = true;
+  const std::filesystem::path path = settings.Dir().File("large.zip");
+  testing::WriteZip(path.string(), {big, {"after.txt", text}, {"stored.txt", "plain", false}},
+                    zip64);
+  ZipArchive archive(path.u16string(), 16384);
+  ASSERT_TRUE(archive.ScanArchive());
+  EXPECT_EQ(Listing(archive), (std::vector<std::string>{"F 70000 after.txt", "F 5368709120 big.bin",
+                                                        "F 5 stored.txt"}));
+  ASSERT_TRUE(archive.SelectMember(u"after.txt"));
+  EXPECT_EQ(ReadAll(archive), text);
+  ASSERT_TRUE(archive.SelectMember(u"stored.txt"));
+  EXPECT_EQ(ReadAll(archive), "plain");
+  // A source presents at most kMaxSourceSize bytes of the big one.
+  ASSERT_TRUE(archive.SelectMember(u"big.bin"));
+  EXPECT_EQ(archive.Size(), kMaxSourceSize);
+  std::vector<std::uint8_t> block(16384);
+  ASSERT_EQ(archive.ReadBlock(block.data()), 16384);
+  EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "head");
+  archive.Seek(kMaxSourceSize - 100);
+  EXPECT_EQ(archive.ReadBlock(block.data()), static_cast<int>(kMaxSourceSize % 16384));
+  EXPECT_EQ(std::count(block.begin(), block.end(), 0), 16384);
 }
 
 }  // namespace

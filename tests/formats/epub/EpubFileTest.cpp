@@ -81,8 +81,10 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
 // pictures whichever EPUB version, and at block sizes that cut members into many pieces.
 TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
   // pandoc numbers the notes by chapter, calibre through the book as the source does.
-  const std::pair<const char*, std::u16string> books[] = {
-      {"tale-epub3.epub", u"1"}, {"tale-epub2.epub", u"1"}, {"tale-calibre.epub", u"2"}};
+  const std::pair<const char*, std::u16string> books[] = {{"tale-epub3.epub", u"1"},
+                                                          {"tale-epub2.epub", u"1"},
+                                                          {"tale-calibre.epub", u"2"},
+                                                          {"tale-zip64.epub", u"1"}};
   for (const auto& [name, secondMark] : books) {
     for (int block : {8192, 16384}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
@@ -417,6 +419,119 @@ TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
     }
   }
   EXPECT_TRUE(errors.messages.empty());
+}
+
+
+// Non-empty paragraphs of the main body.
+std::vector<std::u16string> Shown(TextFile& book) {
+  std::vector<std::u16string> texts;
+  for (int p = 0; p < book.ParagraphCount(0); ++p)
+    if (Paragraph paragraph = book.GetParagraph(0, p); paragraph.Length() > 0)
+      texts.emplace_back(paragraph.Text());
+  return texts;
+}
+
+// Markup as books are written: each body's shown paragraphs.
+TEST_F(EpubFileTest, BlocksReadAsBooksWriteThem) {
+  const char16_t nbsp = 0x00A0;
+  struct Case {
+    std::string body;
+    std::vector<std::u16string> shown;
+  } cases[] = {
+      // Preformatted text: a paragraph a line, its leading and repeated spaces kept.
+      {"<pre>\nint main() {\n    return  0;\n}</pre>",
+       {u"int main() {", std::u16string(4, nbsp) + u"return " + nbsp + u"0;", u"}"}},
+      // A loose list: the marker on its paragraph's line.
+      {"<ul><li><p>First</p></li><li><p>Second</p><p>more</p></li></ul>",
+       {u"\u2022 First", u"\u2022 Second", u"more"}},
+      // Ordered lists as they number themselves.
+      {"<ol start='3'><li>c</li><li>d</li></ol><ol type='a'><li>x</li><li value='5'>y</li></ol>"
+       "<ol type='I' start='4'><li>four</li></ol><ol reversed='reversed' start='2'><li>two</li>"
+       "<li>one</li></ol>",
+       {u"3. c", u"4. d", u"a. x", u"e. y", u"IV. four", u"2. two", u"1. one"}},
+      // A nested list indents its items, not its parent's text.
+      {"<ul><li>Parent<ul><li>Child</li></ul></li></ul>", {u"\u2022 Parent", u"\u2022 Child"}},
+      // Ruby text in parentheses after its base; the fallback parentheses are not doubled.
+      {"<p><ruby>漢<rp>(</rp><rt>kan</rt><rp>)</rp></ruby>字</p>", {u"漢(kan)字"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    auto book = OpenBytes(BuildZip(Package({{"a.xhtml", c.body}})));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(Shown(*book), c.shown);
+  }
+  // The nested item is indented further than its parent.
+  auto nested = OpenBytes(BuildZip(Package({{"a.xhtml", cases[3].body}})));
+  ASSERT_TRUE(nested);
+  std::vector<int> indents;
+  for (int p = 0; p < nested->ParagraphCount(0); ++p)
+    if (Paragraph paragraph = nested->GetParagraph(0, p); paragraph.Length() > 0)
+      indents.push_back(paragraph.leftIndent);
+  ASSERT_EQ(indents.size(), 2u);
+  EXPECT_LT(indents[0], indents[1]);
+  // Preformatted lines are never justified.
+  auto code = OpenBytes(BuildZip(Package({{"a.xhtml", cases[0].body}})));
+  ASSERT_TRUE(code);
+  for (int p = 0; p < code->ParagraphCount(0); ++p)
+    if (Paragraph line = code->GetParagraph(0, p); line.Length() > 0)
+      EXPECT_EQ(line.flags & (kParaAlignMask | kParaLeft), kParaLeft);
+}
+
+TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
+  std::vector<ZipMember> members =
+      Package({{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}},
+              "<item id='nav' href='nav.xhtml' properties='nav' media-type='application/xhtml+xml'/>");
+  // Its contents name a fragment that is nowhere: the entry leads to the document.
+  members.push_back({"OPS/nav.xhtml",
+                     "<html xmlns='http://www.w3.org/1999/xhtml' xmlns:epub='http://www.idpf.org/2007/ops'>"
+                     "<body><nav epub:type='toc'><ol><li><a href='b.xhtml#lost'>Second</a></li></ol>"
+                     "</nav></body></html>"});
+  // "Привет" in windows-1251 and KOI8-R, each document declaring its own code page.
+  for (ZipMember& member : members) {
+    if (member.name == "OPS/a.xhtml")
+      member.data = "<?xml version='1.0' encoding='windows-1251'?>"
+                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>\xcf\xf0\xe8\xe2\xe5\xf2</p>"
+                    "<p><a href='b.xhtml#old'>link</a></p></body></html>";
+    if (member.name == "OPS/b.xhtml")
+      member.data = "<?xml version='1.0' encoding='KOI8-R'?>"
+                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>x</p>"
+                    "<p><a name='old'/>\xf0\xd2\xc9\xd7\xc5\xd4</p></body></html>";
+    // The spine lists the first document again, as tools do for its parts.
+    if (member.name == "OPS/p.opf") {
+      std::string& opf = member.data;
+      opf.replace(opf.find("</manifest>"), 0, "<item id='again' href='a.xhtml#part2' media-type='application/xhtml+xml'/>");
+      opf.replace(opf.find("</spine>"), 0, "<itemref idref='again'/>");
+    }
+  }
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Привет", u"link", u"x", u"Привет"}));
+  FilePos at;
+  ASSERT_TRUE(book->FindAnchor(u"OPS/b.xhtml#old", at));
+  EXPECT_EQ(book->GetParagraph(0, at.para).Text(), u"Привет");
+  ASSERT_EQ(state.EntryCount(), 1);
+  EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"x");
+}
+
+
+// A document that is not well-formed XML is read again as HTML, from its start: nothing of it
+// is lost or doubled. One that neither reading can take keeps the rest of the book and says so.
+TEST_F(EpubFileTest, DocumentsThatAreNotXmlReadAsHtml) {
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml", "<h1>Mail</h1><p>Write to Live Systems <debian-live@lists.debian.org> soon.</p>"
+                   "<p>Fish & chips<br>and peas</p><ul><li>one<li>two</ul><p>Last"},
+       {"b.xhtml", "<p>Fine</p>"},
+       {"c.xhtml", "<p>Lost</p>"}});
+  for (ZipMember& member : members)
+    if (member.name == "OPS/c.xhtml") member.data = "<?xml version='1.0' encoding='x-nobody'?>" + member.data;
+  auto book = OpenBytes(BuildZip(members));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Mail", u"Write to Live Systems soon.",
+                                                        u"Fish & chips", u"and peas", u"\u2022 one",
+                                                        u"\u2022 two", u"Last", u"Fine"}));
+  ASSERT_EQ(state.EntryCount(), 1);
+  EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"Mail");
+  EXPECT_EQ(errors.messages, (std::vector<std::u16string>{u"A part of this book cannot be read: OPS/c.xhtml"}));
 }
 
 }  // namespace

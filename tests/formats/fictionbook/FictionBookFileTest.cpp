@@ -126,7 +126,7 @@ TEST_P(TaleTest, LinksPicturesAndBookStyles) {
   Paragraph note = book->GetParagraph(0, 11);
   EXPECT_EQ(note.Text(), u"See the note1 and a link.");
   ASSERT_EQ(note.Items().size(), 2u);
-  EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1"}));
+  EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1", true}));
   EXPECT_EQ(note.Items()[1], (ParagraphItem{20, 4, u"#one"}));
   EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColorShift));  // "Footnote"
   EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColorShift));  // "Hyperlink"
@@ -191,8 +191,6 @@ TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
       {Book("<body><p>&nbsp;</p></body>"),
        u"XML parse error: undefined entity at line 1, column 151"},
       {Book("<body/>", "<?xml version=\"1.0\" encoding=\"x-nobody\"?>"),
-       u"XML parse error: unknown encoding at line 1, column 31"},
-      {Book("<body/>", "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"),
        u"XML parse error: unknown encoding at line 1, column 31"},
       {"", u"XML parse error: no element found at line 1, column 1"},
       {Book("<body><p>Тёмная\nночь</p>\n<p>мир &nbsp;</p></body>"),
@@ -259,10 +257,23 @@ TEST(FictionBookFileTest, Encodings) {
     EXPECT_EQ(forced.Text(0, 0), expected);
   }
   {
-    // A single-byte code page without a built-in table is read when the user chooses it.
+    // A single-byte code page without a built-in table is read when the user chooses it, and
+    // when the book declares it.
     TestBook forced(Book("<body><p>\xe8\xe9\xec\xed\xfa\xfc</p></body>"), 8192, FindCodePage(1250));
     ASSERT_TRUE(forced.Parsed());
     EXPECT_EQ(forced.Text(0, 0), u"čéěíúü");
+    TestBook declared(Book("<body><p>\xe8\xe9\xec\xed\xfa\xfc</p></body>",
+                           "<?xml version=\"1.0\" encoding=\"windows-1250\"?>"));
+    ASSERT_TRUE(declared.Parsed());
+    EXPECT_EQ(declared.Text(0, 0), u"čéěíúü");
+    EXPECT_EQ(declared->Encoding(), FindCodePage(1250));
+  }
+  {
+    // A book that the parser reads itself still says what it is in: as declared, else UTF-8.
+    TestBook utf8(Book("<body/>"));
+    EXPECT_EQ(utf8->Encoding(), FindCodePage(65001));
+    TestBook undeclared(Book("<body/>", ""));
+    EXPECT_EQ(undeclared->Encoding(), FindCodePage(65001));
   }
   {
     std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
@@ -347,7 +358,7 @@ TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
       Paragraph paragraph = book->GetParagraph(0, 1);
       EXPECT_EQ(paragraph.Text(), u"a few words [1] and more");
       ASSERT_EQ(paragraph.Items().size(), 1u);
-      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1"}));
+      EXPECT_EQ(paragraph.Items()[0], (ParagraphItem{12, 3, u"#n1", true}));
     }
   }
 }
@@ -395,6 +406,43 @@ TEST(FictionBookFileTest, ABookCutShortWhileParsedFailsWithAMessage) {
     EXPECT_FALSE(book.Parse(-1, pieceBytes));
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(errors.messages[0].starts_with(u"XML parse error: ")) << ToUtf8(errors.messages[0]);
+  }
+}
+
+TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
+  // Emphasis nested deeper than any fixed stack, inside strong text: after the emphasis ends,
+  // the text is strong again and nothing more.
+  std::string open;
+  std::string close;
+  for (int k = 0; k < 100; ++k) {
+    open += "<emphasis>";
+    close += "</emphasis>";
+  }
+  TestBook book(Book("<body><p><strong>" + open + "deep" + close + " tail</strong> plain</p></body>"));
+  ASSERT_TRUE(book.Parsed());
+  Paragraph paragraph = book->GetParagraph(0, 0);
+  ASSERT_EQ(paragraph.Text(), u"deep tail plain");
+  EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | (5 << kAttrColorShift));  // "deep"
+  EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                           // "tail"
+  EXPECT_EQ(paragraph.Attrs()[10], 0);                                  // "plain"
+}
+
+TEST(FictionBookFileTest, TableRowsAndPoemDatesAreText) {
+  TestBook book(Book("<body><section><table><tr><th>Day</th><th>Weather</th></tr>"
+                     "<tr><td>Monday</td><td>Storm</td></tr></table>"
+                     "<poem><stanza><v>A line</v></stanza><date>1837</date></poem></section></body>"));
+  ASSERT_TRUE(book.Parsed());
+  std::vector<std::u16string> texts;
+  for (int k = 0; k < book->ParagraphCount(0); ++k)
+    if (std::u16string text = book.Text(0, k); !text.empty()) texts.push_back(text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Day Weather", u"Monday Storm", u"A line", u"1837"}));
+  // The poem's date looks like its author line, not like a line of the description.
+  const ElementStyle& author = FindStyle(u"text-author");
+  for (int k = 0; k < book->ParagraphCount(0); ++k) {
+    Paragraph paragraph = book->GetParagraph(0, k);
+    if (paragraph.Text() != u"1837") continue;
+    EXPECT_EQ(paragraph.Attrs()[0] & kAttrColorMask, author.colour << kAttrColorShift);
+    EXPECT_EQ(paragraph.leftIndent, -author.leftIndent);
   }
 }
 

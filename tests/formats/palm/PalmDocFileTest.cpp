@@ -164,20 +164,33 @@ TEST_F(PalmDocFileTest, DamagedRecordTablesAreRefused) {
   }
 }
 
-// A record whose copy reaches before its start passes the count but not the decompression: the
-// text ends before it, and the records before it read whole.
-TEST_F(PalmDocFileTest, ACopyBeforeTheStartEndsTheText) {
-  std::string first = testing::CompressPalmDoc(std::string(100, 'a'));
-  std::string hostile = "ab\x80\x18";
-  PalmDocFile book(Write(testing::PalmDatabase(
-      {testing::PalmDocHeader(2, 105, 2, 4096), first, hostile})));
-  EXPECT_EQ(book.Size(), 105u);
+// A record whose copy reaches before its start passes the count but not the decompression: it
+// keeps what it decompressed before that copy, blanks stand for the rest, and every other
+// record reads whole, also in the same block.
+TEST_F(PalmDocFileTest, ADamagedRecordLosesOnlyItsOwnText) {
+  const std::string before(100, 'a');
+  const std::u16string path = Write(testing::PalmDatabase(
+      {testing::PalmDocHeader(2, 110, 3, 4096), testing::CompressPalmDoc(before), "ab\x80\x18",
+       testing::CompressPalmDoc("after")}));
+  for (int blockSize : {8, 64, 4096}) {
+    SCOPED_TRACE(blockSize);
+    auto book = std::make_unique<PalmDocFile>(path, blockSize);
+    EXPECT_EQ(book->Size(), 110u);
+    EXPECT_EQ(ReadAll(std::move(book)), before + "ab   after");
+  }
   EXPECT_TRUE(errors.messages.empty());
-  std::vector<std::uint8_t> block(64);
-  PalmDocFile small(Write(testing::PalmDatabase(
-      {testing::PalmDocHeader(2, 105, 2, 4096), first, hostile})), 64);
-  EXPECT_EQ(small.ReadBlock(block.data()), 64);
-  EXPECT_EQ(small.ReadBlock(block.data()), 0);
+}
+
+// A record that can no longer be read ends the text after the records before it, also those in
+// the same block.
+TEST_F(PalmDocFileTest, ARecordThatCannotBeReadEndsTheTextAfterTheOnesBefore) {
+  const std::u16string path =
+      Write(testing::PalmDatabase({testing::PalmDocHeader(1, 11, 2, 4096), "first", "second"}));
+  auto book = std::make_unique<PalmDocFile>(path, 4096);
+  ASSERT_EQ(book->Size(), 11u);
+  const std::filesystem::path file = dir.File("book.pdb");
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3);
+  EXPECT_EQ(ReadAll(std::move(book)), "first");
 }
 
 TEST_F(PalmDocFileTest, AFileThatCannotBeOpenedIsInvalid) {

@@ -16,12 +16,14 @@
 #include "records/Book.h"
 #include "records/BookState.h"
 #include "fakes/HandheldDisplay.h"
+#include "fakes/PaintCounter.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "platform/VirtualKey.h"
+#include "view/Autoscroll.h"
 #include "view/CommandQueue.h"
 #include "view/KeyBindings.h"
 #include "view/qt/HotKeys.h"
@@ -138,6 +140,48 @@ class CTextViewInputTest : public ShownViewTest {
 
   CommandQueue queue;
 };
+
+TEST_F(CTextViewInputTest, FocusChangesLeaveTheAutoscrollMarkerAsItWas) {
+  ASSERT_TRUE(view->hasFocus());
+  view->OnCommand(autoscroll::kStart);
+  const Autoscroll& autoscroll = view->Controller().GetAutoscroll();
+  ASSERT_TRUE(autoscroll.IsOn());
+  view->Controller().OnTimer(kTimerAutoscroll);
+  QApplication::processEvents();
+  const int line = autoscroll.MarkerLine();
+  // Desktop themes often colour inactive windows differently.
+  const QPalette kept = QApplication::palette();
+  QPalette themed = kept;
+  themed.setColor(QPalette::Inactive, QPalette::Highlight, Qt::gray);
+  themed.setColor(QPalette::Active, QPalette::Highlight, Qt::blue);
+  QApplication::setPalette(themed);
+  // The palette change's own repaint lands before the count begins.
+  for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+  testing::PaintCounter counter;
+  view->installEventFilter(&counter);
+  // Any paint of the page would draw it whole: without the marker, and the next page all at once
+  // where only its first lines were revealed.
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused);
+    if (focused)
+      view->setFocus();
+    else
+      view->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(view->hasFocus(), focused);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_TRUE(autoscroll.IsOn());
+    EXPECT_EQ(autoscroll.MarkerLine(), line);
+  }
+  // Another window coming to the front and going again.
+  for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::WindowActivate}) {
+    QEvent event(type);
+    QApplication::sendEvent(view, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << type;
+  }
+  QApplication::setPalette(kept);
+}
 
 TEST_F(CTextViewInputTest, KeysRunAtOnceWithoutAQueueAndWaitInOne) {
   QTest::keyClick(view, Qt::Key_PageDown);
