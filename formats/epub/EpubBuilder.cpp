@@ -285,7 +285,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   // A block ends the paragraph around it in that paragraph's own look.
   if (shown && inContent && IsBlock(roles)) CloseParagraph();
   Opened& opened = open_.Enter(style, format_).extra;
-  styles_.Enter(local, FindAttribute(attributes, "id"), FindAttribute(attributes, "class"));
+  styles_.Enter(local, attributes);
   if (local.size() == 2 && local[0] == 'h' && local[1] >= '1' && local[1] <= '6') opened.level = local[1] - '0';
   if (shown) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/markup/CssStyleSheet.h"
+#include "formats/markup/SmallXml.h"
 
 namespace tovin {
 
@@ -37,14 +38,19 @@ class EpubStyles {
   void EndHidden(int depth);
 
   // An element shown, whose style was asked for, opens and closes: selectors of ancestors look
-  // at the elements open around the one styled. Until a sheet of the member looks at ancestors,
-  // the names of the elements past the outermost kNamedAlways are not kept: a sheet that comes
-  // later (a style element in the body) sees those still open as elements only * matches.
-  void Enter(std::string_view local, const char* id, const char* classes) {
-    if (!DependsOnContext() && ancestors_.Depth() >= kNamedAlways)
-      ancestors_.Enter({});
-    else
-      ancestors_.Enter({local, id ? id : "", classes ? classes : ""});
+  // at the elements open around the one styled. Past the outermost kNamedAlways, the names of an
+  // element are kept only when a sheet of the member may look for an ancestor of its name: a
+  // sheet that comes later (a style element in the body) sees the others still open as elements
+  // only * matches.
+  void Enter(std::string_view local, const char** attributes) {
+    if (ancestors_.Depth() >= kNamedAlways &&
+        !(DependsOnContext() && cascade_.MayBeAncestor(local))) {
+      ancestors_.EnterUnnamed();
+      return;
+    }
+    const char* id = FindAttribute(attributes, "id");
+    const char* classes = FindAttribute(attributes, "class");
+    ancestors_.Enter({local, id ? id : "", classes ? classes : ""});
   }
   void Leave() { ancestors_.Leave(); }
 

@@ -442,6 +442,11 @@ void CssStyleSheet::AddRule(std::string_view selectors, std::string_view block,
         ids += !part.id.empty();
         classes += static_cast<std::uint32_t>(part.classCount);
         elements += !part.element.empty();
+        // What an ancestor must be named for this selector to match.
+        if (p + 1 < parsed.count) {
+          if (part.element.empty()) ancestorOfAnyName_ = true;
+          else ancestorNames_.emplace(NameOf(compound.element));
+        }
       }
       selector.specificity = ids << 16 | classes << 8 | elements;
       // Filed by the most telling part of the element it styles.
@@ -558,14 +563,22 @@ CssDeclarations CssStyleSheet::ParseInline(std::string_view text) {
   return declarations;
 }
 
+// Numbered across the chains of the thread, which is the one its cascade is used on, so that no
+// two elements a cascade sees share a stamp.
+namespace {
+
+std::uint64_t NextStamp() {
+  thread_local std::uint64_t stamps = 0;
+  return ++stamps;
+}
+
+}  // namespace
+
 void CssAncestors::Enter(const CssElement& element) {
   if (depth_++ >= kMaxKept) return;
   Entry entry;
   entry.at = static_cast<std::uint32_t>(text_.size());
-  // Numbered across the chains of the thread, which is the one its cascade is used on, so that
-  // no two elements a cascade sees share a stamp.
-  thread_local std::uint64_t stamps = 0;
-  entry.stamp = ++stamps;
+  entry.stamp = NextStamp();
   std::string_view local = element.local.substr(0, kMaxName + 1);
   text_.append(local);
   for (std::size_t k = entry.at; k < text_.size(); ++k)
@@ -587,6 +600,18 @@ void CssAncestors::Enter(const CssElement& element) {
   entry.local = static_cast<std::uint32_t>(local.size());
   entry.id = static_cast<std::uint32_t>(classes - entry.at - local.size());
   entry.classes = static_cast<std::uint32_t>(text_.size() - classes);
+  Keep(entry);
+}
+
+void CssAncestors::EnterUnnamed() {
+  if (depth_++ >= kMaxKept) return;
+  Entry entry;
+  entry.at = static_cast<std::uint32_t>(text_.size());
+  entry.stamp = NextStamp();
+  Keep(entry);
+}
+
+void CssAncestors::Keep(const Entry& entry) {
   if (entries_.size() < depth_) entries_.push_back(entry);
   else entries_[depth_ - 1] = entry;
 }

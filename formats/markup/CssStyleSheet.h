@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/markup/ElementStyle.h"
@@ -75,6 +76,8 @@ class CssAncestors {
     text_.clear();
   }
   void Enter(const CssElement& element);
+  // An element whose names no selector looks at: one that only * matches.
+  void EnterUnnamed();
   void Leave();
   std::size_t Depth() const { return depth_; }
   std::size_t Kept() const { return std::min(depth_, kMaxKept); }
@@ -90,6 +93,7 @@ class CssAncestors {
     std::uint32_t at = 0, local = 0, id = 0, classes = 0;
     std::uint64_t stamp = 0;
   };
+  void Keep(const Entry& entry);
   std::vector<Entry> entries_;  // never shrinks
   std::string text_;            // the names of the elements kept, outermost first
   std::size_t depth_ = 0;
@@ -124,6 +128,11 @@ class CssStyleSheet {
   // Whether a selector looks at the element's id or its ancestors, so that elements of the same
   // name and classes may differ in style.
   bool DependsOnContext() const { return contextual_ > 0; }
+  // Whether an element of that name may be the ancestor a selector looks for: when none may, the
+  // element's names need not be kept among the ancestors.
+  bool MayBeAncestor(std::string_view local) const {
+    return ancestorOfAnyName_ || ancestorNames_.find(local) != ancestorNames_.end();
+  }
 
   // Adds the selectors that look only at an element's name and classes and match it.
   void MatchPlain(const CssElement& element, std::vector<Match>& out) const;
@@ -175,6 +184,9 @@ class CssStyleSheet {
   Index plain_, context_;
   std::size_t contextual_ = 0;
   std::uint32_t order_ = 0;
+  // The element names of the compounds before a selector's last, and whether one has none.
+  std::unordered_set<std::string, StringViewHash, std::equal_to<>> ancestorNames_;
+  bool ancestorOfAnyName_ = false;
 };
 
 // The sheets that apply to one spine member, in the order its head names them, and the style
@@ -191,6 +203,12 @@ class CssCascade {
   bool Empty() const { return sheets_.empty(); }
   // Whether a sheet has a selector that looks at ids or ancestors.
   bool DependsOnContext() const { return contextual_; }
+  // Whether a sheet may look for an ancestor of that name.
+  bool MayBeAncestor(std::string_view local) const {
+    for (const CssStyleSheet* sheet : sheets_)
+      if (sheet->MayBeAncestor(local)) return true;
+    return false;
+  }
   // The style of an element among its open ancestors, with its style attribute.
   CssStyle StyleOf(const CssElement& element, const CssAncestors& ancestors,
                    std::string_view inlineStyle) const;

@@ -11,6 +11,21 @@ namespace {
 
 using P = CssProperty;
 
+// An element of that name, id and class attribute, null for one it does not have, opens.
+void Enter(EpubStyles& styles, std::string_view local, const char* id, const char* classes) {
+  const char* attributes[5] = {};
+  int k = 0;
+  if (id) {
+    attributes[k++] = "id";
+    attributes[k++] = id;
+  }
+  if (classes) {
+    attributes[k++] = "class";
+    attributes[k++] = classes;
+  }
+  styles.Enter(local, attributes);
+}
+
 // A member's linked sheet and style element style its elements among those entered and not
 // left; a new member starts with neither its sheets nor its open elements, and only styles that
 // look at ids or ancestors say they depend on them.
@@ -29,24 +44,24 @@ TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   styles.StartMember();
   styles.Link("OPS/a.xhtml", plain);
   EXPECT_FALSE(styles.DependsOnContext());
-  styles.Enter("body", nullptr, nullptr);
+  Enter(styles, "body", nullptr, nullptr);
   EXPECT_EQ(styles.ContextStamp(), 0u);
   styles.Link("OPS/a.xhtml", sheet);
   EXPECT_TRUE(styles.DependsOnContext());
-  styles.Enter("div", nullptr, "note");
+  Enter(styles, "div", nullptr, "note");
   std::uint64_t inNote = styles.ContextStamp();
   EXPECT_NE(inNote, 0u);
   CssStyle p = styles.StyleOf("p", "x", "a", nullptr);
   EXPECT_EQ(p.Get(P::Align), 2);
   EXPECT_EQ(p.Get(P::Bold), 1);
   EXPECT_EQ(p.Get(P::Italic), 1);
-  styles.Enter("p", "x", "a");
+  Enter(styles, "p", "x", "a");
   EXPECT_NE(styles.ContextStamp(), inNote);
   styles.Leave();
   EXPECT_EQ(styles.ContextStamp(), inNote);
   styles.Leave();
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, nullptr).Get(P::Align), kInherit);
-  styles.Enter("div", nullptr, "note");
+  Enter(styles, "div", nullptr, "note");
 
   styles.StartMember();
   EXPECT_FALSE(styles.DependsOnContext());
@@ -55,15 +70,15 @@ TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   styles.EndHidden(1);
   styles.Link("OPS/b.xhtml", sheet);
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, nullptr).Get(P::Align), kInherit);
-  styles.Enter("section", nullptr, nullptr);
+  Enter(styles, "section", nullptr, nullptr);
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, "font-style: normal").Get(P::Align), 1);
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, "font-style: normal").Get(P::Italic), 0);
 
   // A sheet that comes after elements past the root and body opened sees those as * alone.
   styles.StartMember();
-  styles.Enter("html", nullptr, nullptr);
-  styles.Enter("body", nullptr, "book");
-  styles.Enter("div", nullptr, "note");
+  Enter(styles, "html", nullptr, nullptr);
+  Enter(styles, "body", nullptr, "book");
+  Enter(styles, "div", nullptr, "note");
   styles.StartStyleElement(none, 1);
   styles.Text("body.book p { text-align: right } div.note p { font-weight: bold }"
               "html > .book > * > p { font-style: italic }");
@@ -73,7 +88,7 @@ TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   EXPECT_EQ(late.Get(P::Bold), kInherit);
   EXPECT_EQ(late.Get(P::Italic), 1);
   styles.Leave();
-  styles.Enter("div", nullptr, "note");
+  Enter(styles, "div", nullptr, "note");
   EXPECT_EQ(styles.StyleOf("p", nullptr, nullptr, nullptr).Get(P::Bold), 1);
 }
 
