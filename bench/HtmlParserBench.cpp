@@ -24,7 +24,7 @@ std::string Document(bool cyrillic) {
 class Counter : public tovin::MarkupHandler {
  public:
   void StartElement(std::string_view, const char**) override { ++events; }
-  void EndElement(std::string_view) override { ++events; }
+  void EndElement(const char*) override { ++events; }
   void Text(std::string_view text) override { events += text.size(); }
   std::size_t events = 0;
 };

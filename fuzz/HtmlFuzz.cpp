@@ -37,7 +37,7 @@ class Checker : public tovin::MarkupHandler {
     }
     record += '>';
   }
-  void EndElement(std::string_view name) override {
+  void EndElement(const char* name) override {
     Event();
     Require(!open_.empty() && open_.back() == name);
     open_.pop_back();

@@ -64,6 +64,8 @@ EpubBuilder::EpubBuilder(MarkupTables& tables, SpineSource& spine, LoadProgress*
       styles_(archive) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
   supStyle_ = &FindStyle(u"sup", StyleSet::Xhtml);
+  preStyle_ = &FindStyle(u"pre", StyleSet::Xhtml);
+  rubyTextStyle_ = &FindStyle(u"rt", StyleSet::Xhtml);
 }
 
 EpubBuilder::~EpubBuilder() = default;
@@ -220,8 +222,9 @@ bool EpubBuilder::SameAsLast(std::string_view name, const char** attributes) con
 const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std::string_view local,
                                                       const char** attributes) {
   // Where a sheet looks at ancestors, the same attributes among others may differ in style.
-  if (SameAsLast(name, attributes) && lastStamp_ == styles_.ContextStamp()) return lastFacts_;
-  lastStamp_ = styles_.ContextStamp();
+  const std::uint64_t stamp = styles_.ContextStamp();
+  if (stamp == lastStamp_ && SameAsLast(name, attributes)) return lastFacts_;
+  lastStamp_ = stamp;
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
   const char* classes = FindAttribute(attributes, "class");
@@ -254,7 +257,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   const ElementFacts& facts = FactsOf(name, local, attributes);
   const char* id = FindAttribute(attributes, "id");
   // An old-style anchor names its place as an id does.
-  if (!id && local == "a") id = FindAttribute(attributes, "name");
+  if (!id && (facts.style->flags & RoleLink)) id = FindAttribute(attributes, "name");
   NoteMark declaredMark = facts.declaredMark;
   NoteMark classMark = facts.classMark;
   const ElementStyle& style = *facts.style;
@@ -313,7 +316,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   ApplyCss(css, roles, open_.Top().outer);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & kList) StartList(local, attributes, css, opened);
-  if (local == "pre") {
+  if (&style == preStyle_) {
     // Preformatted text keeps its lines as written: never justified.
     opened.preformatted = true;
     ++preDepth_;
@@ -332,7 +335,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     opened.listItem = true;
   }
   if (roles & kLineBreak) CloseParagraph();
-  if (local == "rt") {
+  if (&style == rubyTextStyle_) {
     opened.ruby = true;
     OpenParagraph();
     paragraphs_.AppendText(u"(", format_.attr);
@@ -445,7 +448,7 @@ void EpubBuilder::StartNote(bool numbered) {
   ApplyStyle(FindStyle(u">note", StyleSet::Xhtml), format_);
 }
 
-void EpubBuilder::EndElement(std::string_view) {
+void EpubBuilder::EndElement(const char*) {
   if (hiddenDepth_ > 0) {
     styles_.EndHidden(hiddenDepth_);
     lastFactsValid_ = false;  // a style element may have ended

@@ -65,7 +65,7 @@ class EpubBuilder final : public MarkupHandler {
   ParagraphAssembler& Paragraphs() { return paragraphs_; }
 
   void StartElement(std::string_view name, const char** attributes) override;
-  void EndElement(std::string_view name) override;
+  void EndElement(const char* name) override;
   void Text(std::string_view text) override;
   void CdataSection(bool inside) override { runs_.SetRaw(inside); }
   void Declaration(std::string_view encoding) override;
@@ -141,6 +141,8 @@ class EpubBuilder final : public MarkupHandler {
   EpubInferredNotes inferred_;
   std::string linkTarget_;                        // "path#id" of the open link
   const ElementStyle* supStyle_ = nullptr;
+  const ElementStyle* preStyle_ = nullptr;       // text kept as written
+  const ElementStyle* rubyTextStyle_ = nullptr;  // shown in parentheses after its base
   // The table's style of each element name met, by its expanded name: a book names few.
   std::unordered_map<std::string, const ElementStyle*, StringViewHash, std::equal_to<>> stylesByName_;
   std::string lastName_;

@@ -275,7 +275,7 @@ void FictionBookBuilder::Image(const char** attributes) {
   if (tables_.bodies.empty()) cover_ = name;
 }
 
-void FictionBookBuilder::EndElement(std::string_view) {
+void FictionBookBuilder::EndElement(const char*) {
   if (progress_ || mapped_) Advanced();
   if (open_.Empty()) return;
   const ElementStyle& style = *open_.Top().style;

@@ -49,7 +49,7 @@ class FictionBookBuilder final : public MarkupHandler {
   int Encoding() const { return parser_->DocumentCodePage(); }
 
   void StartElement(std::string_view name, const char** attributes) override;
-  void EndElement(std::string_view name) override;
+  void EndElement(const char* name) override;
   void Text(std::string_view text) override;
   void CdataSection(bool inside) override { runs_.SetRaw(inside); }
 

@@ -636,6 +636,7 @@ std::uint64_t CssAncestors::Stamp() const {
 
 void CssCascade::Clear() {
   sheets_.clear();
+  lastAncestorKnown_ = false;
   contextual_ = false;
   resolved_.clear();
   lastKey_.clear();
@@ -645,6 +646,7 @@ void CssCascade::Clear() {
 void CssCascade::Add(const CssStyleSheet* sheet) {
   if (!sheet || sheet->Empty() || sheets_.size() >= kMaxSheets) return;
   sheets_.push_back(sheet);
+  lastAncestorKnown_ = false;
   contextual_ = contextual_ || sheet->DependsOnContext();
   resolved_.clear();
   lastKey_.clear();

@@ -203,11 +203,16 @@ class CssCascade {
   bool Empty() const { return sheets_.empty(); }
   // Whether a sheet has a selector that looks at ids or ancestors.
   bool DependsOnContext() const { return contextual_; }
-  // Whether a sheet may look for an ancestor of that name.
+  // Whether a sheet may look for an ancestor of that name. Elements of one name follow each
+  // other: the last answer is kept.
   bool MayBeAncestor(std::string_view local) const {
+    if (lastAncestorKnown_ && local == lastAncestorName_) return lastMayBeAncestor_;
+    lastAncestorKnown_ = true;
+    lastAncestorName_.assign(local);
+    lastMayBeAncestor_ = false;
     for (const CssStyleSheet* sheet : sheets_)
-      if (sheet->MayBeAncestor(local)) return true;
-    return false;
+      if (sheet->MayBeAncestor(local)) lastMayBeAncestor_ = true;
+    return lastMayBeAncestor_;
   }
   // The style of an element among its open ancestors, with its style attribute.
   CssStyle StyleOf(const CssElement& element, const CssAncestors& ancestors,
@@ -217,6 +222,9 @@ class CssCascade {
                    std::string_view inlineStyle) const;
 
  private:
+  mutable std::string lastAncestorName_;
+  mutable bool lastMayBeAncestor_ = false;
+  mutable bool lastAncestorKnown_ = false;
   void Merge(const std::vector<CssStyleSheet::Match>& matches, std::size_t sheet,
              CssDeclarations& into) const;
   // What the selectors that look only at names and classes give the element, remembered.

@@ -24,11 +24,9 @@ class ElementStack {
     return entries_.emplace_back(Entry{&style, format, extra});
   }
   // The innermost element ends: format is again what it was when the element began.
-  Entry Leave(FormattingState& format) {
-    Entry entry = entries_.back();
+  void Leave(FormattingState& format) {
+    format = entries_.back().outer;
     entries_.pop_back();
-    format = entry.outer;
-    return entry;
   }
 
   bool Empty() const { return entries_.empty(); }

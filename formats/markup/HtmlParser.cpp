@@ -176,7 +176,7 @@ void HtmlParser::CloseTo(std::size_t depth) {
     Open element = open_.back();
     open_.pop_back();
     bindings_.resize(bindings_.size() - element.bindings);
-    handler_.EndElement(*element.expanded);
+    handler_.EndElement(element.expanded->c_str());
   }
 }
 

@@ -15,7 +15,7 @@ class SmallXmlAdapter final : public MarkupHandler {
   void StartElement(std::string_view name, const char** attributes) override {
     if (handlers_.start) handlers_.start(name, attributes);
   }
-  void EndElement(std::string_view name) override {
+  void EndElement(const char* name) override {
     if (handlers_.end) handlers_.end(name);
   }
   void Text(std::string_view text) override {

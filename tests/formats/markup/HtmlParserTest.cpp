@@ -25,7 +25,7 @@ class Recorder : public MarkupHandler {
     for (const char** a = attributes; *a; a += 2) record += ' ' + std::string(a[0]) + '=' + a[1];
     record += '>';
   }
-  void EndElement(std::string_view name) override { record += "</" + Name(name) + '>'; }
+  void EndElement(const char* name) override { record += "</" + Name(name) + '>'; }
   void Text(std::string_view text) override { record += text; }
 
   std::string record;
