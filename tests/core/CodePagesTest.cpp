@@ -146,7 +146,7 @@ TEST(CodePagesTest, Utf8DecodesBadInputAsIcuConverter) {
   const char* samples[] = {
       "\xd0",         "\xd0z",           "\xe2\x82",        "\xe2\x82z",     "\xf0\x9f\x98",
       "\xc0\xaf",     "\xe0\x80\xaf",     "\xed\xa0\x80",     "\xf4\x90\x80\x80", "\xf5\x80\x80",
-      "\xff\xfe\xfd", "\x80\x80\xbf",     "\xef\xbb\xbfok",   "a\xf0\x9f\x98\x80" "b",
+      "\xff\xfe\xfd", "\x80\x80\xbf",     "\xef\xbb\xbfok",   ("a\xf0\x9f\x98\x80" "b"),
   };
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open("UTF-8", &status);

@@ -59,7 +59,9 @@ TEST(DicSourcesTest, ACompressedTextOfManyMegabytesIsReadAnArticleAtATime) {
     largest = watch.Largest();
   }
   ASSERT_FALSE(made.empty()) << error;
-  if (testing::LargestAllocation::Watching()) EXPECT_LT(largest, 8u << 20);
+  if (testing::LargestAllocation::Watching()) {
+    EXPECT_LT(largest, 8u << 20);
+  }
   // Articles come back whole and in their own places, from either end of the text.
   for (int k : {0, 69, 1, 35}) {
     SCOPED_TRACE(k);

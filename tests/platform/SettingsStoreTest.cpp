@@ -351,8 +351,9 @@ TEST_F(SettingsStoreTest, ReadingNeitherMakesNorChangesNorMovesTheFile) {
       store.ReadDword(kParams, u"FontSize");
       store.Values(kParams);
       EXPECT_EQ(store.ReadProblem().empty(), c.readable) << ToUtf8(store.ReadProblem());
-      if (c.access == SettingsStore::Access::ReadOnly)
+      if (c.access == SettingsStore::Access::ReadOnly) {
         EXPECT_FALSE(store.WriteDword(kParams, u"FontSize", 9));
+      }
     }
     // SQLite's own journal files may appear beside a store it reads; nothing else does.
     std::vector<std::string> after = FilesIn(here.Path());
@@ -446,8 +447,8 @@ TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
       // A table of the same name, its own columns.
       "CREATE TABLE keys(id INTEGER PRIMARY KEY, word TEXT); INSERT INTO keys VALUES(1, 'x');",
       // The right columns without the constraints the store relies on.
-      "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, path TEXT);"
-      "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB);",
+      ("CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, path TEXT);"
+       "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB);"),
       // Another program's mark.
       "PRAGMA application_id = 1234; CREATE TABLE notes(text TEXT);",
   };

@@ -473,8 +473,9 @@ TEST_F(EpubFileTest, BlocksReadAsBooksWriteThem) {
   auto code = OpenBytes(BuildZip(Package({{"a.xhtml", cases[0].body}})));
   ASSERT_TRUE(code);
   for (int p = 0; p < code->ParagraphCount(0); ++p)
-    if (Paragraph line = code->GetParagraph(0, p); line.Length() > 0)
+    if (Paragraph line = code->GetParagraph(0, p); line.Length() > 0) {
       EXPECT_EQ(line.flags & (kParaAlignMask | kParaLeft), kParaLeft);
+    }
 }
 
 TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
