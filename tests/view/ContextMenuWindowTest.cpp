@@ -6,6 +6,7 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "platform/VirtualKey.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 namespace {
@@ -16,7 +17,8 @@ using testing::RecordingSurface;
 class ContextMenuWindowTest : public ::testing::Test {
  protected:
   ContextMenuWindow Measured(int orientation, const Rect& client = {0, 0, 400, 300}) {
-    ContextMenuWindow menu({{u"Copy", 57634}, {u"Add bookmark...", 32796}}, orientation);
+    ContextMenuWindow menu({{u"Copy", command::kCopy}, {u"Add bookmark...", command::kAddBookmark}},
+                           orientation);
     DrawContext dc(surface, cache);
     menu.Measure(dc, client);
     return menu;

@@ -17,7 +17,7 @@
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "records/BookState.h"
 #include "fakes/HandheldDisplay.h"
 #include "records/BookStore.h"
@@ -76,10 +76,6 @@ class ViewFixture : public ::testing::Test {
   std::unique_ptr<ViewController> view;
 };
 
-constexpr unsigned kLineBack = 110, kLineForward = 111, kPageBack = 112, kPageForward = 113;
-constexpr unsigned kEndOfFile = 115, kStartOfFile = 116, kNextSection = 117;
-constexpr unsigned kPreviousSection = 118, kPreviousEntry = 121, kNextEntry = 122;
-
 TEST_F(ViewFixture, AttachStartsTheSaveTimerAndMeasuresTheGauge) {
   Open(10);
   EXPECT_EQ(host.timers.at(kTimerSavePosition), 300000);
@@ -95,20 +91,20 @@ TEST_F(ViewFixture, AttachStartsTheSaveTimerAndMeasuresTheGauge) {
 TEST_F(ViewFixture, NothingMovesPastTheEdges) {
   Open(40);
   host.Forget();
-  view->OnCommand(kLineBack);
-  view->OnCommand(kPageBack);
+  view->OnCommand(action::kLineBack);
+  view->OnCommand(action::kPageBack);
   view->OnCommand(command::kBack);
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_TRUE(host.invalidated.empty());
   EXPECT_FALSE(Enabled(command::kBack));
   EXPECT_FALSE(Enabled(command::kForward));
 
-  view->OnCommand(kEndOfFile);
+  view->OnCommand(action::kEndOfFile);
   const FilePos last = Start();
   EXPECT_GT(last.para, 30);
   host.Forget();
-  view->OnCommand(kPageForward);
-  view->OnCommand(kLineForward);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kLineForward);
   EXPECT_EQ(Start(), last);
   EXPECT_TRUE(host.invalidated.empty());
 }
@@ -117,18 +113,18 @@ TEST_F(ViewFixture, StepsByLineAndPage) {
   Open(40);
   const auto& lines = view->Formatter()->Lines();
   const FilePos second = lines[1].position;
-  view->OnCommand(kLineForward);
+  view->OnCommand(action::kLineForward);
   EXPECT_EQ(Start(), second);
   ASSERT_EQ(host.invalidated.back(), (Rect{0, 0, 200, 100}));
-  view->OnCommand(kLineBack);
+  view->OnCommand(action::kLineBack);
   EXPECT_EQ(Start(), FilePos{});
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page2 = Start();
   EXPECT_GT(page2.para, 2);
-  view->OnCommand(kPageForward);
-  view->OnCommand(kPageBack);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageBack);
   EXPECT_EQ(Start(), page2);
-  view->OnCommand(kStartOfFile);
+  view->OnCommand(action::kStartOfFile);
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_TRUE(Enabled(command::kBack));  // start of file is a jump
 }
@@ -170,18 +166,18 @@ TEST_F(ViewFixture, PercentJumps) {
 TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
   headings = {{0, 0, 0}, {30, 0, 0}, {60, 0, 0}};
   Open(80);
-  view->OnCommand(kNextSection);
+  view->OnCommand(action::kNextSection);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
-  view->OnCommand(kNextSection);
+  view->OnCommand(action::kNextSection);
   EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
-  view->OnCommand(kNextSection);  // no section after the last
+  view->OnCommand(action::kNextSection);  // no section after the last
   EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
-  view->OnCommand(kPreviousSection);
+  view->OnCommand(action::kPreviousSection);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
-  view->OnCommand(kPreviousSection);
+  view->OnCommand(action::kPreviousSection);
   EXPECT_EQ(Start(), FilePos{});
   const std::size_t entries = view->GetHistory().Size();
-  view->OnCommand(kPreviousSection);  // at the very start
+  view->OnCommand(action::kPreviousSection);  // at the very start
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_EQ(view->GetHistory().Size(), entries);
   // Back retraces the jumps.
@@ -192,7 +188,7 @@ TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
 // A page usually ends exactly where the next heading begins: that heading is the next section,
 // not the one after it.
 TEST_F(ViewFixture, TheHeadingAtThePageEndIsTheNextSection) {
-  for (unsigned next : {kNextSection, kNextEntry}) {
+  for (unsigned next : {action::kNextSection, action::kNextEntry}) {
     SCOPED_TRACE(next);
     Open(80, "sections" + std::to_string(next) + ".txt");
     view->GoTo({1, 19, 0});
@@ -214,20 +210,20 @@ TEST_F(ViewFixture, BookmarkOrSectionFollowsTheCurrentEntry) {
   headings = {{0, 0, 0}, {30, 0, 0}};
   Open(80);
   view->GetDocument()->State().AddBookmark(u"wound", {45, 0, 0});
-  view->OnCommand(kNextEntry);
+  view->OnCommand(action::kNextEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 1);
-  view->OnCommand(kNextEntry);
+  view->OnCommand(action::kNextEntry);
   EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 2);
-  view->OnCommand(kNextEntry);  // the last entry: nothing after the page
+  view->OnCommand(action::kNextEntry);  // the last entry: nothing after the page
   EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
-  view->OnCommand(kPreviousEntry);
+  view->OnCommand(action::kPreviousEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 1);
-  view->OnCommand(kPageForward);  // a step forgets the current entry
+  view->OnCommand(action::kPageForward);  // a step forgets the current entry
   EXPECT_EQ(view->CurrentEntry(), -1);
-  view->OnCommand(kPreviousEntry);
+  view->OnCommand(action::kPreviousEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
 }
 
@@ -413,11 +409,11 @@ TEST_F(ViewFixture, KeysQueueTheirCommands) {
     std::vector<unsigned> queued;
   };
   const Case cases[] = {
-      {"PgDown pages forward", 0, 1, vk::PageDown, true, {kPageForward}},
+      {"PgDown pages forward", 0, 1, vk::PageDown, true, {action::kPageForward}},
       {"Left goes back", 0, 1, vk::Left, true, {command::kBack}},
       {"an unbound key goes to the window", 0, 1, vk::LetterA, false, {}},
       {"Space waits for its character", 0, 1, vk::Space, false, {}},
-      {"Left turned a quarter acts as Up", 900, 1, vk::Left, true, {kPageBack}},
+      {"Left turned a quarter acts as Up", 900, 1, vk::Left, true, {action::kPageBack}},
       {"without RotateButtons Left stays Left", 900, 0, vk::Left, true, {command::kBack}},
   };
   for (const Case& c : cases) {
@@ -436,10 +432,10 @@ TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
   host.Forget();
   view->OnKeyDown(vk::PageDown, false, 1000);
   view->OnKeyDown(vk::PageDown, true, 1030);  // still waiting: dropped
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward}));
   host.queued.clear();  // the application ran it
   view->OnKeyDown(vk::PageDown, true, 1060);
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward}));
 
   WriteParameter(parameter::kAutoRepeatLimit, 1);
   Open(10);
@@ -449,8 +445,8 @@ TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
   view->OnKeyDown(vk::Home, false, 1250);                    // another key counts anew
   view->OnKeyDown(vk::PageDown, false, 1300);
   view->OnKeyDown(vk::PageDown, false, 1500);
-  EXPECT_EQ(host.queued,
-            (std::vector<unsigned>{kPageForward, kStartOfFile, kPageForward, kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward, action::kStartOfFile,
+                                                action::kPageForward, action::kPageForward}));
 }
 
 TEST_F(ViewFixture, HotKeysIgnoreTheRotation) {
@@ -502,7 +498,7 @@ TEST_F(ViewFixture, TypedCommandsJumpInTheBook) {
   for (char16_t ch : std::u16string(u"12:99g")) view->OnChar(ch, false);
   EXPECT_EQ(Start(), (FilePos{13, 0, 0}));
 
-  view->OnCommand(kStartOfFile);
+  view->OnCommand(action::kStartOfFile);
   while (Enabled(command::kBack)) view->OnCommand(command::kBack);
   for (char16_t ch : std::u16string(u"3l")) view->OnChar(ch, false);
   TextFile& text = view->GetDocument()->TextFileFor(0);
@@ -513,7 +509,7 @@ TEST_F(ViewFixture, TypedCommandsJumpInTheBook) {
 
 TEST_F(ViewFixture, WheelStepsFiveLinesANotch) {
   Open(40);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page = Start();
   const std::vector<LineRecord> lines = view->Formatter()->Lines();
   ASSERT_GT(lines.size(), 6u);
@@ -549,12 +545,12 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
     return count;
   };
   int shortPages = 0;
-  view->OnCommand(kEndOfFile);
+  view->OnCommand(action::kEndOfFile);
   // Up to the first heading: only a blank line lies above it.
   while (first() > FilePos{1, 0, 0}) {
     const FilePos start = first();
     shortPages += view->Formatter()->Lines().size() < 8;
-    view->OnCommand(kLineBack);
+    view->OnCommand(action::kLineBack);
     // One line moved in, with the blank lines that no page begins with.
     ASSERT_EQ(textLinesBefore(start), 1) << start.para << "," << start.offset;
   }
@@ -563,7 +559,7 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
   // The short page that ends the second section, paged to from its first.
   view->GoTo({7, 0, 0});
   const std::size_t full = view->Formatter()->Lines().size();
-  while (view->Formatter()->PageEnd() < FilePos{14, 0, 0}) view->OnCommand(kPageForward);
+  while (view->Formatter()->PageEnd() < FilePos{14, 0, 0}) view->OnCommand(action::kPageForward);
   ASSERT_LT(view->Formatter()->Lines().size(), full);
   const FilePos page = first();
   view->OnWheel(120);
@@ -573,7 +569,7 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
 TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
   headings = {{20, 0, 0}};
   Open(40);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   EXPECT_TRUE(Enabled(command::kAddBookmark));
   EXPECT_TRUE(Enabled(command::kExportBookmarks));
   const FilePos top = Start();
@@ -597,8 +593,8 @@ TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
 
 TEST_F(ViewFixture, ClicksPageAndDoubleClicksGoFullScreen) {
   Open(40);
-  view->OnCommand(kPageForward);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page3 = Start();
   auto click = [&](Point at) {
     view->OnButtonDown(at);
@@ -636,7 +632,7 @@ TEST_F(ViewFixture, ProgressBarClicks) {
   click(13);
   click(barEnd - 14);
   click(barEnd);  // the right-hand text: Back only over the dictionary article
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPreviousSection, kNextSection}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPreviousSection, action::kNextSection}));
   EXPECT_EQ(Start(), FilePos{});
 
   // The middle of the bar: the middle character of the book.
