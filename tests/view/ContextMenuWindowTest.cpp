@@ -82,10 +82,10 @@ TEST_F(ContextMenuWindowTest, MouseAndKeysHoverAndChoose) {
   menu.OnKey(vk::End);
   const auto chosen = menu.OnKey(vk::Enter);
   EXPECT_TRUE(chosen.ended);
-  EXPECT_EQ(chosen.command, 32796u);
+  EXPECT_EQ(chosen.command, command::kAddBookmark);
 
   const auto up = menu.OnButtonUp({5, 5});
-  EXPECT_EQ(up.command, 57634u);
+  EXPECT_EQ(up.command, command::kCopy);
   EXPECT_TRUE(up.ended);
   EXPECT_FALSE(menu.OnButtonDown({5, 5}).ended);
   const auto outside = menu.OnButtonDown({menu.Width() + 3, 5});

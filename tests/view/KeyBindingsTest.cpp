@@ -134,7 +134,7 @@ TEST_F(KeyBindingsTest, StoredValuesReplaceTheSlotsAndFewerThanThreeNumbersUnbin
     SCOPED_TRACE(c.action);
     EXPECT_EQ(table.Action(c.action).keys, c.keys);
   }
-  EXPECT_EQ(table.CommandForKey(vk::F3, 0), 32777u);
+  EXPECT_EQ(table.CommandForKey(vk::F3, 0), command::kFindNext);
 }
 
 TEST_F(KeyBindingsTest, SavedBindingsComeBackAndAnUnboundActionStaysUnbound) {
@@ -176,7 +176,7 @@ TEST(KeyBindingsRotationTest, ArrowsFollowTheRotationAndAnUnboundTargetFindsNoth
 
   table.ClearKeys(kPageBackward);
   EXPECT_EQ(table.CommandForKey(vk::Left, 900), std::nullopt);
-  EXPECT_EQ(table.CommandForKey(vk::Left, 0), 32775u);
+  EXPECT_EQ(table.CommandForKey(vk::Left, 0), command::kBack);
   // The pressed arrow itself must be bound: Right is free now, Down (its turn at 900) is not.
   table.ClearKeys(11);
   EXPECT_EQ(table.CommandForKey(vk::Right, 900), std::nullopt);

@@ -188,7 +188,7 @@ TEST(CTVFrameTest, RecentFilesOpenByIndex) {
   ASSERT_NE(recentMenu, nullptr);
   emit recentMenu->menu()->aboutToShow();
   EXPECT_EQ(Texts(recentMenu->menu()), QStringList({"new.fb2", "old.txt"}));
-  FindAction(recentMenu->menu(), 501)->trigger();
+  FindAction(recentMenu->menu(), command::kRecentFirst + 1)->trigger();
   EXPECT_EQ(host.opened, std::vector<std::u16string>{u"/b/old.txt"});
 }
 
