@@ -41,6 +41,8 @@ void ApplyContentsChoice(ViewController& view, int data) {
   BookState& state = book->State();
   const int before = state.EntryCount();
   data = state.ApplyEdits(data);
+  // Edited and deleted bookmarks are written at once.
+  view.SavePosition();
   // The view's current entry counts entries; once some are gone it may name another one.
   if (state.EntryCount() != before) view.SetCurrentEntry(-1);
   if (data == ContentsTree::kNoSelection) return;

@@ -11,7 +11,7 @@ namespace {
 
 // Records and anchors keep the description body's own name; the list shows it as a plain word.
 std::u16string ShownBodyName(std::u16string name) {
-  return name == u"#Description" ? std::u16string(u"Description") : name;
+  return name == kDescriptionBody ? std::u16string(u"Description") : name;
 }
 
 }  // namespace

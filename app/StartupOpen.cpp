@@ -58,11 +58,12 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
   // the message must not claim that none was.
   const bool named = !commandLine.empty();
   bool quotesStripped = false;
-  while (true) {
+  while (!host.Quitting()) {
     if (commandLine.empty())
       commandLine = BrowseFrom(host, host.ReadOpenPath());
     else if (IsZipName(commandLine))
       commandLine = BrowseFrom(host, commandLine);
+    if (host.Quitting()) break;
     if (commandLine.empty()) {
       host.ShowError(named ? u"No book was opened."
                            : u"No file name provided on the command line, and no recent files found.");
@@ -81,6 +82,7 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
     host.ShowError(CantOpen(commandLine));
     commandLine.clear();
   }
+  return choice;
 }
 
 std::optional<std::u16string> OpenPathWithQuoteRetry(const std::u16string& path, StartupHost& host,

@@ -20,6 +20,8 @@ class StartupHost {
   // Opens the book and keeps it for the view; false when it could not be opened.
   virtual bool OpenBook(const std::u16string& path) = 0;
   virtual void ShowError(const std::u16string& message) = 0;
+  // A signal asked the program to end: nothing more is asked or shown.
+  virtual bool Quitting() const = 0;
 };
 
 struct StartupChoice {
@@ -34,7 +36,8 @@ inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
 // Loads the element styles, then chooses and opens the first book from the whole command line:
 // "-d" is dictionary mode over the empty document; an empty line means the book read last; a
 // ".zip" path or nothing at all opens the browser; a path that fails once in double quotes is
-// tried without them. When nothing opens the user has been told and the program ends.
+// tried without them. When nothing opens the user has been told and the program ends; when the
+// program is asked to end meanwhile, it ends without asking or telling more.
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);
 
 // Opens a path handed over or chosen later: tried as given, then (when retryWithoutQuotes) once

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -38,6 +41,37 @@ void BM_SaveThousandBookmarks(benchmark::State& state) {
   for (auto _ : state) book.Save({++para, 0, 0});
 }
 BENCHMARK(BM_SaveThousandBookmarks)->Unit(benchmark::kMillisecond);
+
+// A save while another program holds the store's write lock, with the reader's wait of 40 ms:
+// the first save waits that long and is kept in memory, the ones after it do not wait at all.
+// The figure to hold is the longest single save (max_ms), below 50 ms.
+void BM_SaveWhileAnotherProgramHoldsTheLock(benchmark::State& state) {
+  FreshStore("locked");
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadWrite, 40);
+  BookState book = BookState::Load(u"/books/locked.fb2");
+  for (int i = 0; i < 100; ++i) book.AddBookmark(u"A bookmark", {i * 7, i, 0});
+  book.Save({0, 0, 0});
+  sqlite3* locker = nullptr;
+  sqlite3_open(tovin::SettingsStore::DefaultLocation().c_str(), &locker);
+  sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  double longest = 0;
+  int para = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    book.Save({++para, 0, 0});
+    longest = std::max(
+        longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  state.counters["max_ms"] = longest;
+  state.counters["pending"] =
+      static_cast<double>(tovin::Profile::Application().Store().PendingWrites());
+  sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadWrite, 10000);
+  tovin::SettingsStore::ResetDefault();
+}
+BENCHMARK(BM_SaveWhileAnotherProgramHoldsTheLock)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_FindInTenThousandEntries(benchmark::State& state) {
   BookState book = BookState::Load(u"NUL");

@@ -20,7 +20,7 @@ constexpr int kSampleParagraphs = 50;
 std::u16string DescribedLanguage(TextFile& book) {
   constexpr std::u16string_view kItem = u"\u00A0\u00A0lang: ";
   const int body = book.BodyCount() - 1;
-  if (body < 1 || book.BodyName(body) != u"#Description") return {};
+  if (body < 1 || book.BodyName(body) != kDescriptionBody) return {};
   for (int p = 0; p < book.ParagraphCount(body); ++p) {
     const Paragraph paragraph = book.GetParagraph(body, p);
     const std::u16string_view text = paragraph.Text();

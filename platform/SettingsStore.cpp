@@ -5,88 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/ErrorReport.h"
 #include "platform/LittleEndian.h"
+#include "platform/StoreDatabase.h"
 #include "platform/UserFolders.h"
 #include "platform/Utf.h"
 
 namespace tovin {
 
+using namespace storedb;
+
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS keys("
-    " id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " path TEXT NOT NULL UNIQUE COLLATE NOCASE, UNIQUE(parent, name));"
-    "CREATE TABLE IF NOT EXISTS vals("
-    " id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE,"
-    " type INTEGER NOT NULL, data BLOB NOT NULL, UNIQUE(key, name));";
-
 constexpr std::int64_t kRootKey = 0;
-
-// Marks a store of this reader in the database header ("TvNR").
-constexpr std::int32_t kApplicationId = 0x54764E52;
-constexpr int kSchemaVersion = 1;
-
-// These run while the store is being opened, before any statement is cached; each answers an
-// SQLite result code.
-int QueryText(sqlite3* db, const char* sql, std::string& value) {
-  sqlite3_stmt* stmt = nullptr;
-  int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (code != SQLITE_OK) return code;
-  code = sqlite3_step(stmt);
-  if (code == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    value = text ? reinterpret_cast<const char*>(text) : "";
-    code = SQLITE_OK;
-  }
-  sqlite3_finalize(stmt);
-  return code;
-}
-
-int QueryInt(sqlite3* db, const char* sql, std::int64_t& value) {
-  std::string text;
-  int code = QueryText(db, sql, text);
-  if (code == SQLITE_OK) value = std::strtoll(text.c_str(), nullptr, 10);
-  return code;
-}
-
-// Every object of the database's schema, as one text each, in name order.
-int ReadSchema(sqlite3* db, std::vector<std::string>& rows) {
-  sqlite3_stmt* stmt = nullptr;
-  int code = sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name",
-                                -1, &stmt, nullptr);
-  if (code != SQLITE_OK) return code;
-  while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::string row;
-    for (int column = 0; column < 4; ++column) {
-      const unsigned char* text = sqlite3_column_text(stmt, column);
-      row.append(text ? reinterpret_cast<const char*>(text) : "").push_back('\x1f');
-    }
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(stmt);
-  return code == SQLITE_DONE ? SQLITE_OK : code;
-}
-
-// The schema that kSchema makes, which every store of this reader has.
-const std::vector<std::string>& OwnSchema() {
-  static const std::vector<std::string> schema = [] {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(":memory:", &db) == SQLITE_OK &&
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
-      ReadSchema(db, rows);
-    sqlite3_close(db);
-    return rows;
-  }();
-  return schema;
-}
 
 std::vector<std::u16string_view> SplitKey(std::u16string_view key) {
   std::vector<std::u16string_view> parts;
@@ -110,6 +48,17 @@ std::u16string NormalKey(std::u16string_view key) {
   return path;
 }
 
+// A name, and a key path with its empty parts dropped, as the store compares them: ASCII
+// letters folded.
+std::u16string FoldedName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return folded;
+}
+
+std::u16string FoldedKey(std::u16string_view key) { return FoldedName(NormalKey(key)); }
+
 std::string TimeStamp() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -119,9 +68,14 @@ std::string TimeStamp() {
   return text;
 }
 
-bool IsCorruption(int code) {
-  int primary = code & 0xFF;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+struct DefaultConfiguration {
+  SettingsStore::Access access = SettingsStore::Access::ReadWrite;
+  int writeWaitMs = 10000;
+};
+
+DefaultConfiguration& DefaultConfig() {
+  static DefaultConfiguration config;
+  return config;
 }
 
 }  // namespace
@@ -205,37 +159,181 @@ class SettingsStore::Statement {
 // What opening the file found.
 enum class SettingsStore::Opened : int {
   Ok,
-  ReadOnly,       // opened for reading only
   NeedsReadOnly,  // may be read but not written
   Damaged,        // SQLite finds it corrupt or not a database
   Foreign,        // a database, but not a store of this reader
   Locked,         // another program held it past the busy timeout
   NotAFile,
   CantCreate,
-  Failed,         // any other error, in openCode_
+  Failed,  // any other error, in openCode_
 };
 
-SettingsStore::SettingsStore(std::filesystem::path file, int busyTimeoutMs)
-    : file_(std::move(file)), busyTimeoutMs_(busyTimeoutMs) {
-  Opened outcome = Open(false);
-  if (outcome == Opened::NeedsReadOnly) outcome = Open(true);
-  if (outcome == Opened::Damaged || outcome == Opened::Foreign) {
-    if (!MoveAside(outcome == Opened::Damaged ? "is damaged"
-                                              : "is not a settings file of this reader")) {
-      OpenFallback();
-      return;
-    }
-    outcome = Open(false);
+enum class SettingsStore::FileState : int {
+  Absent,      // no file yet: the first write makes it
+  Open,        // the file's connection reads (and, unless read-only, writes)
+  Unreadable,  // damaged or foreign: the first write moves it aside
+  Memory,      // settings live in memory for this run
+};
+
+// What a write may do now.
+enum class SettingsStore::Writer : int { Ready, Refused, Later };
+
+SettingsStore::SettingsStore(std::filesystem::path file, int busyTimeoutMs, Access access)
+    : file_(std::move(file)),
+      access_(access),
+      state_(FileState::Absent),
+      busyTimeoutMs_(busyTimeoutMs),
+      writeWaitMs_(busyTimeoutMs) {
+  OpenForReading();
+}
+
+void SettingsStore::OpenForReading() {
+  struct stat info {};
+  if (::stat(file_.c_str(), &info) != 0) {
+    UseMemory(false);
+    return;
   }
-  if (outcome == Opened::Ok) return;
-  ReportOnce(FormatText(OpenProblem(outcome), {FormatArg(file_.string()),
-                                               FormatArg(std::string(sqlite3_errstr(openCode_)))}));
-  if (outcome != Opened::ReadOnly) OpenFallback();
+  if (!S_ISREG(info.st_mode)) return KeepInMemoryForTheRun(Opened::NotAFile);
+  const bool writable = access_ == Access::ReadWrite && CanWriteBeside(file_);
+  Opened outcome = Connect(writable);
+  if (outcome == Opened::Ok) {
+    readOnly_ = !writable;
+    if (readOnly_ && access_ == Access::ReadWrite)
+      ReportOnce(FormatText(OpenProblem(Opened::NeedsReadOnly), {FormatArg(file_.string())}));
+    return;
+  }
+  readProblem_ = DescribeProblem(outcome);
+  if (outcome == Opened::Damaged || outcome == Opened::Foreign) {
+    state_ = FileState::Unreadable;
+    unreadableReason_ =
+        outcome == Opened::Damaged ? "is damaged" : "is not a settings file of this reader";
+    UseMemory(false);
+    return;
+  }
+  KeepInMemoryForTheRun(outcome);
+}
+
+SettingsStore::Opened SettingsStore::Connect(bool writable) {
+  int code = sqlite3_open_v2(file_.c_str(), &fileDb_,
+                             writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+  Opened outcome = code == SQLITE_OK ? Check() : Classify(code);
+  if (outcome == Opened::Failed && !writable) {
+    // A store kept with a write-ahead log cannot be read where its shared-memory file cannot
+    // be made; read the file as it is.
+    CloseFile();
+    code = sqlite3_open_v2(ImmutableUri(file_).c_str(), &fileDb_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    outcome = code == SQLITE_OK ? Check() : Classify(code);
+  }
+  if (outcome != Opened::Ok) {
+    CloseFile();
+    return outcome;
+  }
+  state_ = FileState::Open;
+  db_ = fileDb_;
+  return Opened::Ok;
+}
+
+SettingsStore::Opened SettingsStore::Check() {
+  sqlite3_busy_timeout(fileDb_, busyTimeoutMs_);
+  std::int64_t applicationId = 0;
+  if (int code = QueryInt(fileDb_, "PRAGMA application_id", applicationId)) return Classify(code);
+  if (applicationId != kApplicationId) {
+    if (applicationId != 0) return Opened::Foreign;
+    // A new file, or a store made before stores were marked: it then has exactly our tables.
+    std::vector<std::string> schema;
+    if (int code = ReadSchema(fileDb_, schema)) return Classify(code);
+    if (!schema.empty() && schema != OwnSchema()) return Opened::Foreign;
+  }
+  std::string check;
+  if (int code = QueryText(fileDb_, "PRAGMA quick_check(1)", check)) return Classify(code);
+  if (check != "ok") return Opened::Damaged;
+  return Opened::Ok;
+}
+
+SettingsStore::Opened SettingsStore::Classify(int code) {
+  openCode_ = code;
+  if (IsCorruption(code)) return Opened::Damaged;
+  switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Opened::Locked;
+    default:
+      return Opened::Failed;
+  }
+}
+
+int SettingsStore::SetUpWriter() {
+  sqlite3_busy_timeout(fileDb_, writeWaitMs_);
+  for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+    if (int code = sqlite3_exec(fileDb_, setup, nullptr, nullptr, nullptr)) return code;
+  std::int64_t applicationId = 0;
+  if (int code = QueryInt(fileDb_, "PRAGMA application_id", applicationId)) return code;
+  if (applicationId == kApplicationId) return SQLITE_OK;
+  std::string mark = std::string("BEGIN IMMEDIATE;") + kSchema +
+                     "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                     ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
+  int code = sqlite3_exec(fileDb_, mark.c_str(), nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) sqlite3_exec(fileDb_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return code;
+}
+
+SettingsStore::Writer SettingsStore::PrepareWriter() {
+  switch (state_) {
+    case FileState::Memory:
+      return Writer::Ready;
+    case FileState::Open:
+      break;
+    case FileState::Unreadable:
+      if (!MoveAside(unreadableReason_)) {
+        KeepInMemoryForTheRun(Opened::Failed);
+        return Writer::Ready;
+      }
+      return CreateFresh();
+    case FileState::Absent:
+      return CreateFresh();
+  }
+  if (readOnly_) return Writer::Refused;
+  if (writerReady_) return Writer::Ready;
+  int code = SetUpWriter();
+  if (code == SQLITE_OK) {
+    writerReady_ = true;
+    return Writer::Ready;
+  }
+  return IsPassing(code) ? Writer::Later : Writer::Refused;
+}
+
+SettingsStore::Writer SettingsStore::CreateFresh() {
+  std::error_code error;
+  std::filesystem::create_directories(file_.parent_path(), error);
+  // Create the file ourselves so that it is private from the start; the journal files that
+  // SQLite makes next to it take the same mode.
+  int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    KeepInMemoryForTheRun(Opened::CantCreate);
+    return Writer::Ready;
+  }
+  ::fchmod(fd, 0600);
+  ::close(fd);
+  Opened outcome = Connect(true);
+  if (outcome != Opened::Ok) {
+    KeepInMemoryForTheRun(outcome);
+    return Writer::Ready;
+  }
+  readProblem_.clear();
+  // What was written in memory before the file could be made goes into it first.
+  if (memoryDb_ && pending_.empty()) {
+    FinalizeStatements(memoryDb_);
+    sqlite3_close(memoryDb_);
+    memoryDb_ = nullptr;
+  }
+  db_ = pending_.empty() ? fileDb_ : memoryDb_;
+  return PrepareWriter();
 }
 
 const char16_t* SettingsStore::OpenProblem(Opened outcome) {
   switch (outcome) {
-    case Opened::ReadOnly:
+    case Opened::NeedsReadOnly:
       return u"The settings file '%s' is read-only. Settings are read from it, but changes can't "
              u"be saved.";
     case Opened::Locked:
@@ -253,9 +351,20 @@ const char16_t* SettingsStore::OpenProblem(Opened outcome) {
   }
 }
 
+std::u16string SettingsStore::DescribeProblem(Opened outcome) const {
+  const char* reason = outcome == Opened::Damaged    ? "it is damaged"
+                       : outcome == Opened::Foreign  ? "it is not a settings file of this reader"
+                       : outcome == Opened::Locked   ? "it is locked by another program"
+                       : outcome == Opened::NotAFile ? "it is not a regular file"
+                                                     : sqlite3_errstr(openCode_);
+  return FormatText(u"the settings file '%s' can't be read: %s",
+                    {FormatArg(file_.string()), FormatArg(std::string(reason))});
+}
+
 SettingsStore::~SettingsStore() {
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  if (db_) sqlite3_close(db_);
+  for (auto& [db, sql, stmt] : statements_) sqlite3_finalize(stmt);
+  if (fileDb_) sqlite3_close(fileDb_);
+  if (memoryDb_) sqlite3_close(memoryDb_);
 }
 
 std::filesystem::path SettingsStore::DefaultLocation() {
@@ -272,100 +381,75 @@ std::unique_ptr<SettingsStore>& DefaultStore() {
 }  // namespace
 
 SettingsStore& SettingsStore::Default() {
-  if (!DefaultStore()) DefaultStore() = std::make_unique<SettingsStore>(DefaultLocation());
+  if (!DefaultStore()) {
+    const DefaultConfiguration& config = DefaultConfig();
+    DefaultStore() = std::make_unique<SettingsStore>(DefaultLocation(), 10000, config.access);
+    DefaultStore()->SetWriteWait(config.writeWaitMs);
+  }
   return *DefaultStore();
 }
 
 void SettingsStore::ResetDefault() { DefaultStore().reset(); }
 
-SettingsStore::Opened SettingsStore::Classify(int code) {
-  openCode_ = code;
-  if (IsCorruption(code)) return Opened::Damaged;
-  switch (code & 0xFF) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return Opened::Locked;
-    case SQLITE_READONLY:
-      return Opened::NeedsReadOnly;
-    default:
-      return Opened::Failed;
-  }
+void SettingsStore::ConfigureDefault(Access access, int writeWaitMs) {
+  DefaultConfig() = {access, writeWaitMs};
 }
 
-SettingsStore::Opened SettingsStore::Open(bool readOnly) {
-  struct stat info {};
-  if (::stat(file_.c_str(), &info) == 0) {
-    if (!S_ISREG(info.st_mode)) return Opened::NotAFile;
-    if (!readOnly) {
-      int fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC);
-      if (fd < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? Opened::NeedsReadOnly
-                                                                            : Opened::CantCreate;
-      ::close(fd);
-    }
-  } else {
-    std::error_code error;
-    std::filesystem::create_directories(file_.parent_path(), error);
-    // Create the file ourselves so that it is private from the start; the journal files that
-    // SQLite makes next to it take the same mode.
-    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Opened::CantCreate;
-    ::fchmod(fd, 0600);
-    ::close(fd);
-  }
-  int code = sqlite3_open_v2(file_.c_str(), &db_,
-                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
-  Opened outcome = code == SQLITE_OK ? Check(readOnly) : Classify(code);
-  if (outcome != Opened::Ok) {
-    CloseDatabase();
-    return outcome;
-  }
-  durable_ = !readOnly;
-  return readOnly ? Opened::ReadOnly : Opened::Ok;
+void SettingsStore::SetWriteWait(int milliseconds) {
+  writeWaitMs_ = milliseconds;
+  if (fileDb_) sqlite3_busy_timeout(fileDb_, milliseconds);
 }
 
-SettingsStore::Opened SettingsStore::Check(bool readOnly) {
-  sqlite3_busy_timeout(db_, busyTimeoutMs_);
-  std::int64_t applicationId = 0;
-  if (int code = QueryInt(db_, "PRAGMA application_id", applicationId)) return Classify(code);
-  bool unmarked = applicationId != kApplicationId;
-  if (unmarked) {
-    if (applicationId != 0) return Opened::Foreign;
-    // A new file, or a store made before stores were marked: it then has exactly our tables.
-    std::vector<std::string> schema;
-    if (int code = ReadSchema(db_, schema)) return Classify(code);
-    if (!schema.empty() && schema != OwnSchema()) return Opened::Foreign;
-  }
-  std::string check;
-  if (int code = QueryText(db_, "PRAGMA quick_check(1)", check)) return Classify(code);
-  if (check != "ok") return Opened::Damaged;
-  if (readOnly) return Opened::Ok;
-  for (const char* setup : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-    if (int code = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr)) return Classify(code);
-  if (!unmarked) return Opened::Ok;
-  std::string mark = std::string("BEGIN IMMEDIATE;") + kSchema +
-                     "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                     ";PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";COMMIT;";
-  if (int code = sqlite3_exec(db_, mark.c_str(), nullptr, nullptr, nullptr)) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return Classify(code);
-  }
-  return Opened::Ok;
+bool SettingsStore::Durable() const {
+  if (access_ == Access::ReadOnly || !pending_.empty()) return false;
+  if (state_ == FileState::Open) return !readOnly_;
+  return state_ != FileState::Memory;
 }
 
-void SettingsStore::CloseDatabase() {
+void SettingsStore::FinalizeStatements(sqlite3* db) {
   ++generation_;
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  statements_.clear();
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
-  durable_ = false;
+  std::erase_if(statements_, [db](const auto& entry) {
+    if (std::get<0>(entry) != db) return false;
+    sqlite3_finalize(std::get<2>(entry));
+    return true;
+  });
 }
 
-void SettingsStore::OpenFallback() {
+void SettingsStore::CloseFile() {
+  if (!fileDb_) return;
+  FinalizeStatements(fileDb_);
+  sqlite3_close(fileDb_);
+  if (db_ == fileDb_) db_ = nullptr;
+  fileDb_ = nullptr;
+  writerReady_ = false;
+}
+
+void SettingsStore::UseMemory(bool copyOfFile) {
+  if (!memoryDb_) {
+    sqlite3_open(":memory:", &memoryDb_);
+    bool copied = false;
+    if (copyOfFile && fileDb_) {
+      sqlite3_backup* backup = sqlite3_backup_init(memoryDb_, "main", fileDb_, "main");
+      copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+      if (backup) sqlite3_backup_finish(backup);
+    }
+    if (!copied) sqlite3_exec(memoryDb_, kSchema, nullptr, nullptr, nullptr);
+  }
+  db_ = memoryDb_;
+}
+
+void SettingsStore::KeepInMemoryForTheRun(Opened outcome) {
   // Nowhere to keep settings on disk: keep them for this run so the program still works.
-  CloseDatabase();
-  sqlite3_open(":memory:", &db_);
-  Exec(kSchema);
+  if (readProblem_.empty() && outcome != Opened::CantCreate)
+    readProblem_ = DescribeProblem(outcome);
+  CloseFile();
+  state_ = FileState::Memory;
+  pending_.clear();
+  UseMemory(false);
+  if (access_ == Access::ReadWrite)
+    ReportOnce(
+        FormatText(OpenProblem(outcome),
+                   {FormatArg(file_.string()), FormatArg(std::string(sqlite3_errstr(openCode_)))}));
 }
 
 void SettingsStore::ReportOnce(const std::u16string& message) {
@@ -375,7 +459,7 @@ void SettingsStore::ReportOnce(const std::u16string& message) {
 }
 
 bool SettingsStore::MoveAside(const std::string& reason) {
-  CloseDatabase();
+  CloseFile();
   std::string aside = file_.string() + ".broken-" + TimeStamp();
   std::error_code error;
   std::filesystem::rename(file_, aside, error);
@@ -397,25 +481,27 @@ bool SettingsStore::MoveAside(const std::string& reason) {
 }
 
 bool SettingsStore::Failed(int code) {
-  if (!IsCorruption(code) || transactionDepth_ > 0 || !durable_) return false;
-  if (!MoveAside("is damaged") || Open(false) != Opened::Ok) OpenFallback();
+  lastCode_ = code;
+  if (!IsCorruption(code) || transactionDepth_ > 0 || db_ != fileDb_ || !fileDb_) return false;
+  // The file went bad under us: nothing more is read from it, and a writer moves it aside.
+  CloseFile();
+  state_ = FileState::Unreadable;
+  unreadableReason_ = "is damaged";
+  readProblem_ = DescribeProblem(Opened::Damaged);
+  UseMemory(false);
   return true;
 }
 
-bool SettingsStore::Exec(const char* sql) {
-  return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 sqlite3_stmt* SettingsStore::Prepare(const char* sql) {
-  for (auto& [text, stmt] : statements_)
-    if (text == sql) return stmt;
+  for (auto& [db, text, stmt] : statements_)
+    if (db == db_ && text == sql) return stmt;
   sqlite3_stmt* stmt = nullptr;
   if (!db_ || sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
                   SQLITE_OK) {
     if (db_) Failed(sqlite3_errcode(db_));
     return nullptr;
   }
-  statements_.emplace_back(sql, stmt);
+  statements_.emplace_back(db_, sql, stmt);
   return stmt;
 }
 
@@ -436,7 +522,7 @@ bool SettingsStore::IsValidKey(std::u16string_view key) {
   return depth <= kMaxKeyDepth;
 }
 
-std::optional<std::int64_t> SettingsStore::MakeKey(std::u16string_view key) {
+std::optional<std::int64_t> SettingsStore::FindOrMakeKey(std::u16string_view key) {
   if (!IsValidKey(key)) return std::nullopt;
   std::int64_t id = kRootKey;
   std::u16string path;
@@ -454,17 +540,12 @@ std::optional<std::int64_t> SettingsStore::MakeKey(std::u16string_view key) {
   return id;
 }
 
-bool SettingsStore::InWrite(const std::function<bool()>& body) {
-  if (transactionDepth_ > 0) return body();
-  return Transaction(body);
-}
-
-bool SettingsStore::Transaction(const std::function<bool()>& body) {
-  if (transactionDepth_ > 0) return body();
-  if (!db_) return false;
+bool SettingsStore::RunOn(sqlite3* db, const std::function<bool()>& body) {
+  db_ = db;
+  lastCode_ = SQLITE_OK;
   int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (code != SQLITE_OK) {
-    Failed(code);
+    lastCode_ = code;
     return false;
   }
   ++transactionDepth_;
@@ -473,17 +554,141 @@ bool SettingsStore::Transaction(const std::function<bool()>& body) {
   if (ok) {
     code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) return true;
+    lastCode_ = code;
   }
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  if (!ok) return false;
-  Failed(code);
   return false;
+}
+
+bool SettingsStore::RunWrite(const std::function<bool()>& body) {
+  if (transactionDepth_ > 0) return body();
+  if (access_ == Access::ReadOnly) return false;
+  // Later writes wait behind earlier ones, so that they land in the order they were made.
+  if (!pending_.empty()) return KeepAside(body);
+  switch (PrepareWriter()) {
+    case Writer::Refused:
+      return false;
+    case Writer::Later:
+      return KeepAside(body);
+    case Writer::Ready:
+      break;
+  }
+  if (state_ == FileState::Memory) return RunOn(memoryDb_, body);
+  if (RunOn(fileDb_, body)) return true;
+  bool passing = IsPassing(lastCode_);
+  if (!passing) Failed(lastCode_);
+  return passing && KeepAside(body);
+}
+
+bool SettingsStore::KeepAside(const std::function<bool()>& body) {
+  UseMemory(true);
+  std::vector<PendingWrite> writes;
+  recording_ = &writes;
+  const int reason = lastCode_;
+  bool ok = RunOn(memoryDb_, body);
+  recording_ = nullptr;
+  if (!ok) return false;
+  for (PendingWrite& write : writes) KeepPending(std::move(write));
+  if (!std::exchange(reportedWaiting_, true))
+    ReportErrorText(FormatText(
+        u"Changes can't be saved in the settings file '%s' now (%s). They are kept, and saved as "
+        u"soon as the file takes them again.",
+        {FormatArg(file_.string()), FormatArg(std::string(sqlite3_errstr(reason)))}));
+  return true;
+}
+
+bool SettingsStore::RetryPending() {
+  if (pending_.empty()) return true;
+  if (PrepareWriter() != Writer::Ready || state_ != FileState::Open) return false;
+  bool ok = RunOn(fileDb_, [this] {
+    for (const PendingWrite& write : pending_)
+      if (!Apply(write) && write.kind != PendingWrite::RemoveValue &&
+          write.kind != PendingWrite::RemoveKey)
+        return false;
+    return true;
+  });
+  if (!ok) {
+    db_ = memoryDb_;
+    return false;
+  }
+  pending_.clear();
+  reportedWaiting_ = false;
+  FinalizeStatements(memoryDb_);
+  sqlite3_close(memoryDb_);
+  memoryDb_ = nullptr;
+  db_ = fileDb_;
+  return true;
+}
+
+void SettingsStore::KeepPending(PendingWrite write) {
+  // What the new write replaces goes, so that what waits stays the size of what changed
+  // however often it is rewritten (a position saved every few seconds during a long lock).
+  const std::u16string key = FoldedKey(write.key);
+  std::erase_if(pending_, [&](const PendingWrite& earlier) {
+    const std::u16string earlierKey = FoldedKey(earlier.key);
+    if (write.kind == PendingWrite::RemoveKey)
+      return earlierKey == key || earlierKey.starts_with(key + u'\\');
+    return write.kind == PendingWrite::Value && earlierKey == key &&
+           (earlier.kind == PendingWrite::Value || earlier.kind == PendingWrite::RemoveValue) &&
+           FoldedName(earlier.name) == FoldedName(write.name);
+  });
+  pending_.push_back(std::move(write));
+}
+
+std::vector<std::u16string> SettingsStore::PendingKeys() const {
+  std::vector<std::u16string> keys;
+  for (const PendingWrite& write : pending_) {
+    std::u16string key = NormalKey(write.key);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+bool SettingsStore::Transaction(const std::function<bool()>& body) { return RunWrite(body); }
+
+bool SettingsStore::Apply(const PendingWrite& write) {
+  switch (write.kind) {
+    case PendingWrite::Value: {
+      std::optional<std::int64_t> id = FindOrMakeKey(write.key);
+      if (!id) return false;
+      Statement statement(*this,
+                          "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+                          " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type,"
+                          " data = excluded.data");
+      return statement.Bind(1, *id)
+          .Bind(2, write.name)
+          .Bind(3, static_cast<std::int64_t>(write.type))
+          .Bind(4, write.data)
+          .Run();
+    }
+    case PendingWrite::RemoveValue: {
+      std::optional<std::int64_t> id = FindKey(write.key);
+      if (!id) return false;
+      Statement erase(*this, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+      return erase.Bind(1, *id).Bind(2, write.name).Run() && sqlite3_changes(db_) > 0;
+    }
+    case PendingWrite::RemoveKey: {
+      std::optional<std::int64_t> id = FindKey(write.key);
+      return id && DeleteKeyTree(*id);
+    }
+    case PendingWrite::MakeKey:
+      return FindOrMakeKey(write.key).has_value();
+  }
+  return false;
+}
+
+bool SettingsStore::Write(PendingWrite write) {
+  return RunWrite([&] {
+    if (!Apply(write)) return false;
+    if (recording_) recording_->push_back(write);
+    return true;
+  });
 }
 
 bool SettingsStore::KeyExists(std::u16string_view key) { return FindKey(key).has_value(); }
 
 bool SettingsStore::CreateKey(std::u16string_view key) {
-  return InWrite([&] { return MakeKey(key).has_value(); });
+  return Write({PendingWrite::MakeKey, std::u16string(key), {}, ValueType::Binary, {}});
 }
 
 std::optional<StoredValue> SettingsStore::ReadValue(std::u16string_view key,
@@ -522,16 +727,8 @@ std::optional<std::vector<std::uint8_t>> SettingsStore::ReadBinary(std::u16strin
 
 bool SettingsStore::WriteValue(std::u16string_view key, std::u16string_view name, ValueType type,
                                std::span<const std::uint8_t> data) {
-  return InWrite([&] {
-    std::optional<std::int64_t> id = MakeKey(key);
-    if (!id) return false;
-    Statement write(*this,
-                    "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4)"
-                    " ON CONFLICT(key, name) DO UPDATE SET type = excluded.type,"
-                    " data = excluded.data");
-    return write.Bind(1, *id).Bind(2, name).Bind(3, static_cast<std::int64_t>(type)).Bind(4, data)
-        .Run();
-  });
+  return Write({PendingWrite::Value, std::u16string(key), std::u16string(name), type,
+                std::vector<std::uint8_t>(data.begin(), data.end())});
 }
 
 bool SettingsStore::WriteDword(std::u16string_view key, std::u16string_view name,
@@ -554,12 +751,11 @@ bool SettingsStore::WriteBinary(std::u16string_view key, std::u16string_view nam
 }
 
 bool SettingsStore::DeleteValue(std::u16string_view key, std::u16string_view name) {
-  return InWrite([&] {
-    std::optional<std::int64_t> id = FindKey(key);
-    if (!id) return false;
-    Statement erase(*this, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
-    return erase.Bind(1, *id).Bind(2, name).Run() && sqlite3_changes(db_) > 0;
-  });
+  return Write({PendingWrite::RemoveValue,
+                std::u16string(key),
+                std::u16string(name),
+                ValueType::Binary,
+                {}});
 }
 
 bool SettingsStore::DeleteKeyTree(std::int64_t id) {
@@ -577,11 +773,7 @@ bool SettingsStore::DeleteKeyTree(std::int64_t id) {
 
 bool SettingsStore::DeleteKey(std::u16string_view key) {
   if (SplitKey(key).empty()) return false;
-  return InWrite([&] {
-    std::optional<std::int64_t> id = FindKey(key);
-    if (!id) return false;
-    return DeleteKeyTree(*id);
-  });
+  return Write({PendingWrite::RemoveKey, std::u16string(key), {}, ValueType::Binary, {}});
 }
 
 std::optional<StoredValue> SettingsStore::EnumValue(std::u16string_view key, std::size_t index) {

@@ -121,9 +121,10 @@ void BookState::Save(const FilePos& current) {
     }
     return true;
   });
-  // A failed write keeps the state changed, so that the next save tries again.
+  // A failed write keeps the state changed, so that the next save tries again. A store that
+  // cannot be written at all (read-only) has said so itself when it was opened.
   if (written) changed_ = false;
-  NoteSaveResult(written, fileName_);
+  if (written || store.Durable()) NoteSaveResult(written, fileName_);
 }
 
 void BookState::SetPosition(const FilePos& pos) {

@@ -3,6 +3,7 @@
 
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "tools/StoreReading.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
 #include "records/BookRecord.h"
@@ -13,6 +14,7 @@ namespace tovin::tool {
 int RunBookmarks(const Arguments& args) {
   if (!args.empty()) throw UsageError("bookmarks takes no arguments");
   SettingsStore& store = Profile::Application().Store();
+  if (!ReadableStore(store)) return 1;
   const std::u16string key = BookmarksKey();
   for (const StoredValue& value : store.Values(key)) {
     if (value.type != ValueType::String) continue;

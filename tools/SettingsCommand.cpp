@@ -5,6 +5,7 @@
 
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "tools/StoreReading.h"
 #include "platform/Utf.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
@@ -138,8 +139,12 @@ int DeleteEntry(SettingsStore& store, const Arguments& args) {
 int RunSettings(const Arguments& args) {
   if (!args.empty() && args[0] != "--set" && args[0] != "--delete")
     throw UsageError("unknown option '" + args[0] + "' for settings");
+  // Listing only reads: it must leave the store as it is, even a damaged one.
+  SettingsStore::ConfigureDefault(
+      args.empty() ? SettingsStore::Access::ReadOnly : SettingsStore::Access::ReadWrite, 10000);
   SettingsStore& store = SettingsStore::Default();
   if (args.empty()) {
+    if (!ReadableStore(store)) return 1;
     ListKey(store, u"");
     return 0;
   }

@@ -5,6 +5,7 @@
 
 #include "core/FormatChoice.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "tools/ToolCommand.h"
 #include "view/KeyBindings.h"
@@ -55,8 +56,10 @@ int main(int argc, char** argv) {
     std::printf("tovin (Tovin Reader) %s\n", TOVIN_VERSION);
     return 0;
   }
-  // The tool works on the reader's own settings and book records.
+  // The tool works on the reader's own settings and book records, and only reads them unless a
+  // command says otherwise.
   tovin::Profile::SetApplicationName(u"tovin-reader");
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadOnly, 10000);
   if (help && argc == 3 && std::strcmp(argv[2], "keys") == 0) {
     tovin::KeyBindings table;  // the keys as this user's reader binds them
     table.LoadBindings();

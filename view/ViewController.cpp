@@ -52,10 +52,10 @@ ViewController::ViewController(ViewHost& host, GaugeSources sources, FontCache* 
 }
 
 ViewController::~ViewController() {
-  for (int id : {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock})
+  for (int id :
+       {kTimerSavePosition, kTimerHideInput, kTimerAutoscroll, kTimerClock, kTimerSaveSoon})
     host_.KillTimer(id);
-  SavePosition();
-  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
+  SaveForExit();
   scene_.formatter = nullptr;
   scene_.document = nullptr;
   formatter_.reset();
@@ -147,6 +147,14 @@ void ViewController::RepaintAll() {
   scene_.popupVisible = false;
   host_.Invalidate(scene_.client);
   dictionary_.FollowPage();
+  NotePageMoved();
+}
+
+void ViewController::NotePageMoved() {
+  if (saveSoonRunning_ || !savesPositions_ || !document_ || !formatter_) return;
+  if (BookPosition() == document_->State().Position()) return;
+  host_.StartTimer(kTimerSaveSoon, kSaveSoonDelay);
+  saveSoonRunning_ = true;
 }
 
 void ViewController::GoTo(const FilePos& pos) {
@@ -173,6 +181,11 @@ FilePos ViewController::BookPosition() const {
 
 void ViewController::SavePosition() {
   if (savesPositions_ && document_ && formatter_) document_->SetLastPosition(BookPosition());
+}
+
+void ViewController::SaveForExit() {
+  SavePosition();
+  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
 }
 
 void ViewController::Step(bool backward, StepUnit unit) {
@@ -365,7 +378,15 @@ void ViewController::OnTimer(int id) {
     case kTimerSavePosition: SavePosition(); break;
     case kTimerHideInput: HideInputBox(); break;
     case kTimerClock: RepaintGaugeIfChanged(); break;
-    case kTimerAutoscroll: autoscroll_.OnTimer(); break;
+    case kTimerAutoscroll:
+      autoscroll_.OnTimer();
+      NotePageMoved();
+      break;
+    case kTimerSaveSoon:
+      host_.KillTimer(kTimerSaveSoon);
+      saveSoonRunning_ = false;
+      SavePosition();
+      break;
     default: break;
   }
 }
@@ -421,9 +442,12 @@ void ViewController::ShowFromStart() {
 
 void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
   const BookmarkProposal proposal = ProposeBookmark();
-  if (document_ && AddBookmarkWithDialog(document_->State(), proposal.pos, proposal.text,
-                                         runDialog, currentEntry_))
-    RepaintAll();
+  if (!document_ || !AddBookmarkWithDialog(document_->State(), proposal.pos, proposal.text,
+                                           runDialog, currentEntry_))
+    return;
+  // A bookmark is written when it is made, not at the next periodic save.
+  SavePosition();
+  RepaintAll();
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {

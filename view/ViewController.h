@@ -41,8 +41,11 @@ enum ViewTimer : int {
   kTimerHideInput = 2,
   kTimerAutoscroll = 3,
   kTimerClock = 4,
+  kTimerSaveSoon = 5,
 };
 inline constexpr int kSavePositionPeriod = 300000;  // milliseconds
+// The position is written this soon after the page moved, so that a crash loses at most this.
+inline constexpr int kSaveSoonDelay = 3000;
 inline constexpr int kHideInputPeriod = 2000;
 inline constexpr int kClockPeriod = 2000;
 
@@ -84,7 +87,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void MoveTo(const FilePos& pos) override;
   void PushHistory() override;
   FilePos BookPosition() const;
+  // Writes the book's record when it changed: the position, the format and the bookmarks.
   void SavePosition();
+  // What the end of the program writes: the position, then only the "NumBookmarks" most recent
+  // book records are kept. The destructor does it again, which then writes nothing new.
+  void SaveForExit();
   void Step(bool backward, StepUnit unit);
   void RepaintAll() override;
   void JumpToPercent(int percent);
@@ -165,6 +172,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
  private:
   bool IsPictureBook() const;
   void UpdateClockTimer();
+  // Starts timer 5 once the page has left the stored position, unless it runs already: paging on
+  // writes the position at most every kSaveSoonDelay.
+  void NotePageMoved();
   void ApplyDisplayOptions();
   void ToggleProgress(unsigned id);
   void OpenSiblingPicture(bool next);
@@ -213,6 +223,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   History history_;
   int currentEntry_ = -1;
   bool clockRunning_ = false;
+  bool saveSoonRunning_ = false;
   bool savesPositions_ = true;
   std::unique_ptr<Book> document_;
   std::unique_ptr<TextFormatter> formatter_;

@@ -1,6 +1,8 @@
 #include "app/qt/CReaderApp.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDialog>
+#include <QFileDialog>
 #include <QIcon>
 #include <QTimer>
 
@@ -9,6 +11,8 @@
 #include "app/qt/HandOverQueue.h"
 #include "app/qt/QuitOnSignals.h"
 #include "app/ReaderOptions.h"
+#include "app/UnsavedRecords.h"
+#include "app/qt/UnsavedDialog.h"
 #include "app/qt/SingleInstance.h"
 #include "records/Book.h"
 #include "records/BookState.h"
@@ -16,6 +20,7 @@
 #include "core/FileSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "app/qt/ContentsDialog.h"
 #include "app/qt/DictionariesDialog.h"
 #include "app/qt/LoadingWindow.h"
@@ -33,6 +38,8 @@
 namespace tovin {
 
 namespace {
+
+constexpr int kRetryWritesMs = 5000;
 
 std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
@@ -94,12 +101,14 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(dictionaries_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
-  quitSignals_ = std::make_unique<QuitOnSignals>([this] {
-    // A dialog's own event loop would keep the reader running.
-    while (QWidget* dialog = QApplication::activeModalWidget())
-      if (!dialog->close()) break;
-    frame_->RouteCommand(command::kExit);
+  quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
+  // Writes the store refused (another program's lock, a full disk) are tried again.
+  retryWrites_.setInterval(kRetryWritesMs);
+  connect(&retryWrites_, &QTimer::timeout, this, [] {
+    SettingsStore& store = Profile::Application().Store();
+    if (store.PendingWrites() > 0) store.RetryPending();
   });
+  retryWrites_.start();
   handOvers_ = std::make_unique<HandOverQueue>(
       [this](const std::u16string& path) { OpenInView(path, true); });
   instance_ = std::make_unique<SingleInstance>();
@@ -110,6 +119,46 @@ bool CReaderApp::InitInstance() {
   QMetaObject::invokeMethod(
       this, [this] { frame_->RouteCommand(command::kStartupOpen); }, Qt::QueuedConnection);
   return true;
+}
+
+void CReaderApp::QuitOnSignal() {
+  quitting_ = true;
+  // Nothing more is asked: what would be shown goes to stderr.
+  SetErrorSink({});
+  // A dialog's own event loop would keep the reader running; a message box refuses to close.
+  for (int open = 0; open < 64; ++open) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else if (!modal->close())
+      break;
+  }
+  if (frame_) frame_->RouteCommand(command::kExit);
+  QCoreApplication::exit(0);
+}
+
+void CReaderApp::FinishRecords() {
+  retryWrites_.stop();
+  // The view writes the position now rather than when the frame goes, so that a refused write
+  // can still be asked about.
+  if (view_) view_->Controller().SaveForExit();
+  SaveBeforeExit(
+      [this](const std::u16string& message) {
+        if (quitting_) {
+          ReportErrorText(message);
+          return UnsavedChoice::Quit;
+        }
+        const UnsavedChoice choice = AskAboutUnsaved(message, frame_.get());
+        return quitting_ ? UnsavedChoice::Quit : choice;
+      },
+      [this]() -> std::optional<std::filesystem::path> {
+        QString file = QFileDialog::getSaveFileName(
+            frame_.get(), QStringLiteral("Export bookmarks"), QString(),
+            QStringLiteral("Text Files (*.txt);;All Files (*.*)"));
+        if (file.isEmpty()) return std::nullopt;
+        return std::filesystem::path(file.toStdString());
+      });
 }
 
 void CReaderApp::OnIdle() {
@@ -210,6 +259,8 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
   frame_->ShowBookTitle(path);
 }
 
-void CReaderApp::ShowError(const std::u16string& message) { ReportErrorText(message); }
+void CReaderApp::ShowError(const std::u16string& message) {
+  if (!quitting_) ReportErrorText(message);
+}
 
 }  // namespace tovin

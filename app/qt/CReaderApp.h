@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,10 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   // start-up command.
   bool InitInstance();
 
+  // After the event loop: writes the book records and settings that still wait, asking the
+  // person what to do while the store refuses them (unless a signal ended the reader).
+  void FinishRecords();
+
   void QueueCommand(unsigned id) { queue_.QueueCommand(id); }
   unsigned LastQueuedCommand() const { return queue_.LastQueuedCommand(); }
   CTVFrame* Frame() const { return frame_.get(); }
@@ -62,6 +67,9 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::u16string BrowseForFile(std::u16string& start) override;
   bool OpenBook(const std::u16string& path) override;
   void ShowError(const std::u16string& message) override;
+  bool Quitting() const override { return quitting_; }
+
+  void QuitOnSignal();
 
   void ShowInView(std::unique_ptr<Book> document, const std::u16string& path);
 
@@ -81,6 +89,8 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
   bool startupFailed_ = false;
+  bool quitting_ = false;  // a signal asked the reader to end
+  QTimer retryWrites_;
 };
 
 }  // namespace tovin

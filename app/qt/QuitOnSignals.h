@@ -8,9 +8,10 @@ class QSocketNotifier;
 
 namespace tovin {
 
-// Turns SIGTERM and SIGHUP (logout, shutdown, kill) into the reader's own quit, run from the
-// event loop, so that everything a quit saves is saved. The handlers only write to a pipe; while
-// an object lives it owns both signals.
+// Turns SIGTERM, SIGHUP and SIGINT (logout, shutdown, kill, Ctrl+C) into the reader's own quit,
+// run from the event loop, so that everything a quit saves is saved. The handlers only write to
+// a pipe; a second signal before the loop has taken the first ends the process at once. While an
+// object lives it owns the three signals.
 class QuitOnSignals : public QObject {
   Q_OBJECT
 

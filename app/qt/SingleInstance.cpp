@@ -8,7 +8,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <filesystem>
 
+#include "platform/ErrorReport.h"
 #include "platform/LittleEndian.h"
 #include "platform/Profile.h"
 #include "platform/RuntimeDirectory.h"
@@ -20,8 +22,6 @@ namespace tovin {
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-// The running instance may be busy (a long parse) before it takes the text.
-constexpr int kHandOverTimeoutMs = 30000;
 // Longer hand-overs are not command lines.
 constexpr quint32 kMaxCodeUnits = 65536;
 
@@ -60,14 +60,20 @@ bool IsStaleSocket(const QString& path) {
 QString SingleInstance::SocketPath(const QString& executablePath) {
   QString folder = RuntimeFolder();
   if (folder.isEmpty()) return {};
-  QByteArray hash = QCryptographicHash::hash(executablePath.toUtf8(), QCryptographicHash::Sha256)
-                        .toHex()
-                        .left(16);
-  return folder + QStringLiteral("/tovin-reader-") + QString::fromLatin1(hash);
+  auto digest = [](const QByteArray& text) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().left(16));
+  };
+  std::error_code error;
+  const std::filesystem::path settings =
+      std::filesystem::absolute(SettingsStore::DefaultLocation().parent_path(), error)
+          .lexically_normal();
+  return folder + QStringLiteral("/tovin-reader-") + digest(executablePath.toUtf8()) + u'-' +
+         digest(QByteArray::fromStdString(settings.string()));
 }
 
 bool SingleInstance::IsOtherInstanceRunning(const std::u16string& commandLine,
-                                            const QString& executablePath) {
+                                            const QString& executablePath, int answerWaitMs) {
   if (SeveralInstancesAllowed(executablePath)) return false;
   QString path = SocketPath(executablePath);
   if (path.isEmpty()) return false;
@@ -84,9 +90,12 @@ bool SingleInstance::IsOtherInstanceRunning(const std::u16string& commandLine,
   AppendUtf16Le(record, commandLine);
   socket.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
   socket.waitForBytesWritten(kConnectTimeoutMs);
-  // Wait until the running instance has taken the text.
-  socket.waitForReadyRead(kHandOverTimeoutMs);
-  return true;
+  // The running instance answers once it has taken the text; one that is too busy, or that
+  // turns this start away, leaves it to open the book itself.
+  if (socket.waitForReadyRead(answerWaitMs) && socket.read(1) == "1") return true;
+  socket.abort();
+  ReportErrorText(u"The running reader did not answer. The book is opened in a new window.");
+  return false;
 }
 
 SingleInstance::SingleInstance(HandOverLimits limits, QObject* parent) : QObject(parent), limits_(limits) {

@@ -18,23 +18,29 @@ struct HandOverLimits {
   int relistenMs = 1000;       // how soon a socket lost to an accept error is made again
 };
 
-// One reader per executable: a later start hands its command line to the running instance over
-// a user-only local socket named from the executable's path, and ends.
+// One reader per executable and settings folder: a later start hands its command line to the
+// running instance over a user-only local socket named from both paths, and ends once the
+// instance has answered that it took it.
 class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
   // The socket path for an executable: in the user's runtime folder (or a private folder of our
   // own when there is none, or when it is not private), named from a hash of the executable's
-  // path, so copies installed elsewhere do not see each other. Empty when no private folder can
-  // be had.
+  // path and one of the settings folder's, so copies installed elsewhere, and runs with another
+  // settings folder, do not see each other. Empty when no private folder can be had.
   static QString SocketPath(const QString& executablePath);
 
-  // True when several instances are not allowed and an instance of this executable, run by this
-  // user, is running: the command line (when not empty) has then been handed to it and taken,
-  // and this start ends. "AllowOnlyOneInstance" stored as DWORD 0 allows several instances.
+  // How long a later start waits for the running instance to say it took the command line.
+  static constexpr int kAnswerWaitMs = 5000;
+
+  // True when several instances are not allowed and an instance of this executable and settings
+  // folder, run by this user, has taken the command line (possibly empty): this start then ends.
+  // An instance that does not answer within answerWaitMs is reported, and this start runs.
+  // "AllowOnlyOneInstance" stored as DWORD 0 allows several instances.
   static bool IsOtherInstanceRunning(const std::u16string& commandLine,
-                                     const QString& executablePath);
+                                     const QString& executablePath,
+                                     int answerWaitMs = kAnswerWaitMs);
 
   explicit SingleInstance(HandOverLimits limits = {}, QObject* parent = nullptr);
   ~SingleInstance() override;

@@ -8,6 +8,7 @@
 #include "app/qt/SingleInstance.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/SessionBus.h"
+#include "platform/SettingsStore.h"
 
 int main(int argc, char** argv) {
   // Options are answered before the toolkit starts: "--help" needs no display.
@@ -20,12 +21,17 @@ int main(int argc, char** argv) {
   }
   tovin::EnsureRuntimeDirectory();
   tovin::AvoidStartingASessionBus();
+  // A write waits this long at most for another program's lock on the store; what it cannot write
+  // then is kept and written later, so the window never waits on it.
+  tovin::SettingsStore::ConfigureDefault(tovin::SettingsStore::Access::ReadWrite, 40);
   tovin::CReaderApp application(argc, argv);
-  // A later start hands its command line to the running instance and ends.
+  // A later start hands its command line to the running instance and ends: a success, for the
+  // desktop that started it.
   if (tovin::SingleInstance::IsOtherInstanceRunning(application.CommandLine(),
                                                     QCoreApplication::applicationFilePath()))
-    return -1;
+    return 0;
   application.InitInstance();
   const int status = application.exec();
+  application.FinishRecords();
   return application.StartupFailed() ? 1 : status;
 }

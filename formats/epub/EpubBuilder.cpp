@@ -219,7 +219,9 @@ bool EpubBuilder::SameAsLast(std::string_view name, const char** attributes) con
 
 const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std::string_view local,
                                                       const char** attributes) {
-  if (SameAsLast(name, attributes)) return lastFacts_;
+  // Where a sheet looks at ancestors, the same attributes among others may differ in style.
+  if (SameAsLast(name, attributes) && lastStamp_ == styles_.ContextStamp()) return lastFacts_;
+  lastStamp_ = styles_.ContextStamp();
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
   const char* classes = FindAttribute(attributes, "class");
@@ -228,7 +230,8 @@ const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std
     facts.declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
   facts.classMark = ClassMarkOf(classes);
   facts.style = &StyleOf(name);
-  facts.css = styles_.StyleOf(local, classes, FindAttribute(attributes, "style"));
+  facts.css = styles_.StyleOf(local, FindAttribute(attributes, "id"), classes,
+                              FindAttribute(attributes, "style"));
   facts.hiddenAttribute = FindAttribute(attributes, "hidden") != nullptr;
   lastElement_.assign(name).push_back('\0');
   for (int k = 0; attributes[k] && lastElement_.size() <= kMaxRemembered; ++k)
@@ -268,7 +271,8 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   const CssStyle& css = facts.css;
   // What the book hides from its flow may still be a note, shown when its mark is clicked.
   if ((style.flags & kHidden) || facts.hiddenAttribute ||
-      (css.Says(CssProperty::Hidden, 1) && !inNote) || (pass_ == Pass::Main && inNote)) {
+      ((css.Says(CssProperty::Hidden, 1) || css.Says(CssProperty::Visibility, 1)) && !inNote) ||
+      (pass_ == Pass::Main && inNote)) {
     if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
     hiddenDepth_ = 1;
     if (local == "style") styles_.StartStyleElement(attributes, hiddenDepth_);
@@ -281,6 +285,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   // A block ends the paragraph around it in that paragraph's own look.
   if (shown && inContent && IsBlock(roles)) CloseParagraph();
   Opened& opened = open_.Enter(style, format_).extra;
+  styles_.Enter(local, attributes);
   if (local.size() == 2 && local[0] == 'h' && local[1] >= '1' && local[1] <= '6') opened.level = local[1] - '0';
   if (shown) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
@@ -351,6 +356,8 @@ void EpubBuilder::StartList(std::string_view local, const char** attributes, con
     const char* type = FindAttribute(attributes, "type");
     style = ListStyleOfType(type ? type : "");
   }
+  if (int listStyle = css.Get(CssProperty::ListStyle); listStyle != kInherit)
+    style = static_cast<ListStyle>(listStyle);
   bool reversed = ordered && FindAttribute(attributes, "reversed");
   int next = 1;
   if (const char* start = FindAttribute(attributes, "start")) next = ParseNumber(start, next);
@@ -361,10 +368,13 @@ void EpubBuilder::StartList(std::string_view local, const char** attributes, con
 
 // The item's marker waits for the item's first text, so that an item made of paragraphs shows
 // it on the first paragraph's line.
-void EpubBuilder::StartListItem(const char** attributes, const CssStyle&) {
+void EpubBuilder::StartListItem(const char** attributes, const CssStyle& css) {
   List& list = lists_.back();
   if (const char* value = FindAttribute(attributes, "value")) list.next = ParseNumber(value, list.next);
-  pendingMarker_ = ListMarker(list.style, list.next);
+  // The item's own list style wins over its list's.
+  ListStyle style = list.style;
+  if (int own = css.Get(CssProperty::ListStyle); own != kInherit) style = static_cast<ListStyle>(own);
+  pendingMarker_ = ListMarker(style, list.next);
   list.next += list.step;
 }
 
@@ -462,6 +472,7 @@ void EpubBuilder::EndElement(std::string_view) {
     }
   }
   open_.Leave(format_);
+  styles_.Leave();
   if (shown && contentDepth_ > 0) {
     if (roles & RoleSpaceAfter) paragraphs_.MarkSpace();
     if ((roles & RoleEmptyAfter) || opened.breakAfter) {

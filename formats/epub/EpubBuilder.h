@@ -132,6 +132,7 @@ class EpubBuilder final : public MarkupHandler {
   ParagraphAssembler paragraphs_;
   XmlTextRuns runs_;
   EpubStyles styles_;
+  std::uint64_t lastStamp_ = 0;  // the styles' context stamp when lastFacts_ were found
 
   Pass pass_ = Pass::Main;
   int item_ = 0;

@@ -22,6 +22,7 @@ bool IsCss(const char* type) {
 
 void EpubStyles::StartMember() {
   cascade_.Clear();
+  ancestors_.Clear();
   own_.clear();
   gathered_.clear();
   gatherDepth_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "formats/markup/CssStyleSheet.h"
+#include "formats/markup/SmallXml.h"
 
 namespace tovin {
 
@@ -21,10 +23,11 @@ class EpubArchive;
 class EpubStyles {
  public:
   static constexpr std::size_t kMaxBookBytes = 4u << 20;
+  static constexpr std::size_t kNamedAlways = 2;  // the root and the body
 
   explicit EpubStyles(EpubArchive& archive) : archive_(archive) {}
 
-  // A new member: the sheets of the last one no longer apply.
+  // A new member: the sheets and open elements of the last one no longer apply.
   void StartMember();
   // A link element of the member at path: a style sheet it names applies from here on.
   void Link(std::string_view path, const char** attributes);
@@ -34,9 +37,37 @@ class EpubStyles {
   void Text(std::string_view text);
   void EndHidden(int depth);
 
-  CssStyle StyleOf(std::string_view element, const char* classes, const char* inlineStyle) const {
-    return cascade_.StyleOf(element, classes ? classes : "", inlineStyle ? inlineStyle : "");
+  // An element shown, whose style was asked for, opens and closes: selectors of ancestors look
+  // at the elements open around the one styled. Past the outermost kNamedAlways, the names of an
+  // element are kept only when a sheet of the member may look for an ancestor of its name: a
+  // sheet that comes later (a style element in the body) sees the others still open as elements
+  // only * matches.
+  void Enter(std::string_view local, const char** attributes) {
+    if (ancestors_.Depth() >= kNamedAlways &&
+        !(DependsOnContext() && cascade_.MayBeAncestor(local))) {
+      ancestors_.EnterUnnamed();
+      return;
+    }
+    const char* id = FindAttribute(attributes, "id");
+    const char* classes = FindAttribute(attributes, "class");
+    ancestors_.Enter({local, id ? id : "", classes ? classes : ""});
   }
+  void Leave() { ancestors_.Leave(); }
+
+  // The style of an element (its local name, id, class and style attributes, each may be null)
+  // among the elements entered and not left.
+  CssStyle StyleOf(std::string_view local, const char* id, const char* classes,
+                   const char* inlineStyle) const {
+    return cascade_.StyleOf({local, id ? id : "", classes ? classes : ""}, ancestors_,
+                            inlineStyle ? inlineStyle : "");
+  }
+  // Whether elements of one name and classes may differ in style by their id or ancestors, so
+  // that a style found for one element is not simply another's of the same attributes.
+  bool DependsOnContext() const { return cascade_.DependsOnContext(); }
+  // Where styles depend on context, equal at two elements only when the same ancestors are open
+  // around both, 0 everywhere else: the style of an element holds for the next one of the same
+  // name and attributes while this is unchanged.
+  std::uint64_t ContextStamp() const { return DependsOnContext() ? ancestors_.Stamp() : 0; }
 
  private:
   bool Allow(std::size_t bytes);
@@ -45,6 +76,7 @@ class EpubStyles {
   std::unordered_map<std::string, std::unique_ptr<CssStyleSheet>> linked_;
   std::vector<std::unique_ptr<CssStyleSheet>> own_;  // of the member's style elements
   CssCascade cascade_;
+  CssAncestors ancestors_;
   std::string gathered_;
   int gatherDepth_ = 0;  // of the style element gathered; 0 when none
   std::size_t bookBytes_ = 0;

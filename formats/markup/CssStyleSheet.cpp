@@ -8,8 +8,13 @@ namespace tovin {
 
 namespace {
 
-constexpr std::uint64_t kImportant = std::uint64_t{1} << 62;
+// A rank in the cascade: the order of a declaration in its sheet, the sheet's place, the
+// selector's specificity and whether the declaration is important, from the lowest bits up.
 constexpr std::uint64_t kOrderMask = 0xFFFFFFFFu;
+constexpr int kSheetShift = 32;
+constexpr int kSpecificityShift = 38;
+constexpr std::uint64_t kImportant = std::uint64_t{1} << 62;
+static_assert(CssCascade::kMaxSheets <= 1u << (kSpecificityShift - kSheetShift));
 constexpr int kMaxLength = 500;  // the most a paragraph indent can be, 1/25 inch
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
@@ -20,9 +25,13 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+void LowerInPlace(std::string& text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  LowerInPlace(lower);
   return lower;
 }
 
@@ -94,30 +103,96 @@ bool IsName(std::string_view name) {
          std::all_of(name.begin(), name.end(), IsNameChar);
 }
 
-// The key of a selector this reader follows ("p", ".note", "p.note"); empty for any other.
-std::string SelectorKey(std::string_view selector) {
-  selector = Trim(selector);
-  std::size_t dot = selector.find('.');
-  std::string_view element = selector.substr(0, dot);
-  std::string_view name = dot == std::string_view::npos ? std::string_view{} : selector.substr(dot + 1);
-  if (!element.empty() && !IsName(element)) return {};
-  if (dot != std::string_view::npos && !IsName(name)) return {};
-  if (element.empty() && name.empty()) return {};
-  std::string key = Lower(element);
-  if (dot != std::string_view::npos) key.append(".").append(name);
-  return key;
+// A name from i, i past its characters; empty when they are no name selectors can have.
+std::string_view NameAt(std::string_view text, std::size_t& i) {
+  std::size_t start = i;
+  while (i < text.size() && IsNameChar(text[i])) ++i;
+  std::string_view name = text.substr(start, i - start);
+  return IsName(name) && name.size() <= CssAncestors::kMaxName ? name : std::string_view{};
+}
+
+// A selector of compounds and the combinators between them, its names in the sheet's text.
+struct ParsedSelector {
+  struct Part {
+    std::string_view element, id;
+    std::array<std::string_view, CssStyleSheet::kMaxClasses> classes{};
+    std::size_t classCount = 0;
+    bool child = false;
+  };
+  std::array<Part, CssStyleSheet::kMaxCompounds> parts{};
+  std::size_t count = 0;
+};
+
+// Reads a selector this reader follows; false for any other.
+bool ParseSelector(std::string_view text, ParsedSelector& out) {
+  out.count = 0;
+  bool child = false;
+  bool apart = false;  // a combinator since the last compound
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (IsSpace(c) || c == '>') {
+      if (c == '>' && (out.count == 0 || child)) return false;
+      child = child || c == '>';
+      apart = true;
+      ++i;
+      continue;
+    }
+    // What follows a compound without a combinator: a pseudo class, an attribute, a sibling.
+    if ((out.count > 0 && !apart) || out.count == CssStyleSheet::kMaxCompounds) return false;
+    ParsedSelector::Part& part = out.parts[out.count++];
+    part = {};
+    part.child = child;
+    child = apart = false;
+    bool any = c == '*';
+    if (any) {
+      ++i;
+    } else if (IsNameChar(c)) {
+      part.element = NameAt(text, i);
+      if (part.element.empty()) return false;
+      any = true;
+    }
+    while (i < text.size() && (text[i] == '.' || text[i] == '#')) {
+      char kind = text[i++];
+      std::string_view name = NameAt(text, i);
+      if (name.empty()) return false;
+      if (kind == '#') {
+        if (!part.id.empty() && part.id != name) return false;
+        part.id = name;
+      } else {
+        if (part.classCount == part.classes.size()) return false;
+        part.classes[part.classCount++] = name;
+      }
+      any = true;
+    }
+    if (!any) return false;
+  }
+  return out.count > 0 && !child;
+}
+
+// The next word of text from i, i past it; empty at the end.
+std::string_view NextWord(std::string_view text, std::size_t& i) {
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  std::size_t start = i;
+  while (i < text.size() && !IsSpace(text[i])) ++i;
+  return text.substr(start, i - start);
 }
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && IsSpace(text[i])) ++i;
-    std::size_t start = i;
-    while (i < text.size() && !IsSpace(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
+  for (std::string_view word; !(word = NextWord(text, i)).empty();) words.push_back(word);
   return words;
+}
+
+// Whether the first classes of a class attribute that selectors look at hold name.
+bool HasClass(std::string_view classes, std::string_view name) {
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < CssAncestors::kMaxClasses; ++k) {
+    std::string_view word = NextWord(classes, i);
+    if (word.empty()) return false;
+    if (word == name) return true;
+  }
+  return false;
 }
 
 // A length in 1/25 inch, within what an indent can be; kInherit when the text is none. An em is
@@ -159,6 +234,42 @@ int PageBreak(std::string_view value) {
                          {"verso", 1}, {"avoid", 0}, {"auto", 0}, {"avoid-page", 0}});
 }
 
+int ListStyleType(std::string_view value) {
+  auto code = [](ListStyle style) { return static_cast<int>(style); };
+  return Keyword(value, {{"decimal", code(ListStyle::Decimal)},
+                         {"lower-alpha", code(ListStyle::LowerAlpha)},
+                         {"lower-latin", code(ListStyle::LowerAlpha)},
+                         {"upper-alpha", code(ListStyle::UpperAlpha)},
+                         {"upper-latin", code(ListStyle::UpperAlpha)},
+                         {"lower-roman", code(ListStyle::LowerRoman)},
+                         {"upper-roman", code(ListStyle::UpperRoman)},
+                         {"disc", code(ListStyle::Disc)},
+                         {"circle", code(ListStyle::Circle)},
+                         {"square", code(ListStyle::Square)},
+                         {"none", code(ListStyle::None)}});
+}
+
+// The type the list-style shorthand sets: its type word, else none when it says none, else the
+// disc a shorthand resets the type to; unsaid when a word is no type, position or image.
+int ListStyleShorthand(std::string_view value) {
+  int type = kInherit;
+  bool none = false;
+  bool said = false;
+  std::size_t i = 0;
+  for (std::string_view word; !(word = NextWord(value, i)).empty(); said = true) {
+    if (word.starts_with("url(")) {
+      while (!word.ends_with(')') && !(word = NextWord(value, i)).empty()) {
+      }
+    } else if (word == "none") {
+      none = true;
+    } else if (word != "inside" && word != "outside") {
+      if (type != kInherit || (type = ListStyleType(word)) == kInherit) return kInherit;
+    }
+  }
+  if (!said || type != kInherit) return type;
+  return static_cast<int>(none ? ListStyle::None : ListStyle::Disc);
+}
+
 int FontWeight(std::string_view value) {
   int number = 0;
   auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), number);
@@ -195,6 +306,12 @@ void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
     set(CssProperty::MarginLeft, Length(sides[sides.size() == 4 ? 3 : sides.size() > 1 ? 1 : 0]));
   } else if (name == "display") {
     set(CssProperty::Hidden, value == "none" ? 1 : 0);
+  } else if (name == "visibility") {
+    set(CssProperty::Visibility, Keyword(value, {{"visible", 0}, {"hidden", 1}, {"collapse", 1}}));
+  } else if (name == "list-style-type") {
+    set(CssProperty::ListStyle, ListStyleType(value));
+  } else if (name == "list-style") {
+    set(CssProperty::ListStyle, ListStyleShorthand(value));
   } else if (name == "page-break-before" || name == "break-before") {
     set(CssProperty::BreakBefore, PageBreak(value));
   } else if (name == "page-break-after" || name == "break-after") {
@@ -228,10 +345,27 @@ void ParseDeclarations(std::string_view block, std::uint32_t& order, CssDeclarat
   }
 }
 
+// The key of a remembered style: its parts joined by a character no attribute holds.
+void MakeKey(std::string& key, std::initializer_list<std::string_view> parts) {
+  key.clear();
+  for (std::string_view part : parts) key.append(part).push_back('\x1f');
+}
+
+// Whether key is the key of parts, compared without making that.
+bool IsKeyOf(std::string_view key, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) {
+    if (!key.starts_with(part) || key.size() == part.size() || key[part.size()] != '\x1f')
+      return false;
+    key.remove_prefix(part.size() + 1);
+  }
+  return key.empty();
+}
+
 }  // namespace
 
 CssStyleSheet::CssStyleSheet(std::string_view text) {
   text = text.substr(0, kMaxBytes);
+  std::unordered_map<std::string, std::uint32_t> known;  // selectors by their written form
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && IsSpace(text[i])) ++i;
@@ -253,40 +387,173 @@ CssStyleSheet::CssStyleSheet(std::string_view text) {
       continue;
     }
     std::size_t close = MatchingBrace(text, open);
-    if (!atRule) AddRule(text.substr(i, open - i), text.substr(open + 1, close - open - 1));
+    if (!atRule) AddRule(text.substr(i, open - i), text.substr(open + 1, close - open - 1), known);
     i = close + 1;
   }
 }
 
-void CssStyleSheet::AddRule(std::string_view selectors, std::string_view block) {
+CssStyleSheet::Name CssStyleSheet::AddName(std::string_view name) {
+  Name added{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size())};
+  names_.append(name);
+  return added;
+}
+
+void CssStyleSheet::AddRule(std::string_view selectors, std::string_view block,
+                            std::unordered_map<std::string, std::uint32_t>& known) {
   CssDeclarations declarations;
   std::uint32_t first = order_;
   ParseDeclarations(block, order_, declarations);
   if (order_ == first) return;
   std::string clean = WithoutComments(selectors);
   std::string_view list = clean;
+  ParsedSelector parsed;
+  std::string canonical;
   for (std::size_t i = 0; i <= list.size();) {
     std::size_t comma = std::min(list.find(',', i), list.size());
-    std::string key = SelectorKey(list.substr(i, comma - i));
+    bool read = ParseSelector(list.substr(i, comma - i), parsed);
     i = comma + 1;
-    if (key.empty()) continue;
-    auto found = rules_.find(key);
-    if (found == rules_.end()) {
-      if (rules_.size() >= kMaxSelectors) continue;
-      found = rules_.emplace(std::move(key), CssDeclarations{}).first;
+    if (!read) continue;
+    canonical.clear();
+    for (std::size_t p = 0; p < parsed.count; ++p) {
+      const ParsedSelector::Part& part = parsed.parts[p];
+      canonical.append(1, part.child ? '>' : ' ').append(Lower(part.element));
+      if (!part.id.empty()) canonical.append("#").append(part.id);
+      for (std::size_t k = 0; k < part.classCount; ++k)
+        canonical.append(".").append(part.classes[k]);
     }
+    auto found = known.find(canonical);
+    if (found == known.end()) {
+      if (selectors_.size() >= kMaxSelectors) continue;
+      found = known.emplace(canonical, static_cast<std::uint32_t>(selectors_.size())).first;
+      Selector& selector = selectors_.emplace_back();
+      selector.firstCompound = static_cast<std::uint32_t>(compounds_.size());
+      selector.compoundCount = static_cast<std::uint32_t>(parsed.count);
+      std::uint32_t ids = 0, classes = 0, elements = 0;
+      for (std::size_t p = 0; p < parsed.count; ++p) {
+        const ParsedSelector::Part& part = parsed.parts[p];
+        Compound& compound = compounds_.emplace_back();
+        compound.element = AddName(Lower(part.element));
+        compound.id = AddName(part.id);
+        compound.firstClass = static_cast<std::uint32_t>(classes_.size());
+        compound.classCount = static_cast<std::uint32_t>(part.classCount);
+        compound.child = part.child;
+        for (std::size_t k = 0; k < part.classCount; ++k)
+          classes_.push_back(AddName(part.classes[k]));
+        ids += !part.id.empty();
+        classes += static_cast<std::uint32_t>(part.classCount);
+        elements += !part.element.empty();
+        // What an ancestor must be named for this selector to match.
+        if (p + 1 < parsed.count) {
+          if (part.element.empty()) ancestorOfAnyName_ = true;
+          else ancestorNames_.emplace(NameOf(compound.element));
+        }
+      }
+      selector.specificity = ids << 16 | classes << 8 | elements;
+      // Filed by the most telling part of the element it styles.
+      const Compound& subject = compounds_.back();
+      bool contextual = parsed.count > 1 || subject.id.size > 0;
+      contextual_ += contextual;
+      Index& index = contextual ? context_ : plain_;
+      auto number = static_cast<std::uint32_t>(selectors_.size() - 1);
+      if (subject.id.size > 0) index.byId[std::string(NameOf(subject.id))].push_back(number);
+      else if (subject.classCount > 0)
+        index.byClass[std::string(NameOf(classes_[subject.firstClass]))].push_back(number);
+      else if (subject.element.size > 0)
+        index.byElement[std::string(NameOf(subject.element))].push_back(number);
+      else index.any.push_back(number);
+    }
+    CssDeclarations& into = selectors_[found->second].declarations;
     for (std::size_t k = 0; k < declarations.rank.size(); ++k) {
-      if (declarations.style.values[k] == kInherit || declarations.rank[k] < found->second.rank[k])
-        continue;
-      found->second.style.values[k] = declarations.style.values[k];
-      found->second.rank[k] = declarations.rank[k];
+      if (declarations.style.values[k] == kInherit || declarations.rank[k] < into.rank[k]) continue;
+      into.style.values[k] = declarations.style.values[k];
+      into.rank[k] = declarations.rank[k];
     }
   }
 }
 
-const CssDeclarations* CssStyleSheet::Find(std::string_view key) const {
-  auto found = rules_.find(key);
-  return found == rules_.end() ? nullptr : &found->second;
+bool CssStyleSheet::Matches(const Compound& compound, const CssElement& element) const {
+  if (compound.element.size > 0 && NameOf(compound.element) != element.local) return false;
+  if (compound.id.size > 0 && NameOf(compound.id) != element.id) return false;
+  for (std::uint32_t k = 0; k < compound.classCount; ++k)
+    if (!HasClass(element.classes, NameOf(classes_[compound.firstClass + k]))) return false;
+  return true;
+}
+
+// Right to left: the compounds joined to the element by child combinators sit on its parent and
+// that one's parents; each run of compounds before a descendant combinator takes the nearest
+// place above the run after it that fits, which leaves the most room to the runs before it.
+bool CssStyleSheet::MatchesAncestors(const Selector& selector, const CssAncestors& ancestors,
+                                     std::size_t& steps) const {
+  const Compound* compounds = &compounds_[selector.firstCompound];
+  std::size_t kept = ancestors.Kept();
+  auto runStart = [&](std::size_t last) {
+    while (last > 0 && compounds[last].child) --last;
+    return last;
+  };
+  // Whether compounds first...last sit on the kept elements that end at at.
+  auto fits = [&](std::size_t first, std::size_t last, std::size_t at) {
+    for (std::size_t k = last + 1; k-- > first;) {
+      if (steps == 0) return false;
+      --steps;
+      if (!Matches(compounds[k], ancestors.At(at - (last - k)))) return false;
+    }
+    return true;
+  };
+  std::size_t last = selector.compoundCount - 1;
+  std::size_t first = runStart(last);
+  if (first < last &&
+      (ancestors.Depth() > kept || last - first > kept || !fits(first, last - 1, kept - 1)))
+    return false;
+  std::size_t above = kept - (last - first);  // the kept elements above the runs placed
+  while (first > 0) {
+    last = first - 1;
+    first = runStart(last);
+    std::size_t length = last - first;
+    std::size_t at = above;
+    while (at > length && steps > 0 && !fits(first, last, at - 1)) --at;
+    if (at <= length || steps == 0) return false;
+    above = at - 1 - length;
+  }
+  return true;
+}
+
+void CssStyleSheet::MatchIndex(const Index& index, const CssElement& element,
+                               const CssAncestors* ancestors, std::vector<Match>& out,
+                               std::size_t& steps) const {
+  auto consider = [&](const std::vector<std::uint32_t>& candidates) {
+    for (std::uint32_t s : candidates) {
+      if (steps == 0) return;
+      --steps;
+      const Selector& selector = selectors_[s];
+      const Compound& subject = compounds_[selector.firstCompound + selector.compoundCount - 1];
+      if (!Matches(subject, element)) continue;
+      if (ancestors && !MatchesAncestors(selector, *ancestors, steps)) continue;
+      out.push_back({&selector.declarations, selector.specificity});
+    }
+  };
+  auto bucket = [&](const Buckets& buckets, std::string_view key) {
+    if (key.empty()) return;
+    if (auto found = buckets.find(key); found != buckets.end()) consider(found->second);
+  };
+  bucket(index.byId, element.id);
+  bucket(index.byElement, element.local);
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < kMaxClasses; ++k) {
+    std::string_view name = NextWord(element.classes, i);
+    if (name.empty()) break;
+    bucket(index.byClass, name);
+  }
+  consider(index.any);
+}
+
+void CssStyleSheet::MatchPlain(const CssElement& element, std::vector<Match>& out) const {
+  std::size_t unbounded = SIZE_MAX;  // each selector is looked at once at most
+  MatchIndex(plain_, element, nullptr, out, unbounded);
+}
+
+void CssStyleSheet::MatchInContext(const CssElement& element, const CssAncestors& ancestors,
+                                   std::vector<Match>& out, std::size_t& steps) const {
+  MatchIndex(context_, element, &ancestors, out, steps);
 }
 
 CssDeclarations CssStyleSheet::ParseInline(std::string_view text) {
@@ -296,60 +563,125 @@ CssDeclarations CssStyleSheet::ParseInline(std::string_view text) {
   return declarations;
 }
 
+// Numbered across the chains of the thread, which is the one its cascade is used on, so that no
+// two elements a cascade sees share a stamp.
+namespace {
+
+std::uint64_t NextStamp() {
+  thread_local std::uint64_t stamps = 0;
+  return ++stamps;
+}
+
+}  // namespace
+
+void CssAncestors::Enter(const CssElement& element) {
+  if (depth_++ >= kMaxKept) return;
+  Entry entry;
+  entry.at = static_cast<std::uint32_t>(text_.size());
+  entry.stamp = NextStamp();
+  std::string_view local = element.local.substr(0, kMaxName + 1);
+  text_.append(local);
+  for (std::size_t k = entry.at; k < text_.size(); ++k)
+    text_[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(text_[k])));
+  text_.append(element.id.substr(0, kMaxName + 1));
+  std::size_t classes = text_.size();
+  // Selectors look at the first classes only: a short attribute is kept as it is.
+  if (element.classes.size() <= kMaxName) {
+    text_.append(element.classes);
+  } else {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < kMaxClasses; ++k) {
+      std::string_view name = NextWord(element.classes, i);
+      if (name.empty()) break;
+      if (k > 0) text_ += ' ';
+      text_.append(name.substr(0, kMaxName + 1));
+    }
+  }
+  entry.local = static_cast<std::uint32_t>(local.size());
+  entry.id = static_cast<std::uint32_t>(classes - entry.at - local.size());
+  entry.classes = static_cast<std::uint32_t>(text_.size() - classes);
+  Keep(entry);
+}
+
+void CssAncestors::EnterUnnamed() {
+  if (depth_++ >= kMaxKept) return;
+  Entry entry;
+  entry.at = static_cast<std::uint32_t>(text_.size());
+  entry.stamp = NextStamp();
+  Keep(entry);
+}
+
+void CssAncestors::Keep(const Entry& entry) {
+  if (entries_.size() < depth_) entries_.push_back(entry);
+  else entries_[depth_ - 1] = entry;
+}
+
+void CssAncestors::Leave() {
+  if (depth_ == 0) return;
+  if (depth_ <= kMaxKept) text_.resize(entries_[depth_ - 1].at);
+  --depth_;
+}
+
+CssElement CssAncestors::At(std::size_t i) const {
+  const Entry& entry = entries_[i];
+  std::string_view names = std::string_view(text_).substr(entry.at);
+  return {names.substr(0, entry.local), names.substr(entry.local, entry.id),
+          names.substr(entry.local + entry.id, entry.classes)};
+}
+
+std::uint64_t CssAncestors::Stamp() const {
+  if (depth_ == 0) return 0;
+  return entries_[Kept() - 1].stamp | (depth_ > kMaxKept ? std::uint64_t{1} << 63 : 0);
+}
+
 void CssCascade::Clear() {
   sheets_.clear();
+  contextual_ = false;
   resolved_.clear();
   lastKey_.clear();
+  if (inContext_) inContext_->key.clear();
 }
 
 void CssCascade::Add(const CssStyleSheet* sheet) {
   if (!sheet || sheet->Empty() || sheets_.size() >= kMaxSheets) return;
   sheets_.push_back(sheet);
+  contextual_ = contextual_ || sheet->DependsOnContext();
   resolved_.clear();
   lastKey_.clear();
+  if (inContext_) inContext_->key.clear();
 }
 
-void CssCascade::Merge(const CssDeclarations& declarations, std::uint64_t specificity,
-                       std::size_t sheet, CssDeclarations& into) const {
-  for (std::size_t k = 0; k < declarations.rank.size(); ++k) {
-    if (declarations.style.values[k] == kInherit) continue;
-    std::uint64_t rank = (declarations.rank[k] & kImportant) | specificity << 48 |
-                         std::uint64_t{sheet} << 32 | (declarations.rank[k] & kOrderMask);
-    if (rank < into.rank[k]) continue;
-    into.style.values[k] = declarations.style.values[k];
-    into.rank[k] = rank;
-  }
-}
-
-CssStyle CssCascade::Resolve(std::string_view element, std::string_view classes) const {
-  CssDeclarations merged;
-  std::vector<std::string_view> names = Words(classes);
-  if (names.size() > kMaxClasses) names.resize(kMaxClasses);
-  std::string local = Lower(element);
-  std::string key;
-  for (std::size_t s = 0; s < sheets_.size(); ++s) {
-    const CssStyleSheet& sheet = *sheets_[s];
-    if (const CssDeclarations* found = sheet.Find(local)) Merge(*found, 1, s, merged);
-    for (std::string_view name : names) {
-      key.assign(local).append(".").append(name);
-      std::string_view withElement = key;
-      if (const CssDeclarations* found = sheet.Find(withElement.substr(local.size())))
-        Merge(*found, 10, s, merged);
-      if (const CssDeclarations* found = sheet.Find(withElement)) Merge(*found, 11, s, merged);
+void CssCascade::Merge(const std::vector<CssStyleSheet::Match>& matches, std::size_t sheet,
+                       CssDeclarations& into) const {
+  for (const auto& [declarations, specificity] : matches) {
+    for (std::size_t k = 0; k < declarations->rank.size(); ++k) {
+      if (declarations->style.values[k] == kInherit) continue;
+      std::uint64_t rank = (declarations->rank[k] & kImportant) |
+                           std::uint64_t{specificity} << kSpecificityShift |
+                           std::uint64_t{sheet} << kSheetShift |
+                           (declarations->rank[k] & kOrderMask);
+      if (rank < into.rank[k]) continue;
+      into.style.values[k] = declarations->style.values[k];
+      into.rank[k] = rank;
     }
   }
-  return merged.style;
 }
 
-CssStyle CssCascade::StyleOf(std::string_view element, std::string_view classes,
-                             std::string_view inlineStyle) const {
-  if (sheets_.empty() && inlineStyle.empty()) return {};
-  // The last key is compared in its parts, without making this one.
-  bool same = lastKey_.size() == element.size() + 1 + classes.size() &&
-              std::string_view(lastKey_).starts_with(element) && lastKey_[element.size()] == '\x1f' &&
-              std::string_view(lastKey_).ends_with(classes);
-  if (!same) {
-    key_.assign(element).append(1, '\x1f').append(classes);
+CssDeclarations CssCascade::Resolve(std::string_view element, std::string_view classes) const {
+  CssDeclarations merged;
+  std::string local = Lower(element);
+  std::vector<CssStyleSheet::Match> matches;
+  for (std::size_t s = 0; s < sheets_.size(); ++s) {
+    matches.clear();
+    sheets_[s]->MatchPlain({local, {}, classes}, matches);
+    Merge(matches, s, merged);
+  }
+  return merged;
+}
+
+const CssDeclarations& CssCascade::Plain(std::string_view element, std::string_view classes) const {
+  if (!IsKeyOf(lastKey_, {element, classes})) {
+    MakeKey(key_, {element, classes});
     auto cached = resolved_.find(std::string_view(key_));
     if (cached == resolved_.end()) {
       // A book's elements come in few combinations; a hostile one cannot grow this past a bound.
@@ -357,15 +689,50 @@ CssStyle CssCascade::StyleOf(std::string_view element, std::string_view classes,
       cached = resolved_.emplace(key_, Resolve(element, classes)).first;
     }
     lastKey_.assign(key_);
-    lastStyle_ = cached->second;
+    last_ = &cached->second;
   }
-  CssStyle style = lastStyle_;
+  return *last_;
+}
+
+CssStyle CssCascade::StyleOf(const CssElement& element, const CssAncestors& ancestors,
+                             std::string_view inlineStyle) const {
+  if (sheets_.empty() && inlineStyle.empty()) return {};
+  CssStyle style;
+  if (!contextual_) {
+    style = Plain(element.local, element.classes).style;
+  } else {
+    if (!inContext_) inContext_ = std::make_unique<InContext>();
+    InContext& memo = *inContext_;
+    if (!IsKeyOf(memo.key, {element.local, element.id, element.classes}) ||
+        ancestors.Stamp() != memo.stamp) {
+      CssDeclarations merged = Plain(element.local, element.classes);
+      memo.local.assign(element.local);
+      LowerInPlace(memo.local);
+      CssElement lowered{memo.local, element.id, element.classes};
+      std::size_t steps = kMaxMatchSteps;
+      for (std::size_t s = 0; s < sheets_.size(); ++s) {
+        if (!sheets_[s]->DependsOnContext()) continue;
+        memo.matches.clear();
+        sheets_[s]->MatchInContext(lowered, ancestors, memo.matches, steps);
+        Merge(memo.matches, s, merged);
+      }
+      MakeKey(memo.key, {element.local, element.id, element.classes});
+      memo.stamp = ancestors.Stamp();
+      memo.style = merged.style;
+    }
+    style = memo.style;
+  }
   if (inlineStyle.empty()) return style;
-  // The cached style has lost its ranks: the style attribute simply wins where it speaks.
+  // The style attribute simply wins where it speaks.
   CssDeclarations own = CssStyleSheet::ParseInline(inlineStyle);
   for (std::size_t k = 0; k < own.rank.size(); ++k)
     if (own.style.values[k] != kInherit) style.values[k] = own.style.values[k];
   return style;
+}
+
+CssStyle CssCascade::StyleOf(std::string_view element, std::string_view classes,
+                             std::string_view inlineStyle) const {
+  return StyleOf(CssElement{element, {}, classes}, CssAncestors{}, inlineStyle);
 }
 
 }  // namespace tovin

@@ -137,6 +137,31 @@ TEST_F(ContentsTest, EditingThenOkWritesTheNewTextOnceAndJumpsWithHistory) {
   EXPECT_TRUE(view->GetHistory().CanBack());
 }
 
+TEST_F(ContentsTest, EditsAndDeletionsAreStoredWhenTheDialogCloses) {
+  const int mark = State().AddBookmark(u"old text", {3, 0, 0});
+  view->SavePosition();
+  auto stored = [this] {
+    std::vector<std::u16string> texts;
+    const BookState loaded = BookState::Load(State().Path());
+    for (const ContentsEntry& entry : loaded.Entries()) texts.push_back(entry.text);
+    return texts;
+  };
+  ContentsCommand edit([this] { return view.get(); },
+                       [mark](ContentsTree& tree) {
+                         tree.Edit(mark, u"new text");
+                         return std::optional<int>(ContentsTree::kNoSelection);
+                       });
+  edit.OnCommand(command::kContents);
+  EXPECT_EQ(stored(), std::vector<std::u16string>{u"new text"});
+  ContentsCommand remove([this] { return view.get(); },
+                         [mark](ContentsTree& tree) {
+                           tree.Delete(mark);
+                           return std::optional<int>(ContentsTree::kNoSelection);
+                         });
+  remove.OnCommand(command::kContents);
+  EXPECT_EQ(stored(), std::vector<std::u16string>{});
+}
+
 TEST_F(ContentsTest, ChoosingARowBelowADeletedBookmarkJumpsToTheRightEntry) {
   const int gone = State().AddBookmark(u"gone", {1, 0, 0});
   const int last = State().EntryCount() - 1;

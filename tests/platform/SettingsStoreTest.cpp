@@ -1,8 +1,7 @@
-#include "platform/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -128,22 +128,34 @@ TEST_F(SettingsStoreTest, FileIsPrivateAndValuesSurviveReopening) {
   EXPECT_EQ(store.ReadDword(kParams, u"Columns"), 2u);
 }
 
-TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideReportedOnceAndReplaced) {
+TEST_F(SettingsStoreTest, CorruptFileIsMovedAsideByTheFirstWriteReportedOnceAndReplaced) {
   {
     std::ofstream garbage(file, std::ios::binary);
     for (int i = 0; i < 2000; ++i) garbage << "this is not a database ";
   }
   RecordingErrorSink errors;
   SettingsStore store(file);
+  // Reading leaves the file where it is.
+  EXPECT_FALSE(store.ReadDword(kParams, u"FontSize"));
+  EXPECT_NE(store.ReadProblem().find(u"damaged"), std::u16string::npos);
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_NE(errors.messages[0].find(u"moved to"), std::u16string::npos);
-  EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
   EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 9u);
   int aside = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     aside += entry.path().filename().string().starts_with("registry.sqlite3.broken-");
   EXPECT_EQ(aside, 1);
   EXPECT_EQ(errors.messages.size(), 1u);
+}
+
+// A store of this reader with nothing in it; opening alone makes no file.
+void MakeEmptyStore(const std::filesystem::path& file) {
+  SettingsStore store(file);
+  store.CreateKey(u"made");
+  store.DeleteKey(u"made");
 }
 
 std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
@@ -248,6 +260,42 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsReadNotMoved) {
   EXPECT_TRUE(MovedAside(dir.Path()).empty());
 }
 
+TEST_F(SettingsStoreTest, AStoreInAReadOnlyFolderIsRead) {
+  struct Case {
+    const char* name;
+    bool journalLeft;  // a writer ended without closing: its log holds the last write
+  } cases[] = {{"closed", false}, {"log left", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    std::filesystem::path inside = here.File("registry.sqlite3");
+    std::string answer = AsOrdinaryUser(here.Path(), [&] {
+      SettingsStore(inside).WriteDword(kParams, u"FontSize", 14);
+      if (c.journalLeft) {
+        pid_t writer = fork();
+        if (writer == 0) {
+          SettingsStore store(inside);
+          store.WriteDword(kParams, u"FontSize", 15);
+          _exit(0);
+        }
+        waitpid(writer, nullptr, 0);
+      }
+      chmod(here.Path().c_str(), 0500);
+      RecordingErrorSink errors;
+      SettingsStore store(inside);
+      std::string answer =
+          "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
+      answer += " wrote " + std::to_string(store.WriteDword(kParams, u"FontSize", 20));
+      for (const std::u16string& message : errors.messages) answer += " | " + ToUtf8(message);
+      chmod(here.Path().c_str(), 0700);
+      return answer;
+    });
+    EXPECT_EQ(answer, std::string("read ") + (c.journalLeft ? "15" : "14") +
+                          " wrote 0 | The settings file '" + inside.string() +
+                          "' is read-only. Settings are read from it, but changes can't be saved.");
+  }
+}
+
 TEST_F(SettingsStoreTest, AFileLockedByAnotherProgramIsLeftInPlace) {
   {
     SettingsStore store(file);
@@ -274,6 +322,125 @@ TEST_F(SettingsStoreTest, AFileLockedByAnotherProgramIsLeftInPlace) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+TEST_F(SettingsStoreTest, ReadingNeitherMakesNorChangesNorMovesTheFile) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // nullptr: no file
+    SettingsStore::Access access;
+    bool readable;
+  } cases[] = {
+      {"no file, reader", nullptr, SettingsStore::Access::ReadWrite, true},
+      {"no file, read-only", nullptr, SettingsStore::Access::ReadOnly, true},
+      {"damaged, reader", "this is not a database, only text", SettingsStore::Access::ReadWrite,
+       false},
+      {"damaged, read-only", "this is not a database, only text", SettingsStore::Access::ReadOnly,
+       false},
+      {"a store, read-only", "", SettingsStore::Access::ReadOnly, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    std::filesystem::path other = here.File("registry.sqlite3");
+    if (c.bytes && *c.bytes) std::ofstream(other, std::ios::binary) << c.bytes;
+    if (c.bytes && !*c.bytes) SettingsStore(other).WriteDword(kParams, u"FontSize", 14);
+    const std::vector<std::string> files = FilesIn(here.Path());
+    const std::string before = ReadBytes(other);
+    RecordingErrorSink errors;
+    {
+      SettingsStore store(other, 10000, c.access);
+      store.ReadDword(kParams, u"FontSize");
+      store.Values(kParams);
+      EXPECT_EQ(store.ReadProblem().empty(), c.readable) << ToUtf8(store.ReadProblem());
+      if (c.access == SettingsStore::Access::ReadOnly)
+        EXPECT_FALSE(store.WriteDword(kParams, u"FontSize", 9));
+    }
+    // SQLite's own journal files may appear beside a store it reads; nothing else does.
+    std::vector<std::string> after = FilesIn(here.Path());
+    std::erase_if(after, [](const std::string& name) {
+      return name.ends_with(".sqlite3-wal") || name.ends_with(".sqlite3-shm");
+    });
+    EXPECT_EQ(after, files);
+    EXPECT_EQ(ReadBytes(other), before);
+    EXPECT_TRUE(errors.messages.empty());
+  }
+}
+
+TEST_F(SettingsStoreTest, WritesALockRefusesAreKeptReadAndWrittenWhenItGoes) {
+  SettingsStore(file).WriteDword(kParams, u"FontSize", 14);
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  RecordingErrorSink errors;
+  SettingsStore store(file);
+  store.SetWriteWait(20);
+  EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 14u);
+  EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
+  EXPECT_TRUE(store.Transaction([&] {
+    return store.WriteString(u"Books\\a.txt", u"", u"1,2,0") &&
+           store.DeleteValue(kParams, u"FontSize") && store.WriteDword(kParams, u"Columns", 2);
+  }));
+  EXPECT_EQ(store.PendingWrites(), 4u);
+  // A value rewritten while it waits, or a key deleted, replaces what it overwrites.
+  for (std::uint32_t columns = 3; columns <= 50; ++columns)
+    store.WriteDword(u"software\\tovin\\tovin-reader\\parameters", u"COLUMNS", columns);
+  store.WriteDword(kParams, u"Columns", 2);
+  store.WriteDword(u"Books\\gone.txt\\deep", u"x", 1);
+  store.DeleteKey(u"Books\\gone.txt");
+  EXPECT_EQ(store.PendingWrites(), 5u);
+  EXPECT_FALSE(store.Durable());
+  EXPECT_EQ(
+      store.PendingKeys(),
+      (std::vector<std::u16string>{std::u16string(kParams), u"Books\\a.txt", u"Books\\gone.txt"}));
+  // Reads see what waits.
+  EXPECT_FALSE(store.ReadDword(kParams, u"FontSize"));
+  EXPECT_EQ(store.ReadDword(kParams, u"Columns"), 2u);
+  EXPECT_EQ(store.ReadString(u"Books\\a.txt", u""), u"1,2,0");
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_TRUE(Mentions(errors.messages[0], u"now (database is locked). They are kept"))
+      << ToUtf8(errors.messages[0]);
+  EXPECT_FALSE(store.RetryPending());
+  EXPECT_EQ(SqlNumber(file, "SELECT count(*) FROM vals"), 1);
+
+  sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  EXPECT_TRUE(store.RetryPending());
+  EXPECT_EQ(store.PendingWrites(), 0u);
+  EXPECT_TRUE(store.Durable());
+  SettingsStore reopened(file);
+  EXPECT_FALSE(reopened.ReadDword(kParams, u"FontSize"));
+  EXPECT_EQ(reopened.ReadDword(kParams, u"Columns"), 2u);
+  EXPECT_EQ(reopened.ReadString(u"Books\\a.txt", u""), u"1,2,0");
+  EXPECT_EQ(errors.messages.size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, WritesAFullDiskRefusesAreWrittenWhenSpaceReturns) {
+  // A file-size limit of nothing stands in for a full disk, in a child so that it binds only there.
+  std::string answer = AsOrdinaryUser(dir.Path(), [&] {
+    MakeEmptyStore(file);
+    SettingsStore store(file);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t hard = limit.rlim_max;
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<std::uint8_t> big(64 * 1024, 7);
+    std::string answer = "wrote " + std::to_string(store.WriteBinary(kParams, u"Big", big));
+    answer += " pending " + std::to_string(store.PendingWrites());
+    answer += " read " +
+              std::to_string(
+                  store.ReadBinary(kParams, u"Big").value_or(std::vector<std::uint8_t>{}).size());
+    answer += " retried " + std::to_string(store.RetryPending());
+    limit.rlim_cur = hard;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    answer += " then " + std::to_string(store.RetryPending());
+    return answer;
+  });
+  EXPECT_EQ(answer, "wrote 1 pending 1 read 65536 retried 0 then 1");
+  SettingsStore store(file);
+  EXPECT_EQ(store.ReadBinary(kParams, u"Big").value_or(std::vector<std::uint8_t>{}).size(), 65536u);
+}
+
 TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
   const char* foreign[] = {
       // A table of the same name, its own columns.
@@ -292,13 +459,13 @@ TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
     std::string before = ReadBytes(other);
     RecordingErrorSink errors;
     SettingsStore store(other);
+    EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(Mentions(errors.messages[0], FromUtf8(other.string() + "' is not a settings file of this reader. It was moved to '")))
         << ToUtf8(errors.messages[0]);
     std::vector<std::string> aside = MovedAside(here.Path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(here.File(aside[0])), before);
-    EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
     EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 9u);
   }
 }
@@ -317,6 +484,9 @@ TEST_F(SettingsStoreTest, StoresAreMarkedAndAStoreFromBeforeTheMarkIsKept) {
     EXPECT_EQ(store.ReadDword(kParams, u"FontSize"), 14u);
     EXPECT_TRUE(errors.messages.empty());
   }
+  // Reading changes nothing; the next write marks the store.
+  EXPECT_EQ(SqlNumber(file, "PRAGMA application_id"), 0);
+  SettingsStore(file).WriteDword(kParams, u"FontSize", 15);
   EXPECT_EQ(SqlNumber(file, "PRAGMA application_id"), 0x54764E52);
 }
 
@@ -336,7 +506,7 @@ TEST_F(SettingsStoreTest, KeysAreBoundedInDepthAndLength) {
 }
 
 TEST_F(SettingsStoreTest, AKeyTreeOfAnyDepthIsDeleted) {
-  { SettingsStore create(file); }
+  MakeEmptyStore(file);
   // A chain far deeper than the store makes, as a damaged or hostile file may hold.
   constexpr int kDepth = 100000;
   std::string sql = "BEGIN; INSERT INTO keys(id, parent, name, path) VALUES(1, 0, 'top', 'top');"
@@ -367,7 +537,7 @@ void WriteNumbered(const std::filesystem::path& file, const std::u16string& key,
 }
 
 TEST_F(SettingsStoreTest, KilledWriterLosesNothingItWasToldWasWritten) {
-  { SettingsStore create(file); }
+  MakeEmptyStore(file);
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
@@ -393,7 +563,7 @@ TEST_F(SettingsStoreTest, KilledWriterLosesNothingItWasToldWasWritten) {
 }
 
 TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceBothSucceed) {
-  { SettingsStore create(file); }
+  MakeEmptyStore(file);
   constexpr int kEach = 150;
   pid_t children[2];
   for (int p = 0; p < 2; ++p) {

@@ -333,6 +333,21 @@ TEST_F(BookStateTest, AFailedSaveIsReportedOnceUntilASaveWorksAgain) {
   SetWritesFail(file, false);
 }
 
+TEST_F(BookStateTest, SavesToAStoreThatCannotBeWrittenAddNoMessage) {
+  BookState::Load(u"/b/kept.txt").Save({1, 0, 0});
+  SettingsStore::ConfigureDefault(SettingsStore::Access::ReadOnly, 10000);
+  SettingsStore::ResetDefault();
+  testing::RecordingErrorSink errors;
+  BookState state = BookState::Load(u"/b/kept.txt");
+  state.Save({2, 0, 0});
+  EXPECT_TRUE(state.Changed());
+  EXPECT_TRUE(errors.messages.empty());
+  state.DiscardChanges();
+  SettingsStore::ConfigureDefault(SettingsStore::Access::ReadWrite, 10000);
+  SettingsStore::ResetDefault();
+  EXPECT_EQ(BookState::Load(u"/b/kept.txt").Position(), (FilePos{1, 0, 0}));
+}
+
 // A writer killed at any moment of a save leaves one complete generation of the record.
 TEST_F(BookStateTest, SaveKilledMidwayLeavesOldOrNewRecord) {
   constexpr int kBookmarks = 300;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The reader in a real X window against what the desktop and other programs do to it: SIGTERM and
-# SIGHUP after some page turns keep the position and the window placement as Ctrl+Q does, and a
-# flood of hand-overs of unopenable paths never shows more than one error box at a time.
+# SIGHUP after some page turns keep the position and the window placement as Ctrl+Q does, a
+# signal ends the reader inside the start-up error box, a kill -9 right after a bookmark was added
+# keeps it, and a flood of hand-overs of unopenable paths never shows more than one error box at a
+# time.
 # Run under xvfb-run by CTest.
 # usage: reader-signals-and-floods.sh READER TOOL BOOK OUTDIR
 set -euo pipefail
@@ -14,15 +16,19 @@ fail() { echo "robustness: $*" >&2; exit 1; }
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null || true' EXIT
 
+# Prints the first visible window whose name matches $1, waiting up to ten seconds for one.
+visible_window() {
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    [ -n "$found" ] && { echo "$found"; return; }
+    sleep 0.1
+  done
+}
+
 start_reader() {
   "$reader" "$@" &
   pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^TR: " 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window=$(visible_window "^TR: ")
   [ -n "$window" ] || fail "no reader window appeared"
   sleep 0.5
   xdotool windowfocus --sync "$window"
@@ -56,6 +62,36 @@ for signal in TERM HUP; do
     fail "SIG$signal did not save the window placement"
   echo "robustness: SIG$signal kept position $after"
 done
+
+# A signal while the start-up error box of a missing book is open ends the reader.
+for signal in TERM INT; do
+  "$reader" "$out/missing.fb2" &
+  pid=$!
+  [ -n "$(visible_window '^Error$')" ] || fail "no start-up error box"
+  kill -$signal $pid
+  for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $pid 2>/dev/null && fail "SIG$signal in the start-up error box did not end the reader"
+  wait $pid || true
+  pid=""
+  echo "robustness: SIG$signal ended the start-up error box"
+done
+
+# A bookmark is stored when it is made: killing the reader at once keeps it.
+"$tool" settings --delete 'Software\Tovin\tovin-reader\Bookmarks' 2>/dev/null || true
+start_reader "$book"
+xdotool key Next
+sleep 0.3
+xdotool mousemove --window "$window" 164 14 click 1  # the tool bar's "Add bookmark..."
+dialog=$(visible_window '^Add bookmark$')
+[ -n "$dialog" ] || fail "no Add bookmark dialog"
+xdotool windowfocus --sync "$dialog" type "kept"
+xdotool key Tab Return
+sleep 0.3
+kill -9 $pid
+wait $pid 2>/dev/null || true
+pid=""
+"$tool" bookmarks | grep -q $'\tbookmark [0-9]*,0,0\tkept$' || fail "kill -9 lost the new bookmark"
+echo "robustness: kill -9 right after Add bookmark kept it"
 
 # Hand-overs of paths that cannot be opened, faster than anyone closes the error boxes.
 start_reader "$book"

@@ -44,12 +44,12 @@ xdotool key Return
 sleep 0.5
 [ "$(size)" = "$windowed" ] || fail "leaving full screen gave $(size) instead of $windowed"
 
-# A second start hands its command line over and ends with -1.
+# A second start hands its command line over and ends with success once the reader took it.
 set +e
 "$reader" "$book"
 status=$?
 set -e
-[ "$status" -eq 255 ] || fail "second start ended with $status instead of -1"
+[ "$status" -eq 0 ] || fail "second start ended with $status instead of 0"
 kill -0 $pid 2>/dev/null || fail "the first instance ended"
 
 xdotool windowfocus --sync "$window"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "core/FormatChoice.h"
 #include "platform/Utf.h"
@@ -98,6 +99,32 @@ TEST(ToolTest, AWriteThatCannotBeStoredFails) {
     EXPECT_EQ(result.status, 1) << args[1];
     EXPECT_NE(result.err.find("is not a regular file"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("tovin: "), std::string::npos) << result.err;
+  }
+}
+
+TEST(ToolTest, ReadingCommandsSayWhyAStoreCannotBeReadAndLeaveItAlone) {
+  testing::TempDir config;
+  const std::string damaged = "this is not a database, only text";
+  std::ofstream(config.File("registry.sqlite3"), std::ios::binary) << damaged;
+  for (const char* command : {"settings", "bookmarks"}) {
+    SCOPED_TRACE(command);
+    auto result = RunTool({command}, config.Path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_NE(result.err.find("registry.sqlite3' can't be read: it is damaged"), std::string::npos)
+        << result.err;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(config.Path()))
+      files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"registry.sqlite3"});
+    EXPECT_EQ(testing::FileBytes(config.File("registry.sqlite3")), damaged);
+  }
+  // Without a store there is nothing to list, and nothing is made.
+  testing::TempDir empty;
+  for (const char* command : {"settings", "bookmarks"}) {
+    auto result = RunTool({command}, empty.Path());
+    EXPECT_EQ(result.status, 0) << command;
+    EXPECT_TRUE(std::filesystem::is_empty(empty.Path())) << command;
   }
 }
 

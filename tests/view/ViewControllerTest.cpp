@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
-#include "settings/ColorProfile.h"
-#include "settings/Parameters.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/FakeViewHost.h"
+#include "fakes/HandheldDisplay.h"
 #include "fakes/MemoryTextFile.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/TempDir.h"
@@ -17,11 +16,13 @@
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
-#include "resources/CommandIds.h"
-#include "records/BookState.h"
-#include "fakes/HandheldDisplay.h"
-#include "records/BookStore.h"
 #include "platform/VirtualKey.h"
+#include "records/Book.h"
+#include "records/BookState.h"
+#include "records/BookStore.h"
+#include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
+#include "settings/Parameters.h"
 #include "view/ViewController.h"
 
 namespace tovin {
@@ -285,6 +286,37 @@ TEST_F(ViewFixture, PositionIsSavedOnOpenTimerAndDestruction) {
   view->JumpToPercent(60);
   view.reset();
   EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), (FilePos{60, 0, 0}));
+}
+
+TEST_F(ViewFixture, PageTurnsStoreThePositionSoonAfterwards) {
+  Open(100);
+  host.Forget();
+  view->OnCommand(action::kLineBack);  // already at the start: nothing to store
+  EXPECT_FALSE(host.timers.count(kTimerSaveSoon));
+  view->OnCommand(action::kPageForward);
+  EXPECT_EQ(host.timers.at(kTimerSaveSoon), kSaveSoonDelay);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageForward);
+  // Paging on does not put the write off: the timer started once.
+  EXPECT_EQ(std::count(host.started.begin(), host.started.end(),
+                       std::pair<int, int>(kTimerSaveSoon, kSaveSoonDelay)),
+            1);
+  view->OnTimer(kTimerSaveSoon);
+  EXPECT_FALSE(host.timers.count(kTimerSaveSoon));
+  EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), Start());
+  view->OnCommand(action::kPageForward);
+  EXPECT_TRUE(host.timers.count(kTimerSaveSoon));
+}
+
+TEST_F(ViewFixture, ABookmarkIsStoredWhenItIsMade) {
+  Open(40);
+  view->OnCommand(action::kPageForward);
+  const FilePos top = Start();
+  view->AddBookmark([](std::u16string_view) { return std::u16string(u"kept"); });
+  const BookState stored = BookState::Load(FromUtf8(path));
+  ASSERT_EQ(stored.BookmarkCount(), 1);
+  EXPECT_EQ(stored.Entry(0).pos, top);
+  EXPECT_EQ(stored.Entry(0).text, u"kept");
 }
 
 TEST_F(ViewFixture, ReopenedBookStartsWhereItWasLeft) {

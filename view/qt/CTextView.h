@@ -9,13 +9,13 @@
 #include "platform/qt/QtDrawingSurface.h"
 #include "platform/qt/SessionIdleInhibitor.h"
 #include "view/CommandTarget.h"
+#include "view/ViewController.h"
 #include "view/ViewHost.h"
 
 namespace tovin {
 
 class CommandQueue;
 class Book;
-class ViewController;
 
 // The reading view's window: it turns paint, size, timer, key, wheel and mouse events into calls
 // on the controller, which holds the book and does all the work, and serves the controller's
@@ -69,7 +69,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
 
  private:
   QtDrawingSurface measuring_;
-  std::array<QBasicTimer, 5> timers_;  // by the view's timer identifiers 1..4
+  std::array<QBasicTimer, kTimerSaveSoon + 1> timers_;  // by the view's timer identifiers
   const std::function<void(DrawingSurface&)>* directPaint_ = nullptr;
   QRect directRect_;
   CommandQueue* queue_ = nullptr;

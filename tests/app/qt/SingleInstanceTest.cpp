@@ -1,5 +1,3 @@
-#include "app/qt/SingleInstance.h"
-
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,7 +18,9 @@
 #include <future>
 #include <memory>
 
+#include "app/qt/SingleInstance.h"
 #include "fakes/EventLoopFor.h"
+#include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/SettingsStore.h"
 
@@ -44,6 +44,17 @@ bool HandOverFromAnotherStart(const std::u16string& commandLine, const QString& 
 // Tests run in parallel processes: each names its own executable so their sockets differ.
 QString ExecutableFor(const char* test) {
   return QStringLiteral("/opt/%1-%2/tovin-reader").arg(QCoreApplication::applicationPid()).arg(test);
+}
+
+// Clients of the running instance's socket that send nothing yet.
+std::vector<std::unique_ptr<QLocalSocket>> ConnectClients(const QString& exe, int count) {
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.push_back(std::make_unique<QLocalSocket>());
+    clients.back()->connectToServer(SingleInstance::SocketPath(exe));
+    EXPECT_TRUE(clients.back()->waitForConnected(1000));
+  }
+  return clients;
 }
 
 // A running instance that records what later starts hand it.
@@ -71,6 +82,55 @@ TEST(SingleInstanceTest, ALaterStartHandsItsCommandLineOverAndEnds) {
 
   // A copy installed elsewhere does not see this one.
   EXPECT_FALSE(SingleInstance::IsOtherInstanceRunning(u"x", ExecutableFor("elsewhere")));
+}
+
+TEST(SingleInstanceTest, EachSettingsFolderHasItsOwnInstance) {
+  const QString exe = ExecutableFor("profiles");
+  testing::ScopedSettings first;
+  const QString firstSocket = SingleInstance::SocketPath(exe);
+  RecordingInstance running;
+  ASSERT_TRUE(running.instance.Listen(exe));
+  {
+    testing::ScopedSettings second;
+    EXPECT_NE(SingleInstance::SocketPath(exe), firstSocket);
+    testing::RecordingErrorSink errors;
+    EXPECT_FALSE(HandOverFromAnotherStart(u"other.txt", exe));
+    EXPECT_TRUE(errors.messages.empty());
+    // The second profile's own instance runs beside the first.
+    SingleInstance beside;
+    EXPECT_TRUE(beside.Listen(exe));
+  }
+  EXPECT_TRUE(running.received.isEmpty());
+}
+
+TEST(SingleInstanceTest, AnInstanceThatDoesNotAnswerLeavesTheStartToOpenTheBook) {
+  testing::ScopedSettings settings;
+  const QString exe = ExecutableFor("mute");
+  const std::vector<std::u16string> said = {
+      u"The running reader did not answer. The book is opened in a new window."};
+  {
+    // Every place is taken by clients that hold their connections: the start is turned away.
+    RecordingInstance running({.recordTimeoutMs = 60000, .maxClients = 3});
+    ASSERT_TRUE(running.instance.Listen(exe));
+    const auto clients = ConnectClients(exe, 3);
+    testing::RunEventLoopFor(50);
+    testing::RecordingErrorSink errors;
+    EXPECT_FALSE(HandOverFromAnotherStart(u"book.txt", exe));
+    EXPECT_EQ(errors.messages, said);
+    EXPECT_TRUE(running.received.isEmpty());
+  }
+  // A server that takes the connection and never reads from it.
+  QLocalServer mute;
+  QLocalServer::removeServer(SingleInstance::SocketPath(exe));
+  ASSERT_TRUE(mute.listen(SingleInstance::SocketPath(exe)));
+  testing::RecordingErrorSink errors;
+  auto later = std::async(std::launch::async, [&] {
+    return SingleInstance::IsOtherInstanceRunning(u"book.txt", exe, 200);
+  });
+  while (later.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    QCoreApplication::processEvents();
+  EXPECT_FALSE(later.get());
+  EXPECT_EQ(errors.messages, said);
 }
 
 TEST(SingleInstanceTest, AllowOnlyOneInstanceZeroLetsEveryStartRun) {
@@ -224,13 +284,12 @@ TEST(SingleInstanceTest, SilentOrSurplusClientsAreDroppedAndHandOversStillArrive
   RecordingInstance running({.recordTimeoutMs = 300, .maxClients = 4, .relistenMs = 100});
   ASSERT_TRUE(running.instance.Listen(exe));
   // Each says its record has five code units, sends half of one and stays silent.
-  std::vector<std::unique_ptr<QLocalSocket>> clients;
-  for (int i = 0; i < 10; ++i) {
-    clients.push_back(std::make_unique<QLocalSocket>());
-    clients.back()->connectToServer(SingleInstance::SocketPath(exe));
-    ASSERT_TRUE(clients.back()->waitForConnected(1000));
-    clients.back()->write("\x05\x00\x00\x00" "a", 5);
-  }
+  const auto clients = ConnectClients(exe, 10);
+  for (const auto& client : clients)
+    client->write(
+        "\x05\x00\x00\x00"
+        "a",
+        5);
   auto connected = [&] {
     return std::count_if(clients.begin(), clients.end(), [](auto& client) {
       return client->state() == QLocalSocket::ConnectedState;

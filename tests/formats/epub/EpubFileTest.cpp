@@ -534,5 +534,29 @@ TEST_F(EpubFileTest, DocumentsThatAreNotXmlReadAsHtml) {
   EXPECT_EQ(errors.messages, (std::vector<std::u16string>{u"A part of this book cannot be read: OPS/c.xhtml"}));
 }
 
+
+// The rules books write: by ancestors, by id, hiding without display, and how lists are marked.
+TEST_F(EpubFileTest, CssRulesByAncestorsIdsVisibilityAndListStyles) {
+  const std::string head =
+      "<head><style type='text/css'>div.note p { display: none } #lead { text-align: center }"
+      " section > p { font-weight: bold } .ghost { visibility: hidden } p:first-line, p { }"
+      " ol.roman { list-style-type: upper-roman } ul.plain { list-style: none }"
+      " li.square { list-style-type: square }</style></head>";
+  auto book = OpenBytes(BuildZip(Package(
+      {{"a.xhtml", head + "<body><p id='lead'>Lead</p><div class='note'><p>Hidden</p></div>"
+                          "<section><p>Strong</p><div><p>Weak</p></div></section>"
+                          "<p class='ghost'>Ghost</p><ol class='roman'><li>one</li><li>two</li></ol>"
+                          "<ul class='plain'><li>bare</li><li class='square'>boxed</li></ul></body>"}})));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Lead", u"Strong", u"Weak", u"I. one",
+                                                        u"II. two", u"bare", u"\u25AA boxed"}));
+  std::vector<Paragraph> shown;
+  for (int p = 0; p < book->ParagraphCount(0); ++p)
+    if (Paragraph paragraph = book->GetParagraph(0, p); paragraph.Length() > 0) shown.push_back(paragraph);
+  EXPECT_EQ(shown[0].flags & kParaAlignMask, kParaCenter);
+  EXPECT_NE(shown[1].Attrs()[0] & kAttrBold, 0);
+  EXPECT_EQ(shown[2].Attrs()[0] & kAttrBold, 0);
+}
+
 }  // namespace
 }  // namespace tovin

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tovin {
 namespace {
 
@@ -49,12 +52,57 @@ TEST(CssStyleSheetTest, DeclarationsBecomeTheTableFields) {
       {"text-align: center ! important", P::Align, 2},
       {"text-align: center !weird", P::Align, kInherit},
       {"font: bold 12pt serif", P::Bold, kInherit},
+      {"visibility: hidden", P::Visibility, 1}, {"visibility: collapse", P::Visibility, 1},
+      {"visibility: visible", P::Visibility, 0}, {"visibility: faint", P::Visibility, kInherit},
+      {"display: none", P::Visibility, kInherit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.declarations);
     CssStyleSheet sheet(std::string("p {") + c.declarations + "}");
     EXPECT_EQ(StyleOf(sheet, "p", "").Get(c.property), c.value);
     EXPECT_EQ(CssStyleSheet::ParseInline(c.declarations).style.Get(c.property), c.value);
+  }
+}
+
+// Every list-style-type keyword, and the type word of the list-style shorthand, which resets the
+// type to disc when it names none.
+TEST(CssStyleSheetTest, ListStyleTypesAndTheShorthand) {
+  using L = ListStyle;
+  struct Case {
+    const char* declaration;
+    int value;
+  };
+  auto is = [](L style) { return static_cast<int>(style); };
+  const Case cases[] = {
+      {"list-style-type: decimal", is(L::Decimal)},
+      {"list-style-type: lower-alpha", is(L::LowerAlpha)},
+      {"list-style-type: lower-latin", is(L::LowerAlpha)},
+      {"list-style-type: upper-alpha", is(L::UpperAlpha)},
+      {"list-style-type: Upper-Latin", is(L::UpperAlpha)},
+      {"list-style-type: lower-roman", is(L::LowerRoman)},
+      {"list-style-type: upper-roman", is(L::UpperRoman)},
+      {"list-style-type: disc", is(L::Disc)},
+      {"list-style-type: circle", is(L::Circle)},
+      {"list-style-type: square", is(L::Square)},
+      {"list-style-type: none", is(L::None)},
+      {"list-style-type: lower-greek", kInherit},
+      {"list-style-type: decimal !important; list-style-type: none", is(L::Decimal)},
+      {"list-style: upper-roman", is(L::UpperRoman)},
+      {"list-style: inside lower-alpha", is(L::LowerAlpha)},
+      {"list-style: square url(dot.png) outside", is(L::Square)},
+      {"list-style: none", is(L::None)},
+      {"list-style: url('a b.png') none", is(L::None)},
+      {"list-style: none square", is(L::Square)},
+      {"list-style: inside", is(L::Disc)},
+      {"list-style: disc circle", kInherit},
+      {"list-style: lower-greek inside", kInherit},
+      {"list-style: ", kInherit},
+      {"list-style-type: circle; list-style: inside", is(L::Disc)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    CssStyleSheet sheet(std::string("ol {") + c.declaration + "}");
+    EXPECT_EQ(StyleOf(sheet, "ol", "").Get(P::ListStyle), c.value);
   }
 }
 
@@ -93,6 +141,175 @@ TEST(CssStyleSheetTest, SelectorsMatchByElementAndClass) {
   EXPECT_EQ(cascade.StyleOf("p", "lead", "").Get(P::Align), 2);
 }
 
+// An element written as a selector names it ("p", "div#x.a.b"), with views of its own text.
+struct Written {
+  std::string local, id, classes;
+  explicit Written(std::string_view text) {
+    std::string* into = &local;
+    for (char c : text) {
+      if (c == '#' || c == '.') {
+        into = c == '#' ? &id : &classes;
+        if (c == '.' && !classes.empty()) classes += ' ';
+      } else {
+        *into += c;
+      }
+    }
+  }
+  CssElement View() const { return {local, id, classes}; }
+};
+
+// The style of the last element of chain ("body div.note p"), the others open around it.
+CssStyle StyleInChain(const CssStyleSheet& sheet, std::string_view chain) {
+  std::vector<Written> elements;
+  std::size_t i = 0;
+  while (i < chain.size()) {
+    std::size_t space = std::min(chain.find(' ', i), chain.size());
+    elements.emplace_back(chain.substr(i, space - i));
+    i = space + 1;
+  }
+  CssCascade cascade;
+  cascade.Add(&sheet);
+  CssAncestors ancestors;
+  for (std::size_t k = 0; k + 1 < elements.size(); ++k) ancestors.Enter(elements[k].View());
+  return cascade.StyleOf(elements.back().View(), ancestors, {});
+}
+
+// Selectors of ancestors, ids and compounds match as CSS has them; the more specific wins by
+// ids, then classes, then elements, then the later rule; a selector this reader does not follow
+// is skipped and the rest of its group still holds.
+TEST(CssStyleSheetTest, SelectorsMatchAmongAncestors) {
+  struct Case {
+    const char* sheet;
+    const char* chain;
+    int align;
+  };
+  const std::string nine = "a a a a a a a a p { text-align: center }";
+  const std::string eight = "a a a a a a a p { text-align: center }";
+  const Case cases[] = {
+      {"div.note p { text-align: center }", "body div.note section p", 2},
+      {"div.note p { text-align: center }", "body div.other p", kInherit},
+      {"div.note p { text-align: center }", "div.note", kInherit},
+      {"div.note p { text-align: center }", "p.note div p.x", kInherit},
+      {"div > p { text-align: center }", "body div p", 2},
+      {"div > p { text-align: center }", "div span p", kInherit},
+      {"div>p { text-align: center }", "div p", 2},
+      {"body > div ul > li { text-align: center }", "body div ul ol ul li", 2},
+      {"body > div ul > li { text-align: center }", "body section div ol li", kInherit},
+      // The nearest section's div does not fit; the one under the outer section does.
+      {"section > div p { text-align: center }", "section div div p", 2},
+      {"section > div > p { text-align: center }", "section div div p", kInherit},
+      {"#x { text-align: center }", "body p#x", 2},
+      {"#x { text-align: center }", "body p#y", kInherit},
+      {"p#x.y { text-align: center }", "p#x.z.y", 2},
+      {"p#x.y { text-align: center }", "p#x.z", kInherit},
+      {"p#x.y { text-align: center }", "span#x.y", kInherit},
+      {"div#box > .a.b { text-align: center }", "div#box span.b.a", 2},
+      {"div#box > .a.b { text-align: center }", "div#box span.a", kInherit},
+      {"* { text-align: center }", "p", 2},
+      {"div * { text-align: center }", "div p", 2},
+      {"div * { text-align: center }", "p", kInherit},
+      {"*.a { text-align: center }", "p.a", 2},
+      {"DIV P { text-align: center }", "div p", 2},
+      {"p.A { text-align: center }", "p.a", kInherit},
+      {eight.c_str(), "a a a a a a a p", 2},
+      {nine.c_str(), "a a a a a a a a p", kInherit},
+      // Skipped: each of these, never the rest of its group.
+      {"a:hover, p[lang], p::first-line, div ~ p, div + p, svg|p, p\\31, > p, div >, #1, p.,"
+       "p:first-child, p { text-align: center }",
+       "div p", 2},
+      {"div + p, div ~ p, p:first-child, div >> p { text-align: center }", "div p", kInherit},
+      // Specificity before order, ids over any number of classes, !important over both.
+      {"div p { text-align: right } p { text-align: center }", "div p", 1},
+      {"div p { text-align: right } body p { text-align: center }", "body div p", 2},
+      {".a { text-align: right } div p p { text-align: center }", "div p p.a", 1},
+      {"#x { text-align: right } .a.b.c.d.e.f.g.h .a.b.c { text-align: center }",
+       "div.a.b.c.d.e.f.g.h p#x.a.b.c", 1},
+      {"p#x { text-align: right } #x { text-align: center }", "p#x", 1},
+      {"div p { text-align: right !important } #x { text-align: center }", "div p#x", 1},
+      {"p.a { text-align: right } div .a { text-align: center }", "div p.a", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + " on " + c.chain);
+    CssStyleSheet sheet(c.sheet);
+    EXPECT_EQ(StyleInChain(sheet, c.chain).Get(P::Align), c.align);
+  }
+}
+
+// Only selectors of ids or ancestors make elements of the same name and classes differ.
+TEST(CssStyleSheetTest, ContextIsSaidOnlyForSelectorsOfIdsAndAncestors) {
+  struct Case {
+    const char* sheet;
+    bool context;
+  };
+  const Case cases[] = {
+      {"p, .a, p.a.b, * { font-weight: bold }", false},
+      {"a:hover, div + p, p[x] { font-weight: bold }", false},
+      {"div p { font-weight: bold }", true},
+      {"div > p { font-weight: bold }", true},
+      {"#x { font-weight: bold }", true},
+      {"div p { }", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    CssStyleSheet sheet(c.sheet);
+    EXPECT_EQ(sheet.DependsOnContext(), c.context);
+    CssCascade cascade;
+    cascade.Add(&sheet);
+    EXPECT_EQ(cascade.DependsOnContext(), c.context);
+  }
+}
+
+// Past the ancestors kept, descendant rules still see the outer ones and child rules of an
+// unkept parent do not match; leaving brings the kept parent back.
+TEST(CssStyleSheetTest, DeepChainsKeepTheirOuterAncestors) {
+  CssStyleSheet sheet("body p { text-align: center } div > p { font-weight: bold }");
+  CssCascade cascade;
+  cascade.Add(&sheet);
+  CssAncestors ancestors;
+  ancestors.Enter({"body", {}, {}});
+  const std::size_t deep = 100000;
+  for (std::size_t k = 0; k < deep; ++k) ancestors.Enter({"div", {}, {}});
+  EXPECT_EQ(ancestors.Depth(), deep + 1);
+  CssStyle style = cascade.StyleOf({"p", {}, {}}, ancestors, {});
+  EXPECT_EQ(style.Get(P::Align), 2);
+  EXPECT_EQ(style.Get(P::Bold), kInherit);
+  for (std::size_t k = 0; k + 2 < deep; ++k) ancestors.Leave();
+  style = cascade.StyleOf({"p", {}, {}}, ancestors, {});
+  EXPECT_EQ(style.Get(P::Align), 2);
+  EXPECT_EQ(style.Get(P::Bold), 1);
+  for (std::size_t k = 0; k < deep; ++k) ancestors.Leave();  // more than entered
+  EXPECT_EQ(ancestors.Depth(), 0u);
+  EXPECT_EQ(cascade.StyleOf({"p", {}, {}}, ancestors, {}).Get(P::Bold), kInherit);
+}
+
+// The style found for an element is not taken for the same element among other ancestors, of
+// the same chain later or of another chain, and the stamp tells the moments apart.
+TEST(CssStyleSheetTest, TheSameElementAmongOtherAncestorsIsStyledAnew) {
+  CssStyleSheet sheet("div.note p { text-align: center }");
+  CssCascade cascade;
+  cascade.Add(&sheet);
+  const CssElement p{"p", {}, "text"};
+  CssAncestors chain;
+  chain.Enter({"div", {}, "note"});
+  std::uint64_t inNote = chain.Stamp();
+  EXPECT_EQ(cascade.StyleOf(p, chain, {}).Get(P::Align), 2);
+  chain.Leave();
+  chain.Enter({"div", {}, "other"});
+  EXPECT_NE(chain.Stamp(), inNote);
+  EXPECT_EQ(cascade.StyleOf(p, chain, {}).Get(P::Align), kInherit);
+  chain.Enter({"span", {}, {}});
+  std::uint64_t inSpan = chain.Stamp();
+  chain.Leave();
+  chain.Enter({"span", {}, {}});
+  EXPECT_NE(chain.Stamp(), inSpan);
+  chain.Leave();
+  EXPECT_EQ(cascade.StyleOf(p, chain, {}).Get(P::Align), kInherit);
+  CssAncestors other;
+  other.Enter({"div", {}, "note"});
+  EXPECT_EQ(cascade.StyleOf(p, other, {}).Get(P::Align), 2);
+  EXPECT_EQ(cascade.StyleOf(p, chain, {}).Get(P::Align), kInherit);
+}
+
 // Broken and hostile sheets read what they can and cost no more than their length.
 TEST(CssStyleSheetTest, HostileSheetsStayBounded) {
   struct Case {
@@ -124,6 +341,31 @@ TEST(CssStyleSheetTest, HostileSheetsStayBounded) {
   CssStyleSheet bounded(many);
   EXPECT_EQ(StyleOf(bounded, "div", "c19999").Get(P::Align), 1);
   EXPECT_EQ(StyleOf(bounded, "div", "c20000").Get(P::Align), kInherit);  // past the bound
+}
+
+// Many selectors of many compounds among a deep chain: each element costs a bounded number of
+// comparisons, past which the rest do not match, and selectors of too many compounds are not
+// kept at all.
+TEST(CssStyleSheetTest, HostileSelectorsAmongDeepChainsStayBounded) {
+  std::string long50, long8;
+  for (int k = 0; k < 20000; ++k) {
+    for (int c = 0; c < 49; ++c) long50 += "a ";
+    long50 += k % 100 == 99 ? "p { text-align: right }" : "p,";
+    if (k < 19999) long8 += "div div div div div div span.c" + std::to_string(k) + " p,";
+  }
+  EXPECT_TRUE(CssStyleSheet(long50).Empty());
+  CssStyleSheet eight(long8 + "body p { text-align: center }");
+  CssCascade cascade;
+  cascade.Add(&eight);
+  CssAncestors ancestors;
+  ancestors.Enter({"body", {}, {}});
+  for (int k = 0; k < 100000; ++k) ancestors.Enter({"div", {}, {}});
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(cascade.StyleOf({"p", {}, {}}, ancestors, {}).Get(P::Align), kInherit);
+  // Near the body the same sheet is cheap enough to be read to its end.
+  CssAncestors shallow;
+  shallow.Enter({"body", {}, {}});
+  EXPECT_EQ(cascade.StyleOf({"p", {}, {}}, shallow, {}).Get(P::Align), 2);
 }
 
 }  // namespace
