@@ -5,7 +5,7 @@
 #include "layout/TextFormatter.h"
 #include "records/Book.h"
 #include "records/BookState.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/ViewController.h"
 
 namespace tovin {

@@ -2,7 +2,7 @@
 
 #include "app/DictionariesEditor.h"
 #include "dict/DictionaryList.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/ViewController.h"
 
 namespace tovin {

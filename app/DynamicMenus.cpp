@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/StartupOpen.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 
@@ -44,10 +44,10 @@ std::optional<std::u16string> RecentFilesMenu::PathOf(unsigned index) const {
   return paths_[index];
 }
 
-std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& colorsValues,
+std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& coloursValues,
                                           int currentProfile) {
   std::vector<DynamicItem> items = {{command::kProfileFirst, u"Default", currentProfile == 0}};
-  for (const StoredValue& value : colorsValues) {
+  for (const StoredValue& value : coloursValues) {
     std::optional<int> number = DecimalName(value.name);
     std::optional<std::u16string> text = value.AsString();
     if (!number || !text) continue;

@@ -37,7 +37,7 @@ class RecentFilesMenu {
 
 // The profile items of the "Colors..." popup: "Default" (610), then one radio item per value of
 // "Colors" whose name is a decimal number n and whose data is a string, in store order.
-std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& colorsValues,
+std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& coloursValues,
                                           int currentProfile);
 
 // The "Dictionaries" popup: one item per list entry (509 + index, the active one checked), as

@@ -2,7 +2,7 @@
 
 #include "core/TextFile.h"
 #include "records/Book.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
 #include "view/ViewController.h"
@@ -12,7 +12,7 @@ namespace tovin {
 namespace {
 
 bool IsOptionsCommand(unsigned id) {
-  return id == command::kDisplay || id == command::kFileFormat || id == command::kColorsChange ||
+  return id == command::kDisplay || id == command::kFileFormat || id == command::kColoursChange ||
          id == command::kGeneral || id == command::kAbout;
 }
 
@@ -35,7 +35,7 @@ bool OptionsCommands::OnCommand(unsigned id) {
       if (dialogs_.FileFormat(values)) ApplyFileFormat(*view, values);
       break;
     }
-    case command::kColorsChange: {
+    case command::kColoursChange: {
       for (int k = 0; k < ColorProfile::kCount; ++k) colours_.SetWorking(k, colours_.Get(k));
       int position = GammaPosition(GetParameter(parameter::kGamma));
       if (dialogs_.Colours(colours_, position) && ApplyColours(colours_, position)) {

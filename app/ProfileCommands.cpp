@@ -1,25 +1,21 @@
 #include "app/ProfileCommands.h"
 
 #include "settings/ColorProfile.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
-
-namespace {
-constexpr unsigned kNextProfileAction = 131;
-}  // namespace
 
 bool ProfileCommands::OnCommand(unsigned id) {
   bool changed = false;
   if (id >= command::kProfileFirst && id <= command::kProfileLast) {
-    colors_.SelectProfile(static_cast<int>(id - command::kProfileFirst));
+    colours_.SelectProfile(static_cast<int>(id - command::kProfileFirst));
     changed = true;
-  } else if (id == kNextProfileAction) {
-    changed = colors_.NextProfile();
+  } else if (id == action::kNextProfile) {
+    changed = colours_.NextProfile();
   } else if (id == command::kNewProfile) {
-    changed = colors_.NewProfile(prompt_);
+    changed = colours_.NewProfile(prompt_);
   } else if (id == command::kDeleteProfile) {
-    changed = colors_.DeleteProfile();
+    changed = colours_.DeleteProfile();
   } else {
     return false;
   }
@@ -29,10 +25,10 @@ bool ProfileCommands::OnCommand(unsigned id) {
 
 bool ProfileCommands::OnUpdateCommand(unsigned id, CommandState& state) {
   if (id == command::kDeleteProfile) {
-    state.enabled = colors_.CurrentProfile() != 0;
+    state.enabled = colours_.CurrentProfile() != 0;
     return true;
   }
-  return id == kNextProfileAction || id == command::kNewProfile ||
+  return id == action::kNextProfile || id == command::kNewProfile ||
          (id >= command::kProfileFirst && id <= command::kProfileLast);
 }
 

@@ -13,15 +13,15 @@ class TextInputPrompt;
 // profile..." and 32840 "Delete profile", each repainting the page when the colours changed.
 class ProfileCommands : public CommandTarget {
  public:
-  ProfileCommands(ColorProfile& colors, TextInputPrompt& prompt, std::function<void()> repaintAll)
-      : colors_(colors), prompt_(prompt), repaintAll_(std::move(repaintAll)) {}
+  ProfileCommands(ColorProfile& colours, TextInputPrompt& prompt, std::function<void()> repaintAll)
+      : colours_(colours), prompt_(prompt), repaintAll_(std::move(repaintAll)) {}
 
   bool OnCommand(unsigned id) override;
   // "Delete profile" is enabled only while a user profile is current.
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
 
  private:
-  ColorProfile& colors_;
+  ColorProfile& colours_;
   TextInputPrompt& prompt_;
   std::function<void()> repaintAll_;
 };

@@ -13,8 +13,8 @@ inline constexpr Attr kAttrItalic = 0x0080;
 inline constexpr Attr kAttrSymbol = 0x0100;  // drawn with the phonetic-symbol font
 inline constexpr Attr kAttrImage = 0x0200;   // the character is an index into the items
 inline constexpr Attr kAttrUnderline = 0x0400;
-inline constexpr Attr kAttrColorMask = 0x3800;  // 0 text colour, 1..7 "HL 1".."HL 7"
-inline constexpr int kAttrColorShift = 11;
+inline constexpr Attr kAttrColourMask = 0x3800;  // 0 text colour, 1..7 "HL 1".."HL 7"
+inline constexpr int kAttrColourShift = 11;
 inline constexpr Attr kAttrHighlight = 0x4000;     // set by the formatter only
 inline constexpr Attr kAttrHyphenBefore = 0x8000;  // a line may end before it, with a hyphen
 // Besides the size step, the bits a font is chosen by: bold, italic, symbol font, underline.
@@ -26,7 +26,7 @@ constexpr int AttrSizeStep(Attr attr) {
   return step >= 32 ? step - 64 : step;
 }
 
-constexpr int AttrColor(Attr attr) { return (attr & kAttrColorMask) >> kAttrColorShift; }
+constexpr int AttrColour(Attr attr) { return (attr & kAttrColourMask) >> kAttrColourShift; }
 
 // The size bits for a step, -32..31 (others are clamped).
 constexpr Attr AttrFromSizeStep(int step) {

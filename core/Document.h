@@ -25,6 +25,10 @@ void ReportNoMemoryToOpen(std::u16string_view fileName);
 // The open book as layout and search read it: the byte source, the main TextFile and, borrowed
 // from the view, the dictionary shown as the secondary text (body -1). All paragraph requests of
 // layout and search go through it. The book's record is kept by whoever opened the book.
+//
+// Exceptions: Reparse and Reload catch the std::bad_alloc of a reader being made and report it;
+// the paragraph requests pass on the std::bad_alloc of the TextFile asked (see TextFile). Any
+// other exception is a fault and passes on.
 class Document {
  public:
   // A book over the bytes of source, named fileName (the path as given to the opener), parsed by

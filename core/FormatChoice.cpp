@@ -55,7 +55,7 @@ std::u16string FormatName(int format) {
     case kFormatIndentedFirstLine: return u"Indented first line";
     case kFormatMacLinePerParagraph: return u"MAC Line per paragraph";
     case kFormatMacIndentedFirstLine: return u"MAC Indented first line";
-    case kFormatXml: return u"XML";
+    case kFormatFictionBook: return u"XML";
     case kFormatPng: return u"PNG";
     case kFormatJpeg: return u"JPEG";
     case kFormatEpub: return u"EPUB";
@@ -68,7 +68,7 @@ int ChooseFormat(BufferedFile& file) {
   file.Seek(0);
   int n = file.Read(bytes, kSampleSize);
   if (n > 8 && (StartsWith(bytes, n, "<?xml") || StartsWith(bytes, n, "\xEF\xBB\xBF<?xml")))
-    return kFormatXml;
+    return kFormatFictionBook;
   if (StartsWith(bytes, n, "\x89PNG")) return kFormatPng;
   if (IsJpegStart(bytes, static_cast<std::size_t>(n))) return kFormatJpeg;
   return ChooseTextMode(bytes, n);

@@ -42,6 +42,12 @@ inline constexpr std::u16string_view kDescriptionBody = u"#Description";
 // characters of each body numbered consecutively from 0 (character positions). Readers never fail
 // on out-of-range requests: they answer the empty paragraph, a length of 0 or position 0. Every
 // TextFile owns the arena that holds its indexes; it goes with the TextFile in one step.
+//
+// Exceptions: making a reader and every request throw only std::bad_alloc, when the indexes or a
+// paragraph outgrow the memory left. No book, however damaged, makes a reader throw: what keeps
+// it from opening is reported while it is parsed, and bytes that cannot be read again later leave
+// their paragraph short or blank where they stood. A picture the decoder cannot decode, also for
+// want of memory, is not drawn.
 class TextFile {
  public:
   // Begins the progress sink, when there is one, with the size of the file.

@@ -22,6 +22,8 @@ struct DicMatch {
 // are read one block at a time into a buffer sized once for the largest block. Words are ordered
 // and searched by their sort keys, compared as unsigned bytes, so no text is converted while
 // searching. A block that cannot be read, inflated or walked fails the request that needed it.
+// Opening and lookups throw only std::bad_alloc, when the index or the block buffer outgrows the
+// memory left.
 class DicFile {
  public:
   // The largest unpacked or stored block accepted; larger claims make the file invalid.

@@ -22,9 +22,9 @@ std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
     case kFormatMacIndentedFirstLine:
       setup.file->Seek(0);
       return std::make_unique<PlainTextFile>(setup);
-    case kFormatXml: {
+    case kFormatFictionBook: {
       auto book = std::make_unique<FictionBookFile>(setup);
-      book->SetFormat(kFormatXml);
+      book->SetFormat(kFormatFictionBook);
       if (!book->Parse(setup.encoding)) return nullptr;
       return book;
     }

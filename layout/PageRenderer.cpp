@@ -207,8 +207,8 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
       run.left = x;
     }
     dc.SelectStyledFont(AttrSizeStep(attr), attr & kAttrFontBits, false);
-    const int color = AttrColor(attr);
-    dc.SetTextColour(colours_.Get(color == 0 ? kColourText : kColourHighlight1 + color - 1));
+    const int colour = AttrColour(attr);
+    dc.SetTextColour(colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1));
     dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground) : background);
     const int y = rect.top + line.ascent - dc.FontMetrics().ascent;
     const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;

@@ -10,7 +10,7 @@ using K = MenuItem::Kind;
 using namespace command;
 
 constexpr MenuItem kProgramMenu[] = {
-    {K::Popup, 0, u"Tools"},
+    {K::Popup, kToolsMenu, u"Tools"},
     {K::Command, kCopy, u"Copy"},
     {K::Separator, 0, u""},
     {K::Command, kFind, u"Find..."},
@@ -28,7 +28,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kAbout, u"About..."},
     {K::Command, kExit, u"Exit"},
     {K::PopupEnd, 0, u""},
-    {K::Popup, 0, u"Options"},
+    {K::Popup, kOptionsMenu, u"Options"},
     {K::Command, kFullscreen, u"Fullscreen"},
     {K::Separator, 0, u""},
     {K::Command, kFileFormat, u"File format..."},
@@ -44,8 +44,9 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kProgressBattery, u"Battery"},
     {K::PopupEnd, 0, u""},
     {K::Popup, 0, u"Colors..."},
-    {K::Command, kColorsChange, u"Change..."},
+    {K::Command, kColoursChange, u"Change..."},
     {K::Separator, 0, u""},
+    {K::DynamicItems, static_cast<unsigned>(DynamicMenu::Profiles), u""},
     {K::Separator, 0, u""},
     {K::Command, kNewProfile, u"New profile..."},
     {K::Command, kDeleteProfile, u"Delete profile"},

@@ -39,13 +39,13 @@ int Autoscroll::Period() const { return std::max(1, delay_ / 1000); }
 
 bool Autoscroll::OnCommand(unsigned id) {
   switch (id) {
-    case autoscroll::kStart: Start(); return true;
-    case autoscroll::kStop: Stop(); return true;
-    case autoscroll::kToggle: on_ ? Stop() : Start(); return true;
-    case autoscroll::kFaster: ChangeDelay(-kCoarseStep); return true;
-    case autoscroll::kSlower: ChangeDelay(kCoarseStep); return true;
-    case autoscroll::kFasterFine: ChangeDelay(-kFineStep); return true;
-    case autoscroll::kSlowerFine: ChangeDelay(kFineStep); return true;
+    case action::kAutoscrollStart: Start(); return true;
+    case action::kAutoscrollStop: Stop(); return true;
+    case action::kAutoscrollToggle: on_ ? Stop() : Start(); return true;
+    case action::kAutoscrollFaster: ChangeDelay(-kCoarseStep); return true;
+    case action::kAutoscrollSlower: ChangeDelay(kCoarseStep); return true;
+    case action::kAutoscrollFasterFine: ChangeDelay(-kFineStep); return true;
+    case action::kAutoscrollSlowerFine: ChangeDelay(kFineStep); return true;
     default: return false;
   }
 }
@@ -54,14 +54,14 @@ bool Autoscroll::OnUpdateCommand(unsigned id, CommandState& state) const {
   if (!autoscroll::IsCommand(id)) return false;
   const bool book = view_.Formatter() != nullptr;
   switch (id) {
-    case autoscroll::kStart: state.enabled = book && !on_; break;
-    case autoscroll::kStop: state.enabled = on_; break;
-    case autoscroll::kToggle:
+    case action::kAutoscrollStart: state.enabled = book && !on_; break;
+    case action::kAutoscrollStop: state.enabled = on_; break;
+    case action::kAutoscrollToggle:
       state.enabled = book;
       state.checked = on_;
       break;
-    case autoscroll::kFaster:
-    case autoscroll::kFasterFine: state.enabled = delay_ >= kFastest; break;
+    case action::kAutoscrollFaster:
+    case action::kAutoscrollFasterFine: state.enabled = delay_ >= kFastest; break;
     default: break;
   }
   return true;
@@ -95,7 +95,7 @@ void Autoscroll::Start() {
   if (on_ || !formatter) return;
   if (view_.HideBoxes()) {
     // Started again on the next idle pass, once the page is painted without them.
-    view_.Host().QueueCommand(autoscroll::kStart);
+    view_.Host().QueueCommand(action::kAutoscrollStart);
     return;
   }
   if (column_ < 0 || line_ < 0 || formatter->PageStart() != pageStart_) PlaceMarker();

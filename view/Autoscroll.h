@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FilePos.h"
+#include "resources/CommandIds.h"
 #include "view/CommandTarget.h"
 
 namespace tovin {
@@ -8,16 +9,11 @@ namespace tovin {
 class IdleInhibitor;
 class ReadingView;
 
-// The autoscroll commands: Start, Stop, Faster, Slower, the fine steps and Toggle.
 namespace autoscroll {
-inline constexpr unsigned kStart = 124;
-inline constexpr unsigned kStop = 125;
-inline constexpr unsigned kFaster = 126;
-inline constexpr unsigned kSlower = 127;
-inline constexpr unsigned kFasterFine = 128;
-inline constexpr unsigned kSlowerFine = 129;
-inline constexpr unsigned kToggle = 130;
-inline bool IsCommand(unsigned id) { return id >= kStart && id <= kToggle; }
+// The autoscroll actions: Start, Stop, Faster, Slower, the fine steps and Toggle.
+inline bool IsCommand(unsigned id) {
+  return id >= action::kAutoscrollStart && id <= action::kAutoscrollToggle;
+}
 }  // namespace autoscroll
 
 // The text advancing by itself: an underline marker walks down the page line by line, one step
@@ -34,7 +30,7 @@ class Autoscroll {
 
   void SetIdleInhibitor(IdleInhibitor* inhibitor) { inhibitor_ = inhibitor; }
 
-  // The commands 124 to 130; false for any other.
+  // The autoscroll actions; false for any other command.
   bool OnCommand(unsigned id);
   bool OnUpdateCommand(unsigned id, CommandState& state) const;
   void Start();

@@ -9,7 +9,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
 #include "view/ReadingView.h"
@@ -19,7 +19,6 @@ namespace tovin {
 
 namespace {
 
-constexpr unsigned kLookUpSelection = 123;
 constexpr char16_t kLingvoEntry[] = u":Lingvo";
 constexpr int kArticleBody = -1;
 
@@ -141,7 +140,7 @@ void DictionaryLookup::FollowPage() {
 }
 
 bool DictionaryLookup::OnCommand(unsigned id) {
-  if (id == kLookUpSelection) {
+  if (id == action::kLookUpSelection) {
     if (!Selected()) return true;
     if (const std::optional<std::u16string> text = mouse_.SelectionText()) LookUp(*text);
     return true;
@@ -152,7 +151,7 @@ bool DictionaryLookup::OnCommand(unsigned id) {
 }
 
 bool DictionaryLookup::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (id == kLookUpSelection) {
+  if (id == action::kLookUpSelection) {
     state.enabled = Selected() && mouse_.GetSelection().Length() > 0;
     return true;
   }

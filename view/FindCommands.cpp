@@ -3,6 +3,7 @@
 #include "core/TextFile.h"
 #include "layout/TextFormatter.h"
 #include "records/Book.h"
+#include "resources/CommandIds.h"
 #include "view/MouseInput.h"
 #include "view/ReadingView.h"
 #include "view/ViewHost.h"
@@ -25,7 +26,7 @@ void FindCommands::Find(
   bool matchCase = search_.MatchCase();
   if (!runDialog(text, matchCase) || text.empty()) return;
   search_.Start(text, matchCase, formatter->PageStart().body);
-  view_.Host().QueueCommand(kSearchStep);
+  view_.Host().QueueCommand(command::kSearchStep);
 }
 
 void FindCommands::Step() {

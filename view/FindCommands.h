@@ -10,10 +10,6 @@ namespace tovin {
 class MouseInput;
 class ReadingView;
 
-// The command that runs one search step; "Find..." queues it so that it runs after the dialog
-// has gone and the page is painted again.
-inline constexpr unsigned kSearchStep = 32803;
-
 // "Find..." and "Find next" on the reading view: the dialog's presets, a search step that shows
 // and selects its match (with a history entry when the match is on another page) or beeps.
 class FindCommands {

@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/VirtualKey.h"
+#include "resources/CommandIds.h"
 #include "view/KeyName.h"
 
 namespace tovin {
@@ -16,33 +17,33 @@ namespace {
 constexpr std::u16string_view kSection = u"Keys2";
 
 constexpr std::array<KeyAction, KeyBindings::ActionCount> kDefaultActions = {{
-    {u"Line forward", 111, {0, 0, 0}},
-    {u"Line backward", 110, {0, 0, 0}},
-    {u"Page forward", 113, {vk::Down, vk::PageDown, vk::Space}},
-    {u"Page backward", 112, {vk::Up, vk::PageUp, 0}},
-    {u"Start of file", 116, {vk::Home, 0, 0}},
-    {u"End of file", 115, {vk::End, 0, 0}},
-    {u"Toggle fullscreen", 32771, {vk::Enter, 0, 0}},
-    {u"Find", 32776, {0, 0, 0}},
-    {u"Find next", 32777, {vk::F3, 0, 0}},
-    {u"Contents", 32797, {0, 0, 0}},
-    {u"Back", 32775, {vk::Left, 0, 0}},
-    {u"Forward", 32820, {vk::Right, 0, 0}},
-    {u"Exit", 57665, {0, 0, 0}},
-    {u"Rotate", 32805, {0, 0, 0}},
-    {u"Next bookmark/section", 122, {0, 0, 0}},
-    {u"Previous bookmark/section", 121, {0, 0, 0}},
-    {u"Next section", 117, {0, 0, 0}},
-    {u"Previous section", 118, {0, 0, 0}},
-    {u"Start autoscroll", 124, {0, 0, 0}},
-    {u"Stop autoscroll", 125, {0, 0, 0}},
-    {u"Toggle autoscroll", 130, {0, 0, 0}},
-    {u"Faster autoscroll", 126, {0, 0, 0}},
-    {u"Slower autoscroll", 127, {0, 0, 0}},
-    {u"Faster AS (fine)", 128, {0, 0, 0}},
-    {u"Slower AS (fine)", 129, {0, 0, 0}},
-    {u"Open file", 57601, {0, 0, 0}},
-    {u"Next color profile", 131, {0, 0, 0}},
+    {u"Line forward", action::kLineForward, {0, 0, 0}},
+    {u"Line backward", action::kLineBack, {0, 0, 0}},
+    {u"Page forward", action::kPageForward, {vk::Down, vk::PageDown, vk::Space}},
+    {u"Page backward", action::kPageBack, {vk::Up, vk::PageUp, 0}},
+    {u"Start of file", action::kStartOfFile, {vk::Home, 0, 0}},
+    {u"End of file", action::kEndOfFile, {vk::End, 0, 0}},
+    {u"Toggle fullscreen", command::kFullscreen, {vk::Enter, 0, 0}},
+    {u"Find", command::kFind, {0, 0, 0}},
+    {u"Find next", command::kFindNext, {vk::F3, 0, 0}},
+    {u"Contents", command::kContents, {0, 0, 0}},
+    {u"Back", command::kBack, {vk::Left, 0, 0}},
+    {u"Forward", command::kForward, {vk::Right, 0, 0}},
+    {u"Exit", command::kExit, {0, 0, 0}},
+    {u"Rotate", command::kRotate, {0, 0, 0}},
+    {u"Next bookmark/section", action::kNextEntry, {0, 0, 0}},
+    {u"Previous bookmark/section", action::kPreviousEntry, {0, 0, 0}},
+    {u"Next section", action::kNextSection, {0, 0, 0}},
+    {u"Previous section", action::kPreviousSection, {0, 0, 0}},
+    {u"Start autoscroll", action::kAutoscrollStart, {0, 0, 0}},
+    {u"Stop autoscroll", action::kAutoscrollStop, {0, 0, 0}},
+    {u"Toggle autoscroll", action::kAutoscrollToggle, {0, 0, 0}},
+    {u"Faster autoscroll", action::kAutoscrollFaster, {0, 0, 0}},
+    {u"Slower autoscroll", action::kAutoscrollSlower, {0, 0, 0}},
+    {u"Faster AS (fine)", action::kAutoscrollFasterFine, {0, 0, 0}},
+    {u"Slower AS (fine)", action::kAutoscrollSlowerFine, {0, 0, 0}},
+    {u"Open file", command::kOpen, {0, 0, 0}},
+    {u"Next color profile", action::kNextProfile, {0, 0, 0}},
 }};
 
 // Keys a desktop keyboard offers for actions whose built-in row leaves a slot free. A stored

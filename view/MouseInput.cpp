@@ -12,7 +12,7 @@
 #include "platform/VirtualKey.h"
 #include "records/Book.h"
 #include "records/BookState.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/Parameters.h"
 #include "view/ClickActions.h"
 #include "view/ContextMenuWindow.h"
@@ -26,7 +26,6 @@ namespace tovin {
 namespace {
 
 constexpr int kDragDistance = 4;
-constexpr unsigned kLookUpSelection = 123;
 
 // Where a position of the page is drawn: the left of its character and the top of its line.
 std::optional<Point> PointOf(const TextFormatter& formatter, const FilePos& pos) {
@@ -157,7 +156,8 @@ void MouseInput::Click(Point window) {
 void MouseInput::RunContextMenu(Point window) {
   std::vector<MenuItemText> items{{u"Copy", command::kCopy},
                                   {u"Add bookmark...", command::kAddBookmark}};
-  if (view_.DictionarySelected()) items.push_back({u"Lookup in dictionary...", kLookUpSelection});
+  if (view_.DictionarySelected())
+    items.push_back({u"Lookup in dictionary...", action::kLookUpSelection});
   ContextMenuWindow menu(std::move(items), view_.Mapper().Orientation());
   ViewHost& host = view_.Host();
   const Rect& client = view_.MutableScene().client;

@@ -7,13 +7,12 @@
 #include <optional>
 
 #include "platform/VirtualKey.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 
 namespace {
 
-constexpr unsigned kBack = 32775;
-constexpr unsigned kFind = 32776;
 constexpr std::int64_t kLineCharacters = 2048;
 
 bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
@@ -78,7 +77,7 @@ bool TypedInput::Edit(char16_t ch, bool autoRepeat) {
   switch (ch) {
     case u'\b':
       if (text_.empty()) {
-        host_.QueueCommand(kBack);
+        host_.QueueCommand(command::kBack);
         return false;
       }
       text_.pop_back();
@@ -97,7 +96,7 @@ bool TypedInput::Edit(char16_t ch, bool autoRepeat) {
       return Append(ch);
     case u'/':
       if (text_.empty()) {
-        host_.QueueCommand(kFind);
+        host_.QueueCommand(command::kFind);
         return false;
       }
       return Append(ch);

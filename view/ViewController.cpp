@@ -12,7 +12,7 @@
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/VirtualKey.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "records/BookState.h"
 #include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
@@ -26,21 +26,6 @@
 namespace tovin {
 
 namespace {
-
-// Reading actions (the key-binding commands) answered here.
-namespace action {
-constexpr unsigned kLineBack = 110;
-constexpr unsigned kLineForward = 111;
-constexpr unsigned kPageBack = 112;
-constexpr unsigned kPageForward = 113;
-constexpr unsigned kEndOfFile = 115;
-constexpr unsigned kStartOfFile = 116;
-constexpr unsigned kNextSection = 117;
-constexpr unsigned kPreviousSection = 118;
-constexpr unsigned kPreviousEntry = 121;
-constexpr unsigned kNextEntry = 122;
-constexpr unsigned kOk = 1;  // the standard OK command: back from the dictionary
-}  // namespace action
 
 // A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
 constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
@@ -424,12 +409,12 @@ bool ViewController::OnCommand(unsigned id) {
     case action::kPreviousSection: PreviousSection(); return true;
     case action::kPreviousEntry: PreviousEntry(); return true;
     case action::kNextEntry: NextEntry(); return true;
-    case action::kOk: ReturnFromDictionary(); return true;
+    case command::kOk: ReturnFromDictionary(); return true;
     case command::kBack: Back(); return true;
     case command::kForward: Forward(); return true;
     case command::kRotate: Rotate(); return true;
     case command::kCopy: mouse_.Copy(); return true;
-    case kSearchStep: find_.Step(); return true;
+    case command::kSearchStep: find_.Step(); return true;
     case command::kFindNext: find_.FindNext(); return true;
     default: break;
   }
@@ -508,7 +493,7 @@ bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t
   if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
   // An unbound Escape is the standard OK command: back from the dictionary.
-  if (!command && key == vk::Escape) host_.QueueCommand(action::kOk);
+  if (!command && key == vk::Escape) host_.QueueCommand(command::kOk);
   if (!command) return key == vk::Escape;
   if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);
   return true;

@@ -29,7 +29,7 @@
 #include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "records/BookStore.h"
 #include "view/KeyBindings.h"
 #include "view/ViewController.h"

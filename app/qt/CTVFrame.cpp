@@ -14,6 +14,7 @@
 #include "app/StartupOpen.h"
 #include "platform/Profile.h"
 #include "platform/Utf.h"
+#include "platform/VirtualKey.h"
 #include "platform/qt/QtConvert.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
@@ -27,10 +28,10 @@ constexpr char kDynamicItem[] = "tovinDynamic";
 QKeySequence SequenceFor(const Accelerator& accelerator) {
   int key = 0;
   switch (accelerator.key) {
-    case 37:
+    case vk::Left:
       key = Qt::Key_Left;
       break;
-    case 39:
+    case vk::Right:
       key = Qt::Key_Right;
       break;
     default:
@@ -113,8 +114,8 @@ void CTVFrame::BuildMenus() {
       case MenuItem::Kind::Popup: {
         auto* menu = current ? current->addMenu(ToQString(item.text))
                              : new QMenu(ToQString(item.text), this);
-        if (!current) (tools_ ? options_ : tools_) = menu;
-        if (item.text == u"Colors...") profiles_ = menu;
+        if (item.id == command::kToolsMenu) tools_ = menu;
+        if (item.id == command::kOptionsMenu) options_ = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
         open.push_back(menu);
         break;
@@ -132,6 +133,12 @@ void CTVFrame::BuildMenus() {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
         break;
       }
+      case MenuItem::Kind::DynamicItems:
+        // The profiles go before a hidden mark, so that the table alone says where they stand.
+        profiles_ = current;
+        profilesEnd_ = current->addAction(QString());
+        profilesEnd_->setVisible(false);
+        break;
       case MenuItem::Kind::Command: {
         QAction* action = current->addAction(ToQString(item.text));
         action->setData(item.id);
@@ -309,19 +316,17 @@ void CTVFrame::FillDictionaries() {
 }
 
 void CTVFrame::FillProfiles() {
-  QList<QAction*> actions = profiles_->actions();
-  // Items 0 and 1 are "Change..." and the first separator; the profiles sit up to the next one.
-  for (int i = 2; i < actions.size() && !actions[i]->isSeparator(); ++i) {
-    profiles_->removeAction(actions[i]);
-    actions[i]->deleteLater();
-  }
-  actions = profiles_->actions();
-  QAction* before = actions.size() > 2 ? actions[2] : nullptr;
+  for (QAction* action : profiles_->actions())
+    if (action->property(kDynamicItem).isValid()) {
+      profiles_->removeAction(action);
+      action->deleteLater();
+    }
   std::vector<StoredValue> values =
       Profile::Application().Store().Values(Profile::Application().SectionKey(u"Colors"));
   for (const DynamicItem& item : ProfileMenuItems(values, host_.CurrentProfile()))
-    profiles_->insertAction(before, MakeDynamicAction(profiles_, item, this,
-                                                      [this](unsigned id) { RouteCommand(id); }));
+    profiles_->insertAction(
+        profilesEnd_,
+        MakeDynamicAction(profiles_, item, this, [this](unsigned id) { RouteCommand(id); }));
 }
 
 void CTVFrame::ApplyFullScreen(bool wanted) {

@@ -12,6 +12,7 @@
 #include "records/BookStore.h"
 #include "view/CommandTarget.h"
 
+class QAction;
 class QMenu;
 class QToolBar;
 
@@ -97,6 +98,7 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   QMenu* recentFiles_ = nullptr;
   QMenu* dictionaries_ = nullptr;
   QMenu* profiles_ = nullptr;
+  QAction* profilesEnd_ = nullptr;
   QPointer<QWidget> view_;
   CommandTarget* viewTarget_ = nullptr;
   std::vector<CommandTarget*> extraTargets_;

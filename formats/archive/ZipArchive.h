@@ -20,7 +20,8 @@ class InflateStream;
 // inside a deflated member resumes from the nearest inflate checkpoint.
 //
 // Every failure is only false; the caller says "Invalid or unsupported ZIP file" or that the
-// book did not open. Selecting an encrypted member, or one packed by a method other than
+// book did not open. Only running out of memory throws (std::bad_alloc), for the folder tree,
+// the directory read whole or an inflater. Selecting an encrypted member, or one packed by a method other than
 // storing and deflating, also reports "Unsupported ZIP member". CRC-32 values are not checked.
 class ZipArchive final : public FileSource {
  public:

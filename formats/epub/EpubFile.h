@@ -31,7 +31,8 @@ class EpubFile : public StyledTextFile {
   static bool IsEpub(BufferedFile& file);
 
   // Reads the package and every spine member. Shows what keeps the book from opening and
-  // answers false.
+  // answers false. Throws std::bad_alloc when the book's tables outgrow the memory left, and
+  // nothing else.
   bool Parse();
 
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,

@@ -30,7 +30,9 @@ class FictionBookFile : public StyledTextFile {
 
   // Reads the whole file, with the code page index forced (-1: as the file declares), in pieces
   // of about pieceBytes (whole blocks of the file, at least one) or as kWholeFile says. Shows
-  // the parser's messages or "Not a FictionBook2 document" and answers false on failure.
+  // the parser's messages or "Not a FictionBook2 document" and answers false on failure; the
+  // parser running out of memory is such a message. Throws std::bad_alloc when the book's tables
+  // outgrow the memory left, and nothing else.
   bool Parse(int encoding, int pieceBytes = kWholeFile);
 
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,

@@ -15,7 +15,8 @@ std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset,
 // A book whose text is stored in packed pieces (the records of a Palm DOC book, the blocks of a
 // TCR book) and presented as one plain byte sequence for the text reader. The subclass opens the
 // file, fills the piece table and unpacks one piece at a time; reading, seeking and the size
-// are the same for every such book.
+// are the same for every such book. Opening and reading throw only std::bad_alloc, when the table
+// or a piece outgrows the memory left; a damaged book is refused or read short, never thrown.
 class PackedSource : public FileSource {
  public:
   std::uint32_t Size() override { return total_; }

@@ -18,7 +18,7 @@ namespace tovin {
 class PlainTextFile : public TextFile {
  public:
   // Reads from the file's current position; an encoding of -1 is detected from the first 1024
-  // bytes.
+  // bytes. Any bytes make a text: only running out of memory throws (std::bad_alloc).
   explicit PlainTextFile(const TextFileSetup& setup);
 
   // Bytes a paragraph holds at most.

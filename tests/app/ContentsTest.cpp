@@ -15,7 +15,7 @@
 #include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookState.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "view/ViewController.h"
 

@@ -11,7 +11,7 @@
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "platform/Utf.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/Parameters.h"
 #include "view/ViewController.h"
 

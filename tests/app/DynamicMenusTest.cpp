@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 namespace {
@@ -16,7 +17,7 @@ TEST(RecentFilesMenuTest, RebuiltOnlyWhenTheNewestBookChanged) {
 
   EXPECT_TRUE(menu.Refresh({u"/b/new.fb2", u"/b/old.txt"}, 200));
   ASSERT_EQ(menu.Items().size(), 2u);
-  EXPECT_EQ(menu.Items()[0].id, 500u);
+  EXPECT_EQ(menu.Items()[0].id, command::kRecentFirst);
   EXPECT_EQ(menu.Items()[1].text, u"old.txt");
   EXPECT_FALSE(menu.Refresh({u"/b/new.fb2", u"/b/old.txt"}, 200));
   EXPECT_EQ(menu.PathOf(1), u"/b/old.txt");
@@ -38,10 +39,10 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0].text, u"Default");
   EXPECT_FALSE(items[0].checked);
-  EXPECT_EQ(items[1].id, 612u);
+  EXPECT_EQ(items[1].id, command::kProfileFirst + 2);
   EXPECT_EQ(items[1].text, u"Night");
   EXPECT_TRUE(items[1].checked);
-  EXPECT_EQ(items[2].id, 611u);
+  EXPECT_EQ(items[2].id, command::kProfileFirst + 1);
   EXPECT_EQ(ProfileMenuItems({}, 0).front().checked, true);
 }
 
@@ -52,21 +53,21 @@ TEST(DictionaryMenuItemsTest, EntriesWithTheActiveCheckedThenConfigure) {
   const std::vector<DynamicItem> items = DictionaryMenuItems(list);
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].text, u"Disable");
-  EXPECT_EQ(items[0].id, 509u);
+  EXPECT_EQ(items[0].id, command::kDictionaryFirst);
   EXPECT_FALSE(items[0].checked);
   EXPECT_EQ(items[1].text, u"en-ru.dic");
   EXPECT_EQ(items[2].text, u"de-ru.dic");
-  EXPECT_EQ(items[2].id, 511u);
+  EXPECT_EQ(items[2].id, command::kDictionaryFirst + 2);
   EXPECT_TRUE(items[2].checked);
   EXPECT_TRUE(items[3].separator);
   EXPECT_EQ(items[4].text, u"Configure...");
-  EXPECT_EQ(items[4].id, 32790u);
+  EXPECT_EQ(items[4].id, command::kConfigureDictionaries);
 
   // The commands reach entry 100; longer lists are edited in the dialog only.
   list.entries.resize(150, u"/d/more.dic");
   const std::vector<DynamicItem> many = DictionaryMenuItems(list);
   ASSERT_EQ(many.size(), 103u);
-  EXPECT_EQ(many[100].id, 609u);
+  EXPECT_EQ(many[100].id, command::kDictionaryLast);
 }
 
 }  // namespace

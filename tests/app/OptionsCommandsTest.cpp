@@ -20,7 +20,7 @@
 #include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookState.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
 #include "view/ViewController.h"
@@ -87,7 +87,7 @@ class OptionsCommandsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsCommandsTest, OkWithNothingChangedWritesNothing) {
-  for (unsigned id : {command::kDisplay, command::kFileFormat, command::kColorsChange,
+  for (unsigned id : {command::kDisplay, command::kFileFormat, command::kColoursChange,
                       command::kGeneral}) {
     SCOPED_TRACE(id);
     Run(id);
@@ -162,7 +162,7 @@ TEST_F(OptionsCommandsTest, FileFormatParsesAgainFromTheStartAndAutoDetectsAgain
 
 TEST_F(OptionsCommandsTest, ColoursWriteOnlyTheColoursWhenOnlyAColourChanged) {
   dialogs.colours = [](ColorProfile& c, int&) { c.SetWorking(kColourGauge, MakeColour(1, 2, 3)); };
-  Run(command::kColorsChange);
+  Run(command::kColoursChange);
   EXPECT_EQ(dialogs.shownGamma, 12000);
   EXPECT_EQ(colours.Get(kColourGauge), MakeColour(1, 2, 3));
   EXPECT_FALSE(Written(u"Colors").empty());
@@ -171,7 +171,7 @@ TEST_F(OptionsCommandsTest, ColoursWriteOnlyTheColoursWhenOnlyAColourChanged) {
 
   Forget(u"Colors");
   dialogs.colours = [](ColorProfile&, int& gamma) { gamma = 40000; };
-  Run(command::kColorsChange);
+  Run(command::kColoursChange);
   EXPECT_EQ(GetParameter(parameter::kGamma), 5000000);
 }
 

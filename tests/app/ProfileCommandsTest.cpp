@@ -6,6 +6,7 @@
 #include "platform/TextInputPrompt.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 namespace {
@@ -20,37 +21,37 @@ class NamePrompt : public TextInputPrompt {
 
 struct ProfileCommandsTest : ::testing::Test {
   testing::ScopedSettings settings;
-  ColorProfile colors;
+  ColorProfile colours;
   NamePrompt prompt;
   int repaints = 0;
-  ProfileCommands commands{colors, prompt, [this] { ++repaints; }};
+  ProfileCommands commands{colours, prompt, [this] { ++repaints; }};
 
   bool DeleteEnabled() {
     CommandState state;
-    EXPECT_TRUE(commands.OnUpdateCommand(32840, state));
+    EXPECT_TRUE(commands.OnUpdateCommand(command::kDeleteProfile, state));
     return state.enabled;
   }
 };
 
 TEST_F(ProfileCommandsTest, WithoutProfilesNextDoesNothingAndDeleteIsDisabled) {
-  EXPECT_TRUE(commands.OnCommand(131));
+  EXPECT_TRUE(commands.OnCommand(action::kNextProfile));
   EXPECT_EQ(repaints, 0);
   EXPECT_FALSE(DeleteEnabled());
   CommandState state;
-  EXPECT_FALSE(commands.OnUpdateCommand(57634, state));
-  EXPECT_FALSE(commands.OnCommand(57634));
+  EXPECT_FALSE(commands.OnUpdateCommand(command::kCopy, state));
+  EXPECT_FALSE(commands.OnCommand(command::kCopy));
 }
 
 TEST_F(ProfileCommandsTest, NewPickNextAndDeleteRepaintWhenTheColoursChange) {
-  EXPECT_TRUE(commands.OnCommand(32839));  // profile 1, current
-  EXPECT_EQ(colors.CurrentProfile(), 1);
+  EXPECT_TRUE(commands.OnCommand(command::kNewProfile));  // profile 1, current
+  EXPECT_EQ(colours.CurrentProfile(), 1);
   EXPECT_TRUE(DeleteEnabled());
-  EXPECT_TRUE(commands.OnCommand(610));  // Default
-  EXPECT_EQ(colors.CurrentProfile(), 0);
-  EXPECT_TRUE(commands.OnCommand(131));
-  EXPECT_EQ(colors.CurrentProfile(), 1);
-  EXPECT_TRUE(commands.OnCommand(32840));
-  EXPECT_EQ(colors.CurrentProfile(), 0);
+  EXPECT_TRUE(commands.OnCommand(command::kProfileFirst));  // Default
+  EXPECT_EQ(colours.CurrentProfile(), 0);
+  EXPECT_TRUE(commands.OnCommand(action::kNextProfile));
+  EXPECT_EQ(colours.CurrentProfile(), 1);
+  EXPECT_TRUE(commands.OnCommand(command::kDeleteProfile));
+  EXPECT_EQ(colours.CurrentProfile(), 0);
   EXPECT_EQ(Profile::Application().GetString(u"Colors", u"1", u"gone"), u"gone");
   EXPECT_EQ(repaints, 4);
 }

@@ -22,7 +22,7 @@ TEST(AttrTest, SizeStepIsSignedSixBits) {
   EXPECT_EQ(AttrSizeStep(0x0020), -32);
   EXPECT_EQ(AttrSizeStep(0x001F), 31);
   EXPECT_EQ(AttrSizeStep(AttrFromSizeStep(-3)), -3);
-  EXPECT_EQ(AttrColor(0x3800), 7);
+  EXPECT_EQ(AttrColour(0x3800), 7);
 }
 
 TEST(FilePosTest, OrderedByBodyThenParagraphThenOffset) {

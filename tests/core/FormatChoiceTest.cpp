@@ -23,8 +23,8 @@ TEST(FormatChoiceTest, ChoosesByContent) {
     int format;
   };
   const Case cases[] = {
-      {"xml", "<?xml version=\"1.0\"?><FictionBook/>", kFormatXml},
-      {"xml after a byte-order mark", "\xEF\xBB\xBF<?xml version", kFormatXml},
+      {"xml", "<?xml version=\"1.0\"?><FictionBook/>", kFormatFictionBook},
+      {"xml after a byte-order mark", "\xEF\xBB\xBF<?xml version", kFormatFictionBook},
       {"eight bytes are never xml", "<?xml ve", kFormatMacLinePerParagraph},
       {"png", std::string("\x89PNG\r\n\x1A\n", 8), kFormatPng},
       {"jpeg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), kFormatJpeg},

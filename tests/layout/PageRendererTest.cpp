@@ -203,7 +203,7 @@ TEST_F(RendererFixture, HighlightOfAnIndentedLineStartsAtTheText) {
 TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   LineRecord line;
   line.text = u"ab";
-  line.attrs = {kAttrBold, static_cast<Attr>(2 << kAttrColorShift)};
+  line.attrs = {kAttrBold, static_cast<Attr>(2 << kAttrColourShift)};
   line.widths = {8, 7};
   line.height = 13;
   line.ascent = 10;

@@ -34,7 +34,7 @@ const Attr kWordAttrs[] = {0,
                            kAttrItalic,
                            AttrFromSizeStep(3),
                            AttrFromSizeStep(-2),
-                           static_cast<Attr>(2 << kAttrColorShift),
+                           static_cast<Attr>(2 << kAttrColourShift),
                            kAttrUnderline};
 
 // A book of every kind of paragraph the formatter meets: text with runs of other fonts, dashes,

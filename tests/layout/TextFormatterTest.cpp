@@ -124,7 +124,7 @@ TEST_F(LineBreakTest, CentresAndRightAlignsEveryLine) {
 
 TEST_F(LineBreakTest, HyphenatesAtAPointWhenTheHyphenFits) {
   Paragraph paragraph(u"программирование",
-                      std::vector<Attr>(16, static_cast<Attr>(1 << kAttrColorShift)));
+                      std::vector<Attr>(16, static_cast<Attr>(1 << kAttrColourShift)));
   text.Add(paragraph);
   formatter.SetHyphenate(true);
   ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
@@ -132,8 +132,8 @@ TEST_F(LineBreakTest, HyphenatesAtAPointWhenTheHyphenFits) {
   EXPECT_EQ(PageTexts(), (Texts{"программи-", "рование"}));
   EXPECT_EQ(Line(0).length, 9);
   EXPECT_EQ(Line(0).widths, std::vector<int>(10, 7));
-  EXPECT_EQ(Line(0).attrs, std::vector<Attr>(10, 1 << kAttrColorShift));
-  EXPECT_EQ(Line(1).attrs, std::vector<Attr>(7, 1 << kAttrColorShift));
+  EXPECT_EQ(Line(0).attrs, std::vector<Attr>(10, 1 << kAttrColourShift));
+  EXPECT_EQ(Line(1).attrs, std::vector<Attr>(7, 1 << kAttrColourShift));
   EXPECT_EQ(Line(0).flags, LineFirst);
   EXPECT_EQ(Line(1).position, At(0, 9));
 

@@ -16,7 +16,7 @@
 #include "platform/IdleInhibitor.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
 #include "view/ViewController.h"
@@ -34,8 +34,6 @@ class CountingInhibitor : public IdleInhibitor {
   bool held = false;
   int inhibits = 0;
 };
-
-constexpr unsigned kPageForward = 113;
 
 // A book of one-line paragraphs in a window as tall as lines lines of text and the gauge.
 class AutoscrollTest : public ::testing::Test {
@@ -79,7 +77,7 @@ class AutoscrollTest : public ::testing::Test {
 
 TEST_F(AutoscrollTest, StartsOnTheFifthLineFromTheEndAndUnderlinesTheNext) {
   Open(100, 20);
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   EXPECT_TRUE(Scroll().IsOn());
   EXPECT_EQ(At(), Marker(0, 15));
   EXPECT_EQ(host.timers.at(kTimerAutoscroll), 800);
@@ -98,13 +96,13 @@ TEST_F(AutoscrollTest, StartsOnTheFifthLineFromTheEndAndUnderlinesTheNext) {
 
 TEST_F(AutoscrollTest, AShortPageStartsOnItsFirstLine) {
   Open(4, 20);
-  view->OnCommand(autoscroll::kToggle);
+  view->OnCommand(action::kAutoscrollToggle);
   EXPECT_EQ(At(), Marker(0, 0));
 }
 
 TEST_F(AutoscrollTest, TheNextPageIsRevealedLineByLineWithoutARepaint) {
   Open(50, 10);
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   const FilePos first = Start();
   for (int i = 0; i < 4; ++i) Tick();  // lines 6..9
   EXPECT_EQ(At(), Marker(0, 9));
@@ -124,7 +122,7 @@ TEST_F(AutoscrollTest, TheMarkerWalksEveryColumnAtEveryRotation) {
     for (int columns : {2, 4}) {
       SCOPED_TRACE(std::to_string(orientation) + " " + std::to_string(columns));
       Open(200, 3, columns, orientation);
-      view->OnCommand(autoscroll::kStart);
+      view->OnCommand(action::kAutoscrollStart);
       const Rect client = view->Scene().client;
       std::vector<Marker> walk;
       for (int i = 0; i < 3 * columns + 2; ++i) {
@@ -142,19 +140,19 @@ TEST_F(AutoscrollTest, TheMarkerWalksEveryColumnAtEveryRotation) {
         EXPECT_LE(r.right, client.right);
         EXPECT_LE(r.bottom, client.bottom);
       }
-      view->OnCommand(autoscroll::kStop);
+      view->OnCommand(action::kAutoscrollStop);
     }
   }
 }
 
 TEST_F(AutoscrollTest, TheLastPageStopsAtItsEndAndRepaintsIt) {
   Open(23, 10, 2);  // the second page holds a few lines in its first column only
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const int last = view->Formatter()->ColumnLineCount(0) - 1;
   ASSERT_GT(last, 0);
   ASSERT_LT(last, 5);
   ASSERT_EQ(view->Formatter()->ColumnLineCount(1), 0);
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   EXPECT_EQ(At(), Marker(0, 0));
   for (int i = 0; i < last; ++i) Tick();
   EXPECT_EQ(At(), Marker(0, last));
@@ -168,38 +166,38 @@ TEST_F(AutoscrollTest, TheLastPageStopsAtItsEndAndRepaintsIt) {
 
 TEST_F(AutoscrollTest, SpeedStepsChangeTheTimerAndTheStoredDelay) {
   Open(50, 10);
-  view->OnCommand(autoscroll::kStart);
-  for (int i = 0; i < 3; ++i) view->OnCommand(autoscroll::kFaster);
+  view->OnCommand(action::kAutoscrollStart);
+  for (int i = 0; i < 3; ++i) view->OnCommand(action::kAutoscrollFaster);
   EXPECT_EQ(Scroll().Delay(), 725000);
   EXPECT_EQ(host.timers.at(kTimerAutoscroll), 725);
   EXPECT_EQ(GetParameter(parameter::kAutoScrollDelay), 725000);
-  view->OnCommand(autoscroll::kSlowerFine);
-  view->OnCommand(autoscroll::kSlower);
+  view->OnCommand(action::kAutoscrollSlowerFine);
+  view->OnCommand(action::kAutoscrollSlower);
   EXPECT_EQ(GetParameter(parameter::kAutoScrollDelay), 755000);
   EXPECT_TRUE(Scroll().IsOn());  // speed commands do not stop it
 
   WriteParameter(parameter::kAutoScrollDelay, 50000);
   Open(50, 10);
-  view->OnCommand(autoscroll::kFaster);
+  view->OnCommand(action::kAutoscrollFaster);
   EXPECT_EQ(Scroll().Delay(), 25000);
-  view->OnCommand(autoscroll::kFaster);
-  view->OnCommand(autoscroll::kFasterFine);
+  view->OnCommand(action::kAutoscrollFaster);
+  view->OnCommand(action::kAutoscrollFasterFine);
   EXPECT_EQ(Scroll().Delay(), 25000);
   EXPECT_EQ(GetParameter(parameter::kAutoScrollDelay), 25000);
   CommandState state;
-  EXPECT_TRUE(view->OnUpdateCommand(autoscroll::kFaster, state));
+  EXPECT_TRUE(view->OnUpdateCommand(action::kAutoscrollFaster, state));
   EXPECT_FALSE(state.enabled);
 }
 
 TEST_F(AutoscrollTest, CommandsClicksTypingAndAMovedPageStopIt) {
   Open(100, 10);
   auto started = [&] {
-    view->OnCommand(autoscroll::kStart);
+    view->OnCommand(action::kAutoscrollStart);
     return Scroll().IsOn();
   };
   ASSERT_TRUE(started());
   const FilePos before = Start();
-  view->OnCommand(kPageForward);  // stops, then pages
+  view->OnCommand(action::kPageForward);  // stops, then pages
   EXPECT_FALSE(Scroll().IsOn());
   EXPECT_GT(Start(), before);
 
@@ -225,7 +223,7 @@ TEST_F(AutoscrollTest, CommandsClicksTypingAndAMovedPageStopIt) {
 
 TEST_F(AutoscrollTest, FocusPausesAndResumesAndTheSessionStaysAwakeOnlyMeanwhile) {
   Open(100, 10);
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   EXPECT_TRUE(inhibitor.held);
   const Marker marker = At();
   host.focused = false;
@@ -245,10 +243,10 @@ TEST_F(AutoscrollTest, FocusPausesAndResumesAndTheSessionStaysAwakeOnlyMeanwhile
   EXPECT_FALSE(inhibitor.held);
   host.focused = true;
   view->OnFocus(true);
-  view->OnCommand(autoscroll::kStop);
+  view->OnCommand(action::kAutoscrollStop);
   EXPECT_FALSE(inhibitor.held);
   EXPECT_EQ(inhibitor.inhibits, 3);
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   view.reset();  // and at exit
   EXPECT_FALSE(inhibitor.held);
 }
@@ -258,14 +256,14 @@ TEST_F(AutoscrollTest, StartFirstHidesTheBoxesAndComesBack) {
   view->OnChar(u'7', false);
   ASSERT_TRUE(view->Scene().inputVisible);
   host.queued.clear();
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   EXPECT_FALSE(Scroll().IsOn());
   EXPECT_FALSE(view->Scene().inputVisible);
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{autoscroll::kStart}));
-  view->OnCommand(autoscroll::kStart);
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kAutoscrollStart}));
+  view->OnCommand(action::kAutoscrollStart);
   EXPECT_TRUE(Scroll().IsOn());
   CommandState state;
-  EXPECT_TRUE(view->OnUpdateCommand(autoscroll::kToggle, state));
+  EXPECT_TRUE(view->OnUpdateCommand(action::kAutoscrollToggle, state));
   EXPECT_TRUE(state.checked);
 }
 

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "resources/CommandIds.h"
+
 namespace tovin {
 namespace {
 
 TEST(CommandQueueTest, FirstInFirstOutWithTheLastQueuedVisible) {
   CommandQueue queue;
   EXPECT_EQ(queue.LastQueuedCommand(), 0u);
-  queue.QueueCommand(113);
-  queue.QueueCommand(112);
-  EXPECT_EQ(queue.LastQueuedCommand(), 112u);
-  EXPECT_EQ(queue.TakeNext(), 113u);
-  EXPECT_EQ(queue.LastQueuedCommand(), 112u);
-  EXPECT_EQ(queue.TakeNext(), 112u);
+  queue.QueueCommand(action::kPageForward);
+  queue.QueueCommand(action::kPageBack);
+  EXPECT_EQ(queue.LastQueuedCommand(), action::kPageBack);
+  EXPECT_EQ(queue.TakeNext(), action::kPageForward);
+  EXPECT_EQ(queue.LastQueuedCommand(), action::kPageBack);
+  EXPECT_EQ(queue.TakeNext(), action::kPageBack);
   EXPECT_EQ(queue.TakeNext(), std::nullopt);
   EXPECT_EQ(queue.LastQueuedCommand(), 0u);
 }

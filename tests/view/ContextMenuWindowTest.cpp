@@ -6,6 +6,7 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "platform/VirtualKey.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 namespace {
@@ -16,7 +17,8 @@ using testing::RecordingSurface;
 class ContextMenuWindowTest : public ::testing::Test {
  protected:
   ContextMenuWindow Measured(int orientation, const Rect& client = {0, 0, 400, 300}) {
-    ContextMenuWindow menu({{u"Copy", 57634}, {u"Add bookmark...", 32796}}, orientation);
+    ContextMenuWindow menu({{u"Copy", command::kCopy}, {u"Add bookmark...", command::kAddBookmark}},
+                           orientation);
     DrawContext dc(surface, cache);
     menu.Measure(dc, client);
     return menu;
@@ -80,10 +82,10 @@ TEST_F(ContextMenuWindowTest, MouseAndKeysHoverAndChoose) {
   menu.OnKey(vk::End);
   const auto chosen = menu.OnKey(vk::Enter);
   EXPECT_TRUE(chosen.ended);
-  EXPECT_EQ(chosen.command, 32796u);
+  EXPECT_EQ(chosen.command, command::kAddBookmark);
 
   const auto up = menu.OnButtonUp({5, 5});
-  EXPECT_EQ(up.command, 57634u);
+  EXPECT_EQ(up.command, command::kCopy);
   EXPECT_TRUE(up.ended);
   EXPECT_FALSE(menu.OnButtonDown({5, 5}).ended);
   const auto outside = menu.OnButtonDown({menu.Width() + 3, 5});

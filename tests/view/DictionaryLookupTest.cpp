@@ -16,7 +16,7 @@
 #include "platform/Utf.h"
 #include "platform/VirtualKey.h"
 #include "records/Book.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "view/ViewController.h"
 
@@ -25,8 +25,6 @@ namespace {
 
 using testing::FakeViewHost;
 
-constexpr unsigned kOk = 1;
-constexpr unsigned kLookUpSelection = 123;
 
 // A book whose third paragraph holds "stopped", and two English dictionaries that both know
 // "stop" and "noon" but explain them differently.
@@ -84,8 +82,8 @@ TEST_F(DictionaryLookupTest, AClickedWordShowsItsArticleAndCommandOneComesBack) 
 
   // An unbound Escape is the OK command; it goes back through both articles at once.
   EXPECT_TRUE(view->OnKeyDown(vk::Escape, false, 1000));
-  ASSERT_EQ(host.queued, std::vector<unsigned>{kOk});
-  view->OnCommand(kOk);
+  ASSERT_EQ(host.queued, std::vector<unsigned>{command::kOk});
+  view->OnCommand(command::kOk);
   EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
   EXPECT_EQ(host.titles.back(), u"TR: book.txt");
   EXPECT_EQ(view->BookPosition(), (FilePos{0, 0, 0}));
@@ -105,7 +103,7 @@ TEST_F(DictionaryLookupTest, WordsTypedOverAnArticleLeadToTheirArticlesWithoutHi
 }
 
 TEST_F(DictionaryLookupTest, ASelectionIsLookedUpFromTheContextMenu) {
-  host.menuChoice = kLookUpSelection;
+  host.menuChoice = action::kLookUpSelection;
   const Point from = testing::PagePointOf(*view->Formatter(), 2, 22);
   const Point to = testing::PagePointOf(*view->Formatter(), 2, 26);
   view->OnButtonDown(from);
@@ -113,8 +111,8 @@ TEST_F(DictionaryLookupTest, ASelectionIsLookedUpFromTheContextMenu) {
   view->OnButtonUp(to);
   ASSERT_EQ(host.menus.size(), 1u);
   EXPECT_EQ(host.menus[0].Items().back().text, u"Lookup in dictionary...");
-  ASSERT_EQ(host.queued, std::vector<unsigned>{kLookUpSelection});
-  view->OnCommand(kLookUpSelection);
+  ASSERT_EQ(host.queued, std::vector<unsigned>{action::kLookUpSelection});
+  view->OnCommand(action::kLookUpSelection);
   EXPECT_EQ(TopLine(), u"noon  n.");
   EXPECT_EQ(view->Dictionary().LastWord(), u"noon");
 }
@@ -147,7 +145,7 @@ TEST_F(DictionaryLookupTest, PickingAnotherDictionaryForgetsTheOldArticlesAndSho
   EXPECT_EQ(view->GetHistory().Entries(), std::list<FilePos>{FilePos{}});
   EXPECT_EQ(Start().body, -1);
   EXPECT_EQ(TopLine(), u"stop  v.");
-  view->OnCommand(kOk);
+  view->OnCommand(command::kOk);
   EXPECT_EQ(Start(), (FilePos{0, 0, 0}));
   // Picking the dictionary already loaded changes nothing.
   view->OnCommand(command::kDictionaryFirst + 2);

@@ -9,6 +9,7 @@
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/VirtualKey.h"
+#include "resources/CommandIds.h"
 #include "view/KeyName.h"
 
 namespace tovin {
@@ -44,10 +45,13 @@ TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
     std::uint32_t key;
     std::optional<unsigned> command;
   } cases[] = {
-      {vk::Down, 113},  {vk::PageDown, 113}, {vk::Space, 113},     {vk::Up, 112},
-      {vk::PageUp, 112}, {vk::Home, 116},    {vk::End, 115},       {vk::Enter, 32771},
-      {vk::F3, 32777},  {vk::Left, 32775},   {vk::Right, 32820},   {vk::LetterA, std::nullopt},
-      {vk::F11, 32771},
+      {vk::Down, action::kPageForward},   {vk::PageDown, action::kPageForward},
+      {vk::Space, action::kPageForward},  {vk::Up, action::kPageBack},
+      {vk::PageUp, action::kPageBack},    {vk::Home, action::kStartOfFile},
+      {vk::End, action::kEndOfFile},      {vk::Enter, command::kFullscreen},
+      {vk::F3, command::kFindNext},       {vk::Left, command::kBack},
+      {vk::Right, command::kForward},     {vk::LetterA, std::nullopt},
+      {vk::F11, command::kFullscreen},
       {0, std::nullopt},  // an empty slot is no key
   };
   for (const auto& c : cases) {
@@ -55,6 +59,23 @@ TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
     EXPECT_EQ(table.CommandForKey(c.key, 0), c.command);
   }
   EXPECT_EQ(table.KeysText(kPageForward), u"Down,PgDown,Space");
+}
+
+// The command numbers name the stored "Keys2" values: bindings users saved must keep their rows.
+TEST_F(KeyBindingsTest, EveryRowIsStoredUnderItsCommandNumber) {
+  KeyBindings table;
+  table.LoadBindings(profile);
+  table.SaveBindings(profile);
+  const char16_t* names[] = {u"111",   u"110",   u"113",   u"112",   u"116",   u"115",   u"32771",
+                             u"32776", u"32777", u"32797", u"32775", u"32820", u"57665", u"32805",
+                             u"122",   u"121",   u"117",   u"118",   u"124",   u"125",   u"130",
+                             u"126",   u"127",   u"128",   u"129",   u"57601", u"131"};
+  ASSERT_EQ(std::size(names), table.Actions().size());
+  for (std::size_t row = 0; row < std::size(names); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(ValueName(table, static_cast<int>(row)), names[row]);
+    EXPECT_NE(Stored(names[row]), u"<missing>");
+  }
 }
 
 // F11 toggles full screen beside Enter unless a stored binding says otherwise.
@@ -66,10 +87,10 @@ TEST_F(KeyBindingsTest, AStoredBindingOfTheDesktopKeyWins) {
     std::optional<unsigned> f11;
     const char16_t* fullscreenKeys;
   } cases[] = {
-      {"nothing stored", u"113", u"34,0,0", 32771, u"Enter,F11"},
-      {"given to Rotate", u"32805", u"122,0,0", 32805, u"Enter"},
+      {"nothing stored", u"113", u"34,0,0", command::kFullscreen, u"Enter,F11"},
+      {"given to Rotate", u"32805", u"122,0,0", command::kRotate, u"Enter"},
       {"full screen stored without it", u"32771", u"13,0,0", std::nullopt, u"Enter"},
-      {"full screen stored with it", u"32771", u"122,13,0", 32771, u"F11,Enter"},
+      {"full screen stored with it", u"32771", u"122,13,0", command::kFullscreen, u"F11,Enter"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,7 +134,7 @@ TEST_F(KeyBindingsTest, StoredValuesReplaceTheSlotsAndFewerThanThreeNumbersUnbin
     SCOPED_TRACE(c.action);
     EXPECT_EQ(table.Action(c.action).keys, c.keys);
   }
-  EXPECT_EQ(table.CommandForKey(vk::F3, 0), 32777u);
+  EXPECT_EQ(table.CommandForKey(vk::F3, 0), command::kFindNext);
 }
 
 TEST_F(KeyBindingsTest, SavedBindingsComeBackAndAnUnboundActionStaysUnbound) {
@@ -139,14 +160,14 @@ TEST(KeyBindingsRotationTest, ArrowsFollowTheRotationAndAnUnboundTargetFindsNoth
     int rotation;
     std::optional<unsigned> command;
   } cases[] = {
-      {vk::Left, 900, 112},     // acts as Up
-      {vk::Up, 900, 32820},     // as Right
-      {vk::Right, 900, 113},    // as Down
-      {vk::Down, 900, 32775},   // as Left
-      {vk::Left, 1800, 32820},  // as Right
-      {vk::Left, 2700, 113},    // as Down
-      {vk::Left, 450, 32775},   // not a rotation: as it is
-      {vk::PageDown, 900, 113},
+      {vk::Left, 900, action::kPageBack},       // acts as Up
+      {vk::Up, 900, command::kForward},         // as Right
+      {vk::Right, 900, action::kPageForward},   // as Down
+      {vk::Down, 900, command::kBack},          // as Left
+      {vk::Left, 1800, command::kForward},      // as Right
+      {vk::Left, 2700, action::kPageForward},   // as Down
+      {vk::Left, 450, command::kBack},          // not a rotation: as it is
+      {vk::PageDown, 900, action::kPageForward},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.key << " at " << c.rotation);
@@ -155,7 +176,7 @@ TEST(KeyBindingsRotationTest, ArrowsFollowTheRotationAndAnUnboundTargetFindsNoth
 
   table.ClearKeys(kPageBackward);
   EXPECT_EQ(table.CommandForKey(vk::Left, 900), std::nullopt);
-  EXPECT_EQ(table.CommandForKey(vk::Left, 0), 32775u);
+  EXPECT_EQ(table.CommandForKey(vk::Left, 0), command::kBack);
   // The pressed arrow itself must be bound: Right is free now, Down (its turn at 900) is not.
   table.ClearKeys(11);
   EXPECT_EQ(table.CommandForKey(vk::Right, 900), std::nullopt);

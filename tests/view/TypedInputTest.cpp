@@ -8,6 +8,7 @@
 
 #include "platform/Format.h"
 #include "platform/Utf.h"
+#include "resources/CommandIds.h"
 
 namespace tovin {
 namespace {
@@ -121,13 +122,14 @@ TEST_F(TypedInputTest, OnAnEmptyStringBackspaceSlashAndSpaceQueueCommands) {
   input.OnChar(u'\b', false);
   input.OnChar(u'/', false);
   input.OnChar(u' ', false);
-  EXPECT_EQ(view.queue, (std::vector<unsigned>{32775, 32776, 113}));
+  EXPECT_EQ(view.queue,
+            (std::vector<unsigned>{command::kBack, command::kFind, action::kPageForward}));
   // A held Space does not queue the page turn again while it still waits.
   input.OnChar(u' ', true);
   EXPECT_EQ(view.queue.size(), 3u);
   view.queue.clear();
   input.OnChar(u' ', true);
-  EXPECT_EQ(view.queue, std::vector<unsigned>{113});
+  EXPECT_EQ(view.queue, std::vector<unsigned>{action::kPageForward});
   EXPECT_EQ(view.autoscrollStops, 0);
   EXPECT_EQ(input.Text(), u"");
 

@@ -20,7 +20,7 @@
 #include "records/Book.h"
 #include "records/BookState.h"
 #include "records/BookStore.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
 #include "view/ViewController.h"
@@ -77,10 +77,6 @@ class ViewFixture : public ::testing::Test {
   std::unique_ptr<ViewController> view;
 };
 
-constexpr unsigned kLineBack = 110, kLineForward = 111, kPageBack = 112, kPageForward = 113;
-constexpr unsigned kEndOfFile = 115, kStartOfFile = 116, kNextSection = 117;
-constexpr unsigned kPreviousSection = 118, kPreviousEntry = 121, kNextEntry = 122;
-
 TEST_F(ViewFixture, AttachStartsTheSaveTimerAndMeasuresTheGauge) {
   Open(10);
   EXPECT_EQ(host.timers.at(kTimerSavePosition), 300000);
@@ -96,20 +92,20 @@ TEST_F(ViewFixture, AttachStartsTheSaveTimerAndMeasuresTheGauge) {
 TEST_F(ViewFixture, NothingMovesPastTheEdges) {
   Open(40);
   host.Forget();
-  view->OnCommand(kLineBack);
-  view->OnCommand(kPageBack);
+  view->OnCommand(action::kLineBack);
+  view->OnCommand(action::kPageBack);
   view->OnCommand(command::kBack);
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_TRUE(host.invalidated.empty());
   EXPECT_FALSE(Enabled(command::kBack));
   EXPECT_FALSE(Enabled(command::kForward));
 
-  view->OnCommand(kEndOfFile);
+  view->OnCommand(action::kEndOfFile);
   const FilePos last = Start();
   EXPECT_GT(last.para, 30);
   host.Forget();
-  view->OnCommand(kPageForward);
-  view->OnCommand(kLineForward);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kLineForward);
   EXPECT_EQ(Start(), last);
   EXPECT_TRUE(host.invalidated.empty());
 }
@@ -118,18 +114,18 @@ TEST_F(ViewFixture, StepsByLineAndPage) {
   Open(40);
   const auto& lines = view->Formatter()->Lines();
   const FilePos second = lines[1].position;
-  view->OnCommand(kLineForward);
+  view->OnCommand(action::kLineForward);
   EXPECT_EQ(Start(), second);
   ASSERT_EQ(host.invalidated.back(), (Rect{0, 0, 200, 100}));
-  view->OnCommand(kLineBack);
+  view->OnCommand(action::kLineBack);
   EXPECT_EQ(Start(), FilePos{});
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page2 = Start();
   EXPECT_GT(page2.para, 2);
-  view->OnCommand(kPageForward);
-  view->OnCommand(kPageBack);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageBack);
   EXPECT_EQ(Start(), page2);
-  view->OnCommand(kStartOfFile);
+  view->OnCommand(action::kStartOfFile);
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_TRUE(Enabled(command::kBack));  // start of file is a jump
 }
@@ -171,18 +167,18 @@ TEST_F(ViewFixture, PercentJumps) {
 TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
   headings = {{0, 0, 0}, {30, 0, 0}, {60, 0, 0}};
   Open(80);
-  view->OnCommand(kNextSection);
+  view->OnCommand(action::kNextSection);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
-  view->OnCommand(kNextSection);
+  view->OnCommand(action::kNextSection);
   EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
-  view->OnCommand(kNextSection);  // no section after the last
+  view->OnCommand(action::kNextSection);  // no section after the last
   EXPECT_EQ(Start(), (FilePos{60, 0, 0}));
-  view->OnCommand(kPreviousSection);
+  view->OnCommand(action::kPreviousSection);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
-  view->OnCommand(kPreviousSection);
+  view->OnCommand(action::kPreviousSection);
   EXPECT_EQ(Start(), FilePos{});
   const std::size_t entries = view->GetHistory().Size();
-  view->OnCommand(kPreviousSection);  // at the very start
+  view->OnCommand(action::kPreviousSection);  // at the very start
   EXPECT_EQ(Start(), FilePos{});
   EXPECT_EQ(view->GetHistory().Size(), entries);
   // Back retraces the jumps.
@@ -193,7 +189,7 @@ TEST_F(ViewFixture, SectionJumpsStopAtTheEdges) {
 // A page usually ends exactly where the next heading begins: that heading is the next section,
 // not the one after it.
 TEST_F(ViewFixture, TheHeadingAtThePageEndIsTheNextSection) {
-  for (unsigned next : {kNextSection, kNextEntry}) {
+  for (unsigned next : {action::kNextSection, action::kNextEntry}) {
     SCOPED_TRACE(next);
     Open(80, "sections" + std::to_string(next) + ".txt");
     view->GoTo({1, 19, 0});
@@ -215,20 +211,20 @@ TEST_F(ViewFixture, BookmarkOrSectionFollowsTheCurrentEntry) {
   headings = {{0, 0, 0}, {30, 0, 0}};
   Open(80);
   view->GetDocument()->State().AddBookmark(u"wound", {45, 0, 0});
-  view->OnCommand(kNextEntry);
+  view->OnCommand(action::kNextEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 1);
-  view->OnCommand(kNextEntry);
+  view->OnCommand(action::kNextEntry);
   EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 2);
-  view->OnCommand(kNextEntry);  // the last entry: nothing after the page
+  view->OnCommand(action::kNextEntry);  // the last entry: nothing after the page
   EXPECT_EQ(Start(), (FilePos{45, 0, 0}));
-  view->OnCommand(kPreviousEntry);
+  view->OnCommand(action::kPreviousEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
   EXPECT_EQ(view->CurrentEntry(), 1);
-  view->OnCommand(kPageForward);  // a step forgets the current entry
+  view->OnCommand(action::kPageForward);  // a step forgets the current entry
   EXPECT_EQ(view->CurrentEntry(), -1);
-  view->OnCommand(kPreviousEntry);
+  view->OnCommand(action::kPreviousEntry);
   EXPECT_EQ(Start(), (FilePos{30, 0, 0}));
 }
 
@@ -295,12 +291,12 @@ TEST_F(ViewFixture, PositionIsSavedOnOpenTimerAndDestruction) {
 TEST_F(ViewFixture, PageTurnsStoreThePositionSoonAfterwards) {
   Open(100);
   host.Forget();
-  view->OnCommand(kLineBack);  // already at the start: nothing to store
+  view->OnCommand(action::kLineBack);  // already at the start: nothing to store
   EXPECT_FALSE(host.timers.count(kTimerSaveSoon));
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   EXPECT_EQ(host.timers.at(kTimerSaveSoon), kSaveSoonDelay);
-  view->OnCommand(kPageForward);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageForward);
   // Paging on does not put the write off: the timer started once.
   EXPECT_EQ(std::count(host.started.begin(), host.started.end(),
                        std::pair<int, int>(kTimerSaveSoon, kSaveSoonDelay)),
@@ -308,13 +304,13 @@ TEST_F(ViewFixture, PageTurnsStoreThePositionSoonAfterwards) {
   view->OnTimer(kTimerSaveSoon);
   EXPECT_FALSE(host.timers.count(kTimerSaveSoon));
   EXPECT_EQ(BookState::Load(FromUtf8(path)).Position(), Start());
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   EXPECT_TRUE(host.timers.count(kTimerSaveSoon));
 }
 
 TEST_F(ViewFixture, ABookmarkIsStoredWhenItIsMade) {
   Open(40);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos top = Start();
   view->AddBookmark([](std::u16string_view) { return std::u16string(u"kept"); });
   const BookState stored = BookState::Load(FromUtf8(path));
@@ -445,11 +441,11 @@ TEST_F(ViewFixture, KeysQueueTheirCommands) {
     std::vector<unsigned> queued;
   };
   const Case cases[] = {
-      {"PgDown pages forward", 0, 1, vk::PageDown, true, {kPageForward}},
+      {"PgDown pages forward", 0, 1, vk::PageDown, true, {action::kPageForward}},
       {"Left goes back", 0, 1, vk::Left, true, {command::kBack}},
       {"an unbound key goes to the window", 0, 1, vk::LetterA, false, {}},
       {"Space waits for its character", 0, 1, vk::Space, false, {}},
-      {"Left turned a quarter acts as Up", 900, 1, vk::Left, true, {kPageBack}},
+      {"Left turned a quarter acts as Up", 900, 1, vk::Left, true, {action::kPageBack}},
       {"without RotateButtons Left stays Left", 900, 0, vk::Left, true, {command::kBack}},
   };
   for (const Case& c : cases) {
@@ -468,10 +464,10 @@ TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
   host.Forget();
   view->OnKeyDown(vk::PageDown, false, 1000);
   view->OnKeyDown(vk::PageDown, true, 1030);  // still waiting: dropped
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward}));
   host.queued.clear();  // the application ran it
   view->OnKeyDown(vk::PageDown, true, 1060);
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward}));
 
   WriteParameter(parameter::kAutoRepeatLimit, 1);
   Open(10);
@@ -481,8 +477,8 @@ TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
   view->OnKeyDown(vk::Home, false, 1250);                    // another key counts anew
   view->OnKeyDown(vk::PageDown, false, 1300);
   view->OnKeyDown(vk::PageDown, false, 1500);
-  EXPECT_EQ(host.queued,
-            (std::vector<unsigned>{kPageForward, kStartOfFile, kPageForward, kPageForward}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward, action::kStartOfFile,
+                                                action::kPageForward, action::kPageForward}));
 }
 
 TEST_F(ViewFixture, HotKeysIgnoreTheRotation) {
@@ -534,7 +530,7 @@ TEST_F(ViewFixture, TypedCommandsJumpInTheBook) {
   for (char16_t ch : std::u16string(u"12:99g")) view->OnChar(ch, false);
   EXPECT_EQ(Start(), (FilePos{13, 0, 0}));
 
-  view->OnCommand(kStartOfFile);
+  view->OnCommand(action::kStartOfFile);
   while (Enabled(command::kBack)) view->OnCommand(command::kBack);
   for (char16_t ch : std::u16string(u"3l")) view->OnChar(ch, false);
   TextFile& text = view->GetDocument()->TextFileFor(0);
@@ -545,7 +541,7 @@ TEST_F(ViewFixture, TypedCommandsJumpInTheBook) {
 
 TEST_F(ViewFixture, WheelStepsFiveLinesANotch) {
   Open(40);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page = Start();
   const std::vector<LineRecord> lines = view->Formatter()->Lines();
   ASSERT_GT(lines.size(), 6u);
@@ -581,12 +577,12 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
     return count;
   };
   int shortPages = 0;
-  view->OnCommand(kEndOfFile);
+  view->OnCommand(action::kEndOfFile);
   // Up to the first heading: only a blank line lies above it.
   while (first() > FilePos{1, 0, 0}) {
     const FilePos start = first();
     shortPages += view->Formatter()->Lines().size() < 8;
-    view->OnCommand(kLineBack);
+    view->OnCommand(action::kLineBack);
     // One line moved in, with the blank lines that no page begins with.
     ASSERT_EQ(textLinesBefore(start), 1) << start.para << "," << start.offset;
   }
@@ -595,7 +591,7 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
   // The short page that ends the second section, paged to from its first.
   view->GoTo({7, 0, 0});
   const std::size_t full = view->Formatter()->Lines().size();
-  while (view->Formatter()->PageEnd() < FilePos{14, 0, 0}) view->OnCommand(kPageForward);
+  while (view->Formatter()->PageEnd() < FilePos{14, 0, 0}) view->OnCommand(action::kPageForward);
   ASSERT_LT(view->Formatter()->Lines().size(), full);
   const FilePos page = first();
   view->OnWheel(120);
@@ -605,7 +601,7 @@ TEST_F(ViewFixture, LineStepsBackMoveOneLineAcrossShortPages) {
 TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
   headings = {{20, 0, 0}};
   Open(40);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
   EXPECT_TRUE(Enabled(command::kAddBookmark));
   EXPECT_TRUE(Enabled(command::kExportBookmarks));
   const FilePos top = Start();
@@ -629,8 +625,8 @@ TEST_F(ViewFixture, AddBookmarkMarksTheTopOfThePageAndKeepsTheCurrentEntry) {
 
 TEST_F(ViewFixture, ClicksPageAndDoubleClicksGoFullScreen) {
   Open(40);
-  view->OnCommand(kPageForward);
-  view->OnCommand(kPageForward);
+  view->OnCommand(action::kPageForward);
+  view->OnCommand(action::kPageForward);
   const FilePos page3 = Start();
   auto click = [&](Point at) {
     view->OnButtonDown(at);
@@ -668,7 +664,7 @@ TEST_F(ViewFixture, ProgressBarClicks) {
   click(13);
   click(barEnd - 14);
   click(barEnd);  // the right-hand text: Back only over the dictionary article
-  EXPECT_EQ(host.queued, (std::vector<unsigned>{kPreviousSection, kNextSection}));
+  EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPreviousSection, action::kNextSection}));
   EXPECT_EQ(Start(), FilePos{});
 
   // The middle of the bar: the middle character of the book.

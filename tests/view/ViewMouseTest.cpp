@@ -85,9 +85,9 @@ class ViewMouseTest : public ::testing::Test {
       m = matchCase;
       return true;
     });
-    EXPECT_EQ(host.queued.back(), kSearchStep);
+    EXPECT_EQ(host.queued.back(), command::kSearchStep);
     host.queued.clear();
-    view->OnCommand(kSearchStep);
+    view->OnCommand(command::kSearchStep);
     return shown;
   }
 

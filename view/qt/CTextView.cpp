@@ -15,7 +15,7 @@
 #include "records/Book.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtVirtualKey.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
 #include "view/qt/AddBookmarkDialog.h"

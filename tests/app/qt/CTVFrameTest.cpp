@@ -13,7 +13,7 @@
 #include "dict/DictionaryList.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/qt/CTextView.h"
 
 namespace tovin {
@@ -61,7 +61,8 @@ QAction* FindAction(QMenu* menu, unsigned id) {
 QStringList Texts(QMenu* menu) {
   QStringList texts;
   for (QAction* action : menu->actions())
-    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    if (action->isVisible())
+      texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
   return texts;
 }
 
@@ -187,8 +188,35 @@ TEST(CTVFrameTest, RecentFilesOpenByIndex) {
   ASSERT_NE(recentMenu, nullptr);
   emit recentMenu->menu()->aboutToShow();
   EXPECT_EQ(Texts(recentMenu->menu()), QStringList({"new.fb2", "old.txt"}));
-  FindAction(recentMenu->menu(), 501)->trigger();
+  FindAction(recentMenu->menu(), command::kRecentFirst + 1)->trigger();
   EXPECT_EQ(host.opened, std::vector<std::u16string>{u"/b/old.txt"});
+}
+
+// The profiles stand between the popup's two separators, filled anew each time it opens.
+TEST(CTVFrameTest, TheColoursPopupListsTheStoredProfilesBetweenItsSeparators) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  QMenu* colours = nullptr;
+  for (QAction* action : frame.OptionsMenu()->actions())
+    if (action->text() == "Colors...") colours = action->menu();
+  ASSERT_NE(colours, nullptr);
+  const struct {
+    const char16_t* name;  // stored in "Colors" before the popup opens
+    QStringList texts;
+  } cases[] = {
+      {nullptr, {"Change...", "-", "Default", "-", "New profile...", "Delete profile"}},
+      {u"1", {"Change...", "-", "Default", "Night", "-", "New profile...", "Delete profile"}},
+      {u"2",
+       {"Change...", "-", "Default", "Night", "Night", "-", "New profile...", "Delete profile"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.texts.join(",").toStdString());
+    if (c.name) Profile::Application().WriteString(u"Colors", c.name, u"Night");
+    emit colours->aboutToShow();
+    EXPECT_EQ(Texts(colours), c.texts);
+  }
+  EXPECT_TRUE(FindAction(colours, command::kProfileFirst)->isChecked());  // the host's profile
 }
 
 TEST(CTVFrameTest, FullScreenTogglesWithoutTouchingTheNormalRectangle) {

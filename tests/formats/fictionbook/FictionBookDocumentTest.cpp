@@ -45,14 +45,14 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
   LoadStyles();
   auto document = Open(testing::Book("<body><p>Some <emphasis>text</emphasis></p></body>"));
   ASSERT_TRUE(document);
-  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], 5 << kAttrColorShift);
+  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], 5 << kAttrColourShift);
   bool changed = EditStyles([](std::vector<ElementStyle>& rows) {
     for (ElementStyle& style : rows)
       if (style.name == u"Emphasis") style.bold = 1;
     return true;
   }, document.get());
   ASSERT_TRUE(changed);
-  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], (5 << kAttrColorShift) | kAttrBold);
+  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], (5 << kAttrColourShift) | kAttrBold);
   LoadStyles();
 }
 

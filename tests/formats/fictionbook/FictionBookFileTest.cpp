@@ -99,7 +99,7 @@ TEST_P(TaleTest, StylesSpacesAndSoftHyphens) {
   Paragraph words = book->GetParagraph(0, 6);
   EXPECT_EQ(words.Text(), u"Plain words and slanted words here.");
   EXPECT_EQ(words.firstIndent, 3);
-  Attr emphasis = 5 << kAttrColorShift;
+  Attr emphasis = 5 << kAttrColourShift;
   EXPECT_EQ(words.Attrs()[16], emphasis);  // "slanted"
   EXPECT_EQ(words.Attrs()[23], 0);         // the space between the emphasised words
   EXPECT_EQ(words.Attrs()[24], emphasis);  // "words"
@@ -128,15 +128,15 @@ TEST_P(TaleTest, LinksPicturesAndBookStyles) {
   ASSERT_EQ(note.Items().size(), 2u);
   EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1", true}));
   EXPECT_EQ(note.Items()[1], (ParagraphItem{20, 4, u"#one"}));
-  EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColorShift));  // "Footnote"
-  EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColorShift));  // "Hyperlink"
+  EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColourShift));  // "Footnote"
+  EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColourShift));  // "Hyperlink"
 
   Paragraph inlined = book->GetParagraph(0, 12);
   EXPECT_EQ(inlined.Text().substr(0, 9), std::u16string_view(u"Inline \0 ", 9));
   EXPECT_EQ(inlined.Attrs()[7], kAttrImage);
   ASSERT_EQ(inlined.Items().size(), 1u);
   EXPECT_EQ(inlined.Items()[0], (ParagraphItem{0, 0, u"dot.png"}));
-  EXPECT_EQ(inlined.Attrs()[21], 2 | kAttrBold | (3 << kAttrColorShift));  // book style "loud"
+  EXPECT_EQ(inlined.Attrs()[21], 2 | kAttrBold | (3 << kAttrColourShift));  // book style "loud"
 
   Paragraph block = book->GetParagraph(0, 13);
   EXPECT_EQ(block.Length(), 32);
@@ -422,7 +422,7 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
   ASSERT_TRUE(book.Parsed());
   Paragraph paragraph = book->GetParagraph(0, 0);
   ASSERT_EQ(paragraph.Text(), u"deep tail plain");
-  EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | (5 << kAttrColorShift));  // "deep"
+  EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | (5 << kAttrColourShift));  // "deep"
   EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                           // "tail"
   EXPECT_EQ(paragraph.Attrs()[10], 0);                                  // "plain"
 }
@@ -441,7 +441,7 @@ TEST(FictionBookFileTest, TableRowsAndPoemDatesAreText) {
   for (int k = 0; k < book->ParagraphCount(0); ++k) {
     Paragraph paragraph = book->GetParagraph(0, k);
     if (paragraph.Text() != u"1837") continue;
-    EXPECT_EQ(paragraph.Attrs()[0] & kAttrColorMask, author.colour << kAttrColorShift);
+    EXPECT_EQ(paragraph.Attrs()[0] & kAttrColourMask, author.colour << kAttrColourShift);
     EXPECT_EQ(paragraph.leftIndent, -author.leftIndent);
   }
 }

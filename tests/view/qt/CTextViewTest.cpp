@@ -21,7 +21,7 @@
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "platform/VirtualKey.h"
 #include "view/Autoscroll.h"
 #include "view/CommandQueue.h"
@@ -143,7 +143,7 @@ class CTextViewInputTest : public ShownViewTest {
 
 TEST_F(CTextViewInputTest, FocusChangesLeaveTheAutoscrollMarkerAsItWas) {
   ASSERT_TRUE(view->hasFocus());
-  view->OnCommand(autoscroll::kStart);
+  view->OnCommand(action::kAutoscrollStart);
   const Autoscroll& autoscroll = view->Controller().GetAutoscroll();
   ASSERT_TRUE(autoscroll.IsOn());
   view->Controller().OnTimer(kTimerAutoscroll);

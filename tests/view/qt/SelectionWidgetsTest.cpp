@@ -15,7 +15,7 @@
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "records/Book.h"
-#include "resources/MenuTables.h"
+#include "resources/CommandIds.h"
 #include "view/ContextMenuWindow.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
