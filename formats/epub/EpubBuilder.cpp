@@ -25,15 +25,9 @@ constexpr std::size_t kMaxRemembered = 4096;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
 
-// Roles as the XHTML table's letters mean them here.
-constexpr int kBlock = RoleParagraph;
-constexpr int kList = RoleSection;
-constexpr int kListItem = RoleDescItem;
-constexpr int kLineBreak = RoleBinary;
-constexpr int kHidden = RoleStylesheet;
 
 // Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
-bool IsBlock(int roles) { return (roles & (kBlock | kList | kListItem)) != 0; }
+bool IsBlock(int roles) { return (roles & (RoleParagraph | RoleList | RoleListItem)) != 0; }
 
 constexpr char16_t kNoBreakSpace = 0x00A0;
 
@@ -273,7 +267,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
   const CssStyle& css = facts.css;
   // What the book hides from its flow may still be a note, shown when its mark is clicked.
-  if ((style.flags & kHidden) || facts.hiddenAttribute ||
+  if ((style.flags & RoleHidden) || facts.hiddenAttribute ||
       ((css.Says(CssProperty::Hidden, 1) || css.Says(CssProperty::Visibility, 1)) && !inNote) ||
       (pass_ == Pass::Main && inNote)) {
     if (pass_ == Pass::Main && inNote) noteItems_.insert(item_);
@@ -307,7 +301,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     if ((roles & RoleTitle) && inferred_.Pending()) inferred_.HeadingMet();
     if (pass_ == Pass::Notes) {
       // A list item in a list of notes is a note of its own, numbered like one.
-      bool single = note || (noteDepth_ > 1 && (roles & kListItem));
+      bool single = note || (noteDepth_ > 1 && (roles & RoleListItem));
       if (noteDepth_ == 1 || single) StartNote(single);
     }
   }
@@ -315,7 +309,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   if (roles & RoleFormatting) ApplyStyle(style, format_);
   ApplyCss(css, roles, open_.Top().outer);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
-  if (roles & kList) StartList(local, attributes, css, opened);
+  if (roles & RoleList) StartList(local, attributes, css, opened);
   if (&style == preStyle_) {
     // Preformatted text keeps its lines as written: never justified.
     opened.preformatted = true;
@@ -330,11 +324,11 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     paragraphs_.AppendEmpty();
   }
   if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
-  if ((roles & kListItem) && !lists_.empty() && pass_ == Pass::Main) {
+  if ((roles & RoleListItem) && !lists_.empty() && pass_ == Pass::Main) {
     StartListItem(attributes, css);
     opened.listItem = true;
   }
-  if (roles & kLineBreak) CloseParagraph();
+  if (roles & RoleLineBreak) CloseParagraph();
   if (&style == rubyTextStyle_) {
     opened.ruby = true;
     OpenParagraph();
@@ -462,7 +456,7 @@ void EpubBuilder::EndElement(const char*) {
   if (shown && contentDepth_ > 0) {
     if (opened.ruby && paragraphs_.IsOpen()) paragraphs_.AppendText(u")", format_.attr);
     if (opened.listItem && !pendingMarker_.empty()) OpenParagraph();
-    if (roles & kBlock) CloseParagraph();
+    if (roles & RoleParagraph) CloseParagraph();
     if (roles & RoleLink) {
       paragraphs_.EndLink();
       linkTarget_.clear();

@@ -30,6 +30,11 @@ enum StyleRole : int {
   RoleBinary = 1 << 15,      // b
   RoleImage = 1 << 16,       // g
   RoleHeading = 1 << 17,     // h
+  // The letters the XHTML table of EPUB books reads otherwise.
+  RoleList = RoleSection,        // a
+  RoleListItem = RoleDescItem,   // i: its marker before it
+  RoleLineBreak = RoleBinary,    // b
+  RoleHidden = RoleStylesheet,   // v: no text
 };
 
 // How an element looks and what it means to the FictionBook reader. Every field except the
