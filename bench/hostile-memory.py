@@ -4,8 +4,8 @@
 Each case makes its input in WORKDIR, runs one `tovin` command on it as a whole process and
 prints the input's size and the command's peak resident memory (wait4's ru_maxrss):
 - a PNG of 128 bytes whose text chunk claims 1.9 GB, rendered as a lone picture;
-- a zipped FictionBook whose one paragraph is 100 million letters without a break, its first
-  page rendered (goal: 500 MB; aim: 64 MB);
+- a FictionBook whose one paragraph is 100 million letters without a break, zipped and plain,
+  its first page rendered (goal: 500 MB and 2 s; aim: 64 MB);
 - a dictd database whose .dict.dz of about 2 MB holds 2 GB of text in articles of 1 MB, made
   into a dictionary with `tovin makedic`.
 
@@ -39,16 +39,19 @@ def claiming_png(path):
         out.write(png + b"\x00" * (128 - len(png)))
 
 
+def write_unbroken(out, letters):
+    out.write(('<?xml version="1.0" encoding="utf-8"?><FictionBook '
+               'xmlns="http://www.gribuser.ru/xml/fictionbook/2.0"><body><section><p>').encode())
+    piece = b"a" * 1_000_000
+    for _ in range(letters // len(piece)):
+        out.write(piece)
+    out.write(b"</p><p>After.</p></section></body></FictionBook>")
+
+
 def unbroken_fictionbook(path, letters):
-    head = ('<?xml version="1.0" encoding="utf-8"?><FictionBook '
-            'xmlns="http://www.gribuser.ru/xml/fictionbook/2.0"><body><section><p>')
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
         with archive.open("run.fb2", "w", force_zip64=True) as member:
-            member.write(head.encode())
-            piece = b"a" * 1_000_000
-            for _ in range(letters // len(piece)):
-                member.write(piece)
-            member.write(b"</p><p>After.</p></section></body></FictionBook>")
+            write_unbroken(member, letters)
 
 
 def dictd_database(name, articles):
@@ -82,11 +85,15 @@ def main():
     claiming_png(png)
     book = os.path.join(work, "unbroken.fb2.zip")
     unbroken_fictionbook(book, 100_000_000 // scale)
+    plain = os.path.join(work, "unbroken.fb2")
+    with open(plain, "wb") as out:
+        write_unbroken(out, 100_000_000 // scale)
     base = os.path.join(work, "huge")
     dictd_database(base, 2048 // scale)
     cases = [
         ("PNG claiming 1.9 GB", png, [tool, "render", png] + page),
         ("FictionBook of one unbroken paragraph", book, [tool, "render", book + "/run.fb2"] + page),
+        ("the same FictionBook unzipped", plain, [tool, "render", plain] + page),
         ("dictd database of 2 GB of text", base + ".dict.dz",
          [tool, "makedic", base + ".index", os.path.join(work, "huge.dic"), "--block-words", "8"]),
     ]

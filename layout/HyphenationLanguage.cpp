@@ -5,6 +5,7 @@
 
 #include "core/Document.h"
 #include "core/TextFile.h"
+#include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -51,14 +52,17 @@ std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16
   return std::string(locale);
 }
 
-std::string HyphenationLanguageOf(Document& document, std::string_view locale) {
+std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
+                                  std::string_view locale) {
+  const std::u16string described = DescribedLanguage(document.Main());
+  if (!described.empty()) return ChooseHyphenationLanguage(described, {}, locale);
   std::u16string sample;
   const int count = document.Main().ParagraphCount(0);
-  // Only the sample's share of a paragraph is copied, so a paragraph of millions of characters
-  // costs its decoding and no copy.
+  // Read as the formatter reads them, so the paragraph its first page shows is decoded once;
+  // only the sample's share of a paragraph is copied.
   for (int p = 0; p < count && p < kSampleParagraphs && sample.size() < kSampleLetters; ++p)
-    sample += document.Main().GetParagraph(0, p).Text().substr(0, kSampleLetters - sample.size());
-  return ChooseHyphenationLanguage(DescribedLanguage(document.Main()), sample, locale);
+    sample += formatter.ReadParagraph(0, p).Text().substr(0, kSampleLetters - sample.size());
+  return ChooseHyphenationLanguage({}, sample, locale);
 }
 
 }  // namespace tovin

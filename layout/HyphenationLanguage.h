@@ -6,6 +6,7 @@
 namespace tovin {
 
 class Document;
+class TextFormatter;
 
 // The language whose patterns hyphenate a book: the book's own (bookLanguage, as "ru" or
 // "en-GB"), else the script most of sample's letters are written in (Cyrillic: "ru", Latin:
@@ -14,7 +15,8 @@ std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16
                                       std::string_view locale);
 
 // The same for an open book: a FictionBook's "lang", else the script of the first paragraphs of
-// its main body.
-std::string HyphenationLanguageOf(Document& document, std::string_view locale);
+// its main body, read through the formatter that lays the book out.
+std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
+                                  std::string_view locale);
 
 }  // namespace tovin

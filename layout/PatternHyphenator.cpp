@@ -37,7 +37,12 @@ std::filesystem::path FindDictionary(std::string_view language, const std::files
   return regional.empty() ? std::filesystem::path() : regional.front();
 }
 
-bool IsWordCharacter(char16_t c) { return u_isalpha(c) != 0; }
+// ASCII is told apart without the library's tables: a run of millions of letters is scanned
+// through once a layout.
+bool IsWordCharacter(char16_t c) {
+  if (c < 0x80) return static_cast<char16_t>((c | 0x20) - u'a') < 26;
+  return u_isalpha(c) != 0;
+}
 
 }  // namespace
 

@@ -89,6 +89,10 @@ void TextFormatter::SetGeometry(int columnWidth, int margin, int columnHeight, i
 
 TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body); }
 
+Paragraph TextFormatter::ReadParagraph(int body, int para) {
+  return paragraphs_.Get(*document_, body, para, false, patterns_);
+}
+
 int TextFormatter::ParagraphCount(int body) { return FileFor(body).ParagraphCount(body); }
 
 int TextFormatter::SkipEmpty(int body, int para) {

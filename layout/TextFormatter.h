@@ -75,6 +75,11 @@ class TextFormatter {
   int LayoutImageParagraph(DrawContext& dc, const Paragraph& paragraph, FilePos& position,
                            std::vector<LineRecord>& lines, int budget);
 
+  // A paragraph of the document by way of the one the formatter keeps, its hyphenation points
+  // marked or not: what reads the text before the first layout then adds no decoding of the
+  // long paragraph that layout shows.
+  Paragraph ReadParagraph(int body, int para);
+
   FilePos PageStart() const { return pageStart_; }
   FilePos PageEnd() const { return pageEnd_; }
   int TextWidth() const { return textWidth_; }

@@ -9,6 +9,11 @@ namespace tovin {
 namespace {
 
 constexpr char16_t kSoftHyphen = 0x00AD;
+// Bytes of file text decoded at a time, and how far beyond them a piece may be read.
+constexpr std::size_t kPieceBytes = 1 << 16;
+constexpr std::size_t kPieceSlack = 32;
+// Units of the longest reference the decoder replaces, "&" and ";" included.
+constexpr std::size_t kLongestReference = 12;
 
 bool IsGap(char16_t c) { return c <= 0x20 || c == kSoftHyphen; }
 
@@ -94,37 +99,75 @@ bool StyledTextFile::ReadRun(const TextRun& run, std::u16string& text) {
   return decoder_.Decode(bytes_, (run.bits & TextRun::kRaw) != 0, text);
 }
 
+std::size_t StyledTextFile::PieceEnd(std::span<const std::uint8_t> bytes, std::size_t wanted) const {
+  const bool wide = decoder_.GetKind() == XmlTextDecoder::Kind::Utf16LE ||
+                    decoder_.GetKind() == XmlTextDecoder::Kind::Utf16BE;
+  const std::size_t unit = wide ? 2 : 1;
+  const bool little = decoder_.GetKind() == XmlTextDecoder::Kind::Utf16LE;
+  auto at = [&](std::size_t k) -> unsigned {
+    if (!wide) return bytes[k];
+    return little ? bytes[k] | (bytes[k + 1] << 8) : (bytes[k] << 8) | bytes[k + 1];
+  };
+  std::size_t cut = wanted - wanted % unit;
+  // Not inside a UTF-8 sequence, nor between the CR and LF of one line end.
+  if (decoder_.GetKind() == XmlTextDecoder::Kind::Utf8)
+    while (cut > 0 && (bytes[cut] & 0xC0) == 0x80) --cut;
+  if (cut >= unit && at(cut - unit) == '\r') cut -= unit;
+  // Not inside a reference: one is at most a dozen units, "&" to ";".
+  for (std::size_t back = 1; back <= kLongestReference && back * unit <= cut; ++back) {
+    const unsigned c = at(cut - back * unit);
+    if (c == ';') break;
+    if (c == '&') return cut - back * unit;
+  }
+  return cut;
+}
+
 // Text kept in the file: white space collapsed, soft hyphens dropped, the character after one
-// marked as a place where a line may break with a hyphen.
+// marked as a place where a line may break with a hyphen. The bytes are read and decoded a piece
+// at a time, so a run of any length costs its text and attributes and no copy of them.
 void StyledTextFile::AppendFileRun(const TextRun& run, int limit, std::u16string& text,
                                     std::vector<Attr>& attrs) {
-  if (!ReadRun(run, units_)) return;
-  Attr attr = run.Attr();
+  const Attr attr = run.Attr();
+  const bool raw = (run.bits & TextRun::kRaw) != 0;
   bool inWord = false;
   bool gap = false;
   bool hyphen = false;
-  for (char16_t c : units_) {
-    if (static_cast<int>(text.size()) >= limit) return;
-    if (c == kSoftHyphen) {
-      hyphen = inWord;
-      continue;
-    }
-    if (IsGap(c)) {
-      gap = gap || inWord;
-      inWord = false;
-      hyphen = false;
-      continue;
-    }
-    if (gap) {
-      text += u' ';
-      attrs.push_back(attr);
-      gap = false;
+  std::uint64_t from = run.where;
+  const std::uint64_t end = std::uint64_t{run.where} + run.length;
+  while (from < end && static_cast<int>(text.size()) < limit) {
+    // A piece and a little beyond it, to see where the piece may end.
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(end - from, kPieceBytes + kPieceSlack));
+    bytes_.resize(size);
+    TextBytes().Seek(static_cast<std::uint32_t>(from));
+    if (TextBytes().Read(bytes_.data(), static_cast<int>(size)) != static_cast<int>(size)) return;
+    const std::size_t cut = size > kPieceBytes ? PieceEnd(bytes_, kPieceBytes) : size;
+    const std::size_t piece = cut > 0 ? cut : size;
+    if (!decoder_.Decode(std::span<const std::uint8_t>(bytes_.data(), piece), raw, units_)) return;
+    from += piece;
+    for (char16_t c : units_) {
       if (static_cast<int>(text.size()) >= limit) return;
+      if (c == kSoftHyphen) {
+        hyphen = inWord;
+        continue;
+      }
+      if (IsGap(c)) {
+        gap = gap || inWord;
+        inWord = false;
+        hyphen = false;
+        continue;
+      }
+      if (gap) {
+        text += u' ';
+        attrs.push_back(attr);
+        gap = false;
+        if (static_cast<int>(text.size()) >= limit) return;
+      }
+      text += c;
+      attrs.push_back(hyphen ? static_cast<Attr>(attr | kAttrHyphenBefore) : attr);
+      hyphen = false;
+      inWord = true;
     }
-    text += c;
-    attrs.push_back(hyphen ? static_cast<Attr>(attr | kAttrHyphenBefore) : attr);
-    hyphen = false;
-    inWord = true;
   }
 }
 

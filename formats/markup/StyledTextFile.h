@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,10 @@ class StyledTextFile : public TextFile {
   const BodyRange* Body(int body) const;
   int Before(int entry) const;
   int Length(int entry) const;
+  // Where a piece of file text read as bytes may end at or before wanted, so that its pieces
+  // decode as the whole does: not inside a character, a line end or a reference. bytes holds
+  // a few units beyond wanted.
+  std::size_t PieceEnd(std::span<const std::uint8_t> bytes, std::size_t wanted) const;
   void AppendFileRun(const TextRun& run, int limit, std::u16string& text, std::vector<Attr>& attrs);
 
   std::vector<std::uint8_t> bytes_;

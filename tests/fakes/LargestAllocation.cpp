@@ -23,10 +23,12 @@ namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> total{0};
 
 #ifdef TOVIN_MALLOC_HOOKS
 void OnMalloc(const volatile void*, std::size_t size) {
   if (!watching.load(std::memory_order_relaxed)) return;
+  total.fetch_add(size, std::memory_order_relaxed);
   std::size_t seen = largest.load(std::memory_order_relaxed);
   while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
   }
@@ -43,6 +45,7 @@ bool InstallHooks() { return false; }
 
 LargestAllocation::LargestAllocation() {
   largest = 0;
+  total = 0;
   watching = Watching();
 }
 
@@ -54,5 +57,7 @@ bool LargestAllocation::Watching() {
 }
 
 std::size_t LargestAllocation::Largest() const { return largest; }
+
+std::size_t LargestAllocation::Total() const { return total; }
 
 }  // namespace tovin::testing

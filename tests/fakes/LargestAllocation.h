@@ -4,9 +4,10 @@
 
 namespace tovin::testing {
 
-// The largest single allocation made, by any code in the process, while one of these lives: the
-// sanitizer's malloc hook sees every allocation, the libraries' too. Only one lives at a time.
-// Without AddressSanitizer there is no hook: Watching() is false and Largest() stays 0.
+// The largest single allocation made, by any code in the process, while one of these lives, and
+// the bytes of all of them together: the sanitizer's malloc hook sees every allocation, the
+// libraries' too. Only one lives at a time. Without AddressSanitizer there is no hook:
+// Watching() is false and both stay 0.
 class LargestAllocation {
  public:
   LargestAllocation();
@@ -16,6 +17,7 @@ class LargestAllocation {
 
   static bool Watching();
   std::size_t Largest() const;
+  std::size_t Total() const;
 };
 
 }  // namespace tovin::testing

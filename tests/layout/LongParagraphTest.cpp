@@ -103,6 +103,27 @@ TEST_F(FormatterTest, APageBackIntoAnUnbrokenRunLaysOutAboutAPage) {
   EXPECT_EQ(lines.front().text, std::u16string(20, u'a'));
 }
 
+// An empty paragraph before a long one: laying the page out again decodes the long one no
+// second time, though the empty one is asked for first each time.
+TEST_F(FormatterTest, AnEmptyParagraphKeepsTheLongOneAfterIt) {
+  struct Counting : MemoryTextFile {
+    Paragraph GetParagraph(int body, int para) override {
+      if (para == 1) ++longDecoded;
+      return MemoryTextFile::GetParagraph(body, para);
+    }
+    int longDecoded = 0;
+  } run;
+  run.AddText(u"");
+  run.AddText(std::u16string(300000, u'a'));
+  book.Doc().SetSecondary(&run);
+  formatter.SetGeometry(140, 0, 130, 1, 0);
+  for (int layout = 0; layout < 3; ++layout) {
+    ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+    EXPECT_EQ(formatter.Lines().front().position, At(1));
+  }
+  EXPECT_EQ(run.longDecoded, 1);
+}
+
 // 200 000 empty paragraphs, then words: the first page steps over them without decoding each.
 TEST_F(FormatterTest, ARunOfEmptyParagraphsIsSteppedOverAtOnce) {
   CountingText empty;

@@ -6,9 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "fakes/LargestAllocation.h"
+#include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
+#include "layout/DrawContext.h"
+#include "layout/FontCache.h"
 #include "layout/HyphenationLanguage.h"
 #include "layout/Hyphenation.h"
+#include "layout/TextFormatter.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
@@ -125,12 +130,42 @@ TEST(PatternHyphenatorTest, ABookOfItsOwnLanguage) {
                         "<body><section><p>The clock would not stop.</p></section></body></FictionBook>";
   const auto txt = settings.Dir().File("book.txt");
   std::ofstream(txt) << "The clock would not stop.\n";
+  for (const auto& [path, language] : {std::pair{fb2, "de"}, std::pair{txt, "en"}}) {
+    SCOPED_TRACE(language);
+    auto book = Book::Open(FromUtf8(path.string()));
+    ASSERT_TRUE(book);
+    TextFormatter formatter(*book, false, false);
+    EXPECT_EQ(HyphenationLanguageOf(*book, formatter, "ru_RU"), language);
+  }
+}
+
+// The language of a book whose first paragraph is a million letters is found from the paragraph
+// its first page shows: the two decode it once, four bytes a letter, and not once each.
+TEST(PatternHyphenatorTest, TheLanguageSampleAndTheFirstPageDecodeOnce) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  testing::ScopedSettings settings;
+  LoadStyles();
+  constexpr std::size_t kLetters = 1'000'000;
+  const auto fb2 = settings.Dir().File("run.fb2");
+  std::ofstream(fb2) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                        "<body><section><p>" << std::string(kLetters, 'a')
+                     << "</p></section></body></FictionBook>";
   auto book = Book::Open(FromUtf8(fb2.string()));
   ASSERT_TRUE(book);
-  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "de");
-  book = Book::Open(FromUtf8(txt.string()));
-  ASSERT_TRUE(book);
-  EXPECT_EQ(HyphenationLanguageOf(*book, "ru_RU"), "en");
+  testing::RecordingSurface surface;
+  FontCache fonts;
+  DrawContext dc(surface, fonts);
+  TextFormatter formatter(*book, false, true);
+  formatter.SetGeometry(600, 0, 800, 1, 0);
+  std::size_t total = 0;
+  {
+    testing::LargestAllocation watch;
+    EXPECT_EQ(HyphenationLanguageOf(*book, formatter, "ru_RU"), "en");
+    ASSERT_TRUE(formatter.FormatForward(dc, {0, 0, 0}));
+    total = watch.Total();
+  }
+  EXPECT_LT(total, 6 * kLetters);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/CodePages.h"
 #include "core/FileSource.h"
 #include "core/LoadProgress.h"
+#include "fakes/LargestAllocation.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "formats/fictionbook/FictionBookTestBook.h"
@@ -370,6 +371,54 @@ TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {
                      "</FictionBook>"));
   ASSERT_TRUE(book.Parsed());
   EXPECT_EQ(book.Text(0, 0), u"Hello there, world and raw <text> & more end");
+}
+
+// One paragraph of two megabytes of UTF-8, read as one run of the file and decoded a piece at a
+// time: pieces end at every place of the repeated text, inside a character too, and the
+// paragraph reads as a whole one would.
+TEST(FictionBookFileTest, AParagraphOfMegabytesReadsAsAWhole) {
+  const std::u16string repeated = u"abc\td\u00e9\u20ac\U0001F600  x\u00ady ";
+  std::u16string body;
+  std::u16string shown;
+  while (body.size() < 2'200'000) {
+    body += repeated;
+    shown += u"abc d\u00e9\u20ac\U0001F600 xy ";
+  }
+  shown.pop_back();
+  TestBook book(Book("<body><p>" + ToUtf8(body) + "</p></body>"), 8192, -1, nullptr,
+                FictionBookFile::kWholeFile);
+  ASSERT_TRUE(book.Parsed());
+  ASSERT_EQ(book->ParagraphCount(0), 1);
+  const Paragraph paragraph = book->GetParagraph(0, 0);
+  std::u16string text(paragraph.Text());
+  while (!text.empty() && text.back() == u' ') text.pop_back();
+  ASSERT_EQ(text.size(), shown.size());
+  EXPECT_TRUE(text == shown) << "first difference at "
+                             << std::mismatch(text.begin(), text.end(), shown.begin()).first -
+                                    text.begin();
+  // Each soft hyphen marks the letter after it, and only that letter.
+  std::u16string marked;
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (paragraph.Attrs()[k] & kAttrHyphenBefore) marked += text[k];
+  EXPECT_EQ(marked, std::u16string(std::count(shown.begin(), shown.end(), u'y'), u'y'));
+}
+
+// A paragraph of one run of four million letters costs its text and attributes, four bytes a
+// letter, and no copy of its file bytes or of its decoded text besides.
+TEST(FictionBookFileTest, AParagraphOfOneLongRunIsDecodedWithoutCopies) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  constexpr std::size_t kLetters = 4'000'000;
+  TestBook book(Book("<body><p>" + std::string(kLetters, 'a') + "</p></body>"), 8192, -1, nullptr,
+                FictionBookFile::kWholeFile);
+  ASSERT_TRUE(book.Parsed());
+  std::size_t total = 0;
+  {
+    testing::LargestAllocation watch;
+    const Paragraph paragraph = book->GetParagraph(0, 0);
+    ASSERT_EQ(paragraph.Length(), static_cast<int>(kLetters));
+    total = watch.Total();
+  }
+  EXPECT_LT(total, 4 * kLetters + (1 << 20));
 }
 
 // A progress that cuts the book file short the first time the parser reports.
