@@ -1,7 +1,10 @@
 #include "core/FormatChoice.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "core/BufferedFile.h"
 #include "core/JpegSignature.h"
@@ -59,14 +62,47 @@ std::u16string FormatName(int format) {
     case kFormatPng: return u"PNG";
     case kFormatJpeg: return u"JPEG";
     case kFormatEpub: return u"EPUB";
+    case kFormatHtml: return u"HTML";
   }
   return u"Invalid format ID";
+}
+
+bool IsHtmlStart(const std::uint8_t* bytes, int n) {
+  std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(n, 0)));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  auto startsWithLower = [&text](std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+      if (std::tolower(static_cast<unsigned char>(text[k])) != word[k]) return false;
+    return true;
+  };
+  for (;;) {
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    text.remove_prefix(start);
+    std::string_view end;
+    if (text.starts_with("<?")) end = "?>";
+    else if (text.starts_with("<!--")) end = "-->";
+    else break;
+    std::size_t at = text.find(end);
+    if (at == std::string_view::npos) return false;
+    text.remove_prefix(at + end.size());
+  }
+  if (startsWithLower("<!doctype")) {
+    text.remove_prefix(9);
+    std::size_t name = text.find_first_not_of(" \t\r\n");
+    if (name == std::string_view::npos || name == 0) return false;
+    text.remove_prefix(name);
+    return startsWithLower("html") && (text.size() == 4 || !std::isalnum(static_cast<unsigned char>(text[4])));
+  }
+  return startsWithLower("<html") && (text.size() == 5 || !std::isalnum(static_cast<unsigned char>(text[5])));
 }
 
 int ChooseFormat(BufferedFile& file) {
   std::uint8_t bytes[kSampleSize];
   file.Seek(0);
   int n = file.Read(bytes, kSampleSize);
+  if (IsHtmlStart(bytes, n)) return kFormatHtml;
   if (n > 8 && (StartsWith(bytes, n, "<?xml") || StartsWith(bytes, n, "\xEF\xBB\xBF<?xml")))
     return kFormatFictionBook;
   if (StartsWith(bytes, n, "\x89PNG")) return kFormatPng;

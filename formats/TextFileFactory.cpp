@@ -5,6 +5,7 @@
 #include "core/PictureFile.h"
 #include "formats/epub/EpubFile.h"
 #include "formats/fictionbook/FictionBookFile.h"
+#include "formats/html/HtmlFile.h"
 #include "formats/plaintext/PlainTextFile.h"
 
 namespace tovin {
@@ -31,6 +32,12 @@ std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
     case kFormatEpub: {
       auto book = std::make_unique<EpubFile>(setup);
       book->SetFormat(kFormatEpub);
+      if (!book->Parse()) return nullptr;
+      return book;
+    }
+    case kFormatHtml: {
+      auto book = std::make_unique<HtmlFile>(setup);
+      book->SetFormat(kFormatHtml);
       if (!book->Parse()) return nullptr;
       return book;
     }

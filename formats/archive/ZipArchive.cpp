@@ -254,6 +254,18 @@ bool ZipArchive::SingleMemberName(std::u16string& name) const {
   return true;
 }
 
+std::u16string ZipArchive::MemberPath() const {
+  std::u16string path;
+  for (const Node* node = member_; node && node->parent; node = node->parent) {
+    for (const auto& [name, entry] : node->parent->entries) {
+      if (entry.get() != node) continue;
+      path.insert(0, u"/" + name);
+      break;
+    }
+  }
+  return path;
+}
+
 std::uint32_t ZipArchive::Size() { return MemberSize(); }
 
 int ZipArchive::ReadBlock(std::uint8_t* buffer) {

@@ -63,6 +63,8 @@ class ZipArchive final : public FileSource {
   const std::vector<SkippedEntry>& SkippedEntries() const;
   // True, with its name, when the top folder holds exactly one entry and it is a member.
   bool SingleMemberName(std::u16string& name) const;
+  // The selected member's path from the top ("/dir/name"), empty when none is selected.
+  std::u16string MemberPath() const;
 
   std::uint32_t Size() override;
   int ReadBlock(std::uint8_t* buffer) override;

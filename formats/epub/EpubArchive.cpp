@@ -48,6 +48,8 @@ EpubArchive::EpubArchive(BufferedFile& book) {
     zip_ = std::make_unique<ZipArchive>(book, source.BlockSizeOf());
 }
 
+EpubArchive::EpubArchive(const std::u16string& path) : zip_(std::make_unique<ZipArchive>(path)) {}
+
 bool EpubArchive::Select(std::string_view path) {
   if (!scanned_ || path.empty()) return false;
   std::u16string wide = FromUtf8(path);

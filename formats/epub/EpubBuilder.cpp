@@ -5,14 +5,15 @@
 #include <cstdlib>
 
 #include "core/Attr.h"
+#include "core/HeadingSink.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
+#include "formats/epub/DocumentSource.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
 #include "formats/markup/HtmlParser.h"
 #include "platform/ErrorReport.h"
 #include "formats/markup/SmallXml.h"
-#include "formats/epub/SpineSource.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 
@@ -48,14 +49,14 @@ std::u16string Wide(std::string_view utf8) {
 
 }  // namespace
 
-EpubBuilder::EpubBuilder(MarkupTables& tables, SpineSource& spine, LoadProgress* progress,
-                         EpubArchive& archive)
+EpubBuilder::EpubBuilder(MarkupTables& tables, DocumentSource& spine, LoadProgress* progress,
+                         ResourceReader& files)
     : tables_(tables),
       spine_(spine),
       progress_(progress),
       paragraphs_(tables, format_),
       runs_(paragraphs_, format_),
-      styles_(archive) {
+      styles_(files) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
   supStyle_ = &FindStyle(u"sup", StyleSet::Xhtml);
   preStyle_ = &FindStyle(u"pre", StyleSet::Xhtml);
@@ -93,11 +94,11 @@ void EpubBuilder::ParseItem(int item) {
   const int noteNumber = noteNumber_;
   declaredEncoding_.clear();
   StartItem();
-  if (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup()) {
+  if (spine_.ItemMayBeXml(item) && (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup())) {
     CloseParagraph();
     return;
   }
-  // Not well-formed XML: read again from the start as HTML, which mends what XML cannot. A
+  // Not well-formed XML, or not XML: read from the start as HTML, which mends what XML cannot. A
   // document that ran into a limit keeps what was read before it.
   CloseParagraph();
   paragraphs_.Rewind(start);
@@ -153,7 +154,7 @@ bool EpubBuilder::ParseItemAsXml(int item) {
 
 bool EpubBuilder::ParseItemAsHtml(int item) {
   HtmlParser parser(*this);
-  parser.SetEncoding(declaredEncoding_);
+  parser.SetEncoding(declaredEncoding_.empty() ? spine_.ItemEncoding(item) : declaredEncoding_);
   runs_.Attach(nullptr, 0, false);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
   std::uint32_t size = spine_.ItemSize(item);
@@ -589,6 +590,16 @@ void EpubBuilder::Image(const char** attributes) {
   }
   coverPending_ = false;
   paragraphs_.AppendPicture(name);
+}
+
+void EpubBuilder::OfferHeadings(HeadingSink& sink) const {
+  if (tables_.bodies.empty()) return;
+  int first = tables_.bodies[0].first;
+  for (const EpubHeading& heading : headings_) {
+    if (heading.first < first || heading.first >= first + tables_.bodies[0].count) continue;
+    sink.AddHeading(heading.level, heading.first - first, heading.count, 0,
+                    FilePos{heading.first - first, 0, 0});
+  }
 }
 
 void EpubBuilder::AppendStyled(std::string_view styleName, std::u16string_view text) {

@@ -24,9 +24,10 @@
 
 namespace tovin {
 
-class EpubArchive;
+class DocumentSource;
+class HeadingSink;
 class LoadProgress;
-class SpineSource;
+class ResourceReader;
 
 // A heading met in the text: its level and its title paragraphs (entries over all bodies).
 struct EpubHeading {
@@ -35,11 +36,12 @@ struct EpubHeading {
   int count;
 };
 
-// Streams the spine members of an EPUB book through the XML parser, one after another, into the
-// reader's tables, the XHTML element style table deciding what each element is. The main pass
-// leaves notes out and remembers which members hold them; the notes pass reads only those, and
-// only their notes. The book's CSS, read from the archive, changes elements as far as the
-// table's fields can.
+// Streams the documents of a book (the spine members of an EPUB book, an HTML file) through the
+// XML parser, one after another, into the reader's tables, the XHTML element style table deciding
+// what each element is; a document the source says is not XML goes straight to the HTML parser.
+// The main pass leaves notes out and remembers which members hold them; the notes pass reads only
+// those, and only their notes. The book's CSS, read through the resource reader, changes elements
+// as far as the table's fields can.
 //
 // Failure contract: a member that is not well-formed keeps what was read before the fault and
 // is reported once, naming the member; the other members are read as usual. An allocation
@@ -48,8 +50,8 @@ class EpubBuilder final : public MarkupHandler {
  public:
   enum class Pass { Main, Notes };
 
-  EpubBuilder(MarkupTables& tables, SpineSource& spine, LoadProgress* progress,
-              EpubArchive& archive);
+  EpubBuilder(MarkupTables& tables, DocumentSource& spine, LoadProgress* progress,
+              ResourceReader& files);
   ~EpubBuilder() override;
   EpubBuilder(const EpubBuilder&) = delete;
   EpubBuilder& operator=(const EpubBuilder&) = delete;
@@ -59,7 +61,8 @@ class EpubBuilder final : public MarkupHandler {
   // Reads the members of the pass; the notes pass reads those the main pass found notes in.
   void Run(Pass pass);
   bool FoundNotes() const { return !noteItems_.empty(); }
-  const std::vector<EpubHeading>& Headings() const { return headings_; }
+  // The headings met in the main body, as the book's contents.
+  void OfferHeadings(HeadingSink& sink) const;
   // Appends a paragraph of one text with a style of the table, outside any member.
   void AppendStyled(std::string_view styleName, std::u16string_view text);
   ParagraphAssembler& Paragraphs() { return paragraphs_; }
@@ -122,7 +125,7 @@ class EpubBuilder final : public MarkupHandler {
   int OpenInParagraph() const;
 
   MarkupTables& tables_;
-  SpineSource& spine_;
+  DocumentSource& spine_;
   LoadProgress* progress_;
   std::unique_ptr<XmlParser> parser_;  // of the member read as XML; none while read as HTML
   std::string declaredEncoding_;        // the member's XML declaration says

@@ -1,44 +1,17 @@
 #include "formats/epub/EpubFile.h"
 
 #include <cstring>
-#include <vector>
 
 #include "core/HeadingSink.h"
 #include "core/ImageDecoder.h"
 #include "formats/epub/EpubBuilder.h"
 #include "formats/epub/EpubPackage.h"
+#include "formats/epub/ResourcePicture.h"
 #include "formats/epub/SpineSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
-
-namespace {
-
-class MemberBytes final : public ImageBytes {
- public:
-  explicit MemberBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int Read(std::uint8_t* out, int n) override {
-    std::size_t count = std::min(bytes_.size() - used_, static_cast<std::size_t>(std::max(n, 0)));
-    if (count > 0) std::memcpy(out, bytes_.data() + used_, count);
-    used_ += count;
-    return static_cast<int>(count);
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t used_ = 0;
-};
-
-std::u16string PictureType(std::string_view path, const std::string* mediaType) {
-  if (mediaType) return FromUtf8(*mediaType);
-  std::string lower(path);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.ends_with(".png")) return u"image/png";
-  return u"image/jpeg";
-}
-
-}  // namespace
 
 EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
 
@@ -106,12 +79,7 @@ bool EpubFile::Parse() {
     listed = true;
   }
   if (listed) return true;
-  int first = tables_.bodies[0].first;
-  for (const EpubHeading& heading : builder.Headings()) {
-    if (heading.first < first || heading.first >= first + tables_.bodies[0].count) continue;
-    headings->AddHeading(heading.level, heading.first - first, heading.count, 0,
-                         FilePos{heading.first - first, 0, 0});
-  }
+  builder.OfferHeadings(*headings);
   return true;
 }
 
@@ -126,12 +94,10 @@ bool EpubFile::GetImage(std::u16string_view name, DrawingSurface& surface, int m
           pictureArchive_->Scan();
         }
         std::string path = ToUtf8(name);
-        std::vector<std::uint8_t> bytes;
-        if (!pictureArchive_->Read(path, kMaxPicture, bytes)) return DecodedImage{};
         auto type = mediaTypes_.find(path);
-        MemberBytes stream(std::move(bytes));
-        return decoder->Decode(PictureType(path, type == mediaTypes_.end() ? nullptr : &type->second),
-                               stream, &surface, width, height, turn);
+        return DecodeResourcePicture(*decoder, *pictureArchive_, path,
+                                     type == mediaTypes_.end() ? nullptr : &type->second, surface,
+                                     width, height, turn);
       });
   if (!picture) return false;
   out = {picture->bitmap.get(), picture->width, picture->height};

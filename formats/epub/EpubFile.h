@@ -24,8 +24,6 @@ class EpubFile : public StyledTextFile {
   ~EpubFile() override;
 
   static constexpr int kPictureCacheEntries = 4;
-  // The largest picture member read.
-  static constexpr std::uint32_t kMaxPicture = 64u << 20;
 
   // Whether the book file is a ZIP archive holding an EPUB book.
   static bool IsEpub(BufferedFile& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/epub/EpubArchive.h"
+#include "formats/epub/ResourceReader.h"
 #include "formats/markup/SmallXml.h"
 
 namespace tovin {
@@ -46,7 +47,7 @@ void EpubStyles::Link(std::string_view path, const char** attributes) {
   if (found == linked_.end()) {
     std::vector<std::uint8_t> bytes;
     std::unique_ptr<CssStyleSheet> sheet;
-    if (archive_.Read(target, CssStyleSheet::kMaxBytes, bytes) && Allow(bytes.size()))
+    if (files_.Read(target, CssStyleSheet::kMaxBytes, bytes) && Allow(bytes.size()))
       sheet = std::make_unique<CssStyleSheet>(
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     found = linked_.emplace(std::move(target), std::move(sheet)).first;

@@ -13,10 +13,10 @@
 
 namespace tovin {
 
-class EpubArchive;
+class ResourceReader;
 
 // The CSS of an EPUB book as its spine members name it: the sheets a member's head links (each
-// read from the archive once a book) and its style elements, in the order they appear, and the
+// read once a book) and its style elements, in the order they appear, and the
 // style they give each element of that member. A linked sheet larger than
 // CssStyleSheet::kMaxBytes is ignored, and so is every new linked sheet once kMaxBookBytes of
 // them are read; a style element is read as far as CssStyleSheet::kMaxBytes.
@@ -25,7 +25,7 @@ class EpubStyles {
   static constexpr std::size_t kMaxBookBytes = 4u << 20;
   static constexpr std::size_t kNamedAlways = 2;  // the root and the body
 
-  explicit EpubStyles(EpubArchive& archive) : archive_(archive) {}
+  explicit EpubStyles(ResourceReader& files) : files_(files) {}
 
   // A new member: the sheets and open elements of the last one no longer apply.
   void StartMember();
@@ -72,7 +72,7 @@ class EpubStyles {
  private:
   bool Allow(std::size_t bytes);
 
-  EpubArchive& archive_;
+  ResourceReader& files_;
   std::unordered_map<std::string, std::unique_ptr<CssStyleSheet>> linked_;
   std::vector<std::unique_ptr<CssStyleSheet>> own_;  // of the member's style elements
   CssCascade cascade_;

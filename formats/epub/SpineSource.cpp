@@ -7,7 +7,7 @@
 namespace tovin {
 
 SpineSource::SpineSource(BufferedFile& book, const std::vector<std::string>& items, int blockSize)
-    : FileSource(book.Source().Name(), blockSize), archive_(book) {
+    : DocumentSource(book.Source().Name(), blockSize), archive_(book) {
   bool scanned = archive_.Scan();
   auto block = static_cast<std::uint64_t>(blockSize);
   std::uint64_t next = 0;

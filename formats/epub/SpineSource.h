@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileSource.h"
+#include "formats/epub/DocumentSource.h"
 #include "formats/epub/EpubArchive.h"
 
 namespace tovin {
@@ -12,17 +12,17 @@ namespace tovin {
 // The spine members of an EPUB book laid end to end as one source, each starting at a block
 // boundary, so a block never holds two members: text runs of every chapter name their bytes by
 // one offset. A member that is missing or larger than kMaxItem is left out (size 0).
-class SpineSource final : public FileSource {
+class SpineSource final : public DocumentSource {
  public:
   static constexpr std::uint32_t kMaxItem = 256u << 20;
 
   SpineSource(BufferedFile& book, const std::vector<std::string>& items,
               int blockSize = BlockSize());
 
-  int ItemCount() const { return static_cast<int>(items_.size()); }
-  std::uint32_t ItemBase(int item) const { return items_[static_cast<std::size_t>(item)].base; }
-  std::uint32_t ItemSize(int item) const { return items_[static_cast<std::size_t>(item)].size; }
-  const std::string& ItemPath(int item) const { return items_[static_cast<std::size_t>(item)].path; }
+  int ItemCount() const override { return static_cast<int>(items_.size()); }
+  std::uint32_t ItemBase(int item) const override { return items_[static_cast<std::size_t>(item)].base; }
+  std::uint32_t ItemSize(int item) const override { return items_[static_cast<std::size_t>(item)].size; }
+  const std::string& ItemPath(int item) const override { return items_[static_cast<std::size_t>(item)].path; }
 
   std::uint32_t Size() override { return end_; }
   int ReadBlock(std::uint8_t* buffer) override;

@@ -64,6 +64,15 @@ TEST(FormatChoiceTest, ChoosesByContent) {
        }(),
        kFormatMacIndentedFirstLine},
       {"only 50 lines are looked at", Lines(60, 0) + Lines(10, 10), kFormatLinePerParagraph},
+      {"html doctype", "<!DOCTYPE html>\n<p>x", kFormatHtml},
+      {"html element in any case", "<HTML lang=en><p>x", kFormatHtml},
+      {"xhtml after a declaration, a byte-order mark and comments",
+       "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- saved -->\n<!doctype HTML PUBLIC>", kFormatHtml},
+      {"a doctype of another kind", "<!DOCTYPE FictionBook><FictionBook/>", kFormatMacLinePerParagraph},
+      {"a longer name than html", "<htmlx>", kFormatMacLinePerParagraph},
+      {"html after text", "Text <html>", kFormatMacLinePerParagraph},
+      {"an unended comment", "<!-- <html>", kFormatMacLinePerParagraph},
+      {"xml with html later on", "<?xml version=\"1.0\"?><FictionBook><html/>", kFormatFictionBook},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +87,8 @@ TEST(FormatChoiceTest, Names) {
   EXPECT_EQ(FormatName(3), u"MAC Indented first line");
   EXPECT_EQ(FormatName(6), u"JPEG");
   EXPECT_EQ(FormatName(7), u"EPUB");
-  EXPECT_EQ(FormatName(8), u"Invalid format ID");
+  EXPECT_EQ(FormatName(8), u"HTML");
+  EXPECT_EQ(FormatName(9), u"Invalid format ID");
   EXPECT_EQ(FormatName(-2), u"Invalid format ID");
   // kFormatLast is the last named number, which lists of every format walk up to.
   for (int format = kFormatAuto; format <= kFormatLast; ++format)

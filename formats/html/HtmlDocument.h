@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "formats/epub/DocumentSource.h"
+
+namespace tovin {
+
+class BufferedFile;
+
+// An HTML file as the one document of a book, named by path (its name beside the files it
+// links, or its path inside the archive it is a member of), read block by block through the
+// book's file. It is read as XML first only when it starts with an XML declaration; without a
+// byte-order mark or a charset, XML encoding or Content-Type meta in its first block, its
+// encoding is detected from that block.
+class HtmlDocument final : public DocumentSource {
+ public:
+  HtmlDocument(BufferedFile& book, std::string path);
+
+  int ItemCount() const override { return 1; }
+  std::uint32_t ItemBase(int) const override { return 0; }
+  std::uint32_t ItemSize(int) const override { return size_; }
+  const std::string& ItemPath(int) const override { return path_; }
+  bool ItemMayBeXml(int) const override { return xml_; }
+  std::string ItemEncoding(int) const override { return encoding_; }
+
+  std::uint32_t Size() override { return size_; }
+  int ReadBlock(std::uint8_t* buffer) override;
+  void Seek(std::uint32_t offset) override;
+  std::u16string Describe() override { return u"HTML"; }
+
+ private:
+  BufferedFile& book_;
+  std::string path_;
+  std::uint32_t size_ = 0;
+  bool xml_ = false;
+  std::string encoding_;
+};
+
+// The encoding a document says nothing of is detected from its first bytes: a Cyrillic code
+// page's name (as the code-page list names it) when they look like one, empty for UTF-8 (whose
+// reading takes stray bytes for windows-1252) otherwise; empty too when the bytes start with a
+// byte-order mark or name a charset or an XML encoding themselves.
+std::string UndeclaredEncoding(std::string_view head);
+
+}  // namespace tovin

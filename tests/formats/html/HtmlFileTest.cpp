@@ -1,0 +1,236 @@
+#include "formats/html/HtmlFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/BufferedFile.h"
+#include "core/FileSource.h"
+#include "core/FormatChoice.h"
+#include "core/ImageDecoder.h"
+#include "fakes/RecordingErrorSink.h"
+#include "fakes/RecordingSurface.h"
+#include "fakes/TempDir.h"
+#include "fakes/ZipBuilder.h"
+#include "formats/TextFileFactory.h"
+#include "formats/archive/ArchiveMember.h"
+#include "records/BookState.h"
+
+namespace tovin {
+namespace {
+
+using testing::BuildZip;
+
+const std::filesystem::path kFixtures = std::filesystem::path(TOVIN_FIXTURES);
+const std::string kPng("\x89PNG\r\n\x1A\n", 8);
+
+struct HeadNotingDecoder final : ImageDecoder {
+  DecodedImage Decode(std::u16string_view, ImageBytes& bytes, DrawingSurface*, int maxWidth,
+                      int maxHeight, int) const override {
+    std::uint8_t first[4] = {};
+    head = std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
+    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
+  }
+  mutable std::string head;
+};
+
+class HtmlFileTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TextFile> OpenSource(std::unique_ptr<FileSource> source) {
+    file = std::make_unique<BufferedFile>(std::move(source));
+    TextFileSetup setup;
+    setup.file = file.get();
+    setup.headings = &state;
+    setup.images = &decoder;
+    return MakeTextFile(setup);
+  }
+  std::unique_ptr<TextFile> Open(const std::filesystem::path& path, int blockSize = 16384) {
+    auto source = std::make_unique<FileSource>(path.u16string(), blockSize);
+    if (!source->OpenFile()) return nullptr;
+    return OpenSource(std::move(source));
+  }
+  // Writes the bytes to a file of that path under the test's folder.
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+    std::filesystem::path path = settings.Dir().File(name);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // The texts of the body's paragraphs that are neither empty nor pictures.
+  static std::vector<std::u16string> Texts(TextFile& book, int body) {
+    std::vector<std::u16string> texts;
+    for (int p = 0; p < book.ParagraphCount(body); ++p)
+      if (Paragraph paragraph = book.GetParagraph(body, p);
+          !paragraph.Text().empty() && !(paragraph.flags & kParaPicture))
+        texts.emplace_back(paragraph.Text());
+    return texts;
+  }
+  // The head of the picture file the paragraph's first item names, as the decoder was given it.
+  std::string PictureHead(TextFile& book, const Paragraph& paragraph) {
+    decoder.head.clear();
+    ImageResult image;
+    if (paragraph.Items().empty() ||
+        !book.GetImage(paragraph.Items()[0].target, surface, 50, 50, 0, image))
+      return {};
+    return decoder.head;
+  }
+
+  testing::ScopedSettings settings;
+  BookState state = BookState::Load(u"book.html");
+  std::unique_ptr<BufferedFile> file;
+  HeadNotingDecoder decoder;
+  testing::RecordingSurface surface;
+  testing::RecordingErrorSink errors;
+};
+
+// The page pandoc writes reads as the EPUB book pandoc makes of the same text, whatever splits
+// the file into blocks: the same paragraphs and notes, links that lead where they should, the
+// headings as contents and the title in the description.
+TEST_F(HtmlFileTest, PandocPageReadsAsTheEpubOfTheSameText) {
+  auto epub = Open(kFixtures / "epub" / "tale-epub3.epub");
+  ASSERT_TRUE(epub);
+  std::vector<std::u16string> epubMain = Texts(*epub, 0);
+  // pandoc numbers an EPUB's notes by chapter, a page's through the page.
+  epubMain.back().back() = u'2';
+  const std::vector<std::u16string> epubNotes = Texts(*epub, 1);
+  for (int block : {1024, 16384}) {
+    SCOPED_TRACE(block);
+    state = BookState::Load(u"book.html");
+    auto book = Open(kFixtures / "html" / "tale.html", block);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Format(), kFormatHtml);
+    ASSERT_EQ(book->BodyCount(), 3);
+    EXPECT_EQ(book->BodyName(1), u"notes");
+    EXPECT_EQ(book->BodyName(2), u"#Description");
+    std::vector<std::u16string> main = Texts(*book, 0);
+    EXPECT_EQ(main, epubMain);
+    EXPECT_EQ(Texts(*book, 1), epubNotes);
+    EXPECT_EQ(Texts(*book, 2), std::vector<std::u16string>{u"The Clock Tower"});
+    // The note's mark leads into the notes, the link to its chapter's heading.
+    Paragraph noted = book->GetParagraph(0, 3);
+    ASSERT_EQ(noted.Items().size(), 1u);
+    FilePos to;
+    ASSERT_TRUE(book->FindAnchor(std::u16string_view(noted.Items()[0].target).substr(1), to));
+    EXPECT_EQ(to.body, 1);
+    EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(), u"It had never done so before.\u21A9\uFE0E");
+    Paragraph linked = book->GetParagraph(0, 8);
+    ASSERT_EQ(linked.Items().size(), 2u);
+    ASSERT_TRUE(book->FindAnchor(std::u16string_view(linked.Items()[0].target).substr(1), to));
+    EXPECT_EQ(to.body, 0);
+    EXPECT_EQ(book->GetParagraph(0, to.para).Text(), u"First Chapter");
+    std::vector<std::pair<int, std::u16string>> contents;
+    for (const ContentsEntry& entry : state.Entries())
+      contents.emplace_back(entry.level, book->GetParagraph(entry.titleDoc, entry.pos.para).Text());
+    EXPECT_EQ(contents, (std::vector<std::pair<int, std::u16string>>{{1, u"The Clock Tower"},
+                                                                     {1, u"First Chapter"},
+                                                                     {2, u"A Smaller Part"},
+                                                                     {1, u"Second Chapter"}}));
+  }
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// The encoding is the byte-order mark's, the meta charset's, the Content-Type meta's or the XML
+// declaration's, else the one detected; markup that is not well-formed is mended.
+TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
+  // "Часы пробили тринадцать" in windows-1251 and "Часы пробили" in KOI8-R.
+  const std::string cp1251 = "\xD7\xE0\xF1\xFB\x20\xEF\xF0\xEE\xE1\xE8\xEB\xE8\x20\xF2\xF0\xE8\xED\xE0\xE4\xF6\xE0\xF2\xFC";
+  const std::string koi8 = "\xFE\xC1\xD3\xD9\x20\xD0\xD2\xCF\xC2\xC9\xCC\xC9";
+  const std::u16string russian = u"Часы пробили тринадцать";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u16string first;
+  };
+  const Case cases[] = {
+      {"meta charset, not well-formed",
+       "<html><head><meta charset=windows-1251><title>" + cp1251 + "</title><body><p>" + cp1251 +
+           "<p>two<br>three",
+       russian},
+      {"content-type meta",
+       "<!DOCTYPE html><html><head><meta http-equiv='Content-Type' content='text/html; "
+       "charset=koi8-r'></head><body><p>" + koi8 + "</p></body></html>",
+       u"Часы пробили"},
+      {"byte-order mark", "\xEF\xBB\xBF<html><body><p>\xC3\xA9t\xC3\xA9</p></body></html>", u"été"},
+      {"xml declaration",
+       "<?xml version='1.0' encoding='windows-1251'?><html xmlns='http://www.w3.org/1999/xhtml'>"
+       "<body><p>" + cp1251 + "</p></body></html>",
+       russian},
+      {"xml declaration, not well-formed",
+       "<?xml version='1.0' encoding='windows-1251'?><html><body><p>" + cp1251 + "<br></body>", russian},
+      {"detected", "<html><body><p>" + cp1251 + "</p><p>" + cp1251 + "</p></body></html>", russian},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Open(Write("page.html", c.bytes));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->Format(), kFormatHtml);
+    std::vector<std::u16string> main = Texts(*book, 0);
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(main[0], c.first);
+  }
+  auto book = Open(Write("page.html", cases[0].bytes));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(Texts(*book, 0), (std::vector<std::u16string>{russian, u"two", u"three"}));
+  ASSERT_EQ(book->BodyCount(), 2);  // no notes
+  EXPECT_EQ(Texts(*book, 1), std::vector<std::u16string>{russian});
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// Style elements and the sheets and pictures of the page's folder and those below it count;
+// nothing outside the folder is read, whether the path climbs out, is absolute, names a scheme
+// or goes through a symbolic link.
+TEST_F(HtmlFileTest, SheetsAndPicturesComeOnlyFromTheBooksFolder) {
+  Write("outside.css", "p { font-weight: bold }");
+  Write("outside.png", kPng + "outside");
+  Write("shelf/book/css/s.css", ".i { font-style: italic }");
+  Write("shelf/book/pics/p.png", kPng);
+  std::filesystem::create_symlink("../../outside.css", settings.Dir().File("shelf/book/link.css"));
+  const std::string outside = settings.Dir().File("outside.css").string();
+  auto book = Open(Write(
+      "shelf/book/page.html",
+      "<!DOCTYPE html><html><head><style>.c { text-align: center }</style>"
+      "<link rel=stylesheet href='css/s.css'><link rel=stylesheet href='../../outside.css'>"
+      "<link rel=stylesheet href='link.css'><link rel=stylesheet href='" + outside + "'>"
+      "<link rel=stylesheet href='file://" + outside + "'></head><body>"
+      "<p class=c>Middle<p class=i>Soft<p><img src='pics/p.png'><p><img src='../../outside.png'>"
+      "</body></html>"));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Middle", u"Soft"}));
+  Paragraph middle = book->GetParagraph(0, 0);
+  EXPECT_EQ(middle.flags & kParaAlignMask, kParaCenter);
+  EXPECT_EQ(middle.Attrs()[0] & kAttrBold, 0);
+  Paragraph soft = book->GetParagraph(0, 1);
+  EXPECT_EQ(soft.Attrs()[0] & (kAttrBold | kAttrItalic), kAttrItalic);
+  ASSERT_EQ(book->ParagraphCount(0), 3);  // the picture outside the folder is not shown
+  Paragraph picture = book->GetParagraph(0, 2);
+  EXPECT_TRUE(picture.flags & kParaPicture);
+  EXPECT_EQ(PictureHead(*book, picture), "\x89PNG");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+// A page inside a ZIP archive is found by its content, whatever its name, and reads its sheets
+// and pictures from the archive, also from folders above its own, but never out of the archive.
+TEST_F(HtmlFileTest, AMemberOfAZipReadsTheArchivesFiles) {
+  Write("outside.css", "p { font-weight: bold }");
+  const std::filesystem::path archive = Write(
+      "books.zip",
+      BuildZip({{"dir/page.txt",
+                 "<html><head><link rel=stylesheet href='../s.css'>"
+                 "<link rel=stylesheet href='../../outside.css'></head>"
+                 "<body><p class=i>Soft</p><img src='pics/p.png'/></body></html>"},
+                {"s.css", ".i { font-style: italic }"},
+                {"dir/pics/p.png", kPng}}));
+  auto source = OpenArchiveMember(archive.u16string(), u"/dir/page.txt");
+  ASSERT_TRUE(source);
+  auto book = OpenSource(std::move(source));
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->Format(), kFormatHtml);
+  ASSERT_EQ(Texts(*book, 0), std::vector<std::u16string>{u"Soft"});
+  EXPECT_EQ(book->GetParagraph(0, 0).Attrs()[0] & (kAttrBold | kAttrItalic), kAttrItalic);
+  EXPECT_EQ(PictureHead(*book, book->GetParagraph(0, 1)), "\x89PNG");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+}  // namespace
+}  // namespace tovin
