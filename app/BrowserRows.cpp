@@ -59,12 +59,13 @@ FileKind KindOfFile(std::u16string_view name, bool insideArchive) {
       {u".fb2", {kImageTextPage, true}},  {u".dic", {kImageTextPage, true}},
       {u".tcr", {kImageOtherFile, true}}, {u".epub", {kImageOpenBook, true}},
       {u".png", {kImagePicture, true}},   {u".jpg", {kImagePicture, true}},
-      {u".jpeg", {kImagePicture, true}},
+      {u".jpeg", {kImagePicture, true}},  {u".html", {kImageOpenBook, true}},
+      {u".htm", {kImageOpenBook, true}},  {u".xhtml", {kImageOpenBook, true}},
   };
   if (name.size() <= 4) return {};
   for (const Ending& ending : kEndings)
-    // A five-letter ending needs a name longer than itself.
-    if ((ending.text.size() < 5 || name.size() > 5) && EndsWithIgnoringCase(name, ending.text))
+    // An ending needs a name longer than itself.
+    if (name.size() > ending.text.size() && EndsWithIgnoringCase(name, ending.text))
       return ending.kind;
   if (!insideArchive && EndsWithIgnoringCase(name, u".zip")) return {kImageZippedFolder, true};
   return {};

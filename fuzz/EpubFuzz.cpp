@@ -28,26 +28,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// Every paragraph of every body (the first 4096 of each), with the anchors of its links looked
-// up.
-std::u16string ReadEverything(tovin::TextFile& book) {
-  std::u16string all;
-  for (int body = 0; body < book.BodyCount(); ++body) {
-    int count = book.ParagraphCount(body);
-    for (int para = 0; para < count && para < 4096; ++para) {
-      tovin::Paragraph paragraph = book.GetParagraph(body, para);
-      all += paragraph.Text();
-      all += u'\n';
-      for (const tovin::ParagraphItem& item : paragraph.Items()) {
-        tovin::FilePos at;
-        if (item.target.starts_with(u'#')) book.FindAnchor(std::u16string_view(item.target).substr(1), at);
-      }
-    }
-    book.ParagraphAt(body, book.EndPosition(body) / 2);
-  }
-  return all;
-}
-
 // The first byte picks the block size, and whether the book is also read through a source other
 // than its file (as a member of another archive is), which must read the same; the rest is a
 // whole EPUB archive, opened as the reader opens it, then read through.
@@ -63,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tovin::TextFileSetup setup;
   setup.file = &file;
   std::unique_ptr<tovin::TextFile> book = tovin::MakeTextFile(setup);
-  const std::u16string text = book ? ReadEverything(*book) : u"";
+  const std::u16string text = book ? tovin::fuzz::ReadEverything(*book) : u"";
   if (!(data[0] & 4)) return 0;
   tovin::BufferedFile member(std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, blockSize));
   setup.file = &member;
   std::unique_ptr<tovin::TextFile> same = tovin::MakeTextFile(setup);
-  if (!same != !book || (same && ReadEverything(*same) != text)) std::abort();
+  if (!same != !book || (same && tovin::fuzz::ReadEverything(*same) != text)) std::abort();
   return 0;
 }

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "core/FileSource.h"
+#include "core/TextFile.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
 
@@ -33,6 +35,26 @@ class MemorySource : public FileSource {
   std::uint32_t size_;
   std::uint32_t position_ = 0;
 };
+
+// Every paragraph of every body (the first 4096 of each), with the anchors of its links looked
+// up.
+inline std::u16string ReadEverything(TextFile& book) {
+  std::u16string all;
+  for (int body = 0; body < book.BodyCount(); ++body) {
+    int count = book.ParagraphCount(body);
+    for (int para = 0; para < count && para < 4096; ++para) {
+      Paragraph paragraph = book.GetParagraph(body, para);
+      all += paragraph.Text();
+      all += u'\n';
+      for (const ParagraphItem& item : paragraph.Items()) {
+        FilePos at;
+        if (item.target.starts_with(u'#')) book.FindAnchor(std::u16string_view(item.target).substr(1), at);
+      }
+    }
+    book.ParagraphAt(body, book.EndPosition(body) / 2);
+  }
+  return all;
+}
 
 // What every target does once: settings in a folder of its own, errors unshown, the element
 // styles loaded.

@@ -28,7 +28,6 @@ namespace tovin {
 namespace {
 
 constexpr int kBuildNumber = 249;
-constexpr int kLastFormat = kFormatEpub;
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -79,8 +78,8 @@ bool QtOptionsDialogs::FileFormat(FileFormatValues& values) {
   auto* form = new QFormLayout(&dialog);
   auto* format = new QComboBox(&dialog);
   format->addItem(QStringLiteral("Auto"));
-  for (int k = 0; k <= kLastFormat; ++k) format->addItem(ToQString(FormatName(k)));
-  format->setCurrentIndex(std::clamp(values.format + 1, 0, kLastFormat + 1));
+  for (int k = 0; k <= kFormatLast; ++k) format->addItem(ToQString(FormatName(k)));
+  format->setCurrentIndex(std::clamp(values.format + 1, 0, kFormatLast + 1));
   QComboBox* encoding = EncodingList(values.encoding, &dialog);
   QComboBox* defaultEncoding = EncodingList(values.defaultEncoding, &dialog);
   form->addRow(QStringLiteral("File format:"), format);

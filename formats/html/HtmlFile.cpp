@@ -15,8 +15,17 @@ namespace tovin {
 
 namespace {
 
+// A book that is neither a file nor a member of an archive has no files beside it.
+class NoFiles final : public ResourceReader {
+ public:
+  bool Read(std::string_view, std::uint32_t, std::vector<std::uint8_t>& bytes) override {
+    bytes.clear();
+    return false;
+  }
+};
+
 // The files beside the book and its document's path among them: the archive and the member's
-// path in it for a member of a ZIP archive, else the file's folder and its name.
+// path in it for a member of a ZIP archive, the file's folder and its name for a file.
 std::unique_ptr<ResourceReader> FilesBeside(FileSource& source, std::string& path) {
   if (auto* member = dynamic_cast<ZipArchive*>(&source)) {
     path = ToUtf8(member->MemberPath());
@@ -26,6 +35,10 @@ std::unique_ptr<ResourceReader> FilesBeside(FileSource& source, std::string& pat
     return archive;
   }
   std::string name = ToUtf8Bytes(source.Name());
+  if (!source.IsPlainFile() || name.empty()) {
+    path = "page.html";
+    return std::make_unique<NoFiles>();
+  }
   std::size_t slash = name.rfind('/');
   path = slash == std::string::npos ? name : name.substr(slash + 1);
   return std::make_unique<LocalFiles>(slash == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(slash, 1)));

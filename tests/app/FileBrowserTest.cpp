@@ -138,6 +138,8 @@ TEST(BrowserRowsTest, KindsSayWhichFilesTheReaderOpens) {
       {u"p.jpeg", false, {kImagePicture, true}},      {u"w.dic", false, {kImageTextPage, true}},
       {u"b.zip", false, {kImageZippedFolder, true}},  {u"b.zip", true, {kImageOtherFile, false}},
       {u"notes.odt", false, {kImageOtherFile, false}}, {u"abc", false, {kImageOtherFile, false}},
+      {u"page.HTML", false, {kImageOpenBook, true}},  {u"a.htm", true, {kImageOpenBook, true}},
+      {u"a.xhtml", false, {kImageOpenBook, true}},    {u".xhtml", false, {kImageOtherFile, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.name) + (c.inside ? " inside" : ""));

@@ -63,6 +63,26 @@ if command -v gio >/dev/null; then
   done
 fi
 
+# HTML pages list the reader under "Open with" and stay with the browser the system makes their
+# default: the package names no default of its own.
+if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; then
+  [ -z "$(find "$prefix" -name '*mimeapps.list')" ] || fail "the package sets default applications"
+  apps="$data/applications"
+  mkdir -p "$apps" "$prefix/config"
+  cp "$prefix/share/applications/org.tovin.Reader.desktop" "$apps/"
+  printf '[Desktop Entry]\nType=Application\nName=Browser\nExec=true %%u\nMimeType=text/html;application/xhtml+xml;\n' \
+    > "$apps/browser.desktop"
+  printf '[Default Applications]\ntext/html=browser.desktop\napplication/xhtml+xml=browser.desktop\n' \
+    > "$apps/mimeapps.list"
+  update-desktop-database "$apps"
+  for type in text/html application/xhtml+xml; do
+    answer="$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" \
+              XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" gio mime "$type")"
+    grep -q "^Default application for .*: browser.desktop$" <<<"$answer" || fail "$type is not the browser's: $answer"
+    grep -q '^[[:space:]]*org.tovin.Reader.desktop$' <<<"$answer" || fail "$type does not offer the reader"
+  done
+fi
+
 for size in 16 22 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/tovin-reader.png" ] || fail "no ${size}px icon"
 done
