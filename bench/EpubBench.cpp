@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/EpubText.h"
 #include "bench/QuietBook.h"
 #include "ResidentMemory.h"
-#include "fakes/PictureEncoding.h"
-#include "fakes/ZipBuilder.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
@@ -28,56 +27,8 @@ using tovin::bench::OpenQuietly;
 using tovin::bench::Write;
 
 using namespace tovin;
-
-// The paragraphs of about n bytes of prose, split into chapters.
-std::vector<std::vector<std::string>> Chapters(std::size_t n, int chapters) {
-  const std::string prose = testing::ProseText(n);
-  std::vector<std::vector<std::string>> out(static_cast<std::size_t>(chapters));
-  std::size_t at = 0;
-  std::size_t per = prose.size() / static_cast<std::size_t>(chapters);
-  for (int c = 0; c < chapters; ++c) {
-    std::size_t stop = c + 1 == chapters ? prose.size() : at + per;
-    while (at < stop) {
-      std::size_t end = prose.find('\n', at);
-      if (end == std::string::npos || end > stop) end = stop;
-      if (end > at) out[static_cast<std::size_t>(c)].push_back(prose.substr(at, end - at));
-      at = end + 1;
-    }
-  }
-  return out;
-}
-
-// An EPUB of those chapters, each with a picture and the style sheet its paragraphs' classes
-// name, deflated as books are.
-std::string Epub(const std::vector<std::vector<std::string>>& chapters) {
-  std::vector<testing::ZipMember> members{
-      {"mimetype", "application/epub+zip", false},
-      {"META-INF/container.xml",
-       "<container xmlns='urn:oasis:names:tc:opendocument:xmlns:container'><rootfiles>"
-       "<rootfile full-path='OPS/p.opf' media-type='application/oebps-package+xml'/>"
-       "</rootfiles></container>"}};
-  std::string manifest = "<item id='pic' href='pic.png' media-type='image/png'/>";
-  std::string spine;
-  for (std::size_t c = 0; c < chapters.size(); ++c) {
-    std::string id = "c" + std::to_string(c);
-    manifest += "<item id='" + id + "' href='" + id + ".xhtml' media-type='application/xhtml+xml'/>";
-    spine += "<itemref idref='" + id + "'/>";
-    std::string body = "<h1>Chapter " + std::to_string(c + 1) + "</h1><p><img src='pic.png'/></p>";
-    for (const std::string& paragraph : chapters[c]) body += "<p class='text'>" + paragraph + "</p>\n";
-    members.push_back({"OPS/" + id + ".xhtml",
-                       "<?xml version='1.0' encoding='utf-8'?><html xmlns='http://www.w3.org/1999/xhtml'>"
-                       "<head><title>t</title><link rel='stylesheet' type='text/css' href='s.css'/>"
-                       "</head><body class='book'>" + body + "</body></html>"});
-  }
-  members.push_back({"OPS/s.css", ".book { margin: 0 5pt; text-align: justify }\n"
-                                  "p.text { text-indent: 1.5em; margin: 0 }\n"
-                                  "h1 { page-break-before: always; text-align: center }\n"});
-  members.push_back({"OPS/pic.png", testing::EncodePng(200, 300, false, [](int x, int y) { return std::vector<int>{x, y % 256, 128, 255}; })});
-  members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
-                                  "<metadata/><manifest>" + manifest + "</manifest><spine>" + spine +
-                                  "</spine></package>"});
-  return testing::BuildZip(members);
-}
+using tovin::bench::Chapters;
+using tovin::bench::Epub;
 
 // The same text as a FictionBook: a section per chapter.
 std::string FictionBook(const std::vector<std::vector<std::string>>& chapters) {

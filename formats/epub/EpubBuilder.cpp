@@ -84,6 +84,18 @@ void EpubBuilder::Run(Pass pass) {
   }
 }
 
+void EpubBuilder::ReadBodies() {
+  paragraphs_.OpenBody(u"");
+  Run(Pass::Main);
+  paragraphs_.CloseBody();
+  if (FoundNotes()) {
+    paragraphs_.OpenBody(u"notes");
+    Run(Pass::Notes);
+    paragraphs_.CloseBody();
+  }
+  paragraphs_.AddDescriptionBody();
+}
+
 void EpubBuilder::ParseItem(int item) {
   item_ = item;
   path_ = spine_.ItemPath(item);

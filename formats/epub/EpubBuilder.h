@@ -61,6 +61,9 @@ class EpubBuilder final : public MarkupHandler {
   // Reads the members of the pass; the notes pass reads those the main pass found notes in.
   void Run(Pass pass);
   bool FoundNotes() const { return !noteItems_.empty(); }
+  // Reads the main body, then the body "notes" when the main pass found notes, and makes the
+  // paragraphs appended before them the "#Description" body, the last.
+  void ReadBodies();
   // The headings met in the main body, as the book's contents.
   void OfferHeadings(HeadingSink& sink) const;
   // Appends a paragraph of one text with a style of the table, outside any member.

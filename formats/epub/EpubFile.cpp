@@ -53,17 +53,9 @@ bool EpubFile::Parse() {
   for (const EpubTocEntry& entry : package.toc) builder.AppendStyled("p", entry.label);
   builder.Paragraphs().AppendEmpty();
 
-  builder.Paragraphs().OpenBody(u"");
   builder.SetCover(FromUtf8(package.cover));
-  builder.Run(EpubBuilder::Pass::Main);
-  builder.Paragraphs().CloseBody();
-  if (builder.FoundNotes()) {
-    builder.Paragraphs().OpenBody(u"notes");
-    builder.Run(EpubBuilder::Pass::Notes);
-    builder.Paragraphs().CloseBody();
-  }
-  int description = static_cast<int>(tables_.bodies.size());
-  builder.Paragraphs().AddDescriptionBody();
+  builder.ReadBodies();
+  int description = static_cast<int>(tables_.bodies.size()) - 1;
 
   HeadingSink* headings = Headings();
   if (!headings) return true;

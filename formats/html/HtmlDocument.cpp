@@ -34,7 +34,11 @@ std::string UndeclaredEncoding(std::string_view head) {
   if (lower.find("charset") != std::string::npos ||
       (StartsWithXmlDeclaration(lower) && lower.find("encoding") < lower.find("?>")))
     return {};
-  int index = DetectCodePage(head.data(), head.size());
+  // Markup is ASCII: the detection looks from the first letter that is not.
+  std::size_t letters = 0;
+  while (letters < head.size() && static_cast<unsigned char>(head[letters]) < 0x80) ++letters;
+  if (letters == head.size()) return {};
+  int index = DetectCodePage(head.data() + letters, head.size() - letters);
   int number = CodePageNumber(index);
   if (number == 65001 || number == 1252) return {};
   std::optional<std::u16string_view> name = CodePageName(index);
@@ -46,9 +50,9 @@ HtmlDocument::HtmlDocument(BufferedFile& book, std::string path)
       book_(book),
       path_(std::move(path)),
       size_(book.Size()) {
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(BlockSizeOf()));
+  std::vector<std::uint8_t> head(kHeadBytes);
   book_.Seek(0);
-  int got = std::max(book_.Read(head.data(), BlockSizeOf()), 0);
+  int got = std::max(book_.Read(head.data(), static_cast<int>(kHeadBytes)), 0);
   std::string_view bytes(reinterpret_cast<const char*>(head.data()), static_cast<std::size_t>(got));
   xml_ = StartsWithXmlDeclaration(bytes);
   encoding_ = UndeclaredEncoding(bytes);

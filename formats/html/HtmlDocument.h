@@ -13,10 +13,12 @@ class BufferedFile;
 // An HTML file as the one document of a book, named by path (its name beside the files it
 // links, or its path inside the archive it is a member of), read block by block through the
 // book's file. It is read as XML first only when it starts with an XML declaration; without a
-// byte-order mark or a charset, XML encoding or Content-Type meta in its first block, its
-// encoding is detected from that block.
+// byte-order mark, a charset or an XML encoding near its start, its encoding is detected from
+// its first kHeadBytes, whatever the block size.
 class HtmlDocument final : public DocumentSource {
  public:
+  static constexpr std::size_t kHeadBytes = 16384;
+
   HtmlDocument(BufferedFile& book, std::string path);
 
   int ItemCount() const override { return 1; }

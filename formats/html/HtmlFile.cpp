@@ -59,15 +59,7 @@ bool HtmlFile::Parse() {
   EpubBuilder builder(tables_, document, Progress(), *files_);
   if (!title.empty()) builder.AppendStyled("h1", title);
   builder.Paragraphs().AppendEmpty();
-  builder.Paragraphs().OpenBody(u"");
-  builder.Run(EpubBuilder::Pass::Main);
-  builder.Paragraphs().CloseBody();
-  if (builder.FoundNotes()) {
-    builder.Paragraphs().OpenBody(u"notes");
-    builder.Run(EpubBuilder::Pass::Notes);
-    builder.Paragraphs().CloseBody();
-  }
-  builder.Paragraphs().AddDescriptionBody();
+  builder.ReadBodies();
   if (HeadingSink* headings = Headings()) builder.OfferHeadings(*headings);
   return true;
 }

@@ -7,6 +7,7 @@
 #include "core/FormatChoice.h"
 #include "core/ImageDecoder.h"
 #include "core/TextFile.h"
+#include "fakes/HeadNotingDecoder.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -43,17 +44,6 @@ std::u16string Contents(Book& book) {
   }
   return all;
 }
-
-// Decodes nothing: notes the first bytes of each picture it is given.
-struct HeadNotingDecoder final : ImageDecoder {
-  DecodedImage Decode(std::u16string_view, ImageBytes& bytes, DrawingSurface*, int maxWidth,
-                      int maxHeight, int) const override {
-    std::uint8_t first[4] = {};
-    head = std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
-    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
-  }
-  mutable std::string head;
-};
 
 class ArchiveBookTest : public ::testing::Test {
  protected:
@@ -120,7 +110,7 @@ TEST_F(ArchiveBookTest, MembersReadAsTheFilesOutside) {
 TEST_F(ArchiveBookTest, AnEpubMemberReadsAsTheBookOutside) {
   const std::string epub =
       testing::FileBytes(std::filesystem::path(TOVIN_FIXTURES) / "epub" / "tale-epub3.epub");
-  HeadNotingDecoder decoder;
+  testing::HeadNotingDecoder decoder;
   auto plain = Book::Open(Write("tale.epub", epub), {}, &decoder);
   ASSERT_NE(plain, nullptr);
   ASSERT_EQ(plain->Main().Format(), kFormatEpub);

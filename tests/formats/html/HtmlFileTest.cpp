@@ -9,6 +9,7 @@
 #include "core/FileSource.h"
 #include "core/FormatChoice.h"
 #include "core/ImageDecoder.h"
+#include "fakes/HeadNotingDecoder.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -24,16 +25,6 @@ using testing::BuildZip;
 
 const std::filesystem::path kFixtures = std::filesystem::path(TOVIN_FIXTURES);
 const std::string kPng("\x89PNG\r\n\x1A\n", 8);
-
-struct HeadNotingDecoder final : ImageDecoder {
-  DecodedImage Decode(std::u16string_view, ImageBytes& bytes, DrawingSurface*, int maxWidth,
-                      int maxHeight, int) const override {
-    std::uint8_t first[4] = {};
-    head = std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
-    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
-  }
-  mutable std::string head;
-};
 
 class HtmlFileTest : public ::testing::Test {
  protected:
@@ -79,7 +70,7 @@ class HtmlFileTest : public ::testing::Test {
   testing::ScopedSettings settings;
   BookState state = BookState::Load(u"book.html");
   std::unique_ptr<BufferedFile> file;
-  HeadNotingDecoder decoder;
+  testing::HeadNotingDecoder decoder;
   testing::RecordingSurface surface;
   testing::RecordingErrorSink errors;
 };
@@ -131,7 +122,8 @@ TEST_F(HtmlFileTest, PandocPageReadsAsTheEpubOfTheSameText) {
 }
 
 // The encoding is the byte-order mark's, the meta charset's, the Content-Type meta's or the XML
-// declaration's, else the one detected; markup that is not well-formed is mended.
+// declaration's, else the one detected from the same bytes whatever the block size; markup that
+// is not well-formed is mended.
 TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
   // "Часы пробили тринадцать" in windows-1251 and "Часы пробили" in KOI8-R.
   const std::string cp1251 = "\xD7\xE0\xF1\xFB\x20\xEF\xF0\xEE\xE1\xE8\xEB\xE8\x20\xF2\xF0\xE8\xED\xE0\xE4\xF6\xE0\xF2\xFC";
@@ -159,15 +151,21 @@ TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
       {"xml declaration, not well-formed",
        "<?xml version='1.0' encoding='windows-1251'?><html><body><p>" + cp1251 + "<br></body>", russian},
       {"detected", "<html><body><p>" + cp1251 + "</p><p>" + cp1251 + "</p></body></html>", russian},
+      {"detected past the first block",
+       "<html><head><style>" + std::string(1500, ' ') + "</style></head><body><p>" + cp1251 +
+           "</p><p>" + cp1251 + "</p></body></html>",
+       russian},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto book = Open(Write("page.html", c.bytes));
-    ASSERT_TRUE(book);
-    EXPECT_EQ(book->Format(), kFormatHtml);
-    std::vector<std::u16string> main = Texts(*book, 0);
-    ASSERT_FALSE(main.empty());
-    EXPECT_EQ(main[0], c.first);
+    for (int block : {1024, 16384}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(block));
+      auto book = Open(Write("page.html", c.bytes), block);
+      ASSERT_TRUE(book);
+      EXPECT_EQ(book->Format(), kFormatHtml);
+      std::vector<std::u16string> main = Texts(*book, 0);
+      ASSERT_FALSE(main.empty());
+      EXPECT_EQ(main[0], c.first);
+    }
   }
   auto book = Open(Write("page.html", cases[0].bytes));
   ASSERT_TRUE(book);

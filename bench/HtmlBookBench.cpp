@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/EpubText.h"
+#include "bench/QuietBook.h"
+
+namespace {
+
+using namespace tovin;
+using tovin::bench::Chapters;
+using tovin::bench::Median;
+using tovin::bench::OpenQuietly;
+using tovin::bench::Seconds;
+using tovin::bench::Write;
+
+// Opens each book three times a round and reads its first page of paragraphs: the median times
+// of the HTML page and of the EPUB of the same text, and their ratio.
+void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
+  const auto chapters = Chapters(bytes, 40);
+  const std::string size = std::to_string(bytes >> 20);
+  const std::filesystem::path epub = Write("bench-" + size + "mb.epub", bench::Epub(chapters));
+  const std::filesystem::path html = Write("bench-" + size + "mb.html", bench::HtmlPage(chapters));
+  Write("pic.png", bench::BookPicture());
+  std::vector<double> htmlTimes, epubTimes;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&html, &htmlTimes}}) {
+        auto start = std::chrono::steady_clock::now();
+        auto book = OpenQuietly(*path);
+        if (!book) state.SkipWithError("a book did not open");
+        for (int p = 0; book && p < paragraphs; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
+        times->push_back(Seconds(start));
+      }
+    }
+  }
+  state.counters["html_ms"] = Median(htmlTimes) * 1000;
+  state.counters["epub_ms"] = Median(epubTimes) * 1000;
+  state.counters["html_per_epub"] = Median(htmlTimes) / Median(epubTimes);
+}
+
+// A 5 MB HTML page to its first page against the same text as an EPUB (goal: within 1.5 times).
+void BM_OpenFiveMegabyteHtml(benchmark::State& state) { Compare(state, 5u << 20, 40); }
+BENCHMARK(BM_OpenFiveMegabyteHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 50 MB HTML page read whole against the same text as XHTML in an EPUB (goal: within 1.3
+// times).
+void BM_ReadFiftyMegabyteHtml(benchmark::State& state) { Compare(state, 50u << 20, 40); }
+BENCHMARK(BM_ReadFiftyMegabyteHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
