@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
@@ -75,27 +76,40 @@ class HtmlFileTest : public ::testing::Test {
   testing::RecordingErrorSink errors;
 };
 
-// The page pandoc writes reads as the EPUB book pandoc makes of the same text, whatever splits
-// the file into blocks: the same paragraphs and notes, links that lead where they should, the
-// headings as contents and the title in the description.
-TEST_F(HtmlFileTest, PandocPageReadsAsTheEpubOfTheSameText) {
+// Pages other tools wrote read as the EPUB book of the same text, whatever splits the file into
+// blocks: the same paragraphs and notes, links that lead where they should, the headings as
+// contents and the title in the description. pandoc writes a page of its own, calibre a ZIP
+// archive of index.html, its style sheet and pictures.
+TEST_F(HtmlFileTest, PagesOfOtherToolsReadAsTheEpubOfTheSameText) {
   auto epub = Open(kFixtures / "epub" / "tale-epub3.epub");
   ASSERT_TRUE(epub);
   std::vector<std::u16string> epubMain = Texts(*epub, 0);
   // pandoc numbers an EPUB's notes by chapter, a page's through the page.
   epubMain.back().back() = u'2';
   const std::vector<std::u16string> epubNotes = Texts(*epub, 1);
-  for (int block : {1024, 16384}) {
-    SCOPED_TRACE(block);
+  const std::filesystem::path html = kFixtures / "html";
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<TextFile>()> open;
+  };
+  const Case cases[] = {
+      {"pandoc, blocks of 1024", [&] { return Open(html / "tale.html", 1024); }},
+      {"pandoc", [&] { return Open(html / "tale.html"); }},
+      {"calibre",
+       [&] {
+         return OpenSource(OpenArchiveMember((html / "tale-calibre.htmlz").u16string(), u"/index.html"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     state = BookState::Load(u"book.html");
-    auto book = Open(kFixtures / "html" / "tale.html", block);
+    auto book = c.open();
     ASSERT_TRUE(book);
     EXPECT_EQ(book->Format(), kFormatHtml);
     ASSERT_EQ(book->BodyCount(), 3);
     EXPECT_EQ(book->BodyName(1), u"notes");
     EXPECT_EQ(book->BodyName(2), u"#Description");
-    std::vector<std::u16string> main = Texts(*book, 0);
-    EXPECT_EQ(main, epubMain);
+    EXPECT_EQ(Texts(*book, 0), epubMain);
     EXPECT_EQ(Texts(*book, 1), epubNotes);
     EXPECT_EQ(Texts(*book, 2), std::vector<std::u16string>{u"The Clock Tower"});
     // The note's mark leads into the notes, the link to its chapter's heading.
@@ -173,6 +187,36 @@ TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
   ASSERT_EQ(book->BodyCount(), 2);  // no notes
   EXPECT_EQ(Texts(*book, 1), std::vector<std::u16string>{russian});
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// Hostile pages open with the text that can be read: elements nested 100 000 deep, as HTML or
+// after an XML declaration, tags never closed, a charset no code page answers to.
+TEST_F(HtmlFileTest, HostilePagesKeepTheirText) {
+  std::string deep;
+  for (int k = 0; k < 100000; ++k) deep += "<div><b>";
+  std::string deepClosed = "<?xml version='1.0'?><html><body>";
+  for (int k = 0; k < 100000; ++k) deepClosed += "<div>";
+  deepClosed += "Deep text";
+  for (int k = 0; k < 100000; ++k) deepClosed += "</div>";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::u16string first;
+  };
+  const Case cases[] = {
+      {"nested and unclosed", "<!DOCTYPE html><html><body>" + deep + "Deep text<p>more<p>more", u"Deep text"},
+      {"nested after an xml declaration", deepClosed + "</body></html>", u"Deep text"},
+      {"unknown charset", "<html><head><meta charset=x-no-such-code-page></head><body><p>Some text",
+       u"Some text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Open(Write("page.html", c.bytes));
+    ASSERT_TRUE(book);
+    std::vector<std::u16string> main = Texts(*book, 0);
+    ASSERT_FALSE(main.empty());
+    EXPECT_EQ(main[0], c.first);
+  }
 }
 
 // Style elements and the sheets and pictures of the page's folder and those below it count;
