@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/BufferedFile.h"
@@ -69,6 +70,19 @@ std::u16string FormatName(int format) {
 
 bool IsHtmlStart(const std::uint8_t* bytes, int n) {
   std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(n, 0)));
+  // UTF-16 after its byte-order mark: the markup's ASCII characters, as far as they go.
+  bool little = text.starts_with("\xFF\xFE");
+  if (little || text.starts_with("\xFE\xFF")) {
+    std::string narrow;
+    for (std::size_t k = 2; k + 1 < text.size(); k += 2) {
+      char low = little ? text[k] : text[k + 1];
+      char high = little ? text[k + 1] : text[k];
+      if (high != 0 || static_cast<unsigned char>(low) >= 0x80) break;
+      narrow += low;
+    }
+    return !narrow.empty() &&
+           IsHtmlStart(reinterpret_cast<const std::uint8_t*>(narrow.data()), static_cast<int>(narrow.size()));
+  }
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto startsWithLower = [&text](std::string_view word) {
     if (text.size() < word.size()) return false;

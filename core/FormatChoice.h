@@ -28,7 +28,8 @@ inline constexpr int kFormatsKept = 5;
 // The name the "File Format" dialog shows; "Invalid format ID" for an unknown number.
 std::u16string FormatName(int format);
 
-// Whether the bytes start an HTML document: after a byte-order mark, white space, an XML
+// Whether the bytes start an HTML document, in UTF-8 or in UTF-16 after its byte-order mark:
+// after a byte-order mark, white space, an XML
 // declaration and comments, a doctype of html or an html element, in any case.
 bool IsHtmlStart(const std::uint8_t* bytes, int n);
 

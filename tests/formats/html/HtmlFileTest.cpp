@@ -27,6 +27,15 @@ using testing::BuildZip;
 const std::filesystem::path kFixtures = std::filesystem::path(TOVIN_FIXTURES);
 const std::string kPng("\x89PNG\r\n\x1A\n", 8);
 
+std::string Utf16Le(std::u16string_view text) {
+  std::string bytes;
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
 class HtmlFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<TextFile> OpenSource(std::unique_ptr<FileSource> source) {
@@ -158,6 +167,7 @@ TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
        "charset=koi8-r'></head><body><p>" + koi8 + "</p></body></html>",
        u"Часы пробили"},
       {"byte-order mark", "\xEF\xBB\xBF<html><body><p>\xC3\xA9t\xC3\xA9</p></body></html>", u"été"},
+      {"UTF-16 byte-order mark", Utf16Le(u"\uFEFF<html><p>été"), u"été"},
       {"xml declaration",
        "<?xml version='1.0' encoding='windows-1251'?><html xmlns='http://www.w3.org/1999/xhtml'>"
        "<body><p>" + cp1251 + "</p></body></html>",
