@@ -71,11 +71,14 @@ inline std::string Epub(const std::vector<std::vector<std::string>>& chapters) {
   return tovin::testing::BuildZip(members);
 }
 
-// The same chapters as one HTML page (not XHTML: no XML declaration), its sheet in a style
-// element; the picture is the file pic.png beside it.
-inline std::string HtmlPage(const std::vector<std::vector<std::string>>& chapters) {
-  std::string page = std::string("<!DOCTYPE html>\n<html><head><meta charset='utf-8'><title>t</title><style>") +
-                     kBookCss + "</style></head><body class='book'>\n";
+// The same chapters as one HTML page with no XML declaration, its sheet in a style element; the
+// picture is the file pic.png beside it. Written as XHTML, its html element declares the XHTML
+// namespace.
+inline std::string HtmlPage(const std::vector<std::vector<std::string>>& chapters, bool xhtml) {
+  std::string page = std::string("<!DOCTYPE html>\n<html") +
+                     (xhtml ? " xmlns='http://www.w3.org/1999/xhtml'" : "") +
+                     "><head><meta charset='utf-8'/><title>t</title><style>" + kBookCss +
+                     "</style></head><body class='book'>\n";
   for (std::size_t c = 0; c < chapters.size(); ++c) page += ChapterBody(c, chapters[c]);
   return page + "</body></html>\n";
 }

@@ -19,17 +19,21 @@ using tovin::bench::Seconds;
 using tovin::bench::Write;
 
 // Opens each book three times a round and reads its first page of paragraphs: the median times
-// of the HTML page and of the EPUB of the same text, and their ratio.
+// of the HTML page, of the same page written as XHTML and of the EPUB of the same text, and
+// their ratios.
 void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
   const auto chapters = Chapters(bytes, 40);
   const std::string size = std::to_string(bytes >> 20);
   const std::filesystem::path epub = Write("bench-" + size + "mb.epub", bench::Epub(chapters));
-  const std::filesystem::path html = Write("bench-" + size + "mb.html", bench::HtmlPage(chapters));
+  const std::filesystem::path html = Write("bench-" + size + "mb.html", bench::HtmlPage(chapters, false));
+  const std::filesystem::path xhtml =
+      Write("bench-" + size + "mb-xhtml.html", bench::HtmlPage(chapters, true));
   Write("pic.png", bench::BookPicture());
-  std::vector<double> htmlTimes, epubTimes;
+  std::vector<double> htmlTimes, xhtmlTimes, epubTimes;
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
-      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&html, &htmlTimes}}) {
+      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&html, &htmlTimes},
+                                        std::pair{&xhtml, &xhtmlTimes}}) {
         auto start = std::chrono::steady_clock::now();
         auto book = OpenQuietly(*path);
         if (!book) state.SkipWithError("a book did not open");
@@ -38,9 +42,11 @@ void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
       }
     }
   }
-  state.counters["html_ms"] = Median(htmlTimes) * 1000;
   state.counters["epub_ms"] = Median(epubTimes) * 1000;
+  state.counters["html_ms"] = Median(htmlTimes) * 1000;
+  state.counters["xhtml_ms"] = Median(xhtmlTimes) * 1000;
   state.counters["html_per_epub"] = Median(htmlTimes) / Median(epubTimes);
+  state.counters["xhtml_per_epub"] = Median(xhtmlTimes) / Median(epubTimes);
 }
 
 // A 5 MB HTML page to its first page against the same text as an EPUB (goal: within 1.5 times).

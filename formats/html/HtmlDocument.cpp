@@ -17,6 +17,18 @@ bool StartsWithXmlDeclaration(std::string_view head) {
   return head.starts_with("<?xml");
 }
 
+// Whether the html element declares the XHTML namespace as its default, as pages written as
+// XHTML do without an XML declaration.
+bool DeclaresXhtml(std::string_view head) {
+  std::size_t start = head.find("<html");
+  if (start == std::string_view::npos) return false;
+  std::string_view tag = head.substr(start, head.find('>', start) - start);
+  for (std::string_view declaration : {"xmlns=\"http://www.w3.org/1999/xhtml\"",
+                                       "xmlns='http://www.w3.org/1999/xhtml'"})
+    if (tag.find(declaration) != std::string_view::npos) return true;
+  return false;
+}
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -54,7 +66,7 @@ HtmlDocument::HtmlDocument(BufferedFile& book, std::string path)
   book_.Seek(0);
   int got = std::max(book_.Read(head.data(), static_cast<int>(kHeadBytes)), 0);
   std::string_view bytes(reinterpret_cast<const char*>(head.data()), static_cast<std::size_t>(got));
-  xml_ = StartsWithXmlDeclaration(bytes);
+  xml_ = StartsWithXmlDeclaration(bytes) || DeclaresXhtml(bytes);
   encoding_ = UndeclaredEncoding(bytes);
   book_.Seek(0);
 }

@@ -12,9 +12,11 @@ class BufferedFile;
 
 // An HTML file as the one document of a book, named by path (its name beside the files it
 // links, or its path inside the archive it is a member of), read block by block through the
-// book's file. It is read as XML first only when it starts with an XML declaration; without a
-// byte-order mark, a charset or an XML encoding near its start, its encoding is detected from
-// its first kHeadBytes, whatever the block size.
+// book's file. It is read as XML first (and again as HTML when it proves not well-formed) only
+// when it starts with an XML declaration or its html element declares the XHTML namespace, so
+// that its text is kept as byte ranges of the file; other pages go straight to the HTML parser,
+// which keeps their text whole. Without a byte-order mark, a charset or an XML encoding near its
+// start, its encoding is detected from its first kHeadBytes, whatever the block size.
 class HtmlDocument final : public DocumentSource {
  public:
   static constexpr std::size_t kHeadBytes = 16384;

@@ -174,6 +174,10 @@ TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
        russian},
       {"xml declaration, not well-formed",
        "<?xml version='1.0' encoding='windows-1251'?><html><body><p>" + cp1251 + "<br></body>", russian},
+      {"xhtml namespace, not well-formed",
+       "<html xmlns='http://www.w3.org/1999/xhtml'><head><meta charset=windows-1251></head><body><p>" +
+           cp1251 + "<br></body>",
+       russian},
       {"detected", "<html><body><p>" + cp1251 + "</p><p>" + cp1251 + "</p></body></html>", russian},
       {"detected past the first block",
        "<html><head><style>" + std::string(1500, ' ') + "</style></head><body><p>" + cp1251 +
