@@ -101,6 +101,7 @@ void EpubBuilder::ParseItem(int item) {
   // document that ran into a limit keeps what was read before it.
   CloseParagraph();
   paragraphs_.Rewind(start);
+  if (pass_ == Pass::Main) paragraphs_.AddAnchor(Wide(path_));
   headings_.resize(headings);
   coverPending_ = coverPending;
   noteNumber_ = noteNumber;
