@@ -49,9 +49,7 @@ FailingAllocations::FailingAllocations(std::size_t at) {
   XmlParser::OverrideMemory(&kParserMemory);
 }
 
-FailingAllocations::~FailingAllocations() {
-  XmlParser::OverrideMemory(nullptr);
-}
+FailingAllocations::~FailingAllocations() { XmlParser::OverrideMemory(nullptr); }
 
 bool FailingAllocations::Failed() const { return failed; }
 

@@ -14,9 +14,12 @@ inline constexpr VectorWidth kScanWidths[] = {VectorWidth::Bytes, VectorWidth::S
 
 inline std::string ScanWidthName(const ::testing::TestParamInfo<VectorWidth>& info) {
   switch (info.param) {
-    case VectorWidth::Bytes: return "Bytes";
-    case VectorWidth::Sse2: return "Sse2";
-    case VectorWidth::Avx2: return "Avx2";
+    case VectorWidth::Bytes:
+      return "Bytes";
+    case VectorWidth::Sse2:
+      return "Sse2";
+    case VectorWidth::Avx2:
+      return "Avx2";
   }
   return "Unknown";
 }

@@ -27,8 +27,9 @@ std::string FileBytes(const std::filesystem::path& path) {
 
 // An EPUB book of a well-formed chapter, one that only HTML reads and a style sheet.
 std::string SmallEpub() {
-  const std::string html = "<html xmlns='http://www.w3.org/1999/xhtml'><head>"
-                           "<link rel='stylesheet' href='s.css'/></head><body>";
+  const std::string html =
+      "<html xmlns='http://www.w3.org/1999/xhtml'><head>"
+      "<link rel='stylesheet' href='s.css'/></head><body>";
   return testing::BuildZip({
       {"mimetype", "application/epub+zip", false},
       {"META-INF/container.xml",
