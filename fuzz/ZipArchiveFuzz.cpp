@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/BufferedFile.h"
 #include "formats/archive/ZipArchive.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/ErrorReport.h"
@@ -54,14 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// The first byte picks the block size; the rest is the archive, read in memory as an archive
-// inside another is read.
+// The first byte picks the block size; the rest is the archive, read in memory.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const int blockSize = 64 << (data[0] % 12);
-  tovin::BufferedFile bytes(
-      std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, blockSize));
-  tovin::ZipArchive archive(bytes, blockSize);
+  tovin::ZipArchive archive(
+      std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, 64 << (data[0] % 12)));
   if (!archive.ScanArchive()) return 0;
   std::u16string single;
   archive.SingleMemberName(single);
