@@ -42,10 +42,13 @@ bool HasScheme(std::string_view href) {
 
 EpubArchive::EpubArchive(BufferedFile& book) {
   FileSource& source = book.Source();
-  if (source.IsPlainFile())
-    zip_ = std::make_unique<ZipArchive>(source.Name(), source.BlockSizeOf());
-  else
+  if (source.IsPlainFile()) {
+    auto file = std::make_unique<FileSource>(source.Name(), source.BlockSizeOf());
+    file->OpenFile();  // one that cannot be opened reads as nothing, and the scan fails
+    zip_ = std::make_unique<ZipArchive>(std::move(file));
+  } else {
     zip_ = std::make_unique<ZipArchive>(book, source.BlockSizeOf());
+  }
 }
 
 bool EpubArchive::Select(std::string_view path) {

@@ -1,6 +1,7 @@
 #include "formats/markup/XmlParser.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/CodePages.h"
 #include "formats/markup/HtmlEntities.h"
@@ -9,13 +10,25 @@
 
 namespace tovin {
 
+namespace {
+
+std::atomic<const XML_Memory_Handling_Suite*> memoryOverride{nullptr};
+
+}  // namespace
+
+void XmlParser::OverrideMemory(const XML_Memory_Handling_Suite* memory) {
+  memoryOverride.store(memory);
+}
+
 XmlParser::XmlParser(MarkupHandler& handler, const Options& options) : handler_(handler) {
   std::string forced;
   if (auto name = options.forcedEncoding >= 0 ? CodePageName(options.forcedEncoding) : std::nullopt) {
     forcedName_ = *name;
     forced = ToUtf8(*name);
   }
-  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(), options.memory, "|");
+  const XML_Memory_Handling_Suite* memory = memoryOverride.load();
+  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(),
+                                memory ? memory : options.memory, "|");
   if (!parser_) return;
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(parser_, OnStart, OnEnd);

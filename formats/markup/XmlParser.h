@@ -39,6 +39,10 @@ class XmlParser {
 
   XmlParser(MarkupHandler& handler, const Options& options);
   ~XmlParser();
+
+  // The memory every parser made from now on takes instead of the one its options name, so that a
+  // test can fail the allocations it chooses; nullptr gives each its own again.
+  static void OverrideMemory(const XML_Memory_Handling_Suite* memory);
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
