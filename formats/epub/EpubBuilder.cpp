@@ -93,7 +93,17 @@ void EpubBuilder::ParseItem(int item) {
   const int noteNumber = noteNumber_;
   declaredEncoding_.clear();
   StartItem();
-  if (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup()) {
+  if (ParseItemAsXml(item)) {
+    CloseParagraph();
+    return;
+  }
+  // Memory ran out: what was read stays, and the reader says the document is short.
+  if (!parser_ || parser_->OutOfMemory()) {
+    CloseParagraph();
+    ReportError(u"XML parser: Out of memory");
+    return;
+  }
+  if (!parser_->FailedOnMarkup()) {
     CloseParagraph();
     return;
   }

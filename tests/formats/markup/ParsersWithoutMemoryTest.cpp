@@ -79,8 +79,8 @@ TEST(ParsersWithoutMemoryTest, EveryFailureIsCleanedUpAndABookItStopsSaysWhy) {
     bool shortBookTold;
   } cases[] = {
       {"FictionBook", FileBytes(kFixtures / "fb2" / "tale.fb2"), true},
-      // A document whose XML reading runs out of memory keeps what was read, untold.
-      {"EPUB with a document only HTML reads", SmallEpub(), false},
+      // A document whose XML reading runs out of memory keeps what was read, and says so.
+      {"EPUB with a document only HTML reads", SmallEpub(), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
