@@ -37,8 +37,8 @@ class BrowsedZip final : public BrowsedArchive {
 }  // namespace
 
 std::unique_ptr<BrowsedArchive> OpenBrowsedArchive(const std::u16string& path, ArchiveFailure& why) {
-  auto zip = std::make_unique<ZipArchive>(path);
-  if (!zip->IsOpen()) {
+  std::unique_ptr<ZipArchive> zip = OpenZipFile(path);
+  if (!zip) {
     why = ArchiveFailure::CantOpen;
     return nullptr;
   }

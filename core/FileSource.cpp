@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
@@ -86,6 +87,32 @@ std::unique_ptr<MappedFile> FileSource::MapWhole(void* over) {
 }
 
 void FileSource::Seek(std::uint32_t offset) { RawSeek(offset, SeekFrom::Start); }
+
+int FileSource::ReadAt(std::uint64_t offset, std::uint8_t* buffer, int n) {
+  if (IsPlainFile()) {
+    if (position_ != offset) RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
+    return RawRead(buffer, n);
+  }
+  // Another source is read block by block from the block that holds offset.
+  if (offset >= Size() || n <= 0) return 0;
+  const auto block = static_cast<std::uint32_t>(blockSize_);
+  const auto at = static_cast<std::uint32_t>(offset);
+  Seek(at / block * block);
+  std::vector<std::uint8_t> piece(block);
+  std::size_t skip = at % block;
+  int total = 0;
+  while (total < n) {
+    const int got = ReadBlock(piece.data());
+    if (got <= static_cast<int>(skip)) break;
+    const int take = std::min(got - static_cast<int>(skip), n - total);
+    std::memcpy(buffer + total, piece.data() + skip, static_cast<std::size_t>(take));
+    total += take;
+    skip = 0;
+  }
+  return total;
+}
+
+std::uint64_t FileSource::Extent() { return IsPlainFile() ? RawSize() : Size(); }
 
 std::u16string FileSource::Describe() { return u"None"; }
 

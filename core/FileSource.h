@@ -57,6 +57,12 @@ class FileSource {
   std::unique_ptr<MappedFile> MapWhole(void* over = nullptr);
   // Moves the current position to an absolute offset.
   virtual void Seek(std::uint32_t offset);
+  // Up to n bytes from offset on of the bytes underneath, for a reader that reads them at random
+  // (an archive): a plain file's own, past kMaxSourceSize too, or those another source presents.
+  // Fewer at their end, 0 on an error; the current position is then anywhere.
+  int ReadAt(std::uint64_t offset, std::uint8_t* buffer, int n);
+  // How far ReadAt reaches.
+  std::uint64_t Extent();
   // The "Compression" line of the file information: "None" for a plain file.
   virtual std::u16string Describe();
 

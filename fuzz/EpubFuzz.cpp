@@ -28,25 +28,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-// The first byte picks the block size, and whether the book is also read through a source other
-// than its file (as a member of another archive is), which must read the same; the rest is a
-// whole EPUB archive, opened as the reader opens it, then read through.
+// The first byte picks the block size, and whether the book is also read from a file of its own
+// (which the archive reads again through a descriptor of its own), which must read the same; the
+// rest is a whole EPUB archive, opened in memory as the reader opens a member of another archive,
+// then read through.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
+  const int blockSize = 8192 << (data[0] % 4);
+  tovin::BufferedFile member(
+      std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, blockSize));
+  tovin::TextFileSetup setup;
+  setup.file = &member;
+  std::unique_ptr<tovin::TextFile> book = tovin::MakeTextFile(setup);
+  const std::u16string text = book ? tovin::fuzz::ReadEverything(*book) : u"";
+  if (!(data[0] & 4)) return 0;
   {
     std::ofstream out(bookPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
-  const int blockSize = 8192 << (data[0] % 4);
   tovin::BufferedFile file(std::make_unique<tovin::FileSource>(bookPath.u16string(), blockSize));
-  if (!file.Source().OpenFile()) return 0;
-  tovin::TextFileSetup setup;
+  if (!file.Source().OpenFile()) std::abort();
   setup.file = &file;
-  std::unique_ptr<tovin::TextFile> book = tovin::MakeTextFile(setup);
-  const std::u16string text = book ? tovin::fuzz::ReadEverything(*book) : u"";
-  if (!(data[0] & 4)) return 0;
-  tovin::BufferedFile member(std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, blockSize));
-  setup.file = &member;
   std::unique_ptr<tovin::TextFile> same = tovin::MakeTextFile(setup);
   if (!same != !book || (same && tovin::fuzz::ReadEverything(*same) != text)) std::abort();
   return 0;

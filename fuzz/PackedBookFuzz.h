@@ -1,25 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
+#include "fakes/MemorySource.h"
 #include "platform/ErrorReport.h"
 
 namespace tovin::fuzz {
 
-// Packed books open their file by path: the fuzzer's bytes go to a file of this process.
-inline std::u16string WriteBook(const std::string& bytes) {
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("tovin-fuzz-book-" + std::to_string(getpid()));
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-  return path.u16string();
+// The fuzzer's bytes as a packed book's bytes, read in blocks of 8192.
+inline std::unique_ptr<FileSource> PackedBytes(std::string bytes) {
+  return std::make_unique<testing::MemorySource>(std::move(bytes), 8192);
 }
 
 inline void Quiet() { SetErrorSink([](const std::u16string&) {}); }

@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.size() >= 68) std::memcpy(bytes.data() + 60, "TEXtREAd", 8);
-  std::u16string path = tovin::fuzz::WriteBook(bytes);
-  tovin::FileSource plain(path, 8192);
-  if (!plain.OpenFile() || !tovin::IsPalmDoc(plain)) return 0;
-  auto book = std::make_unique<tovin::PalmDocFile>(path, 8192);
+  std::unique_ptr<tovin::FileSource> packed = tovin::fuzz::PackedBytes(std::move(bytes));
+  if (!tovin::IsPalmDoc(*packed)) return 0;
+  auto book = std::make_unique<tovin::PalmDocFile>(std::move(packed));
   book->Describe();
   tovin::fuzz::ReadAll(std::move(book));
   return 0;

@@ -1,16 +1,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/archive/ZipArchive.h"
+#include "fuzz/FuzzSupport.h"
 #include "platform/ErrorReport.h"
 
 namespace {
-
-std::filesystem::path archivePath;
 
 // Lists every folder below the current one and reads every member of it, seeking back and forth.
 void Walk(tovin::ZipArchive& archive, int depth, std::uint32_t seekSeed) {
@@ -50,19 +49,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto dir = std::filesystem::temp_directory_path() / "tovin-fuzz-zip";
   std::filesystem::create_directories(dir);
   setenv("TOVIN_CONFIG_DIR", (dir / "config").c_str(), 1);
-  archivePath = dir / ("archive-" + std::to_string(getpid()) + ".zip");
   tovin::SetErrorSink([](const std::u16string&) {});
   return 0;
 }
 
-// The first byte picks the block size; the rest is the archive file.
+// The first byte picks the block size; the rest is the archive, read in memory.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  {
-    std::ofstream out(archivePath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-  }
-  tovin::ZipArchive archive(archivePath.u16string(), 64 << (data[0] % 12));
+  tovin::ZipArchive archive(
+      std::make_unique<tovin::fuzz::MemorySource>(data + 1, size - 1, 64 << (data[0] % 12)));
   if (!archive.ScanArchive()) return 0;
   std::u16string single;
   archive.SingleMemberName(single);

@@ -11,11 +11,12 @@ namespace tovin::tool {
 
 int RunList(const Arguments& args) {
   if (args.empty() || args.size() > 2) throw UsageError("list needs ARCHIVE [FOLDER]");
-  ZipArchive archive(FromUtf8(args[0]));
-  if (!archive.IsOpen()) {
+  std::unique_ptr<ZipArchive> opened = OpenZipFile(FromUtf8(args[0]));
+  if (!opened) {
     ReportError(u"Can't open zip file");
     return 1;
   }
+  ZipArchive& archive = *opened;
   if (!archive.ScanArchive()) {
     ReportError(u"Invalid or unsupported ZIP file");
     return 1;

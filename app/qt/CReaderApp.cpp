@@ -10,6 +10,7 @@
 #include "app/qt/BrowseDialog.h"
 #include "app/qt/HandOverQueue.h"
 #include "app/qt/QuitOnSignals.h"
+#include "app/MemoryGuard.h"
 #include "app/ReaderOptions.h"
 #include "app/UnsavedRecords.h"
 #include "app/qt/UnsavedDialog.h"
@@ -51,6 +52,10 @@ std::u16string JoinArguments(int argc, char** argv) {
 }
 
 }  // namespace
+
+bool CReaderApp::notify(QObject* receiver, QEvent* event) {
+  return RunReportingMemory([&] { return QApplication::notify(receiver, event); });
+}
 
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {

@@ -32,6 +32,8 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   ~CReaderApp() override;
 
   static CReaderApp* Instance();
+  // Every event: running out of memory while handling one is reported, not fatal.
+  bool notify(QObject* receiver, QEvent* event) override;
 
   // The whole command line after the program name.
   const std::u16string& CommandLine() const { return commandLine_; }

@@ -18,8 +18,8 @@ bool IsZipName(std::u16string_view path) {
 
 std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& archivePath,
                                               std::u16string_view memberPath) {
-  auto archive = std::make_unique<ZipArchive>(archivePath);
-  if (!archive->ScanArchive()) return nullptr;
+  std::unique_ptr<ZipArchive> archive = OpenZipFile(archivePath);
+  if (!archive || !archive->ScanArchive()) return nullptr;
   std::size_t slash = memberPath.rfind(u'/');
   if (slash == std::u16string_view::npos) return nullptr;
   if (slash > 0 && !archive->ChangeFolder(memberPath.substr(0, slash))) return nullptr;
@@ -30,10 +30,9 @@ std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& archivePath,
 std::u16string SingleMemberPath(std::u16string_view path) {
   std::u16string result(path);
   if (!IsZipName(path)) return result;
-  ZipArchive archive(result);
+  std::unique_ptr<ZipArchive> archive = OpenZipFile(result);
   std::u16string name;
-  if (archive.IsOpen() && archive.ScanArchive() && archive.SingleMemberName(name))
-    result += u"/" + name;
+  if (archive && archive->ScanArchive() && archive->SingleMemberName(name)) result += u"/" + name;
   return result;
 }
 

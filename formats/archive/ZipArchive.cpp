@@ -47,12 +47,11 @@ std::vector<std::u16string> PathParts(const std::u16string& path, bool& climbs) 
 
 }  // namespace
 
-ZipArchive::ZipArchive(std::u16string path, int blockSize)
-    : FileSource(std::move(path), blockSize),
+ZipArchive::ZipArchive(std::unique_ptr<FileSource> archive)
+    : FileSource(archive->Name(), archive->BlockSizeOf()),
       root_(std::make_unique<Node>()),
-      current_(root_.get()) {
-  OpenFile();
-}
+      current_(root_.get()),
+      archive_(std::move(archive)) {}
 
 ZipArchive::ZipArchive(BufferedFile& container, int blockSize)
     : FileSource(container.Source().Name(), blockSize),
@@ -197,11 +196,12 @@ int ZipArchive::ReadArchive(std::uint64_t offset, std::uint8_t* buffer, int n) {
     container_->Seek(static_cast<std::uint32_t>(offset));
     return container_->Read(buffer, n);
   }
-  if (RawPosition() != offset) RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
-  return RawRead(buffer, n);
+  return archive_->ReadAt(offset, buffer, n);
 }
 
-std::uint64_t ZipArchive::ArchiveSize() { return container_ ? container_->Size() : RawSize(); }
+std::uint64_t ZipArchive::ArchiveSize() {
+  return container_ ? container_->Size() : archive_->Extent();
+}
 
 bool ZipArchive::Locate(Node& member) {
   std::vector<std::uint8_t> header(kZipLocalHeaderSize);
@@ -298,6 +298,12 @@ std::u16string ZipArchive::Describe() {
   double value = static_cast<double>(member_->compressedSize) / member_->size;
   auto result = std::to_chars(ratio, ratio + sizeof ratio, value, std::chars_format::fixed, 2);
   return u"ZIP, deflated (" + std::u16string(ratio, result.ptr) + u")";
+}
+
+std::unique_ptr<ZipArchive> OpenZipFile(const std::u16string& path, int blockSize) {
+  auto file = std::make_unique<FileSource>(path, blockSize);
+  if (!file->OpenFile()) return nullptr;
+  return std::make_unique<ZipArchive>(std::move(file));
 }
 
 }  // namespace tovin

@@ -34,8 +34,10 @@ class ZipArchive final : public FileSource {
   static constexpr std::u16string_view kLeadsOutside =
       u"Skipped: its name leads out of the archive";
 
-  // Opens the archive file at once; the tree is empty until ScanArchive.
-  explicit ZipArchive(std::u16string path, int blockSize = BlockSize());
+  // An archive whose bytes archive holds (the archive file, opened, or bytes in memory), read
+  // through it at random; its name and block size are the archive's. The tree is empty until
+  // ScanArchive.
+  explicit ZipArchive(std::unique_ptr<FileSource> archive);
   // An archive whose bytes are those container presents (a member of another archive, say),
   // read through it at random; container outlives the archive.
   explicit ZipArchive(BufferedFile& container, int blockSize = BlockSize());
@@ -93,10 +95,14 @@ class ZipArchive final : public FileSource {
   bool listing_ = false;
   Node* member_ = nullptr;
   std::unique_ptr<InflateStream> inflater_;
-  BufferedFile* container_ = nullptr;  // or the file at the path
+  std::unique_ptr<FileSource> archive_;
+  BufferedFile* container_ = nullptr;  // or the archive's bytes
   std::uint64_t directoryOffset_ = 0;
   std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
   bool parked_ = false;               // moved to the member's end: nothing more to read
 };
+
+// The ZIP file at path opened for reading as an archive; nothing when it cannot be opened.
+std::unique_ptr<ZipArchive> OpenZipFile(const std::u16string& path, int blockSize = BlockSize());
 
 }  // namespace tovin

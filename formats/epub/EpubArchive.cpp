@@ -43,12 +43,18 @@ bool HasScheme(std::string_view href) {
 EpubArchive::EpubArchive(BufferedFile& book) {
   FileSource& source = book.Source();
   if (source.IsPlainFile())
-    zip_ = std::make_unique<ZipArchive>(source.Name(), source.BlockSizeOf());
+    Open(source.Name(), source.BlockSizeOf());
   else
     zip_ = std::make_unique<ZipArchive>(book, source.BlockSizeOf());
 }
 
-EpubArchive::EpubArchive(const std::u16string& path) : zip_(std::make_unique<ZipArchive>(path)) {}
+EpubArchive::EpubArchive(const std::u16string& path) { Open(path, BlockSize()); }
+
+void EpubArchive::Open(const std::u16string& path, int blockSize) {
+  auto file = std::make_unique<FileSource>(path, blockSize);
+  file->OpenFile();  // one that cannot be opened reads as nothing, and the scan fails
+  zip_ = std::make_unique<ZipArchive>(std::move(file));
+}
 
 bool EpubArchive::Select(std::string_view path) {
   if (!scanned_ || path.empty()) return false;

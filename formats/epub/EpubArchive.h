@@ -32,6 +32,8 @@ class EpubArchive final : public ResourceReader {
   ZipArchive& Zip() { return *zip_; }
 
  private:
+  void Open(const std::u16string& path, int blockSize);
+
   std::unique_ptr<ZipArchive> zip_;
   bool scanned_ = false;
 };

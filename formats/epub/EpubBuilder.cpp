@@ -106,7 +106,20 @@ void EpubBuilder::ParseItem(int item) {
   const int noteNumber = noteNumber_;
   declaredEncoding_.clear();
   StartItem();
-  if (spine_.ItemMayBeXml(item) && (ParseItemAsXml(item) || !parser_ || !parser_->FailedOnMarkup())) {
+  // A document the source says is not XML goes straight to the HTML parser.
+  if (spine_.ItemMayBeXml(item)) {
+    if (ParseItemAsXml(item)) {
+      CloseParagraph();
+      return;
+    }
+    // Memory ran out: what was read stays, and the reader says the document is short.
+    if (!parser_ || parser_->OutOfMemory()) {
+      CloseParagraph();
+      ReportError(u"XML parser: Out of memory");
+      return;
+    }
+  }
+  if (parser_ && !parser_->FailedOnMarkup()) {
     CloseParagraph();
     return;
   }
@@ -114,6 +127,7 @@ void EpubBuilder::ParseItem(int item) {
   // document that ran into a limit keeps what was read before it.
   CloseParagraph();
   paragraphs_.Rewind(start);
+  if (pass_ == Pass::Main) paragraphs_.AddAnchor(Wide(path_));
   headings_.resize(headings);
   coverPending_ = coverPending;
   noteNumber_ = noteNumber;

@@ -70,7 +70,10 @@ bool FictionBookBuilder::Parse(int encoding, int pieceBytes, bool wholeFile) {
   options.memory = &ExpatMemory();
   options.forcedEncoding = encoding;
   parser_ = std::make_unique<XmlParser>(*this, options);
-  if (!parser_->Valid()) return false;
+  if (!parser_->Valid()) {
+    ReportError(u"XML parser: Out of memory");
+    return false;
+  }
   runs_.Attach(parser_.get(), 0);
 
   if (!ParseBuffers(pieceBytes, wholeFile)) return false;

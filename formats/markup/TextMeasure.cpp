@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/VectorWidth.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -100,11 +102,10 @@ __attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes,
   return Total(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
 }
 
-// Texts that fill a block of 32 beyond their first byte go 32 bytes at a time where the
-// processor allows.
+// Texts that fill a block of 32 beyond their first byte go 32 bytes at a time where the scans
+// may.
 std::size_t CountWide(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && size > 32) return CountAvx2(bytes, size, hyphen);
+  if (ScanWidth() == VectorWidth::Avx2 && size > 32) return CountAvx2(bytes, size, hyphen);
   return CountSse2(bytes, size, hyphen);
 }
 #else
@@ -112,7 +113,53 @@ std::size_t CountWide(const std::uint8_t* bytes, std::size_t size, bool& hyphen)
   return CountSse2(bytes, size, hyphen);
 }
 #endif
+
+// The count of the text, 16 or 32 bytes at a time.
+std::size_t CountVectors(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
+  if (size > 16) return UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size, hyphen);
+  // Short text is counted as one block after white space, padded with zero bytes, which are
+  // white space too and count nothing. It comes in two overlapping pieces of a fixed size,
+  // plain moves where a copy of any size would be a call.
+  alignas(16) std::uint8_t padded[32] = {};
+  std::memset(padded, ' ', 16);
+  std::uint8_t* to = padded + 16;
+  if (size >= 8) {
+    std::memcpy(to, bytes, 8);
+    std::memcpy(to + size - 8, bytes + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, bytes, 4);
+    std::memcpy(to + size - 4, bytes + size - 4, 4);
+  } else {
+    to[0] = bytes[0];
+    to[size / 2] = bytes[size / 2];
+    to[size - 1] = bytes[size - 1];
+  }
+  __m128i hyphens = _mm_setzero_si128();
+  const std::size_t counted =
+      Total(_mm_sad_epu8(CountedLanes(padded + 16, hyphens), _mm_setzero_si128()));
+  hyphen |= _mm_movemask_epi8(hyphens) != 0;
+  return counted;
+}
 #endif
+
+// The same byte by byte.
+std::size_t CountBytes(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
+  std::size_t counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20);
+  for (std::size_t k = 1; k < size; ++k) {
+    counted += UnitsOf(bytes[k]) + ((bytes[k] > 0x20) & (bytes[k - 1] <= 0x20));
+    hyphen |= bytes[k] == 0xAD && bytes[k - 1] == 0xC2;
+  }
+  return counted;
+}
+
+// The first byte starts a word unless it is white space; every word after the first brings one
+// space, and text without words counts nothing. At the width the scans use.
+std::size_t Count(const std::uint8_t* bytes, std::size_t size, bool& hyphen) {
+#if defined(__SSE2__)
+  if (ScanWidth() != VectorWidth::Bytes) return CountVectors(bytes, size, hyphen);
+#endif
+  return CountBytes(bytes, size, hyphen);
+}
 
 }  // namespace
 
@@ -149,41 +196,7 @@ TextMeasure MeasureText(std::string_view text) {
   std::size_t size = text.size();
   measure.leading = bytes[0] <= 0x20;
   measure.trailing = bytes[size - 1] <= 0x20;
-  // The first byte starts a word unless it is white space; every word after the first brings
-  // one space, and text without words counts nothing.
-  std::size_t counted = 0;
-#if defined(__SSE2__)
-  if (size > 16) {
-    counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20) + CountWide(bytes, size, measure.softHyphen);
-  } else {
-    // Short text is counted as one block after white space, padded with zero bytes, which are
-    // white space too and count nothing. It comes in two overlapping pieces of a fixed size,
-    // plain moves where a copy of any size would be a call.
-    alignas(16) std::uint8_t padded[32] = {};
-    std::memset(padded, ' ', 16);
-    std::uint8_t* to = padded + 16;
-    if (size >= 8) {
-      std::memcpy(to, bytes, 8);
-      std::memcpy(to + size - 8, bytes + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(to, bytes, 4);
-      std::memcpy(to + size - 4, bytes + size - 4, 4);
-    } else {
-      to[0] = bytes[0];
-      to[size / 2] = bytes[size / 2];
-      to[size - 1] = bytes[size - 1];
-    }
-    __m128i hyphens = _mm_setzero_si128();
-    counted = Total(_mm_sad_epu8(CountedLanes(padded + 16, hyphens), _mm_setzero_si128()));
-    measure.softHyphen = _mm_movemask_epi8(hyphens) != 0;
-  }
-#else
-  counted = UnitsOf(bytes[0]) + (bytes[0] > 0x20);
-  for (std::size_t k = 1; k < size; ++k) {
-    counted += UnitsOf(bytes[k]) + ((bytes[k] > 0x20) & (bytes[k - 1] <= 0x20));
-    measure.softHyphen |= bytes[k] == 0xAD && bytes[k - 1] == 0xC2;
-  }
-#endif
+  const std::size_t counted = Count(bytes, size, measure.softHyphen);
   measure.units = counted > 0 ? static_cast<int>(counted) - 1 : 0;
   return measure;
 }

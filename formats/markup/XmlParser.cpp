@@ -1,6 +1,7 @@
 #include "formats/markup/XmlParser.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/CodePages.h"
 #include "formats/markup/HtmlEntities.h"
@@ -9,13 +10,25 @@
 
 namespace tovin {
 
+namespace {
+
+std::atomic<const XML_Memory_Handling_Suite*> memoryOverride{nullptr};
+
+}  // namespace
+
+void XmlParser::OverrideMemory(const XML_Memory_Handling_Suite* memory) {
+  memoryOverride.store(memory);
+}
+
 XmlParser::XmlParser(MarkupHandler& handler, const Options& options) : handler_(handler) {
   std::string forced;
   if (auto name = options.forcedEncoding >= 0 ? CodePageName(options.forcedEncoding) : std::nullopt) {
     forcedName_ = *name;
     forced = ToUtf8(*name);
   }
-  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(), options.memory, "|");
+  const XML_Memory_Handling_Suite* memory = memoryOverride.load();
+  parser_ = XML_ParserCreate_MM(forced.empty() ? nullptr : forced.c_str(),
+                                memory ? memory : options.memory, "|");
   if (!parser_) return;
   XML_SetUserData(parser_, this);
   XML_SetElementHandler(parser_, OnStart, OnEnd);
@@ -117,10 +130,15 @@ int XMLCALL XmlParser::OnExternalEntity(XML_Parser self, const XML_Char* context
   if (context || parser->entitiesGiven_) return XML_STATUS_OK;
   parser->entitiesGiven_ = true;
   XML_Parser dtd = XML_ExternalEntityParserCreate(parser->parser_, context, nullptr);
-  if (!dtd) return XML_STATUS_ERROR;
+  if (!dtd) {
+    parser->entitiesWithoutMemory_ = true;
+    return XML_STATUS_ERROR;
+  }
   const std::string& declarations = HtmlEntityDeclarations();
   XML_Status status =
       XML_Parse(dtd, declarations.data(), static_cast<int>(declarations.size()), XML_TRUE);
+  if (status == XML_STATUS_ERROR && XML_GetErrorCode(dtd) == XML_ERROR_NO_MEMORY)
+    parser->entitiesWithoutMemory_ = true;
   XML_ParserFree(dtd);
   return status == XML_STATUS_ERROR ? XML_STATUS_ERROR : XML_STATUS_OK;
 }
@@ -164,6 +182,10 @@ int XmlParser::DocumentCodePage() const {
   if (!forcedName_.empty()) return FindCodePageByName(forcedName_);
   if (!declaredEncoding_.empty()) return FindCodePageByName(FromUtf8(declaredEncoding_));
   return decoder_.GetKind() == XmlTextDecoder::Kind::Utf8 ? FindCodePageByName(u"UTF-8") : -1;
+}
+
+bool XmlParser::OutOfMemory() const {
+  return !parser_ || entitiesWithoutMemory_ || XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY;
 }
 
 bool XmlParser::FailedOnMarkup() const {

@@ -39,6 +39,10 @@ class XmlParser {
 
   XmlParser(MarkupHandler& handler, const Options& options);
   ~XmlParser();
+
+  // The memory every parser made from now on takes instead of the one its options name, so that a
+  // test can fail the allocations it chooses; nullptr gives each its own again.
+  static void OverrideMemory(const XML_Memory_Handling_Suite* memory);
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
 
@@ -57,6 +61,8 @@ class XmlParser {
   // Whether the parse failed on the markup itself, which a tolerant reading mends, rather than on
   // a limit the document ran into (entities that multiply or recurse, memory).
   bool FailedOnMarkup() const;
+  // Whether the parser could not be made, or the parse failed for want of memory.
+  bool OutOfMemory() const;
   // Where the parse is in the document's bytes; -1 when unknown.
   XML_Index ByteIndex() const { return XML_GetCurrentByteIndex(parser_); }
   // The code page index a single-byte document is read in, -1 when expat reads it itself.
@@ -90,6 +96,7 @@ class XmlParser {
   std::exception_ptr failure_;
   bool stopped_ = false;
   bool entitiesGiven_ = false;
+  bool entitiesWithoutMemory_ = false;  // the HTML references could not be read for want of it
   bool started_ = false;
   std::u16string forcedName_;
   std::string declaredEncoding_;

@@ -15,10 +15,8 @@ std::unique_ptr<FileSource> UnlessRefused(std::unique_ptr<PackedSource> book) {
 }  // namespace
 
 std::unique_ptr<FileSource> OpenPackedBook(std::unique_ptr<FileSource> file) {
-  if (IsPalmDoc(*file))
-    return UnlessRefused(std::make_unique<PalmDocFile>(file->Name(), file->BlockSizeOf()));
-  if (IsTcr(*file))
-    return UnlessRefused(std::make_unique<TcrFile>(file->Name(), file->BlockSizeOf()));
+  if (IsPalmDoc(*file)) return UnlessRefused(std::make_unique<PalmDocFile>(std::move(file)));
+  if (IsTcr(*file)) return UnlessRefused(std::make_unique<TcrFile>(std::move(file)));
   return file;
 }
 

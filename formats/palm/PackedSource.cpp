@@ -22,8 +22,8 @@ std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset,
   return bytes;
 }
 
-PackedSource::PackedSource(std::u16string path, int blockSize)
-    : FileSource(std::move(path), blockSize) {}
+PackedSource::PackedSource(std::unique_ptr<FileSource> packed)
+    : FileSource(packed->Name(), packed->BlockSizeOf()), packed_(std::move(packed)) {}
 
 bool PackedSource::AddPiece(std::uint32_t textLength, std::uint32_t fileOffset,
                             std::uint32_t storedLength) {
@@ -43,17 +43,12 @@ void PackedSource::Refuse(std::u16string_view message) {
   ReportErrorText(std::u16string(message));
 }
 
-std::vector<std::uint8_t> PackedSource::RawReadAt(std::uint64_t offset, std::size_t n) {
-  std::vector<std::uint8_t> bytes(n);
-  RawSeek(static_cast<std::int64_t>(offset), SeekFrom::Start);
-  if (Position() != offset) return {};
-  int got = RawRead(bytes.data(), static_cast<int>(std::min<std::size_t>(n, INT32_MAX)));
-  bytes.resize(static_cast<std::size_t>(got));
-  return bytes;
+std::vector<std::uint8_t> PackedSource::PackedAt(std::uint32_t offset, std::size_t n) {
+  return ReadSourceAt(*packed_, offset, n);
 }
 
 std::u16string PackedSource::Ratio(std::u16string_view prefix) {
-  double ratio = total_ > 0 ? static_cast<double>(RawSize()) / total_ : 0.0;
+  double ratio = total_ > 0 ? static_cast<double>(PackedSize()) / total_ : 0.0;
   char number[32];
   std::snprintf(number, sizeof number, "%.2f)", ratio);
   return std::u16string(prefix) + FromUtf8(number);
@@ -68,7 +63,7 @@ const std::vector<std::uint8_t>* PackedSource::PieceText(std::size_t i) {
   if (cached_ == i) return &cachedText_;
   cached_ = SIZE_MAX;
   const Piece& piece = pieces_[i];
-  std::vector<std::uint8_t> stored = RawReadAt(piece.fileOffset, piece.storedLength);
+  std::vector<std::uint8_t> stored = PackedAt(piece.fileOffset, piece.storedLength);
   if (stored.size() != piece.storedLength) return nullptr;
   Unpack(stored, cachedText_);
   // A damaged piece keeps what unpacked before the damage, and blanks hold the place of the rest,

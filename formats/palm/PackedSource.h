@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@ namespace tovin {
 std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset, std::size_t n);
 
 // A book whose text is stored in packed pieces (the records of a Palm DOC book, the blocks of a
-// TCR book) and presented as one plain byte sequence for the text reader. The subclass opens the
-// file, fills the piece table and unpacks one piece at a time; reading, seeking and the size
-// are the same for every such book. Opening and reading throw only std::bad_alloc, when the table
-// or a piece outgrows the memory left; a damaged book is refused or read short, never thrown.
+// TCR book) and presented as one plain byte sequence for the text reader. It reads the book's
+// bytes from a source of its own (the book file, or bytes in memory), whose name and block size
+// it takes; the subclass fills the piece table and unpacks one piece at a time; reading, seeking
+// and the size are the same for every such book. Opening and reading throw only std::bad_alloc,
+// when the table or a piece outgrows the memory left; a damaged book is refused or read short,
+// never thrown.
 class PackedSource : public FileSource {
  public:
   std::uint32_t Size() override { return total_; }
@@ -37,16 +40,18 @@ class PackedSource : public FileSource {
     std::uint32_t storedLength;
   };
 
-  PackedSource(std::u16string path, int blockSize);
+  explicit PackedSource(std::unique_ptr<FileSource> packed);
 
   // Appends a piece after the last one; false (and nothing added) when the text would grow past
   // kMaxSourceSize.
   bool AddPiece(std::uint32_t textLength, std::uint32_t fileOffset, std::uint32_t storedLength);
   // Reports message and forgets every piece: the book has no text and is refused.
   void Refuse(std::u16string_view message);
-  // Up to n bytes of the file at offset; fewer at the end of the file or on an error.
-  std::vector<std::uint8_t> RawReadAt(std::uint64_t offset, std::size_t n);
-  // prefix followed by the size on disk divided by the text length, as "%.2f)" ("0.00" for an
+  // Up to n bytes of the packed book at offset; fewer at its end or on an error.
+  std::vector<std::uint8_t> PackedAt(std::uint32_t offset, std::size_t n);
+  // The size of the packed book.
+  std::uint32_t PackedSize() { return packed_->Size(); }
+  // prefix followed by the packed size divided by the text length, as "%.2f)" ("0.00" for an
   // empty text).
   std::u16string Ratio(std::u16string_view prefix);
 
@@ -58,6 +63,7 @@ class PackedSource : public FileSource {
   // it; nullptr when its stored bytes cannot be read.
   const std::vector<std::uint8_t>* PieceText(std::size_t i);
 
+  std::unique_ptr<FileSource> packed_;
   std::vector<Piece> pieces_;
   std::uint32_t total_ = 0;
   std::uint32_t position_ = 0;

@@ -17,8 +17,9 @@ namespace tovin {
 void DecompressPalmDoc(std::span<const std::uint8_t> input, std::size_t capacity,
                        std::vector<std::uint8_t>& out);
 
-// The length a record decompresses to, counted without producing it (and without the distance
-// and capacity checks); a run or pair cut off by the input's end ends the count.
+// The length a record decompresses to, counted by the same reading without producing it (and
+// without the distance and capacity checks); a run or pair cut off by the input's end ends the
+// count.
 std::size_t PalmDocLength(std::span<const std::uint8_t> input);
 
 }  // namespace tovin

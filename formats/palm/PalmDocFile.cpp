@@ -65,15 +65,13 @@ bool IsPalmDoc(FileSource& source) {
   return accepted;
 }
 
-PalmDocFile::PalmDocFile(std::u16string path, int blockSize)
-    : PackedSource(std::move(path), blockSize) {
+PalmDocFile::PalmDocFile(std::unique_ptr<FileSource> packed) : PackedSource(std::move(packed)) {
   if (!Build()) Refuse(u"Invalid or unsupported PDB file");
 }
 
 bool PalmDocFile::Build() {
-  if (!OpenFile()) return false;
-  std::optional<PalmDocHeader> header = ReadHeader(
-      [this](std::uint32_t offset, std::size_t n) { return RawReadAt(offset, n); });
+  std::optional<PalmDocHeader> header =
+      ReadHeader([this](std::uint32_t offset, std::size_t n) { return PackedAt(offset, n); });
   if (!header) return false;
   compressed_ = header->compression == kCompressed;
   maxRecordSize_ = header->maxRecordSize;
@@ -84,7 +82,7 @@ bool PalmDocFile::Build() {
   const bool followed = header->databaseRecords > n + 1;
   const std::uint32_t entries = n + (followed ? 1 : 0);
   std::vector<std::uint8_t> list =
-      RawReadAt(kRecordListOffset + kRecordEntryLength, entries * kRecordEntryLength);
+      PackedAt(kRecordListOffset + kRecordEntryLength, entries * kRecordEntryLength);
   ByteReader reader(list);
   std::vector<std::uint32_t> offsets(entries + (followed ? 0 : 1));
   for (std::uint32_t i = 0; i < entries; ++i) {
@@ -92,7 +90,7 @@ bool PalmDocFile::Build() {
     reader.Skip(4);
   }
   if (reader.Failed()) return false;
-  const std::uint64_t fileSize = RawSize();
+  const std::uint64_t fileSize = PackedSize();
   if (!followed) offsets[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize, UINT32_MAX));
 
   std::vector<std::uint8_t> record;
@@ -103,7 +101,7 @@ bool PalmDocFile::Build() {
     const std::uint32_t stored = end - start;
     std::size_t length = stored;
     if (compressed_) {
-      record = RawReadAt(start, stored);
+      record = PackedAt(start, stored);
       if (record.size() != stored) return false;
       length = PalmDocLength(record);
       if (length > maxRecordSize_) return false;

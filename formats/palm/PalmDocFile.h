@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ bool IsPalmDoc(FileSource& source);
 // reported and the book is refused, without text. A book without text records is an empty text.
 class PalmDocFile final : public PackedSource {
  public:
-  explicit PalmDocFile(std::u16string path, int blockSize = BlockSize());
+  // The book's bytes come from packed, which is open and read from its start.
+  explicit PalmDocFile(std::unique_ptr<FileSource> packed);
 
   // "PDB, packed (%.2f)" with the file's size over the text's, or "PDB, not packed".
   std::u16string Describe() override;

@@ -26,13 +26,12 @@ bool IsTcr(FileSource& source) {
   return accepted;
 }
 
-TcrFile::TcrFile(std::u16string path, int blockSize) : PackedSource(std::move(path), blockSize) {
+TcrFile::TcrFile(std::unique_ptr<FileSource> packed) : PackedSource(std::move(packed)) {
   if (!Build()) Refuse(u"Invalid or unsupported TCR file");
 }
 
 bool TcrFile::Build() {
-  if (!OpenFile()) return false;
-  std::vector<std::uint8_t> head = RawReadAt(0, kLongestHeader);
+  std::vector<std::uint8_t> head = PackedAt(0, kLongestHeader);
   if (!HasSignature(head)) return false;
   ByteReader reader(head);
   reader.Skip(kSignatureLength);
@@ -46,10 +45,10 @@ bool TcrFile::Build() {
 
   std::array<std::uint32_t, 256> length{};
   for (std::size_t b = 0; b < 256; ++b) length[b] = start_[b + 1] - start_[b];
-  const std::uint64_t fileSize = RawSize();
+  const std::uint64_t fileSize = PackedSize();
   std::vector<std::uint8_t> block;
   for (std::uint64_t offset = reader.Offset(); offset < fileSize; offset += kBodyBlock) {
-    block = RawReadAt(offset, kBodyBlock);
+    block = PackedAt(static_cast<std::uint32_t>(offset), kBodyBlock);
     if (block.empty()) break;
     std::uint64_t expanded = 0;
     for (std::uint8_t b : block) expanded += length[b];

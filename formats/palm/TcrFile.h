@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ bool IsTcr(FileSource& source);
 // unsupported TCR file" and refuses the book, without text.
 class TcrFile final : public PackedSource {
  public:
-  explicit TcrFile(std::u16string path, int blockSize = BlockSize());
+  // The book's bytes come from packed, which is open and read from its start.
+  explicit TcrFile(std::unique_ptr<FileSource> packed);
 
   // "TCR, packed (%.2f)" with the file's size over the text's ("0.00" for an empty text).
   std::u16string Describe() override;

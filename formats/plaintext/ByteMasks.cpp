@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/VectorWidth.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -87,7 +89,7 @@ __attribute__((target("avx2"))) GroupMasks Group32(const std::uint8_t* at,
 }
 #endif
 
-// The same byte by byte, where no vector unit is known.
+// The same byte by byte, where no vector unit is known or the scans are limited to bytes.
 template <bool utf8, bool spaces>
 GroupMasks GroupBytes(const std::uint8_t* at, std::uint8_t softHyphen) {
   GroupMasks g;
@@ -244,31 +246,39 @@ __attribute__((target("avx2,popcnt"), flatten)) void ScanAvx2(Pass& p, const std
 }
 #endif
 
-template <bool utf8, Rule rule>
-__attribute__((flatten)) void ScanPlain(Pass& p, const std::uint8_t* bytes, std::size_t n) {
 #if defined(__SSE2__)
+template <bool utf8, Rule rule>
+__attribute__((flatten)) void ScanSse2(Pass& p, const std::uint8_t* bytes, std::size_t n) {
   ScanPiece<utf8, rule>(&Group16<utf8, AtSpaces(rule)>, p, bytes, n);
-#else
-  ScanPiece<utf8, rule>(&GroupBytes<utf8, AtSpaces(rule)>, p, bytes, n);
+}
 #endif
+
+template <bool utf8, Rule rule>
+__attribute__((flatten)) void ScanBytes(Pass& p, const std::uint8_t* bytes, std::size_t n) {
+  ScanPiece<utf8, rule>(&GroupBytes<utf8, AtSpaces(rule)>, p, bytes, n);
 }
 
 using ScanFunction = void (*)(Pass&, const std::uint8_t*, std::size_t);
 
+// ScanWidth never answers a width the processor or the build lacks.
 template <bool utf8, Rule rule>
-ScanFunction ChooseScan() {
+ScanFunction ChooseScan(VectorWidth width) {
 #if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return &ScanAvx2<utf8, rule>;
+  if (width == VectorWidth::Avx2) return &ScanAvx2<utf8, rule>;
 #endif
-  return &ScanPlain<utf8, rule>;
+#if defined(__SSE2__)
+  if (width == VectorWidth::Sse2) return &ScanSse2<utf8, rule>;
+#endif
+  return &ScanBytes<utf8, rule>;
 }
 
 // The scans of each kind (single byte, UTF-8) by each rule, in the order of Rule.
 template <bool utf8>
 ScanFunction ChooseScan(Rule rule) {
-  static const ScanFunction scans[] = {
-      ChooseScan<utf8, Rule::LineFeed>(), ChooseScan<utf8, Rule::LineFeedSpace>(),
-      ChooseScan<utf8, Rule::Return>(), ChooseScan<utf8, Rule::ReturnSpace>()};
+  const VectorWidth width = ScanWidth();
+  const ScanFunction scans[] = {
+      ChooseScan<utf8, Rule::LineFeed>(width), ChooseScan<utf8, Rule::LineFeedSpace>(width),
+      ChooseScan<utf8, Rule::Return>(width), ChooseScan<utf8, Rule::ReturnSpace>(width)};
   return scans[static_cast<int>(rule)];
 }
 

@@ -10,7 +10,7 @@ namespace tovin {
 // for byte 64k + i of the piece) what indexing needs: where paragraphs may end, and running
 // tallies from which the characters of any stretch of the text, in this piece or reaching back
 // into earlier ones, follow from its two ends without decoding it. The pass takes 32 bytes at a
-// time where the processor allows (chosen at run time), else 16.
+// time where the processor allows, else 16 (or one), as ScanWidth says when the masks are made.
 class ByteMasks {
  public:
   enum class Kind {

@@ -74,7 +74,7 @@ TEST(FormatChoiceTest, ChoosesByContent) {
       {"an unended comment", "<!-- <html>", kFormatMacLinePerParagraph},
       {"html in UTF-16, little-endian", std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), kFormatHtml},
       {"html in UTF-16, big-endian", std::string("\xFE\xFF\0<\0H\0T\0M\0L\0>", 14), kFormatHtml},
-      {"UTF-16 text", std::string("\xFF\xFEa\0<\0h\0t\0m\0l\0>\0", 16), kFormatMacLinePerParagraph},
+      {"UTF-16 text", std::string(("\xFF\xFE" "a\0<\0h\0t\0m\0l\0>\0"), 16), kFormatMacLinePerParagraph},
       {"xml with html later on", "<?xml version=\"1.0\"?><FictionBook><html/>", kFormatFictionBook},
   };
   for (const Case& c : cases) {

@@ -181,4 +181,10 @@ std::string ReadAll(std::unique_ptr<FileSource> source) {
   return text;
 }
 
+std::unique_ptr<FileSource> OpenedFile(const std::u16string& path, int blockSize) {
+  auto file = std::make_unique<FileSource>(path, blockSize);
+  file->OpenFile();
+  return file;
+}
+
 }  // namespace tovin::testing

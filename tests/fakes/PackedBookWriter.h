@@ -1,15 +1,13 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tovin {
-class FileSource;
-}
+#include "core/FileSource.h"
 
 namespace tovin::testing {
 
@@ -46,5 +44,8 @@ std::string MakeTcr(std::string_view text);
 
 // Everything a source presents, read through the two-block cache as the text reader does.
 std::string ReadAll(std::unique_ptr<FileSource> source);
+
+// The file at path opened for reading, as a packed book's bytes (a missing one reads nothing).
+std::unique_ptr<FileSource> OpenedFile(const std::u16string& path, int blockSize = BlockSize());
 
 }  // namespace tovin::testing

@@ -6,6 +6,7 @@
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "fakes/MemorySource.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
@@ -26,7 +27,7 @@ class ZipArchiveTest : public ::testing::Test {
   std::unique_ptr<ZipArchive> Archive(const std::string& bytes, int blockSize = 16384) {
     std::filesystem::path path = settings.Dir().File("archive" + std::to_string(++made) + ".zip");
     std::ofstream(path, std::ios::binary) << bytes;
-    return std::make_unique<ZipArchive>(path.u16string(), blockSize);
+    return OpenZipFile(path.u16string(), blockSize);
   }
   // Entries of the current folder: "D name" or "F size name".
   static std::vector<std::string> Listing(ZipArchive& archive) {
@@ -146,6 +147,36 @@ TEST_F(ZipArchiveTest, MembersDeliverExactlyTheirBytes) {
       EXPECT_EQ(ReadAll(*archive), bytes);
     }
     EXPECT_EQ(archive->Describe(), u"ZIP, stored");  // the empty member
+  }
+}
+
+// An archive held in memory, read at random through blocks of any size, lists and delivers what
+// the same archive as a file does.
+TEST_F(ZipArchiveTest, AnArchiveInMemoryReadsAsItsFile) {
+  const std::string text = testing::ProseText(100000);
+  const std::string bytes = BuildZip({{"a/short.txt", "tiny", false},
+                                      {"a/long.txt", text, false},
+                                      {"packed.txt", text},
+                                      {"empty.txt", "", true}});
+  auto file = Archive(bytes);
+  ASSERT_TRUE(file->ScanArchive());
+  for (int blockSize : {1, 7, 4096, 16384}) {
+    SCOPED_TRACE(blockSize);
+    ZipArchive memory(std::make_unique<testing::MemorySource>(bytes, blockSize));
+    ASSERT_TRUE(memory.ScanArchive());
+    for (const char16_t* folder : {u"/", u"/a"}) {
+      ASSERT_TRUE(file->ChangeFolder(folder));
+      ASSERT_TRUE(memory.ChangeFolder(folder));
+      EXPECT_EQ(Listing(memory), Listing(*file));
+    }
+    ASSERT_TRUE(memory.ChangeFolder(u"/"));
+    for (const char16_t* name : {u"packed.txt", u"empty.txt"}) {
+      ASSERT_TRUE(memory.SelectMember(name));
+      EXPECT_EQ(ReadAll(memory), name == std::u16string_view(u"empty.txt") ? "" : text);
+    }
+    ASSERT_TRUE(memory.ChangeFolder(u"a"));
+    ASSERT_TRUE(memory.SelectMember(u"long.txt"));
+    EXPECT_EQ(ReadAll(memory), text);
   }
 }
 
@@ -438,7 +469,9 @@ TEST_F(ZipArchiveTest, MembersAndOffsetsBeyondFourGigabytes) {
   const std::filesystem::path path = settings.Dir().File("large.zip");
   testing::WriteZip(path.string(), {big, {"after.txt", text}, {"stored.txt", "plain", false}},
                     zip64);
-  ZipArchive archive(path.u16string(), 16384);
+  std::unique_ptr<ZipArchive> opened = OpenZipFile(path.u16string(), 16384);
+  ASSERT_TRUE(opened);
+  ZipArchive& archive = *opened;
   ASSERT_TRUE(archive.ScanArchive());
   EXPECT_EQ(Listing(archive), (std::vector<std::string>{"F 70000 after.txt", "F 5368709120 big.bin",
                                                         "F 5 stored.txt"}));

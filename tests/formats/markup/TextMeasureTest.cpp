@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/ScanWidths.h"
 #include "formats/markup/XmlTextDecoder.h"
 
 namespace tovin {
@@ -28,7 +29,12 @@ int CollapsedUnits(std::string_view text) {
   return count;
 }
 
-TEST(TextMeasureTest, CountsCollapsedUnitsAndCutEnds) {
+// Every test at each width of the byte scans.
+class TextMeasureTest : public testing::ScanWidthTest {};
+INSTANTIATE_TEST_SUITE_P(Widths, TextMeasureTest, ::testing::ValuesIn(testing::kScanWidths),
+                         testing::ScanWidthName);
+
+TEST_P(TextMeasureTest, CountsCollapsedUnitsAndCutEnds) {
   struct Case {
     std::string_view text;
     int units;
@@ -57,7 +63,7 @@ TEST(TextMeasureTest, CountsCollapsedUnitsAndCutEnds) {
 // Texts of every length up to a few blocks, and long ones past the point where the counters are
 // emptied, mixing the byte kinds that count differently, against the definition; a soft hyphen
 // is found wherever it falls, and a letter ending in its second byte is none.
-TEST(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
+TEST_P(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
   const std::string_view pieces[] = {"a", " ", "\n", "\xd0\xb4", "\xe2\x80\x94",
                                      "\xf0\x9f\x98\x80", "  ", "\x7f", "\t\t\t", "\xd0\xad"};
   std::mt19937 random(7);
@@ -73,7 +79,7 @@ TEST(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
         std::size_t pick = random() % (std::size(pieces) + hyphens);
         text += pick < std::size(pieces) ? pieces[pick] : "\xc2\xad";
       }
-      SCOPED_TRACE(testing::Message() << "length " << text.size() << " trial " << trial);
+      SCOPED_TRACE(::testing::Message() << "length " << text.size() << " trial " << trial);
       TextMeasure measure = MeasureText(text);
       ASSERT_EQ(measure.units, CollapsedUnits(text));
       ASSERT_EQ(measure.softHyphen, text.find("\xc2\xad") != std::string::npos);

@@ -52,7 +52,7 @@ TEST_F(PalmDocFileTest, ReadsTheTextAcrossRecordsAtEveryBlockSize) {
     std::u16string path = Write(MakePalmDoc(text, compression));
     for (int blockSize : {8, 128, 1024, 4096, 16384, 65536}) {
       SCOPED_TRACE(::testing::Message() << "compression " << compression << " block " << blockSize);
-      auto book = std::make_unique<PalmDocFile>(path, blockSize);
+      auto book = std::make_unique<PalmDocFile>(testing::OpenedFile(path, blockSize));
       EXPECT_EQ(book->Size(), text.size());
       EXPECT_EQ(ReadAll(std::move(book)), text);
     }
@@ -62,7 +62,7 @@ TEST_F(PalmDocFileTest, ReadsTheTextAcrossRecordsAtEveryBlockSize) {
 
 TEST_F(PalmDocFileTest, SeekRoundsDownToTheBlock) {
   const std::string text = Prose(10000);
-  PalmDocFile book(Write(MakePalmDoc(text)), 4096);
+  PalmDocFile book(testing::OpenedFile(Write(MakePalmDoc(text)), 4096));
   std::vector<std::uint8_t> block(4096);
   book.Seek(5000);
   ASSERT_EQ(book.ReadBlock(block.data()), 4096);
@@ -78,12 +78,14 @@ TEST_F(PalmDocFileTest, SeekRoundsDownToTheBlock) {
 TEST_F(PalmDocFileTest, DescribesItsCompression) {
   const std::string text(8000, 'a');
   std::string packed = MakePalmDoc(text, 2);
-  PalmDocFile compressed(Write(packed));
+  PalmDocFile compressed(testing::OpenedFile(Write(packed)));
   char expected[64];
   std::snprintf(expected, sizeof expected, "PDB, packed (%.2f)", static_cast<double>(packed.size()) / 8000);
   EXPECT_EQ(compressed.Describe(), std::u16string(expected, expected + std::strlen(expected)));
-  EXPECT_EQ(PalmDocFile(Write(MakePalmDoc(text, 1))).Describe(), u"PDB, not packed");
-  EXPECT_EQ(PalmDocFile(Write(MakePalmDoc(text, 257))).Describe(), u"PDB, not packed");
+  EXPECT_EQ(PalmDocFile(testing::OpenedFile(Write(MakePalmDoc(text, 1)))).Describe(),
+            u"PDB, not packed");
+  EXPECT_EQ(PalmDocFile(testing::OpenedFile(Write(MakePalmDoc(text, 257)))).Describe(),
+            u"PDB, not packed");
 }
 
 TEST_F(PalmDocFileTest, TheTestWantsTypeCreatorAndAKnownCompression) {
@@ -114,7 +116,8 @@ TEST_F(PalmDocFileTest, TheTestWantsTypeCreatorAndAKnownCompression) {
 }
 
 TEST_F(PalmDocFileTest, ABookWithoutTextRecordsIsAnEmptyText) {
-  PalmDocFile book(Write(testing::PalmDatabase({testing::PalmDocHeader(2, 0, 0, 4096)})));
+  PalmDocFile book(
+      testing::OpenedFile(Write(testing::PalmDatabase({testing::PalmDocHeader(2, 0, 0, 4096)}))));
   EXPECT_EQ(book.Size(), 0u);
   EXPECT_EQ(book.Describe(), u"PDB, not packed");
   EXPECT_TRUE(errors.messages.empty());
@@ -156,7 +159,7 @@ TEST_F(PalmDocFileTest, DamagedRecordTablesAreRefused) {
     SCOPED_TRACE(c.name);
     errors.messages.clear();
     std::u16string path = Write(c.make());
-    PalmDocFile book(path);
+    PalmDocFile book(testing::OpenedFile(path));
     EXPECT_EQ(book.Size(), 0u);
     EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
     std::vector<std::uint8_t> block(static_cast<std::size_t>(book.BlockSizeOf()));
@@ -174,7 +177,7 @@ TEST_F(PalmDocFileTest, ADamagedRecordLosesOnlyItsOwnText) {
        testing::CompressPalmDoc("after")}));
   for (int blockSize : {8, 64, 4096}) {
     SCOPED_TRACE(blockSize);
-    auto book = std::make_unique<PalmDocFile>(path, blockSize);
+    auto book = std::make_unique<PalmDocFile>(testing::OpenedFile(path, blockSize));
     EXPECT_EQ(book->Size(), 110u);
     EXPECT_EQ(ReadAll(std::move(book)), before + "ab   after");
   }
@@ -186,7 +189,7 @@ TEST_F(PalmDocFileTest, ADamagedRecordLosesOnlyItsOwnText) {
 TEST_F(PalmDocFileTest, ARecordThatCannotBeReadEndsTheTextAfterTheOnesBefore) {
   const std::u16string path =
       Write(testing::PalmDatabase({testing::PalmDocHeader(1, 11, 2, 4096), "first", "second"}));
-  auto book = std::make_unique<PalmDocFile>(path, 4096);
+  auto book = std::make_unique<PalmDocFile>(testing::OpenedFile(path, 4096));
   ASSERT_EQ(book->Size(), 11u);
   const std::filesystem::path file = dir.File("book.pdb");
   std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3);
@@ -194,7 +197,7 @@ TEST_F(PalmDocFileTest, ARecordThatCannotBeReadEndsTheTextAfterTheOnesBefore) {
 }
 
 TEST_F(PalmDocFileTest, AFileThatCannotBeOpenedIsInvalid) {
-  PalmDocFile book(dir.File("missing.pdb").u16string());
+  PalmDocFile book(testing::OpenedFile(dir.File("missing.pdb").u16string()));
   EXPECT_EQ(book.Size(), 0u);
   EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
 }
@@ -218,7 +221,9 @@ TEST_F(PalmDocFileTest, BooksOfAnotherWriterReadAsTheirSource) {
     FileSource plain((fixtures / name).u16string());
     ASSERT_TRUE(plain.OpenFile());
     EXPECT_TRUE(IsPalmDoc(plain));
-    EXPECT_EQ(ReadAll(std::make_unique<PalmDocFile>((fixtures / name).u16string(), 1024)), text);
+    EXPECT_EQ(ReadAll(std::make_unique<PalmDocFile>(
+                  testing::OpenedFile((fixtures / name).u16string(), 1024))),
+              text);
   }
   EXPECT_TRUE(errors.messages.empty());
 }

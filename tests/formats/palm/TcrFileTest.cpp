@@ -45,7 +45,7 @@ TEST_F(TcrFileTest, ExpandsTheBodyAtEveryBlockSize) {
   std::u16string path = Write(bytes);
   for (int blockSize : {8, 1024, 4096, 8192, 16384}) {
     SCOPED_TRACE(blockSize);
-    auto book = std::make_unique<TcrFile>(path, blockSize);
+    auto book = std::make_unique<TcrFile>(testing::OpenedFile(path, blockSize));
     EXPECT_EQ(book->Size(), text.size());
     EXPECT_EQ(ReadAll(std::move(book)), text);
   }
@@ -61,7 +61,8 @@ TEST_F(TcrFileTest, LongStringsStraddleOutputBlocks) {
   std::string text = "abwxyzcwxyzde";
   for (int blockSize : {1, 2, 4, 16384}) {
     SCOPED_TRACE(blockSize);
-    auto book = std::make_unique<TcrFile>(Write(TcrFileBytes(dictionary, body)), blockSize);
+    auto book = std::make_unique<TcrFile>(
+        testing::OpenedFile(Write(TcrFileBytes(dictionary, body)), blockSize));
     EXPECT_EQ(book->Size(), text.size());
     EXPECT_EQ(ReadAll(std::move(book)), text);
   }
@@ -79,10 +80,10 @@ TEST_F(TcrFileTest, EmptyTextsHaveARatioOfZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TcrFile book(Write(c.bytes));
+    TcrFile book(testing::OpenedFile(Write(c.bytes)));
     EXPECT_EQ(book.Size(), 0u);
     EXPECT_EQ(book.Describe(), u"TCR, packed (0.00)");
-    EXPECT_EQ(ReadAll(std::make_unique<TcrFile>(Write(c.bytes))), "");
+    EXPECT_EQ(ReadAll(std::make_unique<TcrFile>(testing::OpenedFile(Write(c.bytes)))), "");
   }
   EXPECT_TRUE(errors.messages.empty());
 }
@@ -91,7 +92,7 @@ TEST_F(TcrFileTest, DescribesTheRatioOfFileToText) {
   std::array<std::string, 256> dictionary = IdentityDictionary();
   dictionary['#'] = std::string(200, 'z');
   std::string bytes = TcrFileBytes(dictionary, std::string(100, '#'));
-  TcrFile book(Write(bytes));
+  TcrFile book(testing::OpenedFile(Write(bytes)));
   ASSERT_EQ(book.Size(), 20000u);
   char expected[64];
   std::snprintf(expected, sizeof expected, "TCR, packed (%.2f)", static_cast<double>(bytes.size()) / 20000);
@@ -116,12 +117,12 @@ TEST_F(TcrFileTest, ATruncatedDictionaryIsRefused) {
   for (std::size_t cut : {std::size_t{9}, std::size_t{100}, whole.size() - 11, whole.size() - 1}) {
     SCOPED_TRACE(cut);
     errors.messages.clear();
-    TcrFile book(Write(whole.substr(0, cut)));
+    TcrFile book(testing::OpenedFile(Write(whole.substr(0, cut))));
     EXPECT_EQ(book.Size(), 0u);
     EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
   }
   errors.messages.clear();
-  TcrFile missing(dir.File("missing.tcr").u16string());
+  TcrFile missing(testing::OpenedFile(dir.File("missing.tcr").u16string()));
   EXPECT_EQ(errors.messages, std::vector<std::u16string>{kInvalid});
 }
 

@@ -11,6 +11,7 @@
 #include "core/FileSource.h"
 #include "core/LoadProgress.h"
 #include "fakes/MemorySource.h"
+#include "fakes/ScanWidths.h"
 #include "fakes/TempDir.h"
 #include "formats/plaintext/ParagraphDecoder.h"
 #include "records/BookState.h"
@@ -19,6 +20,11 @@ namespace tovin {
 namespace {
 
 constexpr int kBlockSizes[] = {1, 2, 3, 5, 16, 4096, 8192};
+
+// The tests whose tables sweep the block sizes, at each width of the byte scans.
+class PlainTextScanTest : public testing::ScanWidthTest {};
+INSTANTIATE_TEST_SUITE_P(Widths, PlainTextScanTest, ::testing::ValuesIn(testing::kScanWidths),
+                         testing::ScanWidthName);
 
 struct ReadText {
   std::unique_ptr<BufferedFile> file;
@@ -79,7 +85,7 @@ std::u16string Normalized(int encoding, const std::string& bytes) {
   return out;
 }
 
-TEST(PlainTextFileTest, ParagraphRules) {
+TEST_P(PlainTextScanTest, ParagraphRules) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -218,7 +224,7 @@ void ExpectTheRules(const std::string& data, int codePage, int format, int block
 
 // Random text full of line ends, spaces, soft hyphens, long lines and (for UTF-8) broken
 // sequences: the index and the text agree with the byte-by-byte rules at every block size.
-TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
+TEST_P(PlainTextScanTest, AgreesWithTheRulesOnRandomText) {
   std::mt19937 random(7);
   const std::string pieces[] = {"a",
                                 "b",
@@ -259,7 +265,7 @@ TEST(PlainTextFileTest, AgreesWithTheRulesOnRandomText) {
 
 // Text that is mostly line ends, in runs of every length and kind, with blanks and short words
 // between them: runs of empty paragraphs are stored as runs and read back as the rules say.
-TEST(PlainTextFileTest, AgreesWithTheRulesOnRunsOfLineEnds) {
+TEST_P(PlainTextScanTest, AgreesWithTheRulesOnRunsOfLineEnds) {
   std::mt19937 random(11);
   const std::string pieces[] = {"\n", "\r", "\r\n", " ", "\n \n", "a", "\t"};
   for (int round = 0; round < 4; ++round) {
