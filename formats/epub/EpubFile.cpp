@@ -75,27 +75,17 @@ bool EpubFile::Parse() {
   return true;
 }
 
-bool EpubFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
-                        int maxHeight, int rotation, ImageResult& out) {
-  const ImageDecoder* decoder = Images();
-  if (!decoder) return false;
-  const DecodedImage* picture =
-      pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
-        if (!pictureArchive_) {
-          pictureArchive_ = std::make_unique<EpubArchive>(File());
-          pictureArchive_->Scan();
-        }
-        std::string path = ToUtf8(name);
-        auto type = mediaTypes_.find(path);
-        return DecodeResourcePicture(*decoder, *pictureArchive_, path,
-                                     type == mediaTypes_.end() ? nullptr : &type->second, surface,
-                                     width, height, turn);
-      });
-  if (!picture) return false;
-  out = {picture->bitmap.get(), picture->width, picture->height};
-  return true;
+DecodedImage EpubFile::DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                                     DrawingSurface& surface, int width, int height, int turn) {
+  if (!pictureArchive_) {
+    pictureArchive_ = std::make_unique<EpubArchive>(File());
+    pictureArchive_->Scan();
+  }
+  std::string path = ToUtf8(name);
+  auto type = mediaTypes_.find(path);
+  return DecodeResourcePicture(decoder, *pictureArchive_, path,
+                               type == mediaTypes_.end() ? nullptr : &type->second, surface,
+                               width, height, turn);
 }
-
-void EpubFile::ReleaseImages() { pictures_.Clear(); }
 
 }  // namespace tovin

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "core/BufferedFile.h"
-#include "core/PictureCache.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/markup/StyledTextFile.h"
 
@@ -23,8 +22,6 @@ class EpubFile : public StyledTextFile {
   explicit EpubFile(const TextFileSetup& setup);
   ~EpubFile() override;
 
-  static constexpr int kPictureCacheEntries = 4;
-
   // Whether the book file is a ZIP archive holding an EPUB book.
   static bool IsEpub(BufferedFile& file);
 
@@ -33,18 +30,17 @@ class EpubFile : public StyledTextFile {
   // nothing else.
   bool Parse();
 
-  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
-                int rotation, ImageResult& out) override;
-  void ReleaseImages() override;
 
  protected:
   BufferedFile& TextBytes() override { return *spineFile_; }
+  DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                             DrawingSurface& surface, int width, int height, int turn) override;
+
 
  private:
   std::unique_ptr<BufferedFile> spineFile_;
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;
-  PictureCache pictures_{kPictureCacheEntries};
 };
 
 }  // namespace tovin

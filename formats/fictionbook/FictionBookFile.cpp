@@ -30,22 +30,13 @@ std::unique_ptr<PictureStream> FictionBookFile::OpenPicture(std::u16string_view 
       binary.firstRun, binary.runCount);
 }
 
-bool FictionBookFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
-                               int maxHeight, int rotation, ImageResult& out) {
-  const ImageDecoder* decoder = Images();
-  if (!decoder) return false;
-  const DecodedImage* picture =
-      pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
-        std::u16string type;
-        std::unique_ptr<PictureStream> bytes = OpenPicture(name, &type);
-        if (!bytes) return DecodedImage{};
-        return decoder->Decode(type, *bytes, &surface, width, height, turn);
-      });
-  if (!picture) return false;
-  out = {picture->bitmap.get(), picture->width, picture->height};
-  return true;
+DecodedImage FictionBookFile::DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                                            DrawingSurface& surface, int width, int height,
+                                            int turn) {
+  std::u16string type;
+  std::unique_ptr<PictureStream> bytes = OpenPicture(name, &type);
+  if (!bytes) return DecodedImage{};
+  return decoder.Decode(type, *bytes, &surface, width, height, turn);
 }
-
-void FictionBookFile::ReleaseImages() { pictures_.Clear(); }
 
 }  // namespace tovin

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/PictureCache.h"
 #include "formats/fictionbook/PictureStream.h"
 #include "formats/markup/StyledTextFile.h"
 
@@ -19,9 +18,6 @@ class FictionBookFile : public StyledTextFile {
   explicit FictionBookFile(const TextFileSetup& setup);
   ~FictionBookFile() override;
 
-  // Pictures kept decoded at a time; the oldest makes room for a new one.
-  static constexpr int kPictureCacheEntries = 4;
-
   // What the parser is handed at a time of a source it cannot map: large pieces cost it least,
   // and a megabyte is a small part of the memory a large book's tables take.
   static constexpr int kParsePieceBytes = 1 << 20;
@@ -35,15 +31,13 @@ class FictionBookFile : public StyledTextFile {
   // outgrow the memory left, and nothing else.
   bool Parse(int encoding, int pieceBytes = kWholeFile);
 
-  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
-                int rotation, ImageResult& out) override;
-  void ReleaseImages() override;
 
   // The decoded bytes of an embedded picture and its content type; nothing for an unknown id.
   std::unique_ptr<PictureStream> OpenPicture(std::u16string_view id, std::u16string* contentType);
 
- private:
-  PictureCache pictures_{kPictureCacheEntries};
+ protected:
+  DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                             DrawingSurface& surface, int width, int height, int turn) override;
 };
 
 }  // namespace tovin

@@ -64,20 +64,11 @@ bool HtmlFile::Parse() {
   return true;
 }
 
-bool HtmlFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
-                        int maxHeight, int rotation, ImageResult& out) {
-  const ImageDecoder* decoder = Images();
-  if (!decoder || !files_) return false;
-  const DecodedImage* picture =
-      pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
-        return DecodeResourcePicture(*decoder, *files_, ToUtf8(name), nullptr, surface, width,
-                                     height, turn);
-      });
-  if (!picture) return false;
-  out = {picture->bitmap.get(), picture->width, picture->height};
-  return true;
+DecodedImage HtmlFile::DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                                     DrawingSurface& surface, int width, int height, int turn) {
+  if (!files_) return DecodedImage{};
+  return DecodeResourcePicture(decoder, *files_, ToUtf8(name), nullptr, surface, width, height,
+                               turn);
 }
-
-void HtmlFile::ReleaseImages() { pictures_.Clear(); }
 
 }  // namespace tovin

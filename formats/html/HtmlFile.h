@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/PictureCache.h"
 #include "formats/epub/ResourceReader.h"
 #include "formats/markup/StyledTextFile.h"
 
@@ -21,19 +20,17 @@ class HtmlFile : public StyledTextFile {
   explicit HtmlFile(const TextFileSetup& setup);
   ~HtmlFile() override;
 
-  static constexpr int kPictureCacheEntries = 4;
-
   // Reads the file. Throws std::bad_alloc when the book's tables outgrow the memory left, and
   // nothing else.
   bool Parse();
 
-  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
-                int rotation, ImageResult& out) override;
-  void ReleaseImages() override;
+
+ protected:
+  DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                             DrawingSurface& surface, int width, int height, int turn) override;
 
  private:
   std::unique_ptr<ResourceReader> files_;
-  PictureCache pictures_{kPictureCacheEntries};
 };
 
 }  // namespace tovin

@@ -274,4 +274,24 @@ bool StyledTextFile::FindAnchor(std::u16string_view name, FilePos& out) {
   return false;
 }
 
+DecodedImage StyledTextFile::DecodePicture(std::u16string_view, const ImageDecoder&,
+                                           DrawingSurface&, int, int, int) {
+  return {};
+}
+
+bool StyledTextFile::GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth,
+                              int maxHeight, int rotation, ImageResult& out) {
+  const ImageDecoder* decoder = Images();
+  if (!decoder) return false;
+  const DecodedImage* picture =
+      pictures_.Get(name, maxWidth, maxHeight, rotation, [&](int width, int height, int turn) {
+        return DecodePicture(name, *decoder, surface, width, height, turn);
+      });
+  if (!picture) return false;
+  out = {picture->bitmap.get(), picture->width, picture->height};
+  return true;
+}
+
+void StyledTextFile::ReleaseImages() { pictures_.Clear(); }
+
 }  // namespace tovin

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ImageDecoder.h"
+#include "core/PictureCache.h"
 #include "core/TextFile.h"
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/XmlTextDecoder.h"
@@ -29,12 +31,23 @@ class StyledTextFile : public TextFile {
   int BodyCount() override;
   std::u16string BodyName(int body) override;
   bool FindAnchor(std::u16string_view name, FilePos& out) override;
+  // Pictures are decoded when drawn and kept for a few drawings.
+  bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
+                int rotation, ImageResult& out) override;
+  void ReleaseImages() override;
+
+  // Pictures kept decoded at a time; the oldest makes room for a new one.
+  static constexpr int kPictureCacheEntries = 4;
 
  protected:
   // Where the byte ranges of text runs lie: the book's file unless a reader says otherwise.
   virtual BufferedFile& TextBytes();
   // The text of a pooled, inline or file run as it was delivered; false when it is unreadable.
   bool ReadRun(const TextRun& run, std::u16string& text);
+  // The named picture decoded within width x height at the turn; an empty one when the book
+  // does not hold it or it cannot be decoded. None by default.
+  virtual DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                                     DrawingSurface& surface, int width, int height, int turn);
 
   MarkupTables tables_;
   XmlTextDecoder decoder_;
@@ -49,6 +62,7 @@ class StyledTextFile : public TextFile {
   std::size_t PieceEnd(std::span<const std::uint8_t> bytes, std::size_t wanted) const;
   void AppendFileRun(const TextRun& run, int limit, std::u16string& text, std::vector<Attr>& attrs);
 
+  PictureCache pictures_{kPictureCacheEntries};
   std::vector<std::uint8_t> bytes_;
   std::u16string units_;
 };
