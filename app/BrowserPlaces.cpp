@@ -22,7 +22,8 @@ std::string Environment(const char* name) {
 }
 
 // A folder named in the user's user-dirs.dirs ("$HOME/Documents" forms), else the fallback.
-std::string UserFolder(const std::string& home, const std::string& key, const std::string& fallback) {
+std::string UserFolder(const std::string& home, const std::string& key,
+                       const std::string& fallback) {
   std::string config = Environment("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
   std::ifstream dirs(config + "/user-dirs.dirs");

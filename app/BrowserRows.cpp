@@ -26,7 +26,8 @@ bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) 
 // Fixed-point digits whatever the user's locale says of decimal points.
 std::u16string Printed(double value, int decimals, char16_t unit) {
   char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
   return FromUtf8(std::string_view(text, static_cast<std::size_t>(end - text))) + unit;
 }
 

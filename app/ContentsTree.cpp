@@ -49,7 +49,8 @@ ContentsTree::ContentsTree(BookState& state, Document& document, const FilePos& 
 }
 
 std::u16string ContentsTree::Text(int column, int data) const {
-  if (data < 0) return column == 0 ? ShownBodyName(document_.Main().BodyName(~data)) : std::u16string();
+  if (data < 0)
+    return column == 0 ? ShownBodyName(document_.Main().BodyName(~data)) : std::u16string();
   if (data >= state_.EntryCount()) return {};
   if (column == 0) return state_.EntryText(data, &document_);
   const FilePos& pos = state_.Entry(data).pos;

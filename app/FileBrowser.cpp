@@ -123,7 +123,8 @@ void FileBrowser::Fill() {
         AddFile(entry.name, entry.size);
     }
   } else if (current_.empty()) {
-    for (const std::u16string& place : places_) rows_.push_back({place, u"", kImageFolder, kRowFolder});
+    for (const std::u16string& place : places_)
+      rows_.push_back({place, u"", kImageFolder, kRowFolder});
     return;
   } else {
     FillFromDisk();
@@ -133,7 +134,8 @@ void FileBrowser::Fill() {
 
 void FileBrowser::FillFromDisk() {
   std::error_code error;
-  fs::directory_iterator it(DiskPath(current_), fs::directory_options::skip_permission_denied, error);
+  fs::directory_iterator it(DiskPath(current_), fs::directory_options::skip_permission_denied,
+                            error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     const std::u16string name = FromUtf8(it->path().filename().string());
     std::error_code statError;

@@ -1,11 +1,12 @@
 #include "app/LibraryNotices.h"
 
-#include <cstdio>
 #include <expat.h>
 #include <png.h>
 #include <sqlite3.h>
 #include <unicode/uversion.h>
 #include <zlib.h>
+
+#include <cstdio>
 
 #include "platform/Utf.h"
 
@@ -52,8 +53,7 @@ std::u16string LibraryNotices(const std::string& toolkitVersion) {
       Notice("expat", ExpatVersion(),
              "Copyright (C) Thai Open Source Software Center Ltd, Clark Cooper and the Expat "
              "maintainers. MIT License."),
-      Notice("zlib", zlibVersion(),
-             "Copyright (C) Jean-loup Gailly and Mark Adler. zlib License."),
+      Notice("zlib", zlibVersion(), "Copyright (C) Jean-loup Gailly and Mark Adler. zlib License."),
       Notice("libpng", png_get_libpng_ver(nullptr),
              "Copyright (C) the PNG Reference Library Authors. PNG Reference Library License "
              "version 2."),

@@ -97,7 +97,8 @@ const std::u16string& ListBoxModel::Text(int index, int column) {
 }
 
 bool ListBoxModel::HasChildren(int index) const {
-  return Valid(index) && Valid(index + 1) && items_[Index(index + 1)].level > items_[Index(index)].level;
+  return Valid(index) && Valid(index + 1) &&
+         items_[Index(index + 1)].level > items_[Index(index)].level;
 }
 
 void ListBoxModel::ExpandAncestors(int index) {
@@ -150,7 +151,9 @@ void ListBoxModel::DeleteItem(int index) {
   EnsureVisible(current_, false);
 }
 
-int ListBoxModel::MaxScroll() const { return std::max(0, VisibleCount() * rowHeight_ - clientHeight_); }
+int ListBoxModel::MaxScroll() const {
+  return std::max(0, VisibleCount() * rowHeight_ - clientHeight_);
+}
 
 int ListBoxModel::ScrollRange() const {
   const int range = VisibleCount() * rowHeight_ - 1;
@@ -168,13 +171,20 @@ bool ListBoxModel::ScrollTo(int position) {
 
 bool ListBoxModel::ScrollBy(ScrollAction action, int tracked) {
   switch (action) {
-    case ScrollAction::LineUp: return ScrollTo(scroll_ - rowHeight_);
-    case ScrollAction::LineDown: return ScrollTo(scroll_ + rowHeight_);
-    case ScrollAction::PageUp: return ScrollTo(scroll_ - clientHeight_);
-    case ScrollAction::PageDown: return ScrollTo(scroll_ + clientHeight_);
-    case ScrollAction::Top: return ScrollTo(0);
-    case ScrollAction::Bottom: return ScrollTo(MaxScroll());
-    case ScrollAction::Track: return tracked >= 0 && ScrollTo(tracked);
+    case ScrollAction::LineUp:
+      return ScrollTo(scroll_ - rowHeight_);
+    case ScrollAction::LineDown:
+      return ScrollTo(scroll_ + rowHeight_);
+    case ScrollAction::PageUp:
+      return ScrollTo(scroll_ - clientHeight_);
+    case ScrollAction::PageDown:
+      return ScrollTo(scroll_ + clientHeight_);
+    case ScrollAction::Top:
+      return ScrollTo(0);
+    case ScrollAction::Bottom:
+      return ScrollTo(MaxScroll());
+    case ScrollAction::Track:
+      return tracked >= 0 && ScrollTo(tracked);
   }
   return false;
 }
@@ -215,12 +225,18 @@ ListBoxModel::Change ListBoxModel::OnKey(Key key) {
   const bool shown = row >= 0 && row < VisibleCount() && VisibleItem(row) == current_;
   const int pageRows = std::max(1, (clientHeight_ + rowHeight_ - 1) / rowHeight_);
   switch (key) {
-    case Key::Up: return MoveToRow(row < 0 ? 0 : row - 1);
-    case Key::Down: return MoveToRow(shown ? row + 1 : std::max(row, 0));
-    case Key::PageUp: return MoveToRow(row - pageRows);
-    case Key::PageDown: return MoveToRow(row < 0 ? pageRows - 1 : row + pageRows);
-    case Key::Home: return MoveToRow(0);
-    case Key::End: return MoveToRow(VisibleCount() - 1);
+    case Key::Up:
+      return MoveToRow(row < 0 ? 0 : row - 1);
+    case Key::Down:
+      return MoveToRow(shown ? row + 1 : std::max(row, 0));
+    case Key::PageUp:
+      return MoveToRow(row - pageRows);
+    case Key::PageDown:
+      return MoveToRow(row < 0 ? pageRows - 1 : row + pageRows);
+    case Key::Home:
+      return MoveToRow(0);
+    case Key::End:
+      return MoveToRow(VisibleCount() - 1);
     case Key::Collapse:
     case Key::Expand: {
       Change change;

@@ -91,8 +91,8 @@ class ListBoxModel {
   enum class Key { Up, Down, PageUp, PageDown, Home, End, Collapse, Expand };
   // What a key or click changed, for repainting.
   struct Change {
-    bool all = false;     // everything (the rows moved or the tree changed)
-    int oldItem = -1;     // else these two rows
+    bool all = false;  // everything (the rows moved or the tree changed)
+    int oldItem = -1;  // else these two rows
     int newItem = -1;
     bool scrolled = false;
   };

@@ -59,8 +59,8 @@ bool OptionsCommands::OnCommand(unsigned id) {
 bool OptionsCommands::OnUpdateCommand(unsigned id, CommandState& state) {
   if (!IsOptionsCommand(id)) return false;
   ViewController* view = view_();
-  state.enabled = view && view->GetDocument() &&
-                  (id != command::kFileFormat || CanChooseFileFormat(*view));
+  state.enabled =
+      view && view->GetDocument() && (id != command::kFileFormat || CanChooseFileFormat(*view));
   return true;
 }
 

@@ -25,9 +25,7 @@ namespace {
 constexpr int kSmallestBlock = 8192;
 constexpr int kBlockFloor = 16384;
 
-std::u16string EncodingName(int index) {
-  return std::u16string(CodePageName(index).value_or(u""));
-}
+std::u16string EncodingName(int index) { return std::u16string(CodePageName(index).value_or(u"")); }
 
 // The chosen name, or "Auto, detected: " and the one the reader found; plain "Auto" when the
 // reader chose none (an XML book names its own encoding).
@@ -144,8 +142,8 @@ std::u16string FileInformation(Book& book, const FilePos& position) {
       u"Compression: %s\r\n\r\nPosition: %d:%d",
       {book.State().Path(), file.Size(), text.ParagraphCount(position.body),
        ChoiceName(book.Format(), book.Main().Format(), &FormatName),
-       ChoiceName(book.Encoding(), book.Main().Encoding(), &EncodingName),
-       file.Source().Describe(), position.para, position.offset});
+       ChoiceName(book.Encoding(), book.Main().Encoding(), &EncodingName), file.Source().Describe(),
+       position.para, position.offset});
 }
 
 }  // namespace tovin

@@ -54,8 +54,8 @@ struct MiscValues {
   bool allowMultiple = false;
   bool rotateButtons = true;
   bool limitAutorepeat = false;
-  int fontCache = 6;     // fonts
-  int fileBuffer = 16;   // KB
+  int fontCache = 6;    // fonts
+  int fileBuffer = 16;  // KB
   int books = 64;
 };
 MiscValues CurrentMisc(const ViewController& view);

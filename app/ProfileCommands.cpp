@@ -1,7 +1,7 @@
 #include "app/ProfileCommands.h"
 
-#include "settings/ColorProfile.h"
 #include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 

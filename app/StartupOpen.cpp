@@ -65,8 +65,9 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
       commandLine = BrowseFrom(host, commandLine);
     if (host.Quitting()) break;
     if (commandLine.empty()) {
-      host.ShowError(named ? u"No book was opened."
-                           : u"No file name provided on the command line, and no recent files found.");
+      host.ShowError(
+          named ? u"No book was opened."
+                : u"No file name provided on the command line, and no recent files found.");
       return choice;
     }
     if (host.OpenBook(commandLine)) {

@@ -36,7 +36,8 @@ class BrowsedZip final : public BrowsedArchive {
 
 }  // namespace
 
-std::unique_ptr<BrowsedArchive> OpenBrowsedArchive(const std::u16string& path, ArchiveFailure& why) {
+std::unique_ptr<BrowsedArchive> OpenBrowsedArchive(const std::u16string& path,
+                                                   ArchiveFailure& why) {
   std::unique_ptr<ZipArchive> zip = OpenZipFile(path);
   if (!zip) {
     why = ArchiveFailure::CantOpen;

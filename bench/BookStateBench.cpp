@@ -76,8 +76,10 @@ BENCHMARK(BM_SaveWhileAnotherProgramHoldsTheLock)->Unit(benchmark::kMillisecond)
 void BM_FindInTenThousandEntries(benchmark::State& state) {
   BookState book = BookState::Load(u"NUL");
   for (int i = 0; i < 10000; ++i) {
-    if (i % 4 == 0) book.AddHeading(i % 3, i * 10, 1, 0, {i * 10, 0, 0});
-    else book.AddBookmark(u"b", {i * 10, 0, 0});
+    if (i % 4 == 0)
+      book.AddHeading(i % 3, i * 10, 1, 0, {i * 10, 0, 0});
+    else
+      book.AddBookmark(u"b", {i * 10, 0, 0});
   }
   book.Normalize();
   std::mt19937 random(1);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "ResidentMemory.h"
 #include "dict/DicSources.h"
 #include "dict/DicWriter.h"
 #include "dict/OpenDictionary.h"
 #include "platform/Utf.h"
-#include "ResidentMemory.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ const std::string& DictionaryPath() {
     const std::vector<std::uint8_t> bytes = tovin::MakeDictionary(*articles, {}, error);
     const std::string out = (WorkDir() / "bench.dic").string();
     std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return out;
   }();
   return path;
@@ -85,7 +86,8 @@ void BM_OpenDictionary(benchmark::State& state) {
     kept = tovin::OpenDictionary(path, error);
     benchmark::DoNotOptimize(kept.get());
   }
-  state.counters["resident_kB"] = static_cast<double>(tovin::bench::ResidentBytes() - before) / 1024;
+  state.counters["resident_kB"] =
+      static_cast<double>(tovin::bench::ResidentBytes() - before) / 1024;
 }
 BENCHMARK(BM_OpenDictionary)->Unit(benchmark::kMillisecond);
 
@@ -97,7 +99,8 @@ void BM_Lookup(benchmark::State& state) {
   const std::vector<std::string> words = Words();
   std::vector<std::u16string> asked;
   const bool held = state.range(0) == 1;
-  for (int i = 0; i < 64; ++i) asked.push_back(tovin::FromUtf8(words[held ? 0 : i * 1511 % kWords]));
+  for (int i = 0; i < 64; ++i)
+    asked.push_back(tovin::FromUtf8(words[held ? 0 : i * 1511 % kWords]));
   std::size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(text->Dictionary().Lookup(asked[next]));

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/ResidentMemory.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
 
 namespace {
 
@@ -188,7 +188,8 @@ void BM_OpenSparse2GB(benchmark::State& state) {
       state.SkipWithError("the book did not open");
       return;
     }
-    state.counters["rss_growth_MB"] = static_cast<double>(tovin::bench::ResidentBytes() - before) / (1024 * 1024);
+    state.counters["rss_growth_MB"] =
+        static_cast<double>(tovin::bench::ResidentBytes() - before) / (1024 * 1024);
     state.counters["paragraphs"] = document->Main().ParagraphCount(0);
   }
   fs::remove(path);

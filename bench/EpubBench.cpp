@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ResidentMemory.h"
 #include "bench/BenchSupport.h"
 #include "bench/EpubText.h"
 #include "bench/QuietBook.h"
-#include "ResidentMemory.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
@@ -20,10 +20,10 @@
 
 namespace {
 
-using tovin::bench::WorkDir;
-using tovin::bench::Seconds;
 using tovin::bench::Median;
 using tovin::bench::OpenQuietly;
+using tovin::bench::Seconds;
+using tovin::bench::WorkDir;
 using tovin::bench::Write;
 
 using namespace tovin;

@@ -33,8 +33,9 @@ inline constexpr const char* kBookCss =
     "p.text { text-indent: 1.5em; margin: 0 }\n"
     "h1 { page-break-before: always; text-align: center }\n";
 inline std::string BookPicture() {
-  return tovin::testing::EncodePng(200, 300, false,
-                                   [](int x, int y) { return std::vector<int>{x, y % 256, 128, 255}; });
+  return tovin::testing::EncodePng(200, 300, false, [](int x, int y) {
+    return std::vector<int>{x, y % 256, 128, 255};
+  });
 }
 
 // The body of a chapter: its heading, its picture and its paragraphs of the sheet's class.
@@ -56,18 +57,22 @@ inline std::string Epub(const std::vector<std::vector<std::string>>& chapters) {
   std::string spine;
   for (std::size_t c = 0; c < chapters.size(); ++c) {
     std::string id = "c" + std::to_string(c);
-    manifest += "<item id='" + id + "' href='" + id + ".xhtml' media-type='application/xhtml+xml'/>";
+    manifest +=
+        "<item id='" + id + "' href='" + id + ".xhtml' media-type='application/xhtml+xml'/>";
     spine += "<itemref idref='" + id + "'/>";
-    members.push_back({"OPS/" + id + ".xhtml",
-                       "<?xml version='1.0' encoding='utf-8'?><html xmlns='http://www.w3.org/1999/xhtml'>"
-                       "<head><title>t</title><link rel='stylesheet' type='text/css' href='s.css'/>"
-                       "</head><body class='book'>" + ChapterBody(c, chapters[c]) + "</body></html>"});
+    members.push_back(
+        {"OPS/" + id + ".xhtml",
+         "<?xml version='1.0' encoding='utf-8'?><html xmlns='http://www.w3.org/1999/xhtml'>"
+         "<head><title>t</title><link rel='stylesheet' type='text/css' href='s.css'/>"
+         "</head><body class='book'>" +
+             ChapterBody(c, chapters[c]) + "</body></html>"});
   }
   members.push_back({"OPS/s.css", kBookCss});
   members.push_back({"OPS/pic.png", BookPicture()});
-  members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
-                                  "<metadata/><manifest>" + manifest + "</manifest><spine>" + spine +
-                                  "</spine></package>"});
+  members.push_back({"OPS/p.opf",
+                     "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
+                     "<metadata/><manifest>" +
+                         manifest + "</manifest><spine>" + spine + "</spine></package>"});
   return tovin::testing::BuildZip(members);
 }
 

@@ -20,9 +20,9 @@
 
 namespace {
 
-using tovin::bench::WorkDir;
-using tovin::bench::Seconds;
 using tovin::bench::Median;
+using tovin::bench::Seconds;
+using tovin::bench::WorkDir;
 
 constexpr std::size_t kBookBytes = 50u << 20;
 
@@ -40,8 +40,10 @@ std::filesystem::path BenchBook() {
   if (std::filesystem::exists(path) && std::filesystem::file_size(path) >= kBookBytes) return path;
   std::ofstream out(path, std::ios::binary);
   out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
-         "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" xmlns:l=\"http://www.w3.org/1999/xlink\">"
-         "<description><title-info><book-title>Bench</book-title></title-info></description>\n<body>"
+         "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+         "xmlns:l=\"http://www.w3.org/1999/xlink\">"
+         "<description><title-info><book-title>Bench</book-title></title-info></"
+         "description>\n<body>"
          "<section><p>"
       << LongParagraph() << "</p></section>\n";
   const char* words[] = {"слово", "читатель", "reader", "книга", "page", "дорога", "и", "на"};
@@ -58,14 +60,16 @@ std::filesystem::path BenchBook() {
           seed = seed * 1103515245u + 12345u;
           const char* word = words[(seed >> 16) % 8];
           unsigned kind = (seed >> 8) % 120;
-          if (kind == 0) chunk += std::string("<emphasis>") + word + "</emphasis> ";
-          else if (kind == 1) chunk += std::string("<strong>") + word + "</strong> ";
+          if (kind == 0)
+            chunk += std::string("<emphasis>") + word + "</emphasis> ";
+          else if (kind == 1)
+            chunk += std::string("<strong>") + word + "</strong> ";
           else if (kind == 2 && w > 0) {
             chunk += "<a l:href=\"#n" + std::to_string(notes) + "\" type=\"note\">" +
                      std::to_string(notes + 1) + "</a> ";
             ++notes;
-          }
-          else chunk += std::string(word) + " ";
+          } else
+            chunk += std::string(word) + " ";
         }
         chunk += "</p>\n";
       }
@@ -81,7 +85,8 @@ std::filesystem::path BenchBook() {
     out << "<section id=\"n" << n << "\"><p>Примечание " << n << "</p></section>\n";
   out << "</body>\n<binary id=\"pic\" content-type=\"image/png\">\n";
   for (int line = 0; line < 8000; ++line)
-    out << "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJg\n";
+    out << "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5"
+           "ErkJg\n";
   out << "</binary></FictionBook>\n";
   return path;
 }

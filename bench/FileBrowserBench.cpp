@@ -27,7 +27,8 @@ std::filesystem::path Folder() {
 void BM_ListTenThousandFiles(benchmark::State& state) {
   const std::u16string folder = tovin::FromUtf8(Folder().string());
   for (auto _ : state) {
-    tovin::FileBrowser browser([](const std::u16string&, tovin::ArchiveFailure&) { return nullptr; }, {});
+    tovin::FileBrowser browser(
+        [](const std::u16string&, tovin::ArchiveFailure&) { return nullptr; }, {});
     browser.Start(folder);
     benchmark::DoNotOptimize(browser.Rows().size());
   }

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "records/Book.h"
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
+#include "records/Book.h"
 
 namespace {
 
@@ -35,14 +35,33 @@ void EnsureApplication() {
 // Ordinary prose, one paragraph a line, 300 to 1500 characters each: English, or Russian for
 // the hyphenated pages.
 std::filesystem::path ProseBook(bool russian) {
-  const char* english[] = {"the", "of", "and", "a", "to", "in", "was", "he", "that", "it",
-                           "with", "his", "as", "had", "for", "on", "reader", "morning",
-                           "window", "quietly", "remembered", "afterwards", "well-known",
-                           "garden", "letter", "across", "distance", "conversation"};
-  const char* cyrillic[] = {"и", "в", "не", "он", "на", "что", "было", "утром", "окно",
-                            "тихо", "вспоминал", "предложение", "программирование", "большой",
-                            "красный", "объявление", "подъезд", "разговор", "расстояние",
-                            "письмо", "сад", "впоследствии"};
+  const char* english[] = {
+      "the",        "of",         "and",    "a",       "to",     "in",       "was",
+      "he",         "that",       "it",     "with",    "his",    "as",       "had",
+      "for",        "on",         "reader", "morning", "window", "quietly",  "remembered",
+      "afterwards", "well-known", "garden", "letter",  "across", "distance", "conversation"};
+  const char* cyrillic[] = {"и",
+                            "в",
+                            "не",
+                            "он",
+                            "на",
+                            "что",
+                            "было",
+                            "утром",
+                            "окно",
+                            "тихо",
+                            "вспоминал",
+                            "предложение",
+                            "программирование",
+                            "большой",
+                            "красный",
+                            "объявление",
+                            "подъезд",
+                            "разговор",
+                            "расстояние",
+                            "письмо",
+                            "сад",
+                            "впоследствии"};
   std::mt19937 random(5);
   std::filesystem::path file = WorkDir() / (russian ? "bench-prose-ru.txt" : "bench-prose.txt");
   std::ofstream out(file, std::ios::binary);
@@ -120,8 +139,8 @@ void BM_FormatBackward(benchmark::State& state) {
   state.counters["lines"] = page.formatter->ColumnLineCount(0);
 }
 
-// A FictionBook book of one paragraph of 10 MB of words (paragraph 1, after the empty title): a page turn in its middle costs what
-// the page holds, not what the paragraph holds.
+// A FictionBook book of one paragraph of 10 MB of words (paragraph 1, after the empty title): a
+// page turn in its middle costs what the page holds, not what the paragraph holds.
 std::filesystem::path LongParagraphBook() {
   std::filesystem::path file = WorkDir() / "bench-long-paragraph.fb2";
   if (std::filesystem::exists(file)) return file;

@@ -25,7 +25,8 @@ void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
   const auto chapters = Chapters(bytes, 40);
   const std::string size = std::to_string(bytes >> 20);
   const std::filesystem::path epub = Write("bench-" + size + "mb.epub", bench::Epub(chapters));
-  const std::filesystem::path html = Write("bench-" + size + "mb.html", bench::HtmlPage(chapters, false));
+  const std::filesystem::path html =
+      Write("bench-" + size + "mb.html", bench::HtmlPage(chapters, false));
   const std::filesystem::path xhtml =
       Write("bench-" + size + "mb-xhtml.html", bench::HtmlPage(chapters, true));
   Write("pic.png", bench::BookPicture());
@@ -37,7 +38,8 @@ void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
         auto start = std::chrono::steady_clock::now();
         auto book = OpenQuietly(*path);
         if (!book) state.SkipWithError("a book did not open");
-        for (int p = 0; book && p < paragraphs; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
+        for (int p = 0; book && p < paragraphs; ++p)
+          benchmark::DoNotOptimize(book->GetParagraph(0, p));
         times->push_back(Seconds(start));
       }
     }

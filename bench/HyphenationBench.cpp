@@ -54,9 +54,19 @@ void PatternHyphenation(benchmark::State& state, const char* language, const cha
     benchmark::DoNotOptimize(copy.Attrs().data());
   }
 }
-void BM_PatternHyphenationRussian4096(benchmark::State& state) { PatternHyphenation(state, "ru", kRussian); }
-void BM_PatternHyphenationEnglish4096(benchmark::State& state) { PatternHyphenation(state, "en", kEnglish); }
-BENCHMARK(BM_PatternHyphenationRussian4096)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PatternHyphenationEnglish4096)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_PatternHyphenationRussian4096(benchmark::State& state) {
+  PatternHyphenation(state, "ru", kRussian);
+}
+void BM_PatternHyphenationEnglish4096(benchmark::State& state) {
+  PatternHyphenation(state, "en", kEnglish);
+}
+BENCHMARK(BM_PatternHyphenationRussian4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PatternHyphenationEnglish4096)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -93,10 +93,18 @@ void Patterns(benchmark::State& state, const char* list, const char* language) {
   });
 }
 
-void BM_QualityBuiltInRuleRussian(benchmark::State& state) { BuiltInRule(state, "hyphenated-ru.txt"); }
-void BM_QualityPatternsRussian(benchmark::State& state) { Patterns(state, "hyphenated-ru.txt", "ru"); }
-void BM_QualityBuiltInRuleEnglish(benchmark::State& state) { BuiltInRule(state, "hyphenated-en.txt"); }
-void BM_QualityPatternsEnglish(benchmark::State& state) { Patterns(state, "hyphenated-en.txt", "en"); }
+void BM_QualityBuiltInRuleRussian(benchmark::State& state) {
+  BuiltInRule(state, "hyphenated-ru.txt");
+}
+void BM_QualityPatternsRussian(benchmark::State& state) {
+  Patterns(state, "hyphenated-ru.txt", "ru");
+}
+void BM_QualityBuiltInRuleEnglish(benchmark::State& state) {
+  BuiltInRule(state, "hyphenated-en.txt");
+}
+void BM_QualityPatternsEnglish(benchmark::State& state) {
+  Patterns(state, "hyphenated-en.txt", "en");
+}
 BENCHMARK(BM_QualityBuiltInRuleRussian)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QualityPatternsRussian)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QualityBuiltInRuleEnglish)->Unit(benchmark::kMicrosecond);

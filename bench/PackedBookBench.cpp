@@ -29,15 +29,16 @@ fs::path WorkDir() {
 // English prose in lines of 40-120 bytes.
 const std::string& Prose() {
   static const std::string text = [] {
-    const char* words[] = {"the",   "clock",  "would", "not",    "stop",  "and",   "they",
-                           "wound", "it",     "again", "every",  "night", "shop",  "street",
+    const char* words[] = {"the",    "clock", "would",  "not",   "stop",   "and",  "they",
+                           "wound",  "it",    "again",  "every", "night",  "shop", "street",
                            "father", "said",  "nobody", "came",  "before", "nine", "o'clock"};
     std::mt19937 random(42);
     std::string out;
     while (out.size() < kBookSize) {
       std::string line;
       std::size_t length = 40 + random() % 80;
-      while (line.size() < length) line += std::string(line.empty() ? "" : " ") + words[random() % 21];
+      while (line.size() < length)
+        line += std::string(line.empty() ? "" : " ") + words[random() % 21];
       out += line + "\n";
     }
     out.resize(kBookSize);
@@ -67,7 +68,10 @@ void BM_OpenPalmDoc4MB(benchmark::State& state) {
   static const std::string path = WriteBook("bench.pdb", tovin::testing::MakePalmDoc(Prose()));
   OpenBook(state, path);
 }
-BENCHMARK(BM_OpenPalmDoc4MB)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenPalmDoc4MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 void BM_OpenTcr4MB(benchmark::State& state) {
   static const std::string path = WriteBook("bench.tcr", tovin::testing::MakeTcr(Prose()));
@@ -87,13 +91,17 @@ void BM_DecompressPalmDoc(benchmark::State& state) {
   std::size_t produced = 0;
   for (auto _ : state) {
     for (const std::string& record : records) {
-      tovin::DecompressPalmDoc({reinterpret_cast<const std::uint8_t*>(record.data()), record.size()}, 4096, text);
+      tovin::DecompressPalmDoc(
+          {reinterpret_cast<const std::uint8_t*>(record.data()), record.size()}, 4096, text);
       produced += text.size();
     }
     benchmark::DoNotOptimize(text.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(produced));
 }
-BENCHMARK(BM_DecompressPalmDoc)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecompressPalmDoc)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
+#include "records/Book.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
 

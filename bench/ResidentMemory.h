@@ -1,9 +1,9 @@
 #pragma once
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace tovin::bench {
 

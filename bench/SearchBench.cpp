@@ -22,9 +22,9 @@ fs::path BigBook() {
   const char* work = std::getenv("TOVIN_BENCH_WORK");
   const fs::path path = (work ? fs::path(work) : fs::temp_directory_path()) / "search-utf8.txt";
   if (fs::exists(path) && fs::file_size(path) >= kBigFile) return path;
-  const char* const words[] = {"clock",  "wound", "часы",  "время",  "the",     "of",
-                               "лавка",  "улица", "winding", "Эдда", "spring",  "ticked",
-                               "латунь", "окна",  "morning", "она",  "shop",    "говорил"};
+  const char* const words[] = {"clock",  "wound", "часы",    "время", "the",    "of",
+                               "лавка",  "улица", "winding", "Эдда",  "spring", "ticked",
+                               "латунь", "окна",  "morning", "она",   "shop",   "говорил"};
   std::mt19937 random(7);
   std::string text;
   text.reserve(kBigFile + 256);

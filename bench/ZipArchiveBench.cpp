@@ -14,8 +14,8 @@
 #include "core/TextFile.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/ZipBuilder.h"
-#include "formats/markup/StyleTable.h"
 #include "formats/archive/ZipArchive.h"
+#include "formats/markup/StyleTable.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-using tovin::bench::WorkDir;
-using tovin::bench::Seconds;
 using tovin::bench::Median;
 using tovin::bench::OpenQuietly;
+using tovin::bench::Seconds;
+using tovin::bench::WorkDir;
 using tovin::bench::Write;
 
 using namespace tovin;

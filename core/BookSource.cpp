@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxPath = 4096;
 
-
 }  // namespace
 
 std::u16string FullPath(std::u16string_view path) {

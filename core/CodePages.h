@@ -70,8 +70,8 @@ int DetectCodePage(const char* bytes, std::size_t n);
 inline std::size_t CountChars(int index, const std::uint8_t* bytes, std::size_t n) {
   return CountChars(index, reinterpret_cast<const char*>(bytes), n);
 }
-inline std::size_t ConvertToWide(int index, const std::uint8_t* bytes, std::size_t n,
-                                 char16_t* out, std::size_t capacity) {
+inline std::size_t ConvertToWide(int index, const std::uint8_t* bytes, std::size_t n, char16_t* out,
+                                 std::size_t capacity) {
   return ConvertToWide(index, reinterpret_cast<const char*>(bytes), n, out, capacity);
 }
 inline int DetectCodePage(const std::uint8_t* bytes, std::size_t n) {

@@ -23,8 +23,7 @@ void ReportNoMemoryToOpen(std::u16string_view fileName) {
 }
 
 Document::Document(std::u16string fileName, std::unique_ptr<BufferedFile> source,
-                   TextFileMaker maker, LoadProgressFactory progress,
-                   const ImageDecoder* images)
+                   TextFileMaker maker, LoadProgressFactory progress, const ImageDecoder* images)
     : source_(std::move(source)),
       maker_(maker),
       progress_(std::move(progress)),

@@ -1,8 +1,8 @@
 #include "core/FormatChoice.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,22 +54,33 @@ int ChooseTextMode(const std::uint8_t* bytes, int n) {
 
 std::u16string FormatName(int format) {
   switch (format) {
-    case kFormatAuto: return u"Auto";
-    case kFormatLinePerParagraph: return u"Line per paragraph";
-    case kFormatIndentedFirstLine: return u"Indented first line";
-    case kFormatMacLinePerParagraph: return u"MAC Line per paragraph";
-    case kFormatMacIndentedFirstLine: return u"MAC Indented first line";
-    case kFormatFictionBook: return u"XML";
-    case kFormatPng: return u"PNG";
-    case kFormatJpeg: return u"JPEG";
-    case kFormatEpub: return u"EPUB";
-    case kFormatHtml: return u"HTML";
+    case kFormatAuto:
+      return u"Auto";
+    case kFormatLinePerParagraph:
+      return u"Line per paragraph";
+    case kFormatIndentedFirstLine:
+      return u"Indented first line";
+    case kFormatMacLinePerParagraph:
+      return u"MAC Line per paragraph";
+    case kFormatMacIndentedFirstLine:
+      return u"MAC Indented first line";
+    case kFormatFictionBook:
+      return u"XML";
+    case kFormatPng:
+      return u"PNG";
+    case kFormatJpeg:
+      return u"JPEG";
+    case kFormatEpub:
+      return u"EPUB";
+    case kFormatHtml:
+      return u"HTML";
   }
   return u"Invalid format ID";
 }
 
 bool IsHtmlStart(const std::uint8_t* bytes, int n) {
-  std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(std::max(n, 0)));
+  std::string_view text(reinterpret_cast<const char*>(bytes),
+                        static_cast<std::size_t>(std::max(n, 0)));
   // UTF-16 after its byte-order mark: the markup's ASCII characters, as far as they go.
   bool little = text.starts_with("\xFF\xFE");
   if (little || text.starts_with("\xFE\xFF")) {
@@ -80,8 +91,8 @@ bool IsHtmlStart(const std::uint8_t* bytes, int n) {
       if (high != 0 || static_cast<unsigned char>(low) >= 0x80) break;
       narrow += low;
     }
-    return !narrow.empty() &&
-           IsHtmlStart(reinterpret_cast<const std::uint8_t*>(narrow.data()), static_cast<int>(narrow.size()));
+    return !narrow.empty() && IsHtmlStart(reinterpret_cast<const std::uint8_t*>(narrow.data()),
+                                          static_cast<int>(narrow.size()));
   }
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto startsWithLower = [&text](std::string_view word) {
@@ -95,9 +106,12 @@ bool IsHtmlStart(const std::uint8_t* bytes, int n) {
     if (start == std::string_view::npos) return false;
     text.remove_prefix(start);
     std::string_view end;
-    if (text.starts_with("<?")) end = "?>";
-    else if (text.starts_with("<!--")) end = "-->";
-    else break;
+    if (text.starts_with("<?"))
+      end = "?>";
+    else if (text.starts_with("<!--"))
+      end = "-->";
+    else
+      break;
     std::size_t at = text.find(end);
     if (at == std::string_view::npos) return false;
     text.remove_prefix(at + end.size());
@@ -107,9 +121,11 @@ bool IsHtmlStart(const std::uint8_t* bytes, int n) {
     std::size_t name = text.find_first_not_of(" \t\r\n");
     if (name == std::string_view::npos || name == 0) return false;
     text.remove_prefix(name);
-    return startsWithLower("html") && (text.size() == 4 || !std::isalnum(static_cast<unsigned char>(text[4])));
+    return startsWithLower("html") &&
+           (text.size() == 4 || !std::isalnum(static_cast<unsigned char>(text[4])));
   }
-  return startsWithLower("<html") && (text.size() == 5 || !std::isalnum(static_cast<unsigned char>(text[5])));
+  return startsWithLower("<html") &&
+         (text.size() == 5 || !std::isalnum(static_cast<unsigned char>(text[5])));
 }
 
 int ChooseFormat(BufferedFile& file) {

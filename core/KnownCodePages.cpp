@@ -70,8 +70,9 @@ constexpr std::array<KnownCodePage, 53> kKnown = {{
 std::span<const KnownCodePage> KnownCodePages() { return kKnown; }
 
 const KnownCodePage* FindKnownCodePage(int number) {
-  auto it = std::lower_bound(kKnown.begin(), kKnown.end(), number,
-                             [](const KnownCodePage& known, int n) { return known.names.number < n; });
+  auto it =
+      std::lower_bound(kKnown.begin(), kKnown.end(), number,
+                       [](const KnownCodePage& known, int n) { return known.names.number < n; });
   return it != kKnown.end() && it->names.number == number ? &*it : nullptr;
 }
 

@@ -31,7 +31,7 @@ struct TextFileSetup {
   int format = -1;
   int encoding = -1;  // index into the code page list, -1 = not chosen yet
   LoadProgress* progress = nullptr;
-  HeadingSink* headings = nullptr;  // the reader offers its headings here
+  HeadingSink* headings = nullptr;       // the reader offers its headings here
   const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
 };
 

@@ -1,8 +1,8 @@
 #include "core/TextHelpers.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
-#include <unicode/uchar.h>
 #include <unicode/uloc.h>
 
 #include <memory>
@@ -87,7 +87,8 @@ std::u16string ToLower(std::u16string_view text) {
     std::vector<char16_t> units(0x10000);
     for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
       const UChar32 mapped = u_tolower(unit);
-      units[static_cast<std::size_t>(unit)] = static_cast<char16_t>(mapped <= 0xFFFF ? mapped : unit);
+      units[static_cast<std::size_t>(unit)] =
+          static_cast<char16_t>(mapped <= 0xFFFF ? mapped : unit);
     }
     return units;
   }();

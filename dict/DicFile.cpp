@@ -149,8 +149,7 @@ bool DicFile::Unpack(const Block& block) {
   if (block.stored == block.unpacked)
     return file_->Read(buffer_.data(), static_cast<int>(block.unpacked)) ==
            static_cast<int>(block.unpacked);
-  if (file_->Read(packed_.data(), static_cast<int>(block.stored)) !=
-      static_cast<int>(block.stored))
+  if (file_->Read(packed_.data(), static_cast<int>(block.stored)) != static_cast<int>(block.stored))
     return false;
   uLongf inflated = block.unpacked;
   const int status = uncompress(buffer_.data(), &inflated, packed_.data(), block.stored);
@@ -246,11 +245,11 @@ DicMatch DicFile::LookupExact(std::u16string_view word) {
 }
 
 DicMatch DicFile::Search(const std::string& key, bool nearest) {
-  auto after = std::upper_bound(blocks_.begin(), blocks_.end(), key,
-                                [](const std::string& k, const Block& b) {
-                                  return CompareKeys(k, b.key) < 0;
-                                });
-  if (after == blocks_.begin()) return nearest ? DicMatch{true, 0, DicMatch::BeforeFirst} : DicMatch{};
+  auto after = std::upper_bound(
+      blocks_.begin(), blocks_.end(), key,
+      [](const std::string& k, const Block& b) { return CompareKeys(k, b.key) < 0; });
+  if (after == blocks_.begin())
+    return nearest ? DicMatch{true, 0, DicMatch::BeforeFirst} : DicMatch{};
   const std::size_t k = static_cast<std::size_t>(after - blocks_.begin()) - 1;
   if (!Hold(k)) return {};
   const Block& block = blocks_[k];

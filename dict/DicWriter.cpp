@@ -152,9 +152,9 @@ std::vector<std::uint8_t> MakeDictionary(DicArticleSource& articles,
     blocks.push_back(std::move(block));
   }
   std::vector<std::uint8_t> out{'D', 'I', 'C', 'q'};
-  const std::uint64_t dataSize = std::accumulate(
-      blocks.begin(), blocks.end(), std::uint64_t{0},
-      [](std::uint64_t sum, const PackedBlock& b) { return sum + b.data.size(); });
+  const std::uint64_t dataSize =
+      std::accumulate(blocks.begin(), blocks.end(), std::uint64_t{0},
+                      [](std::uint64_t sum, const PackedBlock& b) { return sum + b.data.size(); });
   if (20 + dataSize > 0x7FFFFFFF) {
     error = "the dictionary is too large";
     return {};
@@ -163,7 +163,8 @@ std::vector<std::uint8_t> MakeDictionary(DicArticleSource& articles,
   AppendLe32(out, static_cast<std::uint32_t>(merged.size()));
   AppendLe32(out, static_cast<std::uint32_t>(options.codePage));
   AppendLe32(out, static_cast<std::uint32_t>(20 + dataSize));
-  for (const PackedBlock& block : blocks) out.insert(out.end(), block.data.begin(), block.data.end());
+  for (const PackedBlock& block : blocks)
+    out.insert(out.end(), block.data.begin(), block.data.end());
   AppendLe32(out, static_cast<std::uint32_t>(blocks.size()));
   for (const PackedBlock& block : blocks) {
     AppendLe32(out, block.unpacked);

@@ -51,7 +51,9 @@ Paragraph DictionaryText::GetParagraph(int, int para) {
 
 int DictionaryText::ParagraphCount(int) { return Lines(); }
 
-int DictionaryText::ParagraphLength(int body, int para) { return GetParagraph(body, para).Length(); }
+int DictionaryText::ParagraphLength(int body, int para) {
+  return GetParagraph(body, para).Length();
+}
 
 int DictionaryText::ParagraphStart(int, int para) { return std::clamp(para, 0, Lines()); }
 

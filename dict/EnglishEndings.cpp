@@ -12,11 +12,11 @@ struct EndingRule {
 };
 
 constexpr EndingRule kRules[] = {
-    {u"s", u"", false},    {u"es", u"", false},   {u"ies", u"y", false}, {u"ed", u"", false},
-    {u"ed", u"e", false},  {u"ied", u"y", false}, {u"ed", u"", true},    {u"ing", u"", false},
-    {u"ing", u"e", false}, {u"ying", u"ie", false}, {u"ing", u"", true}, {u"er", u"", false},
-    {u"er", u"e", false},  {u"ier", u"y", false}, {u"er", u"", true},    {u"est", u"", false},
-    {u"est", u"e", false}, {u"iest", u"y", false}, {u"est", u"", true},
+    {u"s", u"", false},    {u"es", u"", false},     {u"ies", u"y", false}, {u"ed", u"", false},
+    {u"ed", u"e", false},  {u"ied", u"y", false},   {u"ed", u"", true},    {u"ing", u"", false},
+    {u"ing", u"e", false}, {u"ying", u"ie", false}, {u"ing", u"", true},   {u"er", u"", false},
+    {u"er", u"e", false},  {u"ier", u"y", false},   {u"er", u"", true},    {u"est", u"", false},
+    {u"est", u"e", false}, {u"iest", u"y", false},  {u"est", u"", true},
 };
 
 }  // namespace

@@ -60,7 +60,8 @@ void Check(tovin::TextFile& book) {
     Require(book.ParagraphStart(body, 0) == 0);
     Require(book.EndPosition(body) == book.ParagraphStart(body, count));
     Require(book.ParagraphAt(body, book.EndPosition(body)) == count);
-    Require(book.ParagraphAt(body, -1) == 0 && book.ParagraphAt(body, book.EndPosition(body) + 1) == 0);
+    Require(book.ParagraphAt(body, -1) == 0 &&
+            book.ParagraphAt(body, book.EndPosition(body) + 1) == 0);
     Require(book.GetParagraph(body, count).IsEmpty() && book.ParagraphLength(body, count) == 0);
     Require(book.GetParagraph(body, -1).IsEmpty());
     for (int para = 0; para < count; ++para) CheckParagraph(book, body, para);

@@ -4,8 +4,8 @@
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
-#include "fuzz/FuzzSupport.h"
 #include "formats/fictionbook/FictionBookFile.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ void Exercise(tovin::FictionBookFile& book) {
       book.ParagraphAt(body, book.ParagraphStart(body, p));
       for (const tovin::ParagraphItem& item : paragraph.Items()) {
         tovin::FilePos pos;
-        if (!item.target.empty() && item.target[0] == u'#') book.FindAnchor(item.target.substr(1), pos);
+        if (!item.target.empty() && item.target[0] == u'#')
+          book.FindAnchor(item.target.substr(1), pos);
         if (auto bytes = book.OpenPicture(item.target, nullptr)) {
           std::uint8_t buffer[4096];
           while (bytes->Read(buffer, sizeof buffer) > 0) {

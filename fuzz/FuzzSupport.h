@@ -48,7 +48,8 @@ inline std::u16string ReadEverything(TextFile& book) {
       all += u'\n';
       for (const ParagraphItem& item : paragraph.Items()) {
         FilePos at;
-        if (item.target.starts_with(u'#')) book.FindAnchor(std::u16string_view(item.target).substr(1), at);
+        if (item.target.starts_with(u'#'))
+          book.FindAnchor(std::u16string_view(item.target).substr(1), at);
       }
     }
     book.ParagraphAt(body, book.EndPosition(body) / 2);

@@ -16,7 +16,9 @@ inline std::unique_ptr<FileSource> PackedBytes(std::string bytes) {
   return std::make_unique<testing::MemorySource>(std::move(bytes), 8192);
 }
 
-inline void Quiet() { SetErrorSink([](const std::u16string&) {}); }
+inline void Quiet() {
+  SetErrorSink([](const std::u16string&) {});
+}
 
 // Reads the whole text through the block cache, and seeks about in it.
 inline void ReadAll(std::unique_ptr<FileSource> source) {

@@ -19,7 +19,8 @@ void BookHyphenation::Apply(const DisplayOptions& options, Document& document,
     formatter.SetPatterns(nullptr);
     return;
   }
-  const std::string language = HyphenationLanguageOf(document, formatter, UserLocale::Default().name);
+  const std::string language =
+      HyphenationLanguageOf(document, formatter, UserLocale::Default().name);
   if (language != language_ || !patterns_) {
     patterns_ = PatternHyphenator::ForLanguage(language);
     language_ = patterns_ ? language : std::string();

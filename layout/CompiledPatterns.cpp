@@ -28,7 +28,7 @@ constexpr std::uint32_t kMaxLevels = 8;
 constexpr std::uint32_t kMaxStates = 1u << 24;
 constexpr std::uint32_t kMaxNoHyphen = 1024;
 constexpr std::uint32_t kMaxTransitions = 256;  // one for each byte at most
-constexpr std::uint32_t kMaxText = 4096;  // a path at most
+constexpr std::uint32_t kMaxText = 4096;        // a path at most
 // The fewest bytes a compiled state takes: two absent texts, the replacement bytes, the
 // fallback and the transition count.
 constexpr std::size_t kStateBytes = 4 + 4 + 2 + 4 + 4;
@@ -62,7 +62,9 @@ class Writer {
     U32(static_cast<std::uint32_t>(value));
     U32(static_cast<std::uint32_t>(value >> 32));
   }
-  void Raw(const char* text, std::size_t length) { bytes_.insert(bytes_.end(), text, text + length); }
+  void Raw(const char* text, std::size_t length) {
+    bytes_.insert(bytes_.end(), text, text + length);
+  }
   // Its length plus one, then its bytes; 0 for none.
   void Text(const char* text) {
     if (!text) return U32(0);
@@ -80,7 +82,8 @@ class Writer {
 std::uint32_t Checksum(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderBytes) return 0;
   std::uint32_t sum = static_cast<std::uint32_t>(::crc32(0, nullptr, 0));
-  return static_cast<std::uint32_t>(::crc32_z(sum, bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes));
+  return static_cast<std::uint32_t>(
+      ::crc32_z(sum, bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes));
 }
 
 std::vector<std::uint8_t> Compile(const HyphenDict* dict, const Source& source) {
@@ -99,7 +102,8 @@ std::vector<std::uint8_t> Compile(const HyphenDict* dict, const Source& source) 
       out.U8(static_cast<std::uint8_t>(minimum));
     // The characters that forbid a point, their commas made string ends: one more than the
     // count the library keeps.
-    const std::uint32_t entries = level->nohyphen ? static_cast<std::uint32_t>(level->nohyphenl) + 1 : 0;
+    const std::uint32_t entries =
+        level->nohyphen ? static_cast<std::uint32_t>(level->nohyphenl) + 1 : 0;
     out.U32(entries);
     const char* entry = level->nohyphen;
     for (std::uint32_t k = 0; k < entries; ++k, entry += std::strlen(entry) + 1) out.Text(entry);
@@ -265,7 +269,8 @@ std::filesystem::path CompiledPatternsPath(const std::filesystem::path& file,
   return cacheFolder / "hyphen" / (file.filename().string() + ".compiled");
 }
 
-HyphenDict* LoadPatterns(const std::filesystem::path& file, const std::filesystem::path& cacheFolder) {
+HyphenDict* LoadPatterns(const std::filesystem::path& file,
+                         const std::filesystem::path& cacheFolder) {
   const std::optional<Source> source = SourceOf(file);
   if (!source) return nullptr;
   const std::filesystem::path compiled = CompiledPatternsPath(file, cacheFolder);

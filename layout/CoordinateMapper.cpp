@@ -59,17 +59,24 @@ Rect CoordinateMapper::MapUpdateRect(const Rect& window, const Rect& client) con
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-void CoordinateMapper::DrawText(int x, int y, const Rect& clip, DrawContext& dc,
-                                const Rect& client, std::u16string_view text,
-                                std::span<const int> advances, unsigned options) const {
+void CoordinateMapper::DrawText(int x, int y, const Rect& clip, DrawContext& dc, const Rect& client,
+                                std::u16string_view text, std::span<const int> advances,
+                                unsigned options) const {
   const Rect windowClip = MapRect(clip, client);
   Point at = MapPoint({x, y}, client);
   // Rotated text sits one pixel off the mapped reference point.
   switch (rotation_) {
-    case 900: at.x -= 1; break;
-    case 1800: at.y += 1; break;
-    case 2700: at.x += 1; break;
-    default: break;
+    case 900:
+      at.x -= 1;
+      break;
+    case 1800:
+      at.y += 1;
+      break;
+    case 2700:
+      at.x += 1;
+      break;
+    default:
+      break;
   }
   dc.Surface().TextOut(at.x, at.y, options, &windowClip, text, advances);
 }
@@ -94,10 +101,18 @@ void CoordinateMapper::BlitImage(int imageHeight, const Rect& client, int bandHe
   const int w = width, h = bandHeight, t = bandTop, ih = imageHeight;
   DrawingSurface& surface = dc.Surface();
   switch (rotation_) {
-    case 900: surface.CopyBitmap(bitmap, t, 0, y, H - x - w, h, w); break;
-    case 1800: surface.CopyBitmap(bitmap, 0, ih - h - t, W - x - w, H - y - h, w, h); break;
-    case 2700: surface.CopyBitmap(bitmap, ih - h - t, 0, W - y - h, x, h, w); break;
-    default: surface.CopyBitmap(bitmap, 0, t, x, y, w, h); break;
+    case 900:
+      surface.CopyBitmap(bitmap, t, 0, y, H - x - w, h, w);
+      break;
+    case 1800:
+      surface.CopyBitmap(bitmap, 0, ih - h - t, W - x - w, H - y - h, w, h);
+      break;
+    case 2700:
+      surface.CopyBitmap(bitmap, ih - h - t, 0, W - y - h, x, h, w);
+      break;
+    default:
+      surface.CopyBitmap(bitmap, 0, t, x, y, w, h);
+      break;
   }
 }
 

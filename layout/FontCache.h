@@ -50,8 +50,7 @@ class FontCache {
 
   // A change of face (compared exactly) or smoothing drops every font; size, bold and rotation
   // are part of the key and keep them.
-  void Configure(int smoothing, std::u16string_view face, int baseSize, bool allBold,
-                 int rotation);
+  void Configure(int smoothing, std::u16string_view face, int baseSize, bool allBold, int rotation);
   // The font settings of the display options.
   void Configure(const DisplayOptions& options);
   // Accepts 1..99; any other value is ignored.

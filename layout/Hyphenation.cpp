@@ -35,8 +35,7 @@ LetterClass ClassOf(char16_t c) { return kClasses[c - kFirstWordChar]; }
 // Walks one word [s, e) of word characters. Breaks go after a vowel that has another vowel
 // later in the word, moved between two consonants or after a consonant and a sign, and only
 // where at least three letters stay before and two go after.
-void MarkWord(std::u16string_view text, std::span<Attr> attrs, std::size_t s,
-              std::size_t e) {
+void MarkWord(std::u16string_view text, std::span<Attr> attrs, std::size_t s, std::size_t e) {
   if (e - s <= 3) return;
   std::size_t lastVowel = e;
   for (std::size_t i = e; i-- > s;) {

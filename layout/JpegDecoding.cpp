@@ -1,13 +1,13 @@
 #include "layout/JpegDecoding.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // before the library's header, which uses FILE
 #include <memory>
 #include <new>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace tovin {
 

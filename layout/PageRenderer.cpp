@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/ColorProfile.h"
 #include "core/Attr.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
+#include "records/Book.h"
 #include "records/BookState.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 

@@ -15,7 +15,8 @@ namespace tovin {
 namespace {
 
 // Dictionaries name themselves hyph_LANG.dic or hyph_LANG_REGION.dic.
-std::filesystem::path FindDictionary(std::string_view language, const std::filesystem::path& folder) {
+std::filesystem::path FindDictionary(std::string_view language,
+                                     const std::filesystem::path& folder) {
   std::error_code error;
   auto exact = [&](const std::string& name) {
     std::filesystem::path file = folder / ("hyph_" + name + ".dic");
@@ -31,7 +32,8 @@ std::filesystem::path FindDictionary(std::string_view language, const std::files
   std::vector<std::filesystem::path> regional;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string file = entry.path().filename().string();
-    if (file.starts_with("hyph_" + lang + "_") && file.ends_with(".dic")) regional.push_back(entry.path());
+    if (file.starts_with("hyph_" + lang + "_") && file.ends_with(".dic"))
+      regional.push_back(entry.path());
   }
   std::sort(regional.begin(), regional.end());
   return regional.empty() ? std::filesystem::path() : regional.front();
@@ -60,10 +62,12 @@ std::unique_ptr<PatternHyphenator> PatternHyphenator::ForLanguage(
     hnj_hyphen_free(dict);
     return nullptr;
   }
-  return std::unique_ptr<PatternHyphenator>(new PatternHyphenator(dict, converter, std::move(file)));
+  return std::unique_ptr<PatternHyphenator>(
+      new PatternHyphenator(dict, converter, std::move(file)));
 }
 
-PatternHyphenator::PatternHyphenator(HyphenDict* dict, UConverter* converter, std::filesystem::path file)
+PatternHyphenator::PatternHyphenator(HyphenDict* dict, UConverter* converter,
+                                     std::filesystem::path file)
     : dict_(dict),
       converter_(converter),
       file_(std::move(file)),
@@ -84,7 +88,8 @@ void PatternHyphenator::MarkHyphenationPoints(Paragraph& paragraph) const {
   MarkHyphenationPoints(paragraph.Text(), attrs);
 }
 
-void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text, std::span<Attr> attrs) const {
+void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text,
+                                              std::span<Attr> attrs) const {
   std::size_t i = 0;
   while (i < text.size()) {
     if (!IsWordCharacter(text[i])) {
@@ -102,7 +107,8 @@ void PatternHyphenator::MarkHyphenationPoints(std::u16string_view text, std::spa
 
 void PatternHyphenator::MarkWord(std::u16string_view word, std::span<Attr> attrs) const {
   lower_.resize(word.size());
-  for (std::size_t k = 0; k < word.size(); ++k) lower_[k] = static_cast<char16_t>(u_tolower(word[k]));
+  for (std::size_t k = 0; k < word.size(); ++k)
+    lower_[k] = static_cast<char16_t>(u_tolower(word[k]));
   auto known = cache_.find(lower_);
   if (known == cache_.end()) {
     if (cache_.size() >= kCachedWords) cache_.clear();
@@ -120,20 +126,22 @@ std::vector<std::uint16_t> PatternHyphenator::PointsOf(const std::u16string& low
   const UChar* source = lower.data();
   UErrorCode status = U_ZERO_ERROR;
   ucnv_resetFromUnicode(converter_);
-  ucnv_fromUnicode(converter_, &target, bytes_.data() + bytes_.size(), &source, source + lower.size(),
-                   offsets_.data(), true, &status);
+  ucnv_fromUnicode(converter_, &target, bytes_.data() + bytes_.size(), &source,
+                   source + lower.size(), offsets_.data(), true, &status);
   if (U_FAILURE(status)) return points;
   const int size = static_cast<int>(target - bytes_.data());
   hyphens_.assign(static_cast<std::size_t>(size) + 5, '0');
   char** rep = nullptr;
   int* pos = nullptr;
   int* cut = nullptr;
-  const int failed = hnj_hyphen_hyphenate2(dict_, bytes_.data(), size, hyphens_.data(), nullptr, &rep, &pos, &cut);
+  const int failed =
+      hnj_hyphen_hyphenate2(dict_, bytes_.data(), size, hyphens_.data(), nullptr, &rep, &pos, &cut);
   // The library gives one hyphen digit a character: a byte of a single-byte character set, a
   // whole sequence of a UTF-8 one. starts_ holds where each of those characters begins in lower.
   starts_.clear();
   for (int b = 0; b < size; ++b)
-    if (!dict_->utf8 || (static_cast<unsigned char>(bytes_[static_cast<std::size_t>(b)]) & 0xC0) != 0x80)
+    if (!dict_->utf8 ||
+        (static_cast<unsigned char>(bytes_[static_cast<std::size_t>(b)]) & 0xC0) != 0x80)
       starts_.push_back(offsets_[static_cast<std::size_t>(b)]);
   const int length = static_cast<int>(lower.size());
   for (std::size_t c = 0; !failed && c + 1 < starts_.size(); ++c) {
@@ -141,7 +149,8 @@ std::vector<std::uint16_t> PatternHyphenator::PointsOf(const std::u16string& low
     // (non-standard) points are not offered.
     if (!(hyphens_[c] & 1) || (rep && rep[c])) continue;
     const int next = starts_[c + 1];
-    if (next >= leftMin_ && length - next >= rightMin_) points.push_back(static_cast<std::uint16_t>(next));
+    if (next >= leftMin_ && length - next >= rightMin_)
+      points.push_back(static_cast<std::uint16_t>(next));
   }
   if (rep) {
     for (int b = 0; b < size; ++b) std::free(rep[b]);

@@ -170,8 +170,8 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
       } else if (!blank && !(paragraph.flags & kParaPicture)) {
         atPageTop = false;
       }
-      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used,
-                               paragraph.Length(), used == 0);
+      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used, paragraph.Length(),
+                               used == 0);
       if (height < 0) break;
       used += height;
       pos = NormalisedForward(pos);
@@ -195,8 +195,8 @@ bool TextFormatter::NextPage(DrawContext& dc) {
 
 bool TextFormatter::Reformat(DrawContext& dc) { return FormatForward(dc, pageStart_); }
 
-void TextFormatter::LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position,
-                               int limit, std::vector<LineRecord>& lines) {
+void TextFormatter::LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
+                               std::vector<LineRecord>& lines) {
   // The end of a long paragraph is laid out from a word not far before it, further back only
   // while its lines do not fill a column, so a page back costs about a page and not the
   // paragraph before it.
@@ -538,7 +538,8 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
       m.ascent = metrics.ascent;
     }
     const int chunk = runEnd - i;
-    if (positions_.size() < static_cast<std::size_t>(i + chunk) + 1) positions_.resize(i + chunk + 1);
+    if (positions_.size() < static_cast<std::size_t>(i + chunk) + 1)
+      positions_.resize(i + chunk + 1);
     std::span<int> extents(positions_.data() + i + 1, chunk);
     const int fit = dc.MeasureText(text.substr(at, chunk), remaining, extents).fit;
     if (fit == 0) break;
@@ -683,9 +684,9 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
   return placed;
 }
 
-int TextFormatter::LayoutImageRange(DrawContext& dc, const Paragraph& paragraph,
-                                    FilePos& position, std::vector<LineRecord>& lines,
-                                    int budget, int limit, bool atColumnTop) {
+int TextFormatter::LayoutImageRange(DrawContext& dc, const Paragraph& paragraph, FilePos& position,
+                                    std::vector<LineRecord>& lines, int budget, int limit,
+                                    bool atColumnTop) {
   const int total = paragraph.Length();
   const std::span<const ParagraphItem> items = paragraph.Items();
   ImageResult image;
@@ -706,8 +707,7 @@ int TextFormatter::LayoutImageRange(DrawContext& dc, const Paragraph& paragraph,
   int placed = 0;
   bool any = false;
   // An offset inside the last slice shows that slice.
-  for (int k = std::min(position.offset, slices - 1); k < slices && position.offset < length;
-       ++k) {
+  for (int k = std::min(position.offset, slices - 1); k < slices && position.offset < length; ++k) {
     const bool last = k == slices - 1;
     const int height = last ? h - k * slice : slice;
     const int covered = last ? total - position.offset : 1;

@@ -27,8 +27,7 @@ class TextFormatter {
   TextFormatter(Document& document, bool justify, bool hyphenate);
 
   // Takes effect with the next layout (Reformat).
-  void SetGeometry(int columnWidth, int margin, int columnHeight, int columnCount,
-                   int orientation);
+  void SetGeometry(int columnWidth, int margin, int columnHeight, int columnCount, int orientation);
 
   // The page that begins at start; false, with nothing changed, when start is at or after the end
   // of its body.
@@ -122,8 +121,8 @@ class TextFormatter {
                       int budget, bool atColumnTop);
   Indent IndentFor(DrawContext& dc, const Paragraph& paragraph, int offset) const;
   // Fills positions_ with the cumulative x after each character from offset.
-  Measure MeasureRuns(DrawContext& dc, const Paragraph& paragraph, int body, int offset,
-                      int count, int width);
+  Measure MeasureRuns(DrawContext& dc, const Paragraph& paragraph, int body, int offset, int count,
+                      int width);
   int BreakLength(DrawContext& dc, const Paragraph& paragraph, int offset, int fit, int width,
                   bool& hyphen);
   // Moves or stretches the line by the extra pixels its alignment gives it.

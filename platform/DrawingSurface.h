@@ -28,11 +28,11 @@ enum class FontQuality : int { NonAntialiased = 3, Antialiased = 4, ClearType = 
 // Everything that makes a font: the cache creates one per distinct request.
 struct FontRequest {
   std::u16string face;
-  int height = 12;      // character height in pixels (the em size, no internal leading)
-  int weight = 400;     // 400 regular, 700 bold
+  int height = 12;   // character height in pixels (the em size, no internal leading)
+  int weight = 400;  // 400 regular, 700 bold
   bool italic = false;
   bool underline = false;
-  int escapement = 0;   // text direction in tenths of a degree, counter-clockwise
+  int escapement = 0;  // text direction in tenths of a degree, counter-clockwise
   FontQuality quality = FontQuality::NonAntialiased;
 
   bool Bold() const { return weight >= 600; }

@@ -37,9 +37,12 @@ std::u16string FormatInteger(const Spec& spec, std::int64_t value) {
     case u'i': {
       std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
       digits = Digits(magnitude, 10, false);
-      if (value < 0) prefix += u'-';
-      else if (spec.plus) prefix += u'+';
-      else if (spec.space) prefix += u' ';
+      if (value < 0)
+        prefix += u'-';
+      else if (spec.plus)
+        prefix += u'+';
+      else if (spec.space)
+        prefix += u' ';
       break;
     }
     case u'u':
@@ -91,12 +94,18 @@ std::u16string FormatText(std::u16string_view format, std::initializer_list<Form
     Spec spec;
     for (; i < format.size(); ++i) {
       char16_t flag = format[i];
-      if (flag == u'-') spec.left = true;
-      else if (flag == u'0') spec.zero = true;
-      else if (flag == u'+') spec.plus = true;
-      else if (flag == u' ') spec.space = true;
-      else if (flag == u'#') spec.alternate = true;
-      else break;
+      if (flag == u'-')
+        spec.left = true;
+      else if (flag == u'0')
+        spec.zero = true;
+      else if (flag == u'+')
+        spec.plus = true;
+      else if (flag == u' ')
+        spec.space = true;
+      else if (flag == u'#')
+        spec.alternate = true;
+      else
+        break;
     }
     while (i < format.size() && format[i] >= u'0' && format[i] <= u'9')
       spec.width = spec.width * 10 + (format[i++] - u'0');

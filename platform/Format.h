@@ -14,8 +14,8 @@ namespace tovin {
 class FormatArg {
  public:
   template <typename T>
-    requires std::is_integral_v<T>
-  FormatArg(T value) : integer_(static_cast<std::int64_t>(value)), isInteger_(true) {}
+  requires std::is_integral_v<T> FormatArg(T value)
+      : integer_(static_cast<std::int64_t>(value)), isInteger_(true) {}
   FormatArg(const char16_t* text) : text_(text ? text : u"(null)") {}
   FormatArg(std::u16string_view text) : text_(text) {}
   FormatArg(const std::u16string& text) : text_(text) {}

@@ -113,15 +113,15 @@ class SettingsStore::Statement {
   Statement& Bind(int index, std::u16string_view text) {
     if (Valid()) {
       std::string utf8 = ToUtf8Bytes(text);
-      sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()),
-                        SQLITE_TRANSIENT);
+      sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     }
     return *this;
   }
   Statement& Bind(int index, std::span<const std::uint8_t> data) {
     // A zero-length blob must still be a blob, not NULL.
-    if (Valid()) sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
-                                 static_cast<int>(data.size()), SQLITE_TRANSIENT);
+    if (Valid())
+      sqlite3_bind_blob(stmt_, index, data.empty() ? "" : static_cast<const void*>(data.data()),
+                        static_cast<int>(data.size()), SQLITE_TRANSIENT);
     return *this;
   }
   // True while a row is available.
@@ -464,9 +464,10 @@ bool SettingsStore::MoveAside(const std::string& reason) {
   std::error_code error;
   std::filesystem::rename(file_, aside, error);
   if (error) {
-    ReportOnce(FormatText(u"The settings file '%s' %s and can't be moved aside. Changes last only "
-                          u"until the program ends.",
-                          {FormatArg(file_.string()), FormatArg(reason)}));
+    ReportOnce(
+        FormatText(u"The settings file '%s' %s and can't be moved aside. Changes last only "
+                   u"until the program ends.",
+                   {FormatArg(file_.string()), FormatArg(reason)}));
     return false;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
@@ -474,9 +475,10 @@ bool SettingsStore::MoveAside(const std::string& reason) {
     if (std::filesystem::exists(journal, error))
       std::filesystem::rename(journal, aside + suffix, error);
   }
-  ReportOnce(FormatText(u"The settings file '%s' %s. It was moved to '%s' and fresh settings are "
-                        u"used.",
-                        {FormatArg(file_.string()), FormatArg(reason), FormatArg(aside)}));
+  ReportOnce(
+      FormatText(u"The settings file '%s' %s. It was moved to '%s' and fresh settings are "
+                 u"used.",
+                 {FormatArg(file_.string()), FormatArg(reason), FormatArg(aside)}));
   return true;
 }
 
@@ -496,8 +498,8 @@ sqlite3_stmt* SettingsStore::Prepare(const char* sql) {
   for (auto& [db, text, stmt] : statements_)
     if (db == db_ && text == sql) return stmt;
   sqlite3_stmt* stmt = nullptr;
-  if (!db_ || sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
-                  SQLITE_OK) {
+  if (!db_ ||
+      sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
     if (db_) Failed(sqlite3_errcode(db_));
     return nullptr;
   }

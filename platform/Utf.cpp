@@ -1,10 +1,10 @@
 #include "platform/Utf.h"
 
-#include <cstdint>
-
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+
+#include <cstdint>
 
 namespace tovin {
 

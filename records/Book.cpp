@@ -6,9 +6,9 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FormatChoice.h"
+#include "formats/TextFileFactory.h"
 #include "formats/archive/ArchiveMember.h"
 #include "formats/palm/PackedBook.h"
-#include "formats/TextFileFactory.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -29,8 +29,7 @@ int UsableEncoding(int encoding) {
 Book::Book(std::u16string_view path, std::unique_ptr<BufferedFile> source,
            std::unique_ptr<BookState> state, LoadProgressFactory progress,
            const ImageDecoder* images)
-    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress),
-               images),
+    : Document(std::u16string(path), std::move(source), &MakeTextFile, std::move(progress), images),
       state_(std::move(state)) {}
 
 Book::~Book() = default;

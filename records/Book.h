@@ -33,8 +33,7 @@ class Book final : public Document {
 
  private:
   Book(std::u16string_view path, std::unique_ptr<BufferedFile> source,
-       std::unique_ptr<BookState> state, LoadProgressFactory progress,
-       const ImageDecoder* images);
+       std::unique_ptr<BookState> state, LoadProgressFactory progress, const ImageDecoder* images);
   void ChoicesKept(int format, int encoding) override;
 
   // Released first, so the record is written while the text it describes is still there.

@@ -27,7 +27,8 @@ class NumberReader {
     std::size_t at = at_;
     while (at < text_.size() && IsSpace(text_[at])) ++at;
     bool negative = false;
-    if (at < text_.size() && (text_[at] == u'-' || text_[at] == u'+')) negative = text_[at++] == u'-';
+    if (at < text_.size() && (text_[at] == u'-' || text_[at] == u'+'))
+      negative = text_[at++] == u'-';
     std::size_t digits = at;
     std::int64_t value = 0;
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 10 - 1;
@@ -109,9 +110,8 @@ std::optional<BookRecord> BookRecord::Parse(std::u16string_view data) {
 }
 
 std::u16string BookRecord::Format() const {
-  return FormatText(u"%d,%d,%u,%u,%s",
-                    {format, encoding, static_cast<std::uint32_t>(stamp),
-                     static_cast<std::uint32_t>(stamp >> 32), path});
+  return FormatText(u"%d,%d,%u,%u,%s", {format, encoding, static_cast<std::uint32_t>(stamp),
+                                        static_cast<std::uint32_t>(stamp >> 32), path});
 }
 
 std::optional<StoredBookmark> StoredBookmark::Parse(std::u16string_view data) {
@@ -159,10 +159,9 @@ std::u16string BookmarksKey() { return Profile::Application().SectionKey(u"Bookm
 
 std::uint64_t LocalTimeStamp() {
   using namespace std::chrono;
-  std::int64_t ticks =
-      duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(
-          system_clock::now().time_since_epoch())
-          .count();
+  std::int64_t ticks = duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(
+                           system_clock::now().time_since_epoch())
+                           .count();
   std::time_t now = system_clock::to_time_t(system_clock::now());
   std::tm local{};
   if (localtime_r(&now, &local)) ticks += static_cast<std::int64_t>(local.tm_gmtoff) * 10000000;

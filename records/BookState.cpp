@@ -24,9 +24,10 @@ void NoteSaveResult(bool written, const std::u16string& fileName) {
     return;
   }
   if (std::exchange(failureReported, true)) return;
-  ReportError(u"The reading position and bookmarks of '%s' could not be saved in '%s'. The "
-              u"reader will try again.",
-              fileName, Profile::Application().Store().File().string());
+  ReportError(
+      u"The reading position and bookmarks of '%s' could not be saved in '%s'. The "
+      u"reader will try again.",
+      fileName, Profile::Application().Store().File().string());
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ void BookState::Save(const FilePos& current) {
     int k = 0;
     for (const ContentsEntry& entry : entries_) {
       if (!entry.IsBookmark()) continue;
-      if (!store.WriteString(subkey, BookmarkValueName(k++), StoredBookmark{entry.pos, entry.text}.Format()))
+      if (!store.WriteString(subkey, BookmarkValueName(k++),
+                             StoredBookmark{entry.pos, entry.text}.Format()))
         return false;
     }
     return true;
@@ -211,7 +213,9 @@ int BookState::Find(const FilePos& pos, FindMode mode) const {
       break;
     }
   }
-  auto entry = [this](int i) -> const ContentsEntry& { return entries_[static_cast<std::size_t>(i)]; };
+  auto entry = [this](int i) -> const ContentsEntry& {
+    return entries_[static_cast<std::size_t>(i)];
+  };
   // Backward walks look at indexes down to 1 only; the callers decide about index 0.
   auto headingBefore = [&](int from) {
     for (int i = from; i >= 1; --i)
@@ -231,27 +235,36 @@ int BookState::Find(const FilePos& pos, FindMode mode) const {
 
   if (match >= 0) {
     switch (mode) {
-      case FindMode::SectionBefore: return headingBefore(match);
-      case FindMode::SectionAfter: return headingFrom(match);
+      case FindMode::SectionBefore:
+        return headingBefore(match);
+      case FindMode::SectionAfter:
+        return headingFrom(match);
       case FindMode::EntryBefore:
-      case FindMode::EntryAtOrAfter: return match;
+      case FindMode::EntryAtOrAfter:
+        return match;
       case FindMode::InsertPoint: {
         int i = match;
         for (; i < count && entry(i).pos == pos; ++i)
           if (entry(i).IsBookmark()) return i;
         return i;
       }
-      case FindMode::BookmarkBefore: return bookmarkBefore(match);
+      case FindMode::BookmarkBefore:
+        return bookmarkBefore(match);
     }
     return match;
   }
   switch (mode) {
-    case FindMode::SectionBefore: return high < 0 ? 0 : headingBefore(high);
-    case FindMode::SectionAfter: return headingFrom(low);
-    case FindMode::EntryBefore: return std::max(high, 0);
+    case FindMode::SectionBefore:
+      return high < 0 ? 0 : headingBefore(high);
+    case FindMode::SectionAfter:
+      return headingFrom(low);
+    case FindMode::EntryBefore:
+      return std::max(high, 0);
     case FindMode::EntryAtOrAfter:
-    case FindMode::InsertPoint: return low;
-    case FindMode::BookmarkBefore: return high < 0 ? -1 : bookmarkBefore(high);
+    case FindMode::InsertPoint:
+      return low;
+    case FindMode::BookmarkBefore:
+      return high < 0 ? -1 : bookmarkBefore(high);
   }
   return low;
 }

@@ -10,7 +10,7 @@ namespace tovin {
 
 // The most recently saved books, for the recent-files menu.
 struct RecentBookList {
-  std::vector<std::u16string> paths;   // newest first
+  std::vector<std::u16string> paths;    // newest first
   std::optional<std::uint64_t> newest;  // the newest record's time stamp; none without records
 };
 

@@ -58,15 +58,21 @@ constexpr MenuItem kProgramMenu[] = {
     {K::PopupEnd, 0, u""},
 };
 
-constexpr unsigned kToolBar[] = {kToolsMenu, kOptionsMenu, kOpen, kBack, kForward,
-                                 kContents, kAddBookmark, kFind, kFindNext};
+constexpr unsigned kToolBar[] = {kToolsMenu, kOptionsMenu, kOpen, kBack,    kForward,
+                                 kContents,  kAddBookmark, kFind, kFindNext};
 
 constexpr Accelerator kAccelerators[] = {
-    {true, false, '3', kFindNext}, {true, false, 'C', kCopy},      {true, false, 'F', kFind},
-    {true, false, 'G', kFindNext}, {true, false, 'O', kOpen},      {true, false, 'Q', kExit},
-    {false, true, vk::Left, kBack}, {false, true, vk::Right, kForward},
+    {true, false, '3', kFindNext},
+    {true, false, 'C', kCopy},
+    {true, false, 'F', kFind},
+    {true, false, 'G', kFindNext},
+    {true, false, 'O', kOpen},
+    {true, false, 'Q', kExit},
+    {false, true, vk::Left, kBack},
+    {false, true, vk::Right, kForward},
     // Where a desktop reader's hand expects them.
-    {true, false, 'D', kAddBookmark}, {true, false, 'T', kContents},
+    {true, false, 'D', kAddBookmark},
+    {true, false, 'T', kContents},
 };
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/TextInputPrompt.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextInputPrompt.h"
 #include "platform/Utf.h"
 
 namespace tovin {

@@ -8,8 +8,7 @@
 namespace tovin {
 
 std::int32_t GetParameter(const DwordParameter& parameter) {
-  return Profile::Application().GetInt(kParametersSection, parameter.name,
-                                       parameter.defaultValue);
+  return Profile::Application().GetInt(kParametersSection, parameter.name, parameter.defaultValue);
 }
 
 std::u16string GetParameter(const StringParameter& parameter) {
@@ -34,8 +33,7 @@ std::optional<WindowPlacement> GetWindowPos() {
 }
 
 void WriteWindowPos(const WindowPlacement& placement) {
-  Profile::Application().WriteBinary(kParametersSection, parameter::kWindowPos,
-                                     placement.Encode());
+  Profile::Application().WriteBinary(kParametersSection, parameter::kWindowPos, placement.Encode());
 }
 
 int NormaliseColumns(std::int32_t columns) { return columns >= 1 && columns <= 4 ? columns : 1; }
@@ -50,7 +48,8 @@ std::u16string FontFace() {
 }
 
 int NormaliseHyphenate(std::int32_t hyphenate) {
-  return hyphenate == kHyphenateOff || hyphenate == kHyphenatePatterns ? hyphenate : kHyphenateBuiltIn;
+  return hyphenate == kHyphenateOff || hyphenate == kHyphenatePatterns ? hyphenate
+                                                                       : kHyphenateBuiltIn;
 }
 
 int NormaliseLineSpacing(std::int32_t percent) { return std::clamp(percent, 100, 250); }

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/BookSource.h"
-#include "layout/DecodeImage.h"
 #include "formats/archive/ArchiveMember.h"
 #include "formats/palm/PackedBook.h"
+#include "layout/DecodeImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/BookState.h"

@@ -3,10 +3,10 @@
 
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "records/BookRecord.h"
 #include "tools/StoreReading.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
-#include "records/BookRecord.h"
 
 namespace tovin::tool {
 

@@ -1,13 +1,13 @@
 #include <cstdio>
 #include <string>
 
-#include "records/Book.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
+#include "records/BookState.h"
 #include "tools/BookFile.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
-#include "records/BookState.h"
 
 namespace tovin::tool {
 

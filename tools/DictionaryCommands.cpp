@@ -19,9 +19,12 @@ int RunMakedic(const Arguments& args) {
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
       const int value = ParseIntOption(arg, args[++i]);
       if (value <= 0) throw UsageError(arg + " must be above 0");
-      if (arg == "--lcid") options.lcid = static_cast<std::uint32_t>(value);
-      else if (arg == "--codepage") options.codePage = value;
-      else options.blockWords = static_cast<std::uint32_t>(value);
+      if (arg == "--lcid")
+        options.lcid = static_cast<std::uint32_t>(value);
+      else if (arg == "--codepage")
+        options.codePage = value;
+      else
+        options.blockWords = static_cast<std::uint32_t>(value);
     } else {
       files.push_back(arg);
     }
@@ -62,7 +65,8 @@ int RunLookup(const Arguments& args) {
     std::fprintf(stderr, "tovin: the dictionary could not be read\n");
     return 1;
   }
-  std::printf("kind %d word %u\n%s\n", match.kind, match.word, ToUtf8(dic.ArticleText(match.word)).c_str());
+  std::printf("kind %d word %u\n%s\n", match.kind, match.word,
+              ToUtf8(dic.ArticleText(match.word)).c_str());
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/ToolCommand.h"
 #include "records/BookStore.h"
+#include "tools/ToolCommand.h"
 
 namespace tovin::tool {
 

@@ -34,7 +34,8 @@ Options ParseOptions(const Arguments& args) {
       int value = ParseIntOption(arg, args[++i]);
       if (arg == "--format") {
         if (value < kFormatAuto || value > kFormatJpeg)
-          throw UsageError("unknown format " + args[i] + " (the formats are listed by 'tovin help')");
+          throw UsageError("unknown format " + args[i] +
+                           " (the formats are listed by 'tovin help')");
         options.format = value;
       } else if (arg == "--body") {
         options.body = value;

@@ -6,20 +6,20 @@
 #include <optional>
 #include <string>
 
-#include "settings/ColorProfile.h"
-#include "records/Book.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
+#include "records/Book.h"
+#include "records/BookRecord.h"
+#include "settings/ColorProfile.h"
 #include "tools/BookFile.h"
-#include "tools/TextEscape.h"
 #include "tools/PngFile.h"
 #include "tools/ProcessEnd.h"
+#include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
-#include "records/BookRecord.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
 
@@ -131,9 +131,10 @@ void PrintLines(const TextFormatter& formatter) {
     for (const LineRecord& line : formatter.ColumnLines(column)) {
       const bool hyphen = static_cast<int>(line.text.size()) > line.length && !line.text.empty() &&
                           line.text.back() == u'-' && !(line.flags & LineImage);
-      const std::u16string_view text = std::u16string_view(line.text).substr(0, hyphen ? line.text.size() - 1 : line.text.size());
-      std::printf("%d %d %d %s %d |%s|\n", column, y, line.height, PositionText(line.position).c_str(),
-                  hyphen ? 1 : 0, EscapeText(text).c_str());
+      const std::u16string_view text = std::u16string_view(line.text).substr(
+          0, hyphen ? line.text.size() - 1 : line.text.size());
+      std::printf("%d %d %d %s %d |%s|\n", column, y, line.height,
+                  PositionText(line.position).c_str(), hyphen ? 1 : 0, EscapeText(text).c_str());
       y += line.height;
     }
   }

@@ -5,8 +5,8 @@
 
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
-#include "tools/StoreReading.h"
 #include "platform/Utf.h"
+#include "tools/StoreReading.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
 
@@ -35,9 +35,12 @@ std::string FormatValue(const StoredValue& value) {
 
 const char* TypeName(ValueType type) {
   switch (type) {
-    case ValueType::Dword: return "DWORD";
-    case ValueType::String: return "SZ";
-    case ValueType::Binary: return "BINARY";
+    case ValueType::Dword:
+      return "DWORD";
+    case ValueType::String:
+      return "SZ";
+    case ValueType::Binary:
+      return "BINARY";
   }
   return "BINARY";
 }
@@ -113,10 +116,14 @@ int SetValue(SettingsStore& store, const Arguments& args) {
   std::u16string name = UnescapeText(args[2]);
   const std::string& type = args[3];
   bool ok = false;
-  if (type == "DWORD") ok = store.WriteDword(key, name, ParseDword(args[4]));
-  else if (type == "SZ") ok = store.WriteString(key, name, UnescapeText(args[4]));
-  else if (type == "BINARY") ok = store.WriteBinary(key, name, ParseHex(args[4]));
-  else throw UsageError("unknown type '" + type + "' (DWORD, SZ or BINARY)");
+  if (type == "DWORD")
+    ok = store.WriteDword(key, name, ParseDword(args[4]));
+  else if (type == "SZ")
+    ok = store.WriteString(key, name, UnescapeText(args[4]));
+  else if (type == "BINARY")
+    ok = store.WriteBinary(key, name, ParseHex(args[4]));
+  else
+    throw UsageError("unknown type '" + type + "' (DWORD, SZ or BINARY)");
   // A write kept only in memory for this run is lost when the tool ends.
   if (ok && store.Durable()) return 0;
   std::fprintf(stderr, "tovin: could not write %s\\%s\n", args[1].c_str(), args[2].c_str());
@@ -128,8 +135,8 @@ int DeleteEntry(SettingsStore& store, const Arguments& args) {
   std::u16string key = ReaderKey(args[1]);
   bool ok = args.size() == 3 ? store.DeleteValue(key, UnescapeText(args[2])) : store.DeleteKey(key);
   if (ok && store.Durable()) return 0;
-  std::fprintf(stderr, "tovin: %s %s%s%s\n", ok ? "could not store the deletion of" : "nothing to delete at",
-               args[1].c_str(),
+  std::fprintf(stderr, "tovin: %s %s%s%s\n",
+               ok ? "could not store the deletion of" : "nothing to delete at", args[1].c_str(),
                args.size() == 3 ? "\\" : "", args.size() == 3 ? args[2].c_str() : "");
   return 1;
 }

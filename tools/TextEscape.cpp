@@ -12,10 +12,18 @@ std::string EscapeText(std::u16string_view text) {
   escaped.reserve(text.size());
   for (char16_t c : text) {
     switch (c) {
-      case u'\\': escaped += u"\\\\"; break;
-      case u'\t': escaped += u"\\t"; break;
-      case u'\n': escaped += u"\\n"; break;
-      case u'\r': escaped += u"\\r"; break;
+      case u'\\':
+        escaped += u"\\\\";
+        break;
+      case u'\t':
+        escaped += u"\\t";
+        break;
+      case u'\n':
+        escaped += u"\\n";
+        break;
+      case u'\r':
+        escaped += u"\\r";
+        break;
       default:
         if (c < 0x20) {
           char code[8];
@@ -39,9 +47,15 @@ std::u16string UnescapeText(std::string_view text) {
     }
     char16_t next = in[++i];
     switch (next) {
-      case u't': out += u'\t'; break;
-      case u'n': out += u'\n'; break;
-      case u'r': out += u'\r'; break;
+      case u't':
+        out += u'\t';
+        break;
+      case u'n':
+        out += u'\n';
+        break;
+      case u'r':
+        out += u'\r';
+        break;
       case u'x': {
         std::string hex = ToUtf8(in.substr(i + 1, 2));
         if (hex.size() != 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -50,7 +64,8 @@ std::u16string UnescapeText(std::string_view text) {
         i += 2;
         break;
       }
-      default: out += next;
+      default:
+        out += next;
     }
   }
   return out;

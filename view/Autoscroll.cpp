@@ -39,14 +39,29 @@ int Autoscroll::Period() const { return std::max(1, delay_ / 1000); }
 
 bool Autoscroll::OnCommand(unsigned id) {
   switch (id) {
-    case action::kAutoscrollStart: Start(); return true;
-    case action::kAutoscrollStop: Stop(); return true;
-    case action::kAutoscrollToggle: on_ ? Stop() : Start(); return true;
-    case action::kAutoscrollFaster: ChangeDelay(-kCoarseStep); return true;
-    case action::kAutoscrollSlower: ChangeDelay(kCoarseStep); return true;
-    case action::kAutoscrollFasterFine: ChangeDelay(-kFineStep); return true;
-    case action::kAutoscrollSlowerFine: ChangeDelay(kFineStep); return true;
-    default: return false;
+    case action::kAutoscrollStart:
+      Start();
+      return true;
+    case action::kAutoscrollStop:
+      Stop();
+      return true;
+    case action::kAutoscrollToggle:
+      on_ ? Stop() : Start();
+      return true;
+    case action::kAutoscrollFaster:
+      ChangeDelay(-kCoarseStep);
+      return true;
+    case action::kAutoscrollSlower:
+      ChangeDelay(kCoarseStep);
+      return true;
+    case action::kAutoscrollFasterFine:
+      ChangeDelay(-kFineStep);
+      return true;
+    case action::kAutoscrollSlowerFine:
+      ChangeDelay(kFineStep);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -54,15 +69,22 @@ bool Autoscroll::OnUpdateCommand(unsigned id, CommandState& state) const {
   if (!autoscroll::IsCommand(id)) return false;
   const bool book = view_.Formatter() != nullptr;
   switch (id) {
-    case action::kAutoscrollStart: state.enabled = book && !on_; break;
-    case action::kAutoscrollStop: state.enabled = on_; break;
+    case action::kAutoscrollStart:
+      state.enabled = book && !on_;
+      break;
+    case action::kAutoscrollStop:
+      state.enabled = on_;
+      break;
     case action::kAutoscrollToggle:
       state.enabled = book;
       state.checked = on_;
       break;
     case action::kAutoscrollFaster:
-    case action::kAutoscrollFasterFine: state.enabled = delay_ >= kFastest; break;
-    default: break;
+    case action::kAutoscrollFasterFine:
+      state.enabled = delay_ >= kFastest;
+      break;
+    default:
+      break;
   }
   return true;
 }

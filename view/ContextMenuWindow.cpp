@@ -40,10 +40,17 @@ Rect ContextMenuWindow::Place(Point at, const Rect& viewClient) const {
   int x = at.x;
   int y = at.y;
   switch (mapper_.Orientation()) {
-    case 900: y -= height_; break;
-    case 1800: x -= width_, y -= height_; break;
-    case 2700: x -= width_; break;
-    default: break;
+    case 900:
+      y -= height_;
+      break;
+    case 1800:
+      x -= width_, y -= height_;
+      break;
+    case 2700:
+      x -= width_;
+      break;
+    default:
+      break;
   }
   x = std::max(viewClient.left, std::min(x, viewClient.right - width_));
   y = std::max(viewClient.top, std::min(y, viewClient.bottom - height_));
@@ -89,12 +96,18 @@ ContextMenuWindow::Outcome ContextMenuWindow::OnKey(std::uint32_t key) {
     case vk::Enter:
       if (hovered_ < 0) return {};
       return {true, items_[static_cast<std::size_t>(hovered_)].command, false};
-    case vk::Escape: return {true, 0, false};
-    case vk::Home: return Hover(0);
-    case vk::End: return Hover(rows - 1);
-    case vk::Up: return Hover(hovered_ <= 0 ? rows - 1 : hovered_ - 1);
-    case vk::Down: return Hover(hovered_ < 0 || hovered_ >= rows - 1 ? 0 : hovered_ + 1);
-    default: return {};
+    case vk::Escape:
+      return {true, 0, false};
+    case vk::Home:
+      return Hover(0);
+    case vk::End:
+      return Hover(rows - 1);
+    case vk::Up:
+      return Hover(hovered_ <= 0 ? rows - 1 : hovered_ - 1);
+    case vk::Down:
+      return Hover(hovered_ < 0 || hovered_ >= rows - 1 ? 0 : hovered_ + 1);
+    default:
+      return {};
   }
 }
 
@@ -111,8 +124,8 @@ void ContextMenuWindow::Paint(DrawContext& dc, const MenuColours& colours) const
     dc.SetBackColour(hovered ? colours.highlight : colours.background);
     const Rect row{1, i * rowHeight_ + 1, w - 1, std::min((i + 1) * rowHeight_ + 1, h - 1)};
     if (row.IsEmpty()) break;
-    mapper_.DrawText(3, i * rowHeight_ + 3, row, dc, client, items_[static_cast<std::size_t>(i)].text,
-                     {}, kTextOpaque | kTextClipped);
+    mapper_.DrawText(3, i * rowHeight_ + 3, row, dc, client,
+                     items_[static_cast<std::size_t>(i)].text, {}, kTextOpaque | kTextClipped);
   }
   const int bottom = std::min(rows * rowHeight_ + 1, h - 1);
   if (bottom < h - 1) {

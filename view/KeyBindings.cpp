@@ -69,10 +69,14 @@ bool IsArrow(std::uint32_t key) { return key >= vk::Left && key <= vk::Down; }
 
 int RotationSteps(int rotation) {
   switch (rotation) {
-    case 900: return 1;
-    case 1800: return 2;
-    case 2700: return 3;
-    default: return 0;
+    case 900:
+      return 1;
+    case 1800:
+      return 2;
+    case 2700:
+      return 3;
+    default:
+      return 0;
   }
 }
 

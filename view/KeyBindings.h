@@ -36,7 +36,9 @@ class KeyBindings {
   static KeyBindings& Table();
 
   std::span<const KeyAction> Actions() const { return actions_; }
-  const KeyAction& Action(int action) const { return actions_.at(static_cast<std::size_t>(action)); }
+  const KeyAction& Action(int action) const {
+    return actions_.at(static_cast<std::size_t>(action));
+  }
 
   // The command of the first action that has the key. Arrow keys follow the text rotation (tenths
   // of a degree): the pressed arrow must be bound, and the arrow it turns into decides.

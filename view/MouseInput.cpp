@@ -35,8 +35,8 @@ std::optional<Point> PointOf(const TextFormatter& formatter, const FilePos& pos)
       const FilePos& at = line.position;
       if (at.body == pos.body && at.para == pos.para && pos.offset >= at.offset &&
           (pos.offset < at.offset + line.length || (line.flags & LineLast))) {
-        const auto before = static_cast<std::ptrdiff_t>(
-            std::min<std::size_t>(static_cast<std::size_t>(pos.offset - at.offset), line.widths.size()));
+        const auto before = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+            static_cast<std::size_t>(pos.offset - at.offset), line.widths.size()));
         const int x = column * formatter.ColumnWidth() + formatter.Margin() + line.x +
                       std::accumulate(line.widths.begin(), line.widths.begin() + before, 0);
         return Point{x, top};
@@ -139,15 +139,24 @@ void MouseInput::Click(Point window) {
     const ClickAction action =
         ActionForClick(*book, HitTest(*formatter, page), notePopups, view_.DictionarySelected());
     switch (action.kind) {
-      case ClickAction::Kind::None: break;
-      case ClickAction::Kind::BookmarkNote: ShowPopup(action.text, page); return;
-      case ClickAction::Kind::NotePopup: ShowPopup(action.text, page, action.target); return;
+      case ClickAction::Kind::None:
+        break;
+      case ClickAction::Kind::BookmarkNote:
+        ShowPopup(action.text, page);
+        return;
+      case ClickAction::Kind::NotePopup:
+        ShowPopup(action.text, page, action.target);
+        return;
       case ClickAction::Kind::FollowLink:
         view_.PushHistory();
         view_.GoTo(action.target);
         return;
-      case ClickAction::Kind::Beep: view_.Host().Beep(); return;
-      case ClickAction::Kind::LookUp: view_.LookUp(action.text); return;
+      case ClickAction::Kind::Beep:
+        view_.Host().Beep();
+        return;
+      case ClickAction::Kind::LookUp:
+        view_.LookUp(action.text);
+        return;
     }
   }
   view_.ClickPage(page);

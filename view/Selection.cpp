@@ -23,9 +23,8 @@ FilePos PositionAfterColumn(const TextFormatter& formatter, int column) {
 HitResult HitLine(const LineRecord& line, int x) {
   const FilePos start = line.position;
   if ((line.flags & LineImage) || x < 0) return {start, false};
-  const std::size_t count =
-      std::min({static_cast<std::size_t>(std::max(line.length, 0)), line.widths.size(),
-                line.text.size()});
+  const std::size_t count = std::min(
+      {static_cast<std::size_t>(std::max(line.length, 0)), line.widths.size(), line.text.size()});
   int right = 0;
   for (std::size_t i = 0; i < count; ++i) {
     right += line.widths[i];
@@ -108,7 +107,8 @@ std::optional<std::u16string> Selection::Text(Document& document,
     const Paragraph paragraph = document.GetParagraph(body, para);
     std::u16string_view piece = paragraph.Text();
     if (para == start_.para) {
-      piece.remove_prefix(std::min(piece.size(), static_cast<std::size_t>(std::max(start_.offset, 0))));
+      piece.remove_prefix(
+          std::min(piece.size(), static_cast<std::size_t>(std::max(start_.offset, 0))));
     } else {
       text += paragraphBreak;
     }

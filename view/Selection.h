@@ -53,6 +53,7 @@ struct BookmarkProposal {
   FilePos pos;
   std::u16string text;
 };
-BookmarkProposal ProposeBookmark(const Selection& selection, Document& document, const FilePos& top);
+BookmarkProposal ProposeBookmark(const Selection& selection, Document& document,
+                                 const FilePos& top);
 
 }  // namespace tovin

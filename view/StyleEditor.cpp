@@ -16,9 +16,7 @@ constexpr int kSwitchItems = 3;
 constexpr int kColourItems = 9;
 
 // A value shown in a list whose items are the values 0...last-1 and "Inherit" last.
-int ItemOf(int value, int items) {
-  return value >= 0 && value < items - 1 ? value : items - 1;
-}
+int ItemOf(int value, int items) { return value >= 0 && value < items - 1 ? value : items - 1; }
 
 int ValueOf(int item, int items) { return item >= 0 && item < items - 1 ? item : kInherit; }
 
@@ -47,7 +45,8 @@ std::vector<std::u16string> StyleEditor::ColourItems() {
 }
 
 std::vector<StyleEditor::AlignItem> StyleEditor::AlignItems() {
-  return {{u"Default", 0}, {u"Right", 1}, {u"Center", 2}, {u"Justified", 4}, {u"Inherit", kInherit}};
+  return {
+      {u"Default", 0}, {u"Right", 1}, {u"Center", 2}, {u"Justified", 4}, {u"Inherit", kInherit}};
 }
 
 std::vector<StyleEditor::ElementItem> StyleEditor::ElementItems(
@@ -64,8 +63,9 @@ std::vector<StyleEditor::ElementItem> StyleEditor::ElementItems(
 StyleChoices StyleEditor::Show(const ElementStyle& style) {
   StyleChoices choices;
   int sizeItems = kMaxSize - kMinSize + 2;
-  choices.size = style.size == kInherit ? sizeItems - 1
-                                        : std::clamp<int>(style.size, kMinSize, kMaxSize) - kMinSize;
+  choices.size = style.size == kInherit
+                     ? sizeItems - 1
+                     : std::clamp<int>(style.size, kMinSize, kMaxSize) - kMinSize;
   choices.bold = ItemOf(style.bold, kSwitchItems);
   choices.italic = ItemOf(style.italic, kSwitchItems);
   choices.underline = ItemOf(style.underline, kSwitchItems);

@@ -11,12 +11,12 @@ namespace tovin {
 // What the Styles dialog shows and how its choices become style fields, without the widgets.
 // Lists end with "Inherit"; choosing it stores kInherit.
 struct StyleChoices {
-  int size = 0;       // item of SizeItems()
-  int bold = 0;       // item of SwitchItems()
+  int size = 0;  // item of SizeItems()
+  int bold = 0;  // item of SwitchItems()
   int italic = 0;
   int underline = 0;
-  int colour = 0;     // item of ColourItems()
-  int align = 0;      // item of AlignItems()
+  int colour = 0;      // item of ColourItems()
+  int align = 0;       // item of AlignItems()
   int leftIndent = 0;  // the edits' numbers
   int rightIndent = 0;
   int firstIndent = 0;

@@ -63,7 +63,8 @@ std::optional<FilePos> TextSearch::Step(Document& document) {
       lower = ToLower(text);
       text = lower;
     }
-    const std::size_t from = para == position_.para ? static_cast<std::size_t>(position_.offset) : 0;
+    const std::size_t from =
+        para == position_.para ? static_cast<std::size_t>(position_.offset) : 0;
     const int at = FindWithTable(text, from, p, table);
     if (at >= 0) {
       position_ = {para, at, body};

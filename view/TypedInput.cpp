@@ -29,10 +29,19 @@ bool ReadDigits(std::u16string_view text, std::size_t& at, int& value) {
 
 std::optional<InputKind> CommandLetter(char16_t ch) {
   switch (ch) {
-    case u'l': case u'L': return InputKind::InputLine;
-    case u'p': case u'P': case u'%': return InputKind::InputPercent;
-    case u'=': case u'g': case u'G': return InputKind::InputGo;
-    default: return std::nullopt;
+    case u'l':
+    case u'L':
+      return InputKind::InputLine;
+    case u'p':
+    case u'P':
+    case u'%':
+      return InputKind::InputPercent;
+    case u'=':
+    case u'g':
+    case u'G':
+      return InputKind::InputGo;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -50,7 +50,8 @@ class TypedInputHost : public PageNavigator {
 // hiding of the box; Tab and every command that runs empty it.
 class TypedInput {
  public:
-  TypedInput(TypedInputHost& host, const KeyBindings& bindings) : host_(host), bindings_(bindings) {}
+  TypedInput(TypedInputHost& host, const KeyBindings& bindings)
+      : host_(host), bindings_(bindings) {}
   explicit TypedInput(TypedInputHost& host) : TypedInput(host, KeyBindings::Table()) {}
 
   // A character message from the view; autoRepeat when it comes from a held key.

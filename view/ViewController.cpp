@@ -3,24 +3,24 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/ColorProfile.h"
-#include "settings/Parameters.h"
-#include "view/StyleEditor.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/VirtualKey.h"
-#include "resources/CommandIds.h"
+#include "records/Book.h"
 #include "records/BookState.h"
-#include "records/BookmarkCommands.h"
 #include "records/BookStore.h"
+#include "records/BookmarkCommands.h"
+#include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
+#include "settings/Parameters.h"
 #include "view/EntryNavigation.h"
 #include "view/KeyBindings.h"
 #include "view/LineSteps.h"
 #include "view/PictureSiblings.h"
 #include "view/PointerInput.h"
+#include "view/StyleEditor.h"
 #include "view/ViewHost.h"
 
 namespace tovin {
@@ -375,9 +375,15 @@ void ViewController::Paint(DrawingSurface& surface, const Rect& window) {
 
 void ViewController::OnTimer(int id) {
   switch (id) {
-    case kTimerSavePosition: SavePosition(); break;
-    case kTimerHideInput: HideInputBox(); break;
-    case kTimerClock: RepaintGaugeIfChanged(); break;
+    case kTimerSavePosition:
+      SavePosition();
+      break;
+    case kTimerHideInput:
+      HideInputBox();
+      break;
+    case kTimerClock:
+      RepaintGaugeIfChanged();
+      break;
     case kTimerAutoscroll:
       autoscroll_.OnTimer();
       NotePageMoved();
@@ -387,7 +393,8 @@ void ViewController::OnTimer(int id) {
       saveSoonRunning_ = false;
       SavePosition();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -399,24 +406,59 @@ bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
   if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id)) return true;
   switch (id) {
-    case action::kLineBack: Step(true, StepUnit::Line); return true;
-    case action::kLineForward: Step(false, StepUnit::Line); return true;
-    case action::kPageBack: Step(true, StepUnit::Page); return true;
-    case action::kPageForward: Step(false, StepUnit::Page); return true;
-    case action::kStartOfFile: Step(true, StepUnit::File); return true;
-    case action::kEndOfFile: Step(false, StepUnit::File); return true;
-    case action::kNextSection: NextSection(); return true;
-    case action::kPreviousSection: PreviousSection(); return true;
-    case action::kPreviousEntry: PreviousEntry(); return true;
-    case action::kNextEntry: NextEntry(); return true;
-    case command::kOk: ReturnFromDictionary(); return true;
-    case command::kBack: Back(); return true;
-    case command::kForward: Forward(); return true;
-    case command::kRotate: Rotate(); return true;
-    case command::kCopy: mouse_.Copy(); return true;
-    case command::kSearchStep: find_.Step(); return true;
-    case command::kFindNext: find_.FindNext(); return true;
-    default: break;
+    case action::kLineBack:
+      Step(true, StepUnit::Line);
+      return true;
+    case action::kLineForward:
+      Step(false, StepUnit::Line);
+      return true;
+    case action::kPageBack:
+      Step(true, StepUnit::Page);
+      return true;
+    case action::kPageForward:
+      Step(false, StepUnit::Page);
+      return true;
+    case action::kStartOfFile:
+      Step(true, StepUnit::File);
+      return true;
+    case action::kEndOfFile:
+      Step(false, StepUnit::File);
+      return true;
+    case action::kNextSection:
+      NextSection();
+      return true;
+    case action::kPreviousSection:
+      PreviousSection();
+      return true;
+    case action::kPreviousEntry:
+      PreviousEntry();
+      return true;
+    case action::kNextEntry:
+      NextEntry();
+      return true;
+    case command::kOk:
+      ReturnFromDictionary();
+      return true;
+    case command::kBack:
+      Back();
+      return true;
+    case command::kForward:
+      Forward();
+      return true;
+    case command::kRotate:
+      Rotate();
+      return true;
+    case command::kCopy:
+      mouse_.Copy();
+      return true;
+    case command::kSearchStep:
+      find_.Step();
+      return true;
+    case command::kFindNext:
+      find_.FindNext();
+      return true;
+    default:
+      break;
   }
   if (id >= command::kProgressEnable && id <= command::kProgressTitle) {
     ToggleProgress(id);
@@ -536,8 +578,12 @@ void ViewController::OnProgressClick(int x) {
   const ProgressClick click = ProgressBarClick(x, scene_.geometry.pageWidth,
                                                scene_.gauge.rightWidth, text.EndPosition(body));
   switch (click.kind) {
-    case ProgressClickKind::PreviousSection: host_.QueueCommand(action::kPreviousSection); break;
-    case ProgressClickKind::NextSection: host_.QueueCommand(action::kNextSection); break;
+    case ProgressClickKind::PreviousSection:
+      host_.QueueCommand(action::kPreviousSection);
+      break;
+    case ProgressClickKind::NextSection:
+      host_.QueueCommand(action::kNextSection);
+      break;
     case ProgressClickKind::RightText:
       if (body == -1) host_.QueueCommand(command::kBack);
       break;

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/DisplayOptions.h"
-#include "settings/LayoutOptions.h"
 #include "core/FilePos.h"
 #include "layout/BookHyphenation.h"
 #include "layout/CoordinateMapper.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
 #include "records/BookmarkCommands.h"
+#include "settings/DisplayOptions.h"
+#include "settings/LayoutOptions.h"
 #include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
 #include "view/DictionaryLookup.h"

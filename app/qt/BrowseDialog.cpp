@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/BrowserPlaces.h"
-#include "app/qt/XListBox.h"
 #include "app/ZipBrowsing.h"
+#include "app/qt/XListBox.h"
 #include "platform/qt/QtConvert.h"
 #include "settings/Parameters.h"
 
@@ -52,8 +52,10 @@ void BrowseDialog::Refill() {
   location_->setText(ToQString(browser_.Location()));
   list_->Clear();
   for (const BrowserRow& row : browser_.Rows())
-    list_->AddItem(row.text, row.second.empty() ? std::nullopt : std::optional(std::u16string_view(row.second)),
-                   row.image, 0, row.kind);
+    list_->AddItem(
+        row.text,
+        row.second.empty() ? std::nullopt : std::optional(std::u16string_view(row.second)),
+        row.image, 0, row.kind);
   list_->Rebuild();
   list_->Sort();
   typeAhead_.Reset();

@@ -6,32 +6,32 @@
 #include <QIcon>
 #include <QTimer>
 
-#include "settings/ColorProfile.h"
-#include "app/qt/BrowseDialog.h"
-#include "app/qt/HandOverQueue.h"
-#include "app/qt/QuitOnSignals.h"
 #include "app/MemoryGuard.h"
 #include "app/ReaderOptions.h"
 #include "app/UnsavedRecords.h"
-#include "app/qt/UnsavedDialog.h"
+#include "app/qt/BrowseDialog.h"
+#include "app/qt/ContentsDialog.h"
+#include "app/qt/DictionariesDialog.h"
+#include "app/qt/HandOverQueue.h"
+#include "app/qt/LoadingWindow.h"
+#include "app/qt/OptionsDialogs.h"
+#include "app/qt/QuitOnSignals.h"
 #include "app/qt/SingleInstance.h"
-#include "records/Book.h"
-#include "records/BookState.h"
-#include "layout/DecodeImage.h"
+#include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
+#include "layout/DecodeImage.h"
+#include "layout/FontCache.h"
 #include "platform/ErrorReport.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
-#include "app/qt/ContentsDialog.h"
-#include "app/qt/DictionariesDialog.h"
-#include "app/qt/LoadingWindow.h"
-#include "app/qt/OptionsDialogs.h"
-#include "layout/FontCache.h"
-#include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/Utf.h"
+#include "platform/qt/MessageBoxErrorSink.h"
 #include "platform/qt/QtConvert.h"
-#include "resources/CommandIds.h"
+#include "records/Book.h"
+#include "records/BookState.h"
 #include "records/BookStore.h"
+#include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
 #include "view/KeyBindings.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -44,7 +44,8 @@ constexpr int kRetryWritesMs = 5000;
 
 std::u16string JoinArguments(int argc, char** argv) {
   std::u16string line;
-  for (const std::string& argument : BookArguments(std::vector<std::string>(argv + 1, argv + argc))) {
+  for (const std::string& argument :
+       BookArguments(std::vector<std::string>(argv + 1, argv + argc))) {
     if (!line.empty()) line += u' ';
     line += FromUtf8Bytes(argument);  // file names are bytes: kept as they are
   }
@@ -82,12 +83,9 @@ bool CReaderApp::InitInstance() {
     if (view_) view_->Controller().RepaintAll();
   });
   frame_->AddTarget(profiles_.get());
-  auto controller = [this]() -> ViewController* {
-    return view_ ? &view_->Controller() : nullptr;
-  };
+  auto controller = [this]() -> ViewController* { return view_ ? &view_->Controller() : nullptr; };
   contents_ = std::make_unique<ContentsCommand>(
-      controller,
-      [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
+      controller, [this](ContentsTree& tree) { return RunContentsDialog(tree, frame_.get()); });
   frame_->AddTarget(contents_.get());
   optionsDialogs_ = std::make_unique<QtOptionsDialogs>(frame_.get());
   options_ = std::make_unique<OptionsCommands>(controller, *optionsDialogs_,
@@ -205,8 +203,8 @@ bool CReaderApp::OpenInView(const std::u16string& path, bool quoteRetry) {
 
 void CReaderApp::BrowseAndOpen() {
   Book* book = view_ ? view_->Controller().GetDocument() : nullptr;
-  std::u16string chosen =
-      BrowseFrom(*this, BrowseStart(book ? book->State().Path() : std::u16string(), ReadOpenPath()));
+  std::u16string chosen = BrowseFrom(
+      *this, BrowseStart(book ? book->State().Path() : std::u16string(), ReadOpenPath()));
   if (!chosen.empty()) OpenInView(chosen, true);
 }
 

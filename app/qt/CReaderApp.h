@@ -87,7 +87,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;
-  CTextView* view_ = nullptr;         // owned by the frame
+  CTextView* view_ = nullptr;     // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;
   bool startupFailed_ = false;

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
-#include <QIcon>
 #include <QToolBar>
 #include <QToolButton>
 #include <vector>
@@ -48,14 +48,30 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
 QIcon ButtonIcon(unsigned id) {
   const char* name = "find-next";
   switch (id) {
-    case command::kToolsMenu: name = "tools"; break;
-    case command::kOptionsMenu: name = "options"; break;
-    case command::kOpen: name = "open"; break;
-    case command::kBack: name = "back"; break;
-    case command::kForward: name = "forward"; break;
-    case command::kContents: name = "contents"; break;
-    case command::kAddBookmark: name = "bookmark"; break;
-    case command::kFind: name = "find"; break;
+    case command::kToolsMenu:
+      name = "tools";
+      break;
+    case command::kOptionsMenu:
+      name = "options";
+      break;
+    case command::kOpen:
+      name = "open";
+      break;
+    case command::kBack:
+      name = "back";
+      break;
+    case command::kForward:
+      name = "forward";
+      break;
+    case command::kContents:
+      name = "contents";
+      break;
+    case command::kAddBookmark:
+      name = "bookmark";
+      break;
+    case command::kFind:
+      name = "find";
+      break;
   }
   QIcon icon;
   for (int size : {16, 32})
@@ -393,9 +409,9 @@ void CTVFrame::RestorePlacement() {
     KeepFrameOnScreen();
     return;
   }
-  normalRect_ = InsideScreen(QRect(placement->left, placement->top,
-                                   placement->right - placement->left,
-                                   placement->bottom - placement->top));
+  normalRect_ =
+      InsideScreen(QRect(placement->left, placement->top, placement->right - placement->left,
+                         placement->bottom - placement->top));
   setGeometry(normalRect_);
   if (placement->showState == WindowPlacement::kShowMaximized) {
     showMaximized();

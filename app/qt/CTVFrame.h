@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/DynamicMenus.h"
-#include "settings/WindowPlacement.h"
 #include "records/BookStore.h"
+#include "settings/WindowPlacement.h"
 #include "view/CommandTarget.h"
 
 class QAction;

@@ -33,8 +33,7 @@ ContentsDialog::ContentsDialog(ContentsTree& tree, QWidget* parent)
   connect(list_, &XListBox::RightPressed, this, &ContentsDialog::OnRightPressed);
 
   list_->SetImageList(&images_);
-  list_->SetTextCallback(
-      [this](int column, int, int data) { return tree_.Text(column, data); });
+  list_->SetTextCallback([this](int column, int, int data) { return tree_.Text(column, data); });
   for (const ContentsTree::Row& row : tree.Rows())
     list_->AddItem(std::nullopt, std::nullopt, row.image, row.level, row.data);
   list_->CollapseToLevel(0);

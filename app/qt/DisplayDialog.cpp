@@ -60,13 +60,13 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   bold_->setChecked(values.display.bold != 0);
   form->addRow(QString(), bold_);
   smoothing_ = new QComboBox(this);
-  smoothing_->addItems({QStringLiteral("None"), QStringLiteral("Subpixel (LCD)"),
-                        QStringLiteral("Standard")});
+  smoothing_->addItems(
+      {QStringLiteral("None"), QStringLiteral("Subpixel (LCD)"), QStringLiteral("Standard")});
   smoothing_->setCurrentIndex(std::clamp(values.display.clearType, 0, 2));
   form->addRow(QStringLiteral("Font smoothing:"), smoothing_);
   columns_ = new QComboBox(this);
-  columns_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                      QStringLiteral("4")});
+  columns_->addItems(
+      {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
   columns_->setCurrentIndex(std::clamp(values.columns, 1, 4) - 1);
   form->addRow(QStringLiteral("Columns:"), columns_);
   margins_ = new UpDownEdit(0, kMarginsMax, kTypedMax, values.display.margins, this);
@@ -139,7 +139,8 @@ void DisplaySample::paintEvent(QPaintEvent*) {
   painter.setPen(ToQColor(colours_.Get(kColourText)));
   painter.drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, text);
   x += width + kSampleGap;
-  painter.fillRect(QRect(x, y, width, height), ToQColor(colours_.Get(kColourHighlightedBackground)));
+  painter.fillRect(QRect(x, y, width, height),
+                   ToQColor(colours_.Get(kColourHighlightedBackground)));
   painter.drawText(QRect(x, y, width, height), Qt::AlignLeft | Qt::AlignTop, text);
   painter.fillRect(QRect(0, this->height() - kGaugeStrip, this->width(), kGaugeStrip),
                    ToQColor(colours_.Get(kColourGauge)));

@@ -7,8 +7,7 @@
 
 namespace tovin {
 
-HandOverQueue::HandOverQueue(std::function<void(const std::u16string& path)> open,
-                             QObject* parent)
+HandOverQueue::HandOverQueue(std::function<void(const std::u16string& path)> open, QObject* parent)
     : QObject(parent), open_(std::move(open)) {
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           &HandOverQueue::OnIdle);

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "core/LoadingMeter.h"
 #include "core/LoadProgress.h"
+#include "core/LoadingMeter.h"
 
 class QLabel;
 class QProgressBar;

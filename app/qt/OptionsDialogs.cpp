@@ -40,8 +40,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog) {
 QComboBox* EncodingList(int index, QWidget* parent) {
   auto* list = new QComboBox(parent);
   list->addItem(QStringLiteral("Auto"));
-  for (int k = 0; k < CodePageCount(); ++k)
-    list->addItem(ToQString(CodePageName(k).value_or(u"")));
+  for (int k = 0; k < CodePageCount(); ++k) list->addItem(ToQString(CodePageName(k).value_or(u"")));
   list->setCurrentIndex(std::clamp(index + 1, 0, CodePageCount()));
   return list;
 }
@@ -117,7 +116,8 @@ bool QtOptionsDialogs::Misc(MiscValues& values) {
   autorepeat->hide();
   form->addRow(multiple);
   form->addRow(rotate);
-  form->addRow(QStringLiteral("Font cache size:"), WithUnit(fonts, QStringLiteral("fonts"), &dialog));
+  form->addRow(QStringLiteral("Font cache size:"),
+               WithUnit(fonts, QStringLiteral("fonts"), &dialog));
   form->addRow(QStringLiteral("Read buffer (KB):"), buffer);
   form->addRow(QStringLiteral("Save bookmarks for"),
                WithUnit(books, QStringLiteral("last files"), &dialog));
@@ -143,10 +143,10 @@ void QtOptionsDialogs::About(const std::u16string& fileInformation) {
                                 : QApplication::windowIcon();
   icon->setPixmap(programIcon.pixmap(32, 32));
   top->addWidget(icon, 0, Qt::AlignTop);
-  auto* version = new QLabel(
-      ToQString(FormatText(u"Tovin Reader v2.0b%d", {kBuildNumber})) +
-          QStringLiteral("\nA reader for e-books, written for Linux desktops."),
-      &dialog);
+  auto* version =
+      new QLabel(ToQString(FormatText(u"Tovin Reader v2.0b%d", {kBuildNumber})) +
+                     QStringLiteral("\nA reader for e-books, written for Linux desktops."),
+                 &dialog);
   top->addWidget(version, 1);
   layout->addLayout(top);
   auto* information = new QPlainTextEdit(ToQString(fileInformation), &dialog);
@@ -154,7 +154,8 @@ void QtOptionsDialogs::About(const std::u16string& fileInformation) {
   information->setMinimumSize(420, 200);
   layout->addWidget(information, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-  QPushButton* toggle = buttons->addButton(QStringLiteral("Copyrights"), QDialogButtonBox::ActionRole);
+  QPushButton* toggle =
+      buttons->addButton(QStringLiteral("Copyrights"), QDialogButtonBox::ActionRole);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   const QString notices = ToQString(LibraryNotices(qVersion()));
   const QString info = ToQString(fileInformation);

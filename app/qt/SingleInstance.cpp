@@ -98,7 +98,8 @@ bool SingleInstance::IsOtherInstanceRunning(const std::u16string& commandLine,
   return false;
 }
 
-SingleInstance::SingleInstance(HandOverLimits limits, QObject* parent) : QObject(parent), limits_(limits) {
+SingleInstance::SingleInstance(HandOverLimits limits, QObject* parent)
+    : QObject(parent), limits_(limits) {
   relisten_.setInterval(limits_.relistenMs);
   connect(&relisten_, &QTimer::timeout, this, &SingleInstance::KeepListening);
 }

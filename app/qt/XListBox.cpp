@@ -18,21 +18,30 @@ constexpr int kGlyphWidth = 13;
 std::optional<ListBoxModel::Key> KeyOf(const QKeyEvent& event) {
   const bool keypad = event.modifiers() & Qt::KeypadModifier;
   switch (event.key()) {
-    case Qt::Key_Up: return ListBoxModel::Key::Up;
-    case Qt::Key_Down: return ListBoxModel::Key::Down;
-    case Qt::Key_PageUp: return ListBoxModel::Key::PageUp;
-    case Qt::Key_PageDown: return ListBoxModel::Key::PageDown;
-    case Qt::Key_Home: return ListBoxModel::Key::Home;
-    case Qt::Key_End: return ListBoxModel::Key::End;
-    case Qt::Key_Left: return ListBoxModel::Key::Collapse;
-    case Qt::Key_Right: return ListBoxModel::Key::Expand;
+    case Qt::Key_Up:
+      return ListBoxModel::Key::Up;
+    case Qt::Key_Down:
+      return ListBoxModel::Key::Down;
+    case Qt::Key_PageUp:
+      return ListBoxModel::Key::PageUp;
+    case Qt::Key_PageDown:
+      return ListBoxModel::Key::PageDown;
+    case Qt::Key_Home:
+      return ListBoxModel::Key::Home;
+    case Qt::Key_End:
+      return ListBoxModel::Key::End;
+    case Qt::Key_Left:
+      return ListBoxModel::Key::Collapse;
+    case Qt::Key_Right:
+      return ListBoxModel::Key::Expand;
     case Qt::Key_Minus:
       if (keypad) return ListBoxModel::Key::Collapse;
       break;
     case Qt::Key_Plus:
       if (keypad) return ListBoxModel::Key::Expand;
       break;
-    default: break;
+    default:
+      break;
   }
   return std::nullopt;
 }

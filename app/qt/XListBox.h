@@ -74,7 +74,7 @@ class XListBox : public QAbstractScrollArea {
   StripImages* images_ = nullptr;
   StripImages glyphs_;
   bool glyphsLoaded_ = false;
-  bool syncing_ = false;  // the scroll bar is being set from the model
+  bool syncing_ = false;      // the scroll bar is being set from the model
   bool leftPressed_ = false;  // a left press on the list waits for its release
 };
 

@@ -17,7 +17,7 @@ namespace tovin {
 struct ZipArchive::Node {
   Node* parent = nullptr;
   bool folder = true;
-  Entries entries;  // of a folder
+  Entries entries;                    // of a folder
   std::vector<SkippedEntry> skipped;  // of a folder
   std::uint16_t flags = 0;
   std::uint16_t method = 0;

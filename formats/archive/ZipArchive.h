@@ -21,8 +21,9 @@ class InflateStream;
 //
 // Every failure is only false; the caller says "Invalid or unsupported ZIP file" or that the
 // book did not open. Only running out of memory throws (std::bad_alloc), for the folder tree,
-// the directory read whole or an inflater. Selecting an encrypted member, or one packed by a method other than
-// storing and deflating, also reports "Unsupported ZIP member". CRC-32 values are not checked.
+// the directory read whole or an inflater. Selecting an encrypted member, or one packed by a method
+// other than storing and deflating, also reports "Unsupported ZIP member". CRC-32 values are not
+// checked.
 class ZipArchive final : public FileSource {
  public:
   // An entry left out of the folder tree and never opened: its stored path and why.

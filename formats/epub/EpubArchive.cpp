@@ -35,7 +35,8 @@ std::string Unescape(std::string_view text) {
 
 bool HasScheme(std::string_view href) {
   std::size_t colon = href.find(':');
-  return colon != std::string_view::npos && href.substr(0, colon).find('/') == std::string_view::npos;
+  return colon != std::string_view::npos &&
+         href.substr(0, colon).find('/') == std::string_view::npos;
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ bool EpubArchive::Select(std::string_view path) {
   return zip_->ChangeFolder(folder) && zip_->SelectMember(name);
 }
 
-bool EpubArchive::Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) {
+bool EpubArchive::Read(std::string_view path, std::uint32_t limit,
+                       std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (!Select(path)) return false;
   std::uint32_t size = zip_->Size();

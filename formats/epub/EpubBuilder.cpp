@@ -12,9 +12,9 @@
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
 #include "formats/markup/HtmlParser.h"
-#include "platform/ErrorReport.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
+#include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -25,7 +25,6 @@ namespace {
 constexpr std::size_t kMaxRemembered = 4096;
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
 constexpr std::string_view kXlinkHref = "http://www.w3.org/1999/xlink|href";
-
 
 // Elements whose CSS alignment, indents and page breaks count: those that make paragraphs.
 bool IsBlock(int roles) { return (roles & (RoleParagraph | RoleList | RoleListItem)) != 0; }
@@ -69,7 +68,8 @@ EpubBuilder::~EpubBuilder() = default;
 void EpubBuilder::Declaration(std::string_view encoding) {
   declaredEncoding_.assign(encoding);
   std::string name(encoding);
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   if (!name.empty() && name != "utf-8" && name != "utf8")
     runs_.Attach(parser_.get(), spine_.ItemBase(item_), false);
 }
@@ -167,7 +167,8 @@ bool EpubBuilder::ParseItemAsXml(int item) {
     int got = done < size ? spine_.ReadBlock(static_cast<std::uint8_t*>(buffer)) : 0;
     auto* bytes = static_cast<const std::uint8_t*>(buffer);
     // UTF-16 members are stored whole: the one decoder reads UTF-8 ranges only.
-    if (first && got >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+    if (first && got >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
       runs_.Attach(parser_.get(), spine_.ItemBase(item), false);
     done += static_cast<std::uint32_t>(std::max(got, 0));
     bool last = got <= 0 || done >= size;
@@ -226,7 +227,8 @@ NoteMark EpubBuilder::ClassMarkOf(const char* classes) {
 // Whether the element has the name and attributes of the last one whose facts were found.
 bool EpubBuilder::SameAsLast(std::string_view name, const char** attributes) const {
   if (!lastFactsValid_ || lastElement_.size() <= name.size() ||
-      std::string_view(lastElement_).substr(0, name.size()) != name || lastElement_[name.size()] != 0)
+      std::string_view(lastElement_).substr(0, name.size()) != name ||
+      lastElement_[name.size()] != 0)
     return false;
   const char* at = lastElement_.data() + name.size() + 1;
   const char* end = lastElement_.data() + lastElement_.size();
@@ -286,9 +288,10 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   bool link = roles & RoleLink;
   bool paragraphs = IsBlock(roles) && !(roles & (RoleTitle | RoleContent));
   // The notes pass reads as notes the targets of marks that the main pass took for notes.
-  bool taken = id && pass_ == Pass::Notes && (paragraphs || !IsBlock(roles)) &&
-               inferred_.Taken(path_, id);
-  bool note = declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) || taken;
+  bool taken =
+      id && pass_ == Pass::Notes && (paragraphs || !IsBlock(roles)) && inferred_.Taken(path_, id);
+  bool note =
+      declaredMark == NoteMark::Note || (paragraphs && classMark == NoteMark::Note) || taken;
   bool notes = declaredMark == NoteMark::Notes || (!link && classMark == NoteMark::Notes);
   bool inNote = noteDepth_ > 0 || note || notes;
   bool shown = pass_ == Pass::Main ? !inNote : inNote;
@@ -310,7 +313,8 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   if (shown && inContent && IsBlock(roles)) CloseParagraph();
   Opened& opened = open_.Enter(style, format_).extra;
   styles_.Enter(local, attributes);
-  if (local.size() == 2 && local[0] == 'h' && local[1] >= '1' && local[1] <= '6') opened.level = local[1] - '0';
+  if (local.size() == 2 && local[0] == 'h' && local[1] >= '1' && local[1] <= '6')
+    opened.level = local[1] - '0';
   if (shown) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
     if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
@@ -363,9 +367,11 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   }
   bool inSup = open_.Depth() >= 2 && open_[open_.Depth() - 2].style == supStyle_;
   if (link)
-    Link(attributes, declaredMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
+    Link(attributes,
+         declaredMark == NoteMark::Reference || classMark == NoteMark::Reference || inSup);
   // A link whose text is a superscript is a note's mark too.
-  if (&style == supStyle_ && open_.Depth() >= 2 && (open_[open_.Depth() - 2].style->flags & RoleLink))
+  if (&style == supStyle_ && open_.Depth() >= 2 &&
+      (open_[open_.Depth() - 2].style->flags & RoleLink))
     NoteReferredTo(linkTarget_);
   if (roles & RoleImage) Image(attributes);
 }
@@ -384,8 +390,10 @@ void EpubBuilder::StartList(std::string_view local, const char** attributes, con
     style = static_cast<ListStyle>(listStyle);
   bool reversed = ordered && FindAttribute(attributes, "reversed");
   int next = 1;
-  if (const char* start = FindAttribute(attributes, "start")) next = ParseNumber(start, next);
-  else if (reversed) next = 0;  // counted down from the number of items, unknown here
+  if (const char* start = FindAttribute(attributes, "start"))
+    next = ParseNumber(start, next);
+  else if (reversed)
+    next = 0;  // counted down from the number of items, unknown here
   lists_.push_back({style, next, reversed ? -1 : 1});
   opened.list = static_cast<int>(lists_.size()) - 1;
 }
@@ -394,10 +402,12 @@ void EpubBuilder::StartList(std::string_view local, const char** attributes, con
 // it on the first paragraph's line.
 void EpubBuilder::StartListItem(const char** attributes, const CssStyle& css) {
   List& list = lists_.back();
-  if (const char* value = FindAttribute(attributes, "value")) list.next = ParseNumber(value, list.next);
+  if (const char* value = FindAttribute(attributes, "value"))
+    list.next = ParseNumber(value, list.next);
   // The item's own list style wins over its list's.
   ListStyle style = list.style;
-  if (int own = css.Get(CssProperty::ListStyle); own != kInherit) style = static_cast<ListStyle>(own);
+  if (int own = css.Get(CssProperty::ListStyle); own != kInherit)
+    style = static_cast<ListStyle>(own);
   pendingMarker_ = ListMarker(style, list.next);
   list.next += list.step;
 }
@@ -412,7 +422,8 @@ void EpubBuilder::ApplyCss(const CssStyle& css, int roles, const FormattingState
   if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
   ApplyStyle(own, format_);
   if (!IsBlock(roles)) return;
-  if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit) format_.firstIndent = indent;
+  if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit)
+    format_.firstIndent = indent;
   if (int left = css.Get(CssProperty::MarginLeft); left != kInherit)
     format_.leftIndent = outer.leftIndent + left;
   if (int right = css.Get(CssProperty::MarginRight); right != kInherit)
@@ -436,8 +447,9 @@ void EpubBuilder::BeginTarget(const char* id, bool paragraphs) {
     depth -= static_cast<std::size_t>(inParagraph) - 1;
     if (open_[depth - 1].style->flags & (RoleTitle | RoleContent)) return;
   }
-  inferred_.Begin(path_, id, depth, Position(),
-                  {paragraphs_.Here(), coverPending_, lists_.size(), lists_.empty() ? 0 : lists_.back().next});
+  inferred_.Begin(
+      path_, id, depth, Position(),
+      {paragraphs_.Here(), coverPending_, lists_.size(), lists_.empty() ? 0 : lists_.back().next});
 }
 
 void EpubBuilder::TakeBack(const EpubInferredNotes::Start& start) {
@@ -524,7 +536,8 @@ void EpubBuilder::Text(std::string_view text) {
     return;
   }
   if (!paragraphs_.IsOpen()) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) <= 0x20; }))
       return;
     OpenParagraph();
   }

@@ -79,12 +79,12 @@ class EpubBuilder final : public MarkupHandler {
  private:
   // What an open element keeps beyond its style and outer state.
   struct Opened {
-    int list = -1;             // the index of the list it opened
-    int level = 1;             // of a title: h1...h6
-    bool breakAfter = false;   // its CSS starts a section after it
-    bool ruby = false;         // a ruby text, shown in parentheses after its base
+    int list = -1;            // the index of the list it opened
+    int level = 1;            // of a title: h1...h6
+    bool breakAfter = false;  // its CSS starts a section after it
+    bool ruby = false;        // a ruby text, shown in parentheses after its base
     bool preformatted = false;
-    bool listItem = false;     // an item whose marker waits for its first paragraph
+    bool listItem = false;  // an item whose marker waits for its first paragraph
   };
   struct List {
     ListStyle style;
@@ -111,7 +111,8 @@ class EpubBuilder final : public MarkupHandler {
   const ElementStyle& StyleOf(std::string_view name);
   NoteMark ClassMarkOf(const char* classes);
   bool SameAsLast(std::string_view name, const char** attributes) const;
-  const ElementFacts& FactsOf(std::string_view name, std::string_view local, const char** attributes);
+  const ElementFacts& FactsOf(std::string_view name, std::string_view local,
+                              const char** attributes);
   void OpenParagraph();
   void CloseParagraph();
   void StartList(std::string_view local, const char** attributes, const CssStyle& css,
@@ -131,8 +132,8 @@ class EpubBuilder final : public MarkupHandler {
   DocumentSource& spine_;
   LoadProgress* progress_;
   std::unique_ptr<XmlParser> parser_;  // of the member read as XML; none while read as HTML
-  std::string declaredEncoding_;        // the member's XML declaration says
-  std::int64_t textBytes_ = 0;          // of the member read so far
+  std::string declaredEncoding_;       // the member's XML declaration says
+  std::int64_t textBytes_ = 0;         // of the member read so far
   FormattingState format_;
   ElementStack<Opened> open_;
   ParagraphAssembler paragraphs_;
@@ -145,12 +146,13 @@ class EpubBuilder final : public MarkupHandler {
   std::string path_;  // of the member being read
   std::unordered_set<int> noteItems_;
   EpubInferredNotes inferred_;
-  std::string linkTarget_;                        // "path#id" of the open link
+  std::string linkTarget_;  // "path#id" of the open link
   const ElementStyle* supStyle_ = nullptr;
   const ElementStyle* preStyle_ = nullptr;       // text kept as written
   const ElementStyle* rubyTextStyle_ = nullptr;  // shown in parentheses after its base
   // The table's style of each element name met, by its expanded name: a book names few.
-  std::unordered_map<std::string, const ElementStyle*, StringViewHash, std::equal_to<>> stylesByName_;
+  std::unordered_map<std::string, const ElementStyle*, StringViewHash, std::equal_to<>>
+      stylesByName_;
   std::string lastName_;
   const ElementStyle* lastStyle_ = nullptr;  // of lastName_
   // The last class attribute met and what it says of notes: a book's paragraphs repeat theirs.
@@ -164,10 +166,10 @@ class EpubBuilder final : public MarkupHandler {
   std::vector<List> lists_;
   std::vector<EpubHeading> headings_;
   std::u16string pendingMarker_;  // the marker of a list item, put before its first text
-  int hiddenDepth_ = 0;  // elements open inside one whose text is not shown
-  int noteDepth_ = 0;    // elements open inside a note
+  int hiddenDepth_ = 0;           // elements open inside one whose text is not shown
+  int noteDepth_ = 0;             // elements open inside a note
   int contentDepth_ = 0;
-  int preDepth_ = 0;     // preformatted elements open
+  int preDepth_ = 0;       // preformatted elements open
   bool preFresh_ = false;  // nothing read yet of the innermost preformatted element
   int titleStart_ = -1;
   int noteNumber_ = 0;

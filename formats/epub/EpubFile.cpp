@@ -28,9 +28,11 @@ bool EpubFile::IsEpub(BufferedFile& file) {
 bool EpubFile::Parse() {
   EpubArchive archive(File());
   EpubPackage package;
-  EpubProblem problem = archive.Scan() ? ReadEpubPackage(archive, package) : EpubProblem::NoContainer;
+  EpubProblem problem =
+      archive.Scan() ? ReadEpubPackage(archive, package) : EpubProblem::NoContainer;
   switch (problem) {
-    case EpubProblem::None: break;
+    case EpubProblem::None:
+      break;
     case EpubProblem::NoContainer:
       ReportError(u"Not an EPUB book: META-INF/container.xml names no package document");
       return false;
@@ -65,7 +67,8 @@ bool EpubFile::Parse() {
     // An entry whose fragment names nothing in its document leads to the document itself.
     FilePos at;
     const std::string& target = package.toc[k].target;
-    if (!FindAnchor(FromUtf8(target), at) && !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
+    if (!FindAnchor(FromUtf8(target), at) &&
+        !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
       continue;
     headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
     listed = true;
@@ -84,8 +87,8 @@ DecodedImage EpubFile::DecodePicture(std::u16string_view name, const ImageDecode
   std::string path = ToUtf8(name);
   auto type = mediaTypes_.find(path);
   return DecodeResourcePicture(decoder, *pictureArchive_, path,
-                               type == mediaTypes_.end() ? nullptr : &type->second, surface,
-                               width, height, turn);
+                               type == mediaTypes_.end() ? nullptr : &type->second, surface, width,
+                               height, turn);
 }
 
 }  // namespace tovin

@@ -30,12 +30,10 @@ class EpubFile : public StyledTextFile {
   // nothing else.
   bool Parse();
 
-
  protected:
   BufferedFile& TextBytes() override { return *spineFile_; }
   DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
                              DrawingSurface& surface, int width, int height, int turn) override;
-
 
  private:
   std::unique_ptr<BufferedFile> spineFile_;

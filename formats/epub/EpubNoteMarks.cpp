@@ -11,7 +11,8 @@ namespace tovin {
 namespace {
 
 bool HasAny(std::string_view list, std::initializer_list<std::string_view> words) {
-  return std::any_of(words.begin(), words.end(), [&](std::string_view word) { return HasWord(list, word); });
+  return std::any_of(words.begin(), words.end(),
+                     [&](std::string_view word) { return HasWord(list, word); });
 }
 
 }  // namespace
@@ -36,14 +37,22 @@ NoteMark NoteMarkOfRole(const char* role) {
 NoteMark NoteMarkOfClasses(const char* classes) {
   if (!classes) return NoteMark::None;
   static const std::unordered_map<std::string_view, NoteMark> kMarks = {
-      {"footnote-ref", NoteMark::Reference}, {"footnoteref", NoteMark::Reference},
-      {"noteref", NoteMark::Reference},      {"note-ref", NoteMark::Reference},
-      {"footnote-reference", NoteMark::Reference}, {"fnref", NoteMark::Reference},
-      {"endnote-ref", NoteMark::Reference},  {"endnoteref", NoteMark::Reference},
-      {"footnote-link", NoteMark::Reference}, {"footnote-anchor", NoteMark::Reference},
-      {"footnotes", NoteMark::Notes},        {"endnotes", NoteMark::Notes},
-      {"rearnotes", NoteMark::Notes},        {"footnote", NoteMark::Note},
-      {"endnote", NoteMark::Note},           {"rearnote", NoteMark::Note}};
+      {"footnote-ref", NoteMark::Reference},
+      {"footnoteref", NoteMark::Reference},
+      {"noteref", NoteMark::Reference},
+      {"note-ref", NoteMark::Reference},
+      {"footnote-reference", NoteMark::Reference},
+      {"fnref", NoteMark::Reference},
+      {"endnote-ref", NoteMark::Reference},
+      {"endnoteref", NoteMark::Reference},
+      {"footnote-link", NoteMark::Reference},
+      {"footnote-anchor", NoteMark::Reference},
+      {"footnotes", NoteMark::Notes},
+      {"endnotes", NoteMark::Notes},
+      {"rearnotes", NoteMark::Notes},
+      {"footnote", NoteMark::Note},
+      {"endnote", NoteMark::Note},
+      {"rearnote", NoteMark::Note}};
   constexpr std::size_t kLongest = 18;
   NoteMark mark = NoteMark::None;
   char word[kLongest];
@@ -53,7 +62,8 @@ NoteMark NoteMarkOfClasses(const char* classes) {
     bool end = *c == 0 || *c == ' ' || *c == '\t' || *c == '\r' || *c == '\n';
     if (!end) {
       // The marks are ASCII: folding ASCII alone needs no locale.
-      if (length < kLongest) word[length] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+      if (length < kLongest)
+        word[length] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
       fits = fits && ++length <= kLongest;
       continue;
     }

@@ -71,10 +71,9 @@ bool IsEncrypted(EpubArchive& archive, const EpubPackage& package) {
     if (!uri) return;
     std::string path = ResolveHref("", uri, nullptr);
     auto type = package.mediaTypes.find(path);
-    bool font = IsFontPath(path) ||
-                (type != package.mediaTypes.end() &&
-                 (type->second.find("font") != std::string::npos ||
-                  type->second.find("opentype") != std::string::npos));
+    bool font = IsFontPath(path) || (type != package.mediaTypes.end() &&
+                                     (type->second.find("font") != std::string::npos ||
+                                      type->second.find("opentype") != std::string::npos));
     if (!font) locked = true;
   };
   // An encryption document that cannot be read says nothing is locked: the content then shows

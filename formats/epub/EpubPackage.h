@@ -20,10 +20,10 @@ struct EpubTocEntry {
 struct EpubPackage {
   std::u16string title;
   std::u16string author;
-  std::vector<std::string> spine;  // member paths, in reading order
+  std::vector<std::string> spine;                           // member paths, in reading order
   std::unordered_map<std::string, std::string> mediaTypes;  // member path -> media type
-  std::string cover;                // the cover picture's member path, when named
-  std::vector<EpubTocEntry> toc;    // from the nav document, else the NCX
+  std::string cover;              // the cover picture's member path, when named
+  std::vector<EpubTocEntry> toc;  // from the nav document, else the NCX
 };
 
 enum class EpubProblem { None, NoContainer, NoPackage, Encrypted };

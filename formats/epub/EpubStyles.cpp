@@ -61,7 +61,8 @@ void EpubStyles::StartStyleElement(const char** attributes, int depth) {
 
 void EpubStyles::Text(std::string_view text) {
   if (gatherDepth_ == 0) return;
-  std::size_t room = CssStyleSheet::kMaxBytes - std::min(gathered_.size(), CssStyleSheet::kMaxBytes);
+  std::size_t room =
+      CssStyleSheet::kMaxBytes - std::min(gathered_.size(), CssStyleSheet::kMaxBytes);
   gathered_.append(text.substr(0, room));
 }
 

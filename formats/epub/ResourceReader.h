@@ -12,7 +12,8 @@ class ResourceReader {
  public:
   virtual ~ResourceReader() = default;
   // The whole file, when it is there and holds at most limit bytes.
-  virtual bool Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) = 0;
+  virtual bool Read(std::string_view path, std::uint32_t limit,
+                    std::vector<std::uint8_t>& bytes) = 0;
 };
 
 }  // namespace tovin

@@ -20,7 +20,8 @@ SpineSource::SpineSource(BufferedFile& book, const std::vector<std::string>& ite
     items_.push_back(item);
     next += (item.size + block - 1) / block * block;
     if (next > kMaxSourceSize) next = kMaxSourceSize;
-    end_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(item.base + item.size, kMaxSourceSize));
+    end_ =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(item.base + item.size, kMaxSourceSize));
   }
   selected_ = -1;
 }
@@ -31,7 +32,8 @@ int SpineSource::ItemAt(std::uint32_t offset) const {
   if (after == items_.begin()) return -1;
   int index = static_cast<int>(after - items_.begin()) - 1;
   // Members of size 0 share their base with the next one: the last of them holds the offset.
-  return offset < items_[static_cast<std::size_t>(index)].base + items_[static_cast<std::size_t>(index)].size
+  return offset < items_[static_cast<std::size_t>(index)].base +
+                      items_[static_cast<std::size_t>(index)].size
              ? index
              : -1;
 }

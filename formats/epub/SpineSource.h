@@ -20,9 +20,15 @@ class SpineSource final : public DocumentSource {
               int blockSize = BlockSize());
 
   int ItemCount() const override { return static_cast<int>(items_.size()); }
-  std::uint32_t ItemBase(int item) const override { return items_[static_cast<std::size_t>(item)].base; }
-  std::uint32_t ItemSize(int item) const override { return items_[static_cast<std::size_t>(item)].size; }
-  const std::string& ItemPath(int item) const override { return items_[static_cast<std::size_t>(item)].path; }
+  std::uint32_t ItemBase(int item) const override {
+    return items_[static_cast<std::size_t>(item)].base;
+  }
+  std::uint32_t ItemSize(int item) const override {
+    return items_[static_cast<std::size_t>(item)].size;
+  }
+  const std::string& ItemPath(int item) const override {
+    return items_[static_cast<std::size_t>(item)].path;
+  }
 
   std::uint32_t Size() override { return end_; }
   int ReadBlock(std::uint8_t* buffer) override;

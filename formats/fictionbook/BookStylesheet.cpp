@@ -26,8 +26,10 @@ void BookStylesheet::Feed(std::u16string_view text) {
         break;
       case State::Number:
         if ((c >= u'0' && c <= u'9') || c == u'-') {
-          if (c == u'-') negative_ = true;
-          else if (number_ < 1000) number_ = number_ * 10 + (c - u'0');
+          if (c == u'-')
+            negative_ = true;
+          else if (number_ < 1000)
+            number_ = number_ * 10 + (c - u'0');
           break;
         }
         EndNumber();
@@ -41,16 +43,36 @@ void BookStylesheet::Feed(std::u16string_view text) {
 
 void BookStylesheet::Command(char16_t c) {
   switch (c) {
-    case u'b': style_.bold = 1; break;
-    case u'B': style_.bold = 0; break;
-    case u'i': style_.italic = 1; break;
-    case u'I': style_.italic = 0; break;
-    case u'u': style_.underline = 1; break;
-    case u'U': style_.underline = 0; break;
-    case u'l': style_.align = 0; break;
-    case u'r': style_.align = 1; break;
-    case u'c': style_.align = 2; break;
-    case u'j': style_.align = 4; break;
+    case u'b':
+      style_.bold = 1;
+      break;
+    case u'B':
+      style_.bold = 0;
+      break;
+    case u'i':
+      style_.italic = 1;
+      break;
+    case u'I':
+      style_.italic = 0;
+      break;
+    case u'u':
+      style_.underline = 1;
+      break;
+    case u'U':
+      style_.underline = 0;
+      break;
+    case u'l':
+      style_.align = 0;
+      break;
+    case u'r':
+      style_.align = 1;
+      break;
+    case u'c':
+      style_.align = 2;
+      break;
+    case u'j':
+      style_.align = 4;
+      break;
     case u'S':
     case u'L':
     case u'R':
@@ -61,8 +83,11 @@ void BookStylesheet::Command(char16_t c) {
       negative_ = false;
       state_ = State::Number;
       break;
-    case u';': Store(); break;
-    default: break;
+    case u';':
+      Store();
+      break;
+    default:
+      break;
   }
 }
 
@@ -75,11 +100,20 @@ void BookStylesheet::EndNumber() {
   }
   value = std::clamp(value, -100, 100);
   switch (numberCommand_) {
-    case u'S': style_.size = static_cast<std::int8_t>(value); break;
-    case u'L': style_.leftIndent = value; break;
-    case u'R': style_.rightIndent = value; break;
-    case u'F': style_.firstIndent = value; break;
-    default: break;
+    case u'S':
+      style_.size = static_cast<std::int8_t>(value);
+      break;
+    case u'L':
+      style_.leftIndent = value;
+      break;
+    case u'R':
+      style_.rightIndent = value;
+      break;
+    case u'F':
+      style_.firstIndent = value;
+      break;
+    default:
+      break;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FileSource.h"
+#include "core/HeadingSink.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/markup/ExpatMemory.h"
@@ -17,7 +18,6 @@
 #include "platform/MappedFile.h"
 #include "platform/PageAlignedBlocks.h"
 #include "platform/Utf.h"
-#include "core/HeadingSink.h"
 
 namespace tovin {
 
@@ -33,8 +33,7 @@ bool IsSpace(unsigned char c) { return c <= 0x20; }
 bool IsRoot(std::string_view name) {
   std::size_t uri = kNamespace.size();
   return name.size() == uri + kRootName.size() &&
-         name.substr(0, uri - 1) == kNamespace.substr(0, uri - 1) &&
-         name.substr(uri) == kRootName;
+         name.substr(0, uri - 1) == kNamespace.substr(0, uri - 1) && name.substr(uri) == kRootName;
 }
 
 std::string_view LocalName(std::string_view name) {
@@ -141,9 +140,12 @@ bool FictionBookBuilder::ParsePieces(FileSource& source, int pieceBytes) {
 bool FictionBookBuilder::ParseBuffer(int count, bool last) {
   runs_.NewBuffer();
   switch (parser_->Parse(count, last)) {
-    case XmlParser::Result::Parsed: return true;
-    case XmlParser::Result::Stopped: return true;
-    case XmlParser::Result::Failed: break;
+    case XmlParser::Result::Parsed:
+      return true;
+    case XmlParser::Result::Stopped:
+      return true;
+    case XmlParser::Result::Failed:
+      break;
   }
   ReportErrorText(parser_->Error());
   return false;
@@ -221,7 +223,8 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     const char* href = FindAttribute(attributes, kXlinkHref.data());
     paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr, note);
   }
-  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) paragraphs_.Open();
+  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading))
+    paragraphs_.Open();
   if (roles & (RoleDescHeading | RoleDescItem)) Describe(name, attributes, style);
   if (roles & RoleBinary) {
     const char* id = FindAttribute(attributes, "id");
@@ -229,8 +232,8 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     if (id && type) {
       inBinary_ = true;
       binaryEnd_ = 0;
-      tables_.binaries.Append({tables_.pool.Add(Wide(id)), tables_.pool.Add(Wide(type)), 0,
-                               tables_.runs.Count()});
+      tables_.binaries.Append(
+          {tables_.pool.Add(Wide(id)), tables_.pool.Add(Wide(type)), 0, tables_.runs.Count()});
       tables_.binaryIds[Wide(id)] = tables_.binaries.Count() - 1;
     }
   }
@@ -262,8 +265,10 @@ void FictionBookBuilder::Describe(std::string_view name, const char** attributes
     }
     paragraphs_.AppendText(u")", format_.attr);
   }
-  if (style.HasRole(RoleDescHeading)) paragraphs_.Close();
-  else paragraphs_.AppendText(u": ", format_.attr);
+  if (style.HasRole(RoleDescHeading))
+    paragraphs_.Close();
+  else
+    paragraphs_.AppendText(u": ", format_.attr);
 }
 
 void FictionBookBuilder::Image(const char** attributes) {
@@ -294,7 +299,7 @@ void FictionBookBuilder::EndElement(const char*) {
     int body = static_cast<int>(tables_.bodies.size()) - 1;
     int first = titleStart_ - tables_.bodies.back().first;
     headings_->AddHeading(sectionDepth_, first, tables_.paragraphs.Count() - titleStart_, body,
-                       FilePos{first, 0, body});
+                          FilePos{first, 0, body});
   }
   if (roles & RoleEmptyAfter) paragraphs_.AppendEmpty();
   if ((roles & RoleContent) && contentDepth_ > 0) --contentDepth_;
@@ -319,7 +324,8 @@ void FictionBookBuilder::Text(std::string_view text) {
 }
 
 void FictionBookBuilder::BinaryText(std::string_view text) {
-  bool blank = std::all_of(text.begin(), text.end(), [](char c) { return IsSpace(static_cast<unsigned char>(c)); });
+  bool blank = std::all_of(text.begin(), text.end(),
+                           [](char c) { return IsSpace(static_cast<unsigned char>(c)); });
   std::uint32_t offset = 0;
   std::uint32_t count = 0;
   bool inFile = runs_.EventRange(text, offset, count);
@@ -350,7 +356,8 @@ void FictionBookBuilder::BinaryText(std::string_view text) {
   }
   scratch_.clear();
   AppendUtf8(text, scratch_);
-  tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()), TextRun::kPooled});
+  tables_.runs.Append({paragraphs_.PoolIndex(scratch_), static_cast<std::uint32_t>(scratch_.size()),
+                       TextRun::kPooled});
 }
 
 }  // namespace tovin

@@ -31,7 +31,6 @@ class FictionBookFile : public StyledTextFile {
   // outgrow the memory left, and nothing else.
   bool Parse(int encoding, int pieceBytes = kWholeFile);
 
-
   // The decoded bytes of an embedded picture and its content type; nothing for an unknown id.
   std::unique_ptr<PictureStream> OpenPicture(std::u16string_view id, std::u16string* contentType);
 

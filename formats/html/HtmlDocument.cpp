@@ -23,8 +23,8 @@ bool DeclaresXhtml(std::string_view head) {
   std::size_t start = head.find("<html");
   if (start == std::string_view::npos) return false;
   std::string_view tag = head.substr(start, head.find('>', start) - start);
-  for (std::string_view declaration : {"xmlns=\"http://www.w3.org/1999/xhtml\"",
-                                       "xmlns='http://www.w3.org/1999/xhtml'"})
+  for (std::string_view declaration :
+       {"xmlns=\"http://www.w3.org/1999/xhtml\"", "xmlns='http://www.w3.org/1999/xhtml'"})
     if (tag.find(declaration) != std::string_view::npos) return true;
   return false;
 }
@@ -39,7 +39,8 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 std::string UndeclaredEncoding(std::string_view head) {
-  if (head.starts_with("\xEF\xBB\xBF") || head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF"))
+  if (head.starts_with("\xEF\xBB\xBF") || head.starts_with("\xFF\xFE") ||
+      head.starts_with("\xFE\xFF"))
     return {};
   // The HTML reader looks for a meta charset as far as the detection sample.
   std::string lower = Lower(head.substr(0, kDetectionSample));
@@ -71,7 +72,9 @@ HtmlDocument::HtmlDocument(BufferedFile& book, std::string path)
   book_.Seek(0);
 }
 
-int HtmlDocument::ReadBlock(std::uint8_t* buffer) { return std::max(book_.Read(buffer, BlockSizeOf()), 0); }
+int HtmlDocument::ReadBlock(std::uint8_t* buffer) {
+  return std::max(book_.Read(buffer, BlockSizeOf()), 0);
+}
 
 void HtmlDocument::Seek(std::uint32_t offset) { book_.Seek(offset); }
 

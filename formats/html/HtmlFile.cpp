@@ -41,7 +41,8 @@ std::unique_ptr<ResourceReader> FilesBeside(FileSource& source, std::string& pat
   }
   std::size_t slash = name.rfind('/');
   path = slash == std::string::npos ? name : name.substr(slash + 1);
-  return std::make_unique<LocalFiles>(slash == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(slash, 1)));
+  return std::make_unique<LocalFiles>(
+      slash == std::string::npos ? "." : name.substr(0, std::max<std::size_t>(slash, 1)));
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class HtmlFile : public StyledTextFile {
   // nothing else.
   bool Parse();
 
-
  protected:
   DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
                              DrawingSurface& surface, int width, int height, int turn) override;

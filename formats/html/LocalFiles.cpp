@@ -21,7 +21,8 @@ std::string RealPath(const std::string& path) {
 
 LocalFiles::LocalFiles(std::string folder) : folder_(RealPath(folder)) {}
 
-bool LocalFiles::Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) {
+bool LocalFiles::Read(std::string_view path, std::uint32_t limit,
+                      std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   if (folder_.empty() || path.empty() || path.starts_with('/') ||
       path.find('\0') != std::string_view::npos)

@@ -44,8 +44,10 @@ std::size_t SkipQuoted(std::string_view text, std::size_t i) {
   char quote = text[i];
   if (quote != '"' && quote != '\'') return i;
   for (++i; i < text.size(); ++i) {
-    if (text[i] == '\\') ++i;
-    else if (text[i] == quote || text[i] == '\n') return i + 1;
+    if (text[i] == '\\')
+      ++i;
+    else if (text[i] == quote || text[i] == '\n')
+      return i + 1;
   }
   return text.size();
 }
@@ -71,8 +73,10 @@ std::size_t FindStop(std::string_view text, std::size_t i, std::string_view stop
 std::size_t MatchingBrace(std::string_view text, std::size_t open) {
   std::size_t depth = 0;
   for (std::size_t i = open; (i = FindStop(text, i, "{}")) < text.size(); ++i) {
-    if (text[i] == '{') ++depth;
-    else if (--depth == 0) return i;
+    if (text[i] == '{')
+      ++depth;
+    else if (--depth == 0)
+      return i;
   }
   return text.size();
 }
@@ -86,8 +90,10 @@ std::string WithoutComments(std::string_view text) {
       clean += text[i++];
       continue;
     }
-    if (text[i] != '/') clean.append(text.substr(i, past - i));
-    else clean += ' ';
+    if (text[i] != '/')
+      clean.append(text.substr(i, past - i));
+    else
+      clean += ' ';
     i = past;
   }
   return clean;
@@ -208,9 +214,8 @@ int Length(std::string_view text) {
     std::string_view name;
     double perInch;
   };
-  static constexpr Unit kUnits[] = {{"em", 6},   {"rem", 6},      {"ex", 12}, {"px", 96},
-                                    {"pt", 72},  {"pc", 6},       {"in", 1},  {"cm", 2.54},
-                                    {"mm", 25.4}, {"%", 20}};
+  static constexpr Unit kUnits[] = {{"em", 6}, {"rem", 6}, {"ex", 12},   {"px", 96},   {"pt", 72},
+                                    {"pc", 6}, {"in", 1},  {"cm", 2.54}, {"mm", 25.4}, {"%", 20}};
   double inches = 0;
   if (unit.empty()) {
     if (number != 0) return kInherit;
@@ -230,8 +235,15 @@ int Keyword(std::string_view value, std::initializer_list<std::pair<std::string_
 }
 
 int PageBreak(std::string_view value) {
-  return Keyword(value, {{"always", 1}, {"page", 1}, {"left", 1}, {"right", 1}, {"recto", 1},
-                         {"verso", 1}, {"avoid", 0}, {"auto", 0}, {"avoid-page", 0}});
+  return Keyword(value, {{"always", 1},
+                         {"page", 1},
+                         {"left", 1},
+                         {"right", 1},
+                         {"recto", 1},
+                         {"verso", 1},
+                         {"avoid", 0},
+                         {"auto", 0},
+                         {"avoid-page", 0}});
 }
 
 int ListStyleType(std::string_view value) {
@@ -287,8 +299,10 @@ void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
     into.rank[k] = rank;
   };
   if (name == "text-align") {
-    set(CssProperty::Align, Keyword(value, {{"left", 0}, {"start", 0}, {"right", 1}, {"end", 1},
-                                            {"center", 2}, {"justify", 4}}));
+    set(CssProperty::Align,
+        Keyword(
+            value,
+            {{"left", 0}, {"start", 0}, {"right", 1}, {"end", 1}, {"center", 2}, {"justify", 4}}));
   } else if (name == "font-weight") {
     set(CssProperty::Bold, FontWeight(value));
   } else if (name == "font-style") {
@@ -444,8 +458,10 @@ void CssStyleSheet::AddRule(std::string_view selectors, std::string_view block,
         elements += !part.element.empty();
         // What an ancestor must be named for this selector to match.
         if (p + 1 < parsed.count) {
-          if (part.element.empty()) ancestorOfAnyName_ = true;
-          else ancestorNames_.emplace(NameOf(compound.element));
+          if (part.element.empty())
+            ancestorOfAnyName_ = true;
+          else
+            ancestorNames_.emplace(NameOf(compound.element));
         }
       }
       selector.specificity = ids << 16 | classes << 8 | elements;
@@ -455,12 +471,14 @@ void CssStyleSheet::AddRule(std::string_view selectors, std::string_view block,
       contextual_ += contextual;
       Index& index = contextual ? context_ : plain_;
       auto number = static_cast<std::uint32_t>(selectors_.size() - 1);
-      if (subject.id.size > 0) index.byId[std::string(NameOf(subject.id))].push_back(number);
+      if (subject.id.size > 0)
+        index.byId[std::string(NameOf(subject.id))].push_back(number);
       else if (subject.classCount > 0)
         index.byClass[std::string(NameOf(classes_[subject.firstClass]))].push_back(number);
       else if (subject.element.size > 0)
         index.byElement[std::string(NameOf(subject.element))].push_back(number);
-      else index.any.push_back(number);
+      else
+        index.any.push_back(number);
     }
     CssDeclarations& into = selectors_[found->second].declarations;
     for (std::size_t k = 0; k < declarations.rank.size(); ++k) {
@@ -612,8 +630,10 @@ void CssAncestors::EnterUnnamed() {
 }
 
 void CssAncestors::Keep(const Entry& entry) {
-  if (entries_.size() < depth_) entries_.push_back(entry);
-  else entries_[depth_ - 1] = entry;
+  if (entries_.size() < depth_)
+    entries_.push_back(entry);
+  else
+    entries_[depth_ - 1] = entry;
 }
 
 void CssAncestors::Leave() {
@@ -658,10 +678,9 @@ void CssCascade::Merge(const std::vector<CssStyleSheet::Match>& matches, std::si
   for (const auto& [declarations, specificity] : matches) {
     for (std::size_t k = 0; k < declarations->rank.size(); ++k) {
       if (declarations->style.values[k] == kInherit) continue;
-      std::uint64_t rank = (declarations->rank[k] & kImportant) |
-                           std::uint64_t{specificity} << kSpecificityShift |
-                           std::uint64_t{sheet} << kSheetShift |
-                           (declarations->rank[k] & kOrderMask);
+      std::uint64_t rank =
+          (declarations->rank[k] & kImportant) | std::uint64_t{specificity} << kSpecificityShift |
+          std::uint64_t{sheet} << kSheetShift | (declarations->rank[k] & kOrderMask);
       if (rank < into.rank[k]) continue;
       into.style.values[k] = declarations->style.values[k];
       into.rank[k] = rank;

@@ -20,18 +20,18 @@ namespace tovin {
 
 // The properties of a book's CSS that the element style table can say.
 enum class CssProperty {
-  Align,        // 0 left, 1 right, 2 centred, 4 justified (the table's align values)
-  Bold,         // 0 or 1
-  Italic,       // 0 or 1
-  TextIndent,   // 1/25 inch
-  MarginLeft,   // 1/25 inch, counted from the enclosing element's margin
+  Align,       // 0 left, 1 right, 2 centred, 4 justified (the table's align values)
+  Bold,        // 0 or 1
+  Italic,      // 0 or 1
+  TextIndent,  // 1/25 inch
+  MarginLeft,  // 1/25 inch, counted from the enclosing element's margin
   MarginRight,
   Hidden,       // 1 for display: none, 0 for any other display
   BreakBefore,  // 1 when a page break before starts a section
   BreakAfter,
-  Visibility,   // 1 for visibility: hidden or collapse, 0 for visible
-  ListStyle,    // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
-                // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
+  Visibility,  // 1 for visibility: hidden or collapse, 0 for visible
+  ListStyle,   // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
+               // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
   Count
 };
 

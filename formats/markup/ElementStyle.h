@@ -12,29 +12,29 @@ inline constexpr int kInherit = 127;
 inline constexpr char16_t kStyleLetters[] = u"apofestcdlqxrivbgh";
 
 enum StyleRole : int {
-  RoleSection = 1 << 0,      // a
-  RoleParagraph = 1 << 1,    // p
-  RoleBody = 1 << 2,         // o
-  RoleFormatting = 1 << 3,   // f
-  RoleEmptyBefore = 1 << 4,  // e
-  RoleSpaceAfter = 1 << 5,   // s
-  RoleTitle = 1 << 6,        // t
-  RoleContent = 1 << 7,      // c
-  RoleAnchor = 1 << 8,       // d
-  RoleLink = 1 << 9,         // l
-  RoleEmptyAfter = 1 << 10,  // q
-  RoleBookStyle = 1 << 11,   // x
-  RoleDescHeading = 1 << 12, // r
-  RoleDescItem = 1 << 13,    // i
-  RoleStylesheet = 1 << 14,  // v
-  RoleBinary = 1 << 15,      // b
-  RoleImage = 1 << 16,       // g
-  RoleHeading = 1 << 17,     // h
+  RoleSection = 1 << 0,       // a
+  RoleParagraph = 1 << 1,     // p
+  RoleBody = 1 << 2,          // o
+  RoleFormatting = 1 << 3,    // f
+  RoleEmptyBefore = 1 << 4,   // e
+  RoleSpaceAfter = 1 << 5,    // s
+  RoleTitle = 1 << 6,         // t
+  RoleContent = 1 << 7,       // c
+  RoleAnchor = 1 << 8,        // d
+  RoleLink = 1 << 9,          // l
+  RoleEmptyAfter = 1 << 10,   // q
+  RoleBookStyle = 1 << 11,    // x
+  RoleDescHeading = 1 << 12,  // r
+  RoleDescItem = 1 << 13,     // i
+  RoleStylesheet = 1 << 14,   // v
+  RoleBinary = 1 << 15,       // b
+  RoleImage = 1 << 16,        // g
+  RoleHeading = 1 << 17,      // h
   // The letters the XHTML table of EPUB books reads otherwise.
-  RoleList = RoleSection,        // a
-  RoleListItem = RoleDescItem,   // i: its marker before it
-  RoleLineBreak = RoleBinary,    // b
-  RoleHidden = RoleStylesheet,   // v: no text
+  RoleList = RoleSection,       // a
+  RoleListItem = RoleDescItem,  // i: its marker before it
+  RoleLineBreak = RoleBinary,   // b
+  RoleHidden = RoleStylesheet,  // v: no text
 };
 
 // How an element looks and what it means to the FictionBook reader. Every field except the

@@ -13,7 +13,8 @@ std::u16string Digits(int number) {
 
 std::u16string Letters(int number, char16_t a) {
   std::u16string letters;
-  for (; number > 0; number = (number - 1) / 26) letters += static_cast<char16_t>(a + (number - 1) % 26);
+  for (; number > 0; number = (number - 1) / 26)
+    letters += static_cast<char16_t>(a + (number - 1) % 26);
   std::reverse(letters.begin(), letters.end());
   return letters;
 }
@@ -29,7 +30,8 @@ std::u16string Roman(int number, bool upper) {
                    {1, u"i", u"I"}};
   std::u16string roman;
   for (const auto& numeral : kNumerals)
-    for (; number >= numeral.value; number -= numeral.value) roman += upper ? numeral.upper : numeral.lower;
+    for (; number >= numeral.value; number -= numeral.value)
+      roman += upper ? numeral.upper : numeral.lower;
   return roman;
 }
 
@@ -45,19 +47,25 @@ ListStyle ListStyleOfType(std::string_view type) {
 
 std::u16string ListMarker(ListStyle style, int number) {
   switch (style) {
-    case ListStyle::Disc: return u"\u2022 ";
-    case ListStyle::Circle: return u"\u25E6 ";
-    case ListStyle::Square: return u"\u25AA ";
-    case ListStyle::None: return u"";
+    case ListStyle::Disc:
+      return u"\u2022 ";
+    case ListStyle::Circle:
+      return u"\u25E6 ";
+    case ListStyle::Square:
+      return u"\u25AA ";
+    case ListStyle::None:
+      return u"";
     case ListStyle::LowerAlpha:
     case ListStyle::UpperAlpha:
       if (number >= 1) return Letters(number, style == ListStyle::LowerAlpha ? u'a' : u'A') + u". ";
       break;
     case ListStyle::LowerRoman:
     case ListStyle::UpperRoman:
-      if (number >= 1 && number <= 3999) return Roman(number, style == ListStyle::UpperRoman) + u". ";
+      if (number >= 1 && number <= 3999)
+        return Roman(number, style == ListStyle::UpperRoman) + u". ";
       break;
-    case ListStyle::Decimal: break;
+    case ListStyle::Decimal:
+      break;
   }
   return Digits(number) + u". ";
 }

@@ -6,7 +6,17 @@
 namespace tovin {
 
 // How the items of a list are marked.
-enum class ListStyle { Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Disc, Circle, Square, None };
+enum class ListStyle {
+  Decimal,
+  LowerAlpha,
+  UpperAlpha,
+  LowerRoman,
+  UpperRoman,
+  Disc,
+  Circle,
+  Square,
+  None
+};
 
 // The style an ordered list's type attribute names ("1", "a", "A", "i", "I"); Decimal for any
 // other.

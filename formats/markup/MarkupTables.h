@@ -21,7 +21,7 @@ struct TextRun {
   std::uint32_t length;
   std::uint32_t bits;  // the Attr in bits 0-15 and the Run* bits
 
-  static constexpr std::uint32_t kRaw = 1u << 24;        // the bytes were a CDATA section
+  static constexpr std::uint32_t kRaw = 1u << 24;  // the bytes were a CDATA section
   static constexpr std::uint32_t kSpaceBefore = 1u << 25;
   static constexpr std::uint32_t kPooled = 1u << 26;
   static constexpr std::uint32_t kInline = 1u << 27;
@@ -92,8 +92,13 @@ struct BodyRange {
 // Everything a FictionBook file keeps after parsing; the arrays live in the reader's arena.
 struct MarkupTables {
   explicit MarkupTables(Arena& arena)
-      : runs(arena), paragraphs(arena), links(arena), binaries(arena), pooled(arena),
-        pictureNames(arena), pool(arena) {}
+      : runs(arena),
+        paragraphs(arena),
+        links(arena),
+        binaries(arena),
+        pooled(arena),
+        pictureNames(arena),
+        pool(arena) {}
 
   SegmentedArray<TextRun> runs;
   SegmentedArray<ParagraphEntry> paragraphs;
@@ -104,7 +109,7 @@ struct MarkupTables {
   StringPool pool;
   std::vector<ParagraphLook> looks{ParagraphLook{0, 0, 0}};
   std::vector<BodyRange> bodies;
-  std::unordered_map<std::u16string, int> anchors;   // id -> paragraph over all bodies
+  std::unordered_map<std::u16string, int> anchors;    // id -> paragraph over all bodies
   std::unordered_map<std::u16string, int> binaryIds;  // id -> binary record
 };
 

@@ -18,7 +18,7 @@ std::uint32_t PackIndents(const FormattingState& state) {
 }  // namespace
 
 ParagraphAssembler::Mark ParagraphAssembler::Here() const {
-  return {tables_.paragraphs.Count(), tables_.runs.Count(),   tables_.links.Count(),
+  return {tables_.paragraphs.Count(), tables_.runs.Count(),         tables_.links.Count(),
           tables_.pooled.Count(),     tables_.pictureNames.Count(), charsBefore_};
 }
 
@@ -62,18 +62,19 @@ void ParagraphAssembler::Close() {
              last->length <= ParagraphEntry::kMaxFileBytes &&
              FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
-    tables_.paragraphs.Append(
-        {charsBefore_, last->where, ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
+    tables_.paragraphs.Append({charsBefore_, last->where,
+                               ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
     tables_.runs.PopBack();
     charsBefore_ += chars_;
   } else {
-    for (int k = firstLink_; k < tables_.links.Count(); ++k) tables_.links[k].paragraph = tables_.paragraphs.Count();
+    for (int k = firstLink_; k < tables_.links.Count(); ++k)
+      tables_.links[k].paragraph = tables_.paragraphs.Count();
     firstLink_ = tables_.links.Count();
     // A book of more looks than an entry can name shows the rest in the plain one, look 0.
     FindLook(0, look);
-    tables_.paragraphs.Append({charsBefore_, static_cast<std::uint32_t>(firstRun_),
-                               ParagraphEntry::Bits(look, ParagraphEntry::Runs,
-                                                    static_cast<std::uint32_t>(runs_))});
+    tables_.paragraphs.Append(
+        {charsBefore_, static_cast<std::uint32_t>(firstRun_),
+         ParagraphEntry::Bits(look, ParagraphEntry::Runs, static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
   }
   --openDepth_;
@@ -132,7 +133,8 @@ void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   tables_.pictureNames.Append(tables_.pool.Add(name));
   std::uint32_t look = 0;
   FindLook(0, look);
-  tables_.paragraphs.Append({charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
+  tables_.paragraphs.Append(
+      {charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
 }
 
@@ -166,7 +168,8 @@ void ParagraphAssembler::AppendPictureRun(std::u16string_view name) {
 TextRun ParagraphAssembler::StoredText(std::u16string_view text, std::uint32_t bits) {
   auto length = static_cast<std::uint32_t>(text.size());
   if (text.size() <= 2) {
-    std::uint32_t units = text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
+    std::uint32_t units =
+        text[0] | (text.size() > 1 ? static_cast<std::uint32_t>(text[1]) << 16 : 0);
     return {units, length, bits | TextRun::kInline};
   }
   return {PoolIndex(text), length, bits | TextRun::kPooled};

@@ -44,7 +44,9 @@ class ParagraphAssembler {
   // The description: the paragraphs before the first body, as the last body.
   void AddDescriptionBody();
   // The next paragraph is where the anchor leads.
-  void AddAnchor(std::u16string name) { tables_.anchors[std::move(name)] = tables_.paragraphs.Count(); }
+  void AddAnchor(std::u16string name) {
+    tables_.anchors[std::move(name)] = tables_.paragraphs.Count();
+  }
   void AppendEmpty();
   // A paragraph that shows one picture; it counts 32 characters.
   void AppendPicture(std::u16string_view name);
@@ -100,7 +102,8 @@ class ParagraphAssembler {
   // when it is new and `looks` is full. Paragraphs come in runs of one look: the last one is
   // compared first, field by field.
   bool FindLook(std::uint32_t runBits, std::uint32_t& look) {
-    LookFields fields{format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags, runBits};
+    LookFields fields{format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags,
+                      runBits};
     if (fields == lastLookFields_) {
       look = lastLook_;
       return true;

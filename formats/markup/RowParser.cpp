@@ -129,7 +129,8 @@ RowMatch ParseRow(std::u16string_view input, std::u16string_view pattern,
         if (toSpace) {
           while (i < input.size() && !IsSpace(input[i])) ++i;
         } else {
-          std::size_t end = p < pattern.size() ? input.find(pattern[p], i) : std::u16string_view::npos;
+          std::size_t end =
+              p < pattern.size() ? input.find(pattern[p], i) : std::u16string_view::npos;
           i = end == std::u16string_view::npos ? input.size() : end;
         }
         StoreText(take(), input.substr(start, i - start), letter == u's' || letter == u't',

@@ -12,7 +12,7 @@ namespace tovin {
 using RowSlot = std::variant<std::u16string*, std::span<char16_t>, char16_t*, int*>;
 
 struct RowMatch {
-  int result = 0;         // 0 done, 1 literal mismatch, 2 failed conversion, -1 bad pattern
+  int result = 0;            // 0 done, 1 literal mismatch, 2 failed conversion, -1 bad pattern
   std::size_t consumed = 0;  // input characters used
   int fields = 0;            // conversions stored
 };

@@ -49,16 +49,18 @@ Table& TheTable(StyleSet set) {
   return tables[set == StyleSet::Xhtml ? 1 : 0];
 }
 
-std::uint8_t SwitchValue(char16_t c) {
-  return c == u'+' ? 1 : c == u'-' ? 0 : kInherit;
-}
+std::uint8_t SwitchValue(char16_t c) { return c == u'+' ? 1 : c == u'-' ? 0 : kInherit; }
 
 std::uint8_t AlignValue(char16_t c) {
   switch (c) {
-    case u'C': return 2;
-    case u'J': return 4;
-    case u'R': return 1;
-    default: return kInherit;
+    case u'C':
+      return 2;
+    case u'J':
+      return 4;
+    case u'R':
+      return 1;
+    default:
+      return kInherit;
   }
 }
 
@@ -76,8 +78,8 @@ void AddRow(Table& table, std::u16string_view ns, std::u16string_view line) {
   std::u16string name, letters, elements;
   int size = 0, colour = 0, left = 0, right = 0, first = 0;
   char16_t bold = 0, italic = 0, underline = 0, align = 0;
-  const RowSlot slots[] = {&name, &size, &bold, &italic, &underline, &colour,
-                           &align, &left, &right, &first, &letters, &elements};
+  const RowSlot slots[] = {&name,  &size, &bold,  &italic, &underline, &colour,
+                           &align, &left, &right, &first,  &letters,   &elements};
   RowMatch match = ParseRow(line, kRowPattern, slots);
   if (match.result != 0 || match.fields != 12) return;
 
@@ -132,9 +134,7 @@ std::optional<std::vector<int>> ParseOverride(std::u16string_view text) {
   return numbers;
 }
 
-bool IsSaved(const ElementStyle& style) {
-  return !style.name.empty() && style.name[0] != u'*';
-}
+bool IsSaved(const ElementStyle& style) { return !style.name.empty() && style.name[0] != u'*'; }
 
 void ApplyOverride(ElementStyle& style, const std::vector<int>& v) {
   style.size = static_cast<std::int8_t>(v[0]);
@@ -182,11 +182,11 @@ void SaveStyles(StyleSet set) {
   const Profile& profile = Profile::Application();
   for (const ElementStyle& style : TheTable(set).rows) {
     if (!IsSaved(style)) continue;
-    profile.WriteString(SourceOf(set).section, style.name,
-                        FormatText(u"%d,%d,%d,%d,%d,%d,%d,%d,%d",
-                                   {style.size, style.bold, style.italic, style.underline,
-                                    style.colour, style.align, style.leftIndent,
-                                    style.rightIndent, style.firstIndent}));
+    profile.WriteString(
+        SourceOf(set).section, style.name,
+        FormatText(u"%d,%d,%d,%d,%d,%d,%d,%d,%d",
+                   {style.size, style.bold, style.italic, style.underline, style.colour,
+                    style.align, style.leftIndent, style.rightIndent, style.firstIndent}));
   }
 }
 

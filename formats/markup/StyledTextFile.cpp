@@ -73,8 +73,10 @@ int StyledTextFile::ParagraphAt(int body, int position) {
   int high = range->count;  // the answer is the last paragraph starting at or before position
   while (high - low > 1) {
     int middle = low + (high - low) / 2;
-    if (Before(range->first + middle) <= position) low = middle;
-    else high = middle;
+    if (Before(range->first + middle) <= position)
+      low = middle;
+    else
+      high = middle;
   }
   return low;
 }
@@ -99,7 +101,8 @@ bool StyledTextFile::ReadRun(const TextRun& run, std::u16string& text) {
   return decoder_.Decode(bytes_, (run.bits & TextRun::kRaw) != 0, text);
 }
 
-std::size_t StyledTextFile::PieceEnd(std::span<const std::uint8_t> bytes, std::size_t wanted) const {
+std::size_t StyledTextFile::PieceEnd(std::span<const std::uint8_t> bytes,
+                                     std::size_t wanted) const {
   const bool wide = decoder_.GetKind() == XmlTextDecoder::Kind::Utf16LE ||
                     decoder_.GetKind() == XmlTextDecoder::Kind::Utf16BE;
   const std::size_t unit = wide ? 2 : 1;
@@ -126,7 +129,7 @@ std::size_t StyledTextFile::PieceEnd(std::span<const std::uint8_t> bytes, std::s
 // marked as a place where a line may break with a hyphen. The bytes are read and decoded a piece
 // at a time, so a run of any length costs its text and attributes and no copy of them.
 void StyledTextFile::AppendFileRun(const TextRun& run, int limit, std::u16string& text,
-                                    std::vector<Attr>& attrs) {
+                                   std::vector<Attr>& attrs) {
   const Attr attr = run.Attr();
   const bool raw = (run.bits & TextRun::kRaw) != 0;
   bool inWord = false;
@@ -206,11 +209,14 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
   int firstLink = 0;
   for (int high = tables_.links.Count(); firstLink < high;) {
     int middle = firstLink + (high - firstLink) / 2;
-    if (tables_.links[middle].paragraph < index) firstLink = middle + 1;
-    else high = middle;
+    if (tables_.links[middle].paragraph < index)
+      firstLink = middle + 1;
+    else
+      high = middle;
   }
   int links = 0;
-  while (firstLink + links < tables_.links.Count() && tables_.links[firstLink + links].paragraph == index)
+  while (firstLink + links < tables_.links.Count() &&
+         tables_.links[firstLink + links].paragraph == index)
     ++links;
   std::vector<std::u16string> pictures;
   auto append = [&](const TextRun& run) {

@@ -68,7 +68,7 @@ std::size_t CountSse2(const std::uint8_t* bytes, std::size_t size, bool& hyphen)
 #if defined(__GNUC__) && defined(__x86_64__)
 // The same 32 bytes at a time.
 __attribute__((target("avx2"))) std::size_t CountAvx2(const std::uint8_t* bytes, std::size_t size,
-                                                       bool& hyphen) {
+                                                      bool& hyphen) {
   const __m256i space = _mm256_set1_epi8(0x20);
   __m256i hyphens = _mm256_setzero_si256();
   auto lanesAt = [&](const std::uint8_t* at) __attribute__((target("avx2"))) {

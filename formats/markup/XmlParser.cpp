@@ -22,7 +22,8 @@ void XmlParser::OverrideMemory(const XML_Memory_Handling_Suite* memory) {
 
 XmlParser::XmlParser(MarkupHandler& handler, const Options& options) : handler_(handler) {
   std::string forced;
-  if (auto name = options.forcedEncoding >= 0 ? CodePageName(options.forcedEncoding) : std::nullopt) {
+  if (auto name =
+          options.forcedEncoding >= 0 ? CodePageName(options.forcedEncoding) : std::nullopt) {
     forcedName_ = *name;
     forced = ToUtf8(*name);
   }

@@ -35,7 +35,7 @@ char32_t Reference(std::u16string_view name) {
   char32_t value = 0;
   for (; k < name.size(); ++k) {
     char16_t c = name[k];
-    int digit = c >= u'0' && c <= u'9' ? c - u'0'
+    int digit = c >= u'0' && c <= u'9'          ? c - u'0'
                 : hex && c >= u'a' && c <= u'f' ? c - u'a' + 10
                 : hex && c >= u'A' && c <= u'F' ? c - u'A' + 10
                                                 : -1;
@@ -61,17 +61,22 @@ XmlTextDecoder XmlTextDecoder::ForParserEncoding(std::string_view name,
   } else if (name.empty() || SameName(name, "UTF-16")) {
     bool big = first.size() >= 2 && ((first[0] == 0xFE && first[1] == 0xFF) || first[0] == 0);
     bool little = first.size() >= 2 && ((first[0] == 0xFF && first[1] == 0xFE) || first[1] == 0);
-    if (big) decoder.kind_ = Kind::Utf16BE;
-    else if (little) decoder.kind_ = Kind::Utf16LE;
+    if (big)
+      decoder.kind_ = Kind::Utf16BE;
+    else if (little)
+      decoder.kind_ = Kind::Utf16LE;
   }
   return decoder;
 }
 
 bool XmlTextDecoder::StartsWithAmpersand(std::span<const std::uint8_t> bytes) const {
   switch (kind_) {
-    case Kind::Utf16LE: return bytes.size() >= 2 && bytes[0] == '&' && bytes[1] == 0;
-    case Kind::Utf16BE: return bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == '&';
-    default: return !bytes.empty() && bytes[0] == '&';
+    case Kind::Utf16LE:
+      return bytes.size() >= 2 && bytes[0] == '&' && bytes[1] == 0;
+    case Kind::Utf16BE:
+      return bytes.size() >= 2 && bytes[0] == 0 && bytes[1] == '&';
+    default:
+      return !bytes.empty() && bytes[0] == '&';
   }
 }
 
@@ -99,8 +104,11 @@ bool XmlTextDecoder::Convert(std::span<const std::uint8_t> bytes, std::u16string
   }
   for (std::size_t k = 0; k < bytes.size();) {
     std::uint8_t b = bytes[k];
-    int extra = b < 0x80 ? 0 : b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2
-                : b >= 0xF0 && b < 0xF5 ? 3 : -1;
+    int extra = b < 0x80                ? 0
+                : b >= 0xC2 && b < 0xE0 ? 1
+                : b >= 0xE0 && b < 0xF0 ? 2
+                : b >= 0xF0 && b < 0xF5 ? 3
+                                        : -1;
     if (extra < 0 || k + static_cast<std::size_t>(extra) >= bytes.size()) return false;
     char32_t c = extra == 0 ? b : b & (0x3F >> extra);
     for (int j = 1; j <= extra; ++j) {

@@ -61,8 +61,7 @@ void XmlTextRuns::ParagraphText(std::string_view text) {
   paragraphs_.AppendRun(run, units + before + after, after);
 }
 
-bool XmlTextRuns::EventRange(std::string_view text, std::uint32_t& offset,
-                                           std::uint32_t& count) {
+bool XmlTextRuns::EventRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count) {
   if (!parser_) return false;
   if (!bufferKnown_) LearnBuffer();
   auto start = reinterpret_cast<std::uintptr_t>(text.data());

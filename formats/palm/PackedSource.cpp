@@ -17,7 +17,8 @@ std::vector<std::uint8_t> ReadSourceAt(FileSource& source, std::uint32_t offset,
     int got = source.ReadBlock(block.data());
     if (got <= 0) break;
     bytes.insert(bytes.end(), block.begin(),
-                 block.begin() + std::min<std::ptrdiff_t>(got, static_cast<std::ptrdiff_t>(n - bytes.size())));
+                 block.begin() +
+                     std::min<std::ptrdiff_t>(got, static_cast<std::ptrdiff_t>(n - bytes.size())));
   }
   return bytes;
 }

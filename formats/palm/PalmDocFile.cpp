@@ -91,7 +91,8 @@ bool PalmDocFile::Build() {
   }
   if (reader.Failed()) return false;
   const std::uint64_t fileSize = PackedSize();
-  if (!followed) offsets[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize, UINT32_MAX));
+  if (!followed)
+    offsets[n] = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize, UINT32_MAX));
 
   std::vector<std::uint8_t> record;
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -15,7 +15,8 @@ constexpr std::size_t kLongestHeader = kSignatureLength + 256 * 256;
 constexpr std::uint32_t kBodyBlock = 4096;
 
 bool HasSignature(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= kSignatureLength && std::memcmp(bytes.data(), kSignature, kSignatureLength) == 0;
+  return bytes.size() >= kSignatureLength &&
+         std::memcmp(bytes.data(), kSignature, kSignatureLength) == 0;
 }
 
 }  // namespace

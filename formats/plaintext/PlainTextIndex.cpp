@@ -29,8 +29,8 @@ int LastRunAtOrBefore(const Runs& runs, int value, Field field) {
 
 void PlainTextIndex::FlushEmpty() {
   if (pending_ >= kShortestRun) {
-    runs_.Append({count_ - pending_, entries_.Count(), pending_,
-                  static_cast<std::int32_t>(pendingStride_)});
+    runs_.Append(
+        {count_ - pending_, entries_.Count(), pending_, static_cast<std::int32_t>(pendingStride_)});
     AddEntry(pendingOffset_, pendingBytes_);
   } else {
     for (int k = 0; k < pending_; ++k) AddEntry(pendingOffset_ + k * pendingStride_, pendingBytes_);

@@ -152,7 +152,8 @@ std::optional<GlyphTarget> GlyphTarget::Of(QPainter& painter) {
 }
 
 void GlyphTarget::Blend(const GlyphCoverage& glyph, int x, int y, QRgb colour) const {
-  const QRect box(offset.x() + x + glyph.left, offset.y() + y + glyph.top, glyph.width, glyph.height);
+  const QRect box(offset.x() + x + glyph.left, offset.y() + y + glyph.top, glyph.width,
+                  glyph.height);
   const QRect drawn = box & clip;
   if (drawn.isEmpty()) return;
   // The painter's engine has the image to itself and paints these same bytes.

@@ -26,7 +26,8 @@ struct GlyphCoverage {
 // The coverage of one face's glyphs, read on first use.
 class GlyphCoverageCache {
  public:
-  GlyphCoverageCache(const QRawFont& font, bool antialiased) : font_(font), antialiased_(antialiased) {}
+  GlyphCoverageCache(const QRawFont& font, bool antialiased)
+      : font_(font), antialiased_(antialiased) {}
 
   // nullptr when the glyph cannot be blended here: drawn in colours (subpixel text) or larger
   // than the sheet it is read from.

@@ -21,10 +21,14 @@ namespace {
 // The pivot of quarter-turned text relative to its reference point (see the header).
 QPoint PivotOffset(int escapement) {
   switch (escapement) {
-    case 900: return {1, 1};
-    case 1800: return {0, -1};
-    case 2700: return {-1, 0};
-    default: return {0, 0};
+    case 900:
+      return {1, 1};
+    case 1800:
+      return {0, -1};
+    case 2700:
+      return {-1, 0};
+    default:
+      return {0, 0};
   }
 }
 
@@ -57,7 +61,8 @@ FontRequest DefaultRequest() {
 }  // namespace
 
 QtDrawingSurface::QtDrawingSurface(QPaintDevice& device)
-    : ownPainter_(std::make_unique<QPainter>(&device)), painter_(ownPainter_.get()),
+    : ownPainter_(std::make_unique<QPainter>(&device)),
+      painter_(ownPainter_.get()),
       device_(&device) {}
 
 QtDrawingSurface::QtDrawingSurface(QPainter& painter)
@@ -126,8 +131,10 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
-  if (font.DrawsPerCharacter(text)) DrawGlyphs(font, text, positions, ascent);
-  else DrawShaped(text, natural, positions, ascent);
+  if (font.DrawsPerCharacter(text))
+    DrawGlyphs(font, text, positions, ascent);
+  else
+    DrawShaped(text, natural, positions, ascent);
   if (font.Font().underline()) {
     const QFontMetrics metrics(font.Font());
     painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(),
@@ -189,7 +196,8 @@ void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int>
     while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
                            ContinuesCluster(text[end])))
       ++end;
-    painter_->drawText(QPoint(positions[start], ascent), ToQString(text.substr(start, end - start)));
+    painter_->drawText(QPoint(positions[start], ascent),
+                       ToQString(text.substr(start, end - start)));
     start = end;
   }
 }
@@ -216,8 +224,10 @@ void QtDrawingSurface::Polyline(std::span<const Point> points) {
   pen.setWidth(0);
   pen.setCosmetic(true);
   painter_->setPen(pen);
-  if (path.size() == 1) painter_->drawPoint(path.front());
-  else painter_->drawPolyline(path.data(), static_cast<int>(path.size()));
+  if (path.size() == 1)
+    painter_->drawPoint(path.front());
+  else
+    painter_->drawPolyline(path.data(), static_cast<int>(path.size()));
   painter_->restore();
 }
 
@@ -227,8 +237,8 @@ void QtDrawingSurface::CopyBitmap(const Bitmap& bitmap, int sourceX, int sourceY
   const QRect wanted(sourceX, sourceY, width, height);
   const QRect source = wanted.intersected(QRect(0, 0, bitmap.Width(), bitmap.Height()));
   if (source.isEmpty()) return;
-  const QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(),
-                     bitmap.BytesPerLine(), QtFormat(bitmap.Format()));
+  const QImage image(bitmap.Pixels().data(), bitmap.Width(), bitmap.Height(), bitmap.BytesPerLine(),
+                     QtFormat(bitmap.Format()));
   painter_->save();
   painter_->setCompositionMode(QPainter::CompositionMode_Source);
   painter_->drawImage(QPoint(x, y) + (source.topLeft() - wanted.topLeft()), image, source);

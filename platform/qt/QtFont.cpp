@@ -25,9 +25,15 @@ QFont MakeFont(const FontRequest& request) {
   font.setHintingPreference(QFont::PreferFullHinting);
   int strategy = QFont::PreferNoShaping;
   switch (request.quality) {
-    case FontQuality::NonAntialiased: strategy |= QFont::NoAntialias; break;
-    case FontQuality::Antialiased: strategy |= QFont::PreferAntialias | QFont::NoSubpixelAntialias; break;
-    case FontQuality::ClearType: strategy |= QFont::PreferAntialias; break;
+    case FontQuality::NonAntialiased:
+      strategy |= QFont::NoAntialias;
+      break;
+    case FontQuality::Antialiased:
+      strategy |= QFont::PreferAntialias | QFont::NoSubpixelAntialias;
+      break;
+    case FontQuality::ClearType:
+      strategy |= QFont::PreferAntialias;
+      break;
   }
   font.setStyleStrategy(static_cast<QFont::StyleStrategy>(strategy));
   return font;
@@ -56,7 +62,9 @@ bool NeedsNoShaping(char16_t c) {
 }  // namespace
 
 QtFont::QtFont(const FontRequest& request)
-    : SurfaceFont(request), font_(MakeFont(request)), raw_(QRawFont::fromFont(font_)),
+    : SurfaceFont(request),
+      font_(MakeFont(request)),
+      raw_(QRawFont::fromFont(font_)),
       coverage_(raw_, Antialiased()) {
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
@@ -97,8 +105,7 @@ bool QtFont::DrawsPerCharacter(std::u16string_view text) const {
                      [this](char16_t c) { return GlyphOf(c).advance != kShaped; });
 }
 
-TextExtent QtFont::Measure(std::u16string_view text, int maxExtent,
-                           std::span<int> extents) const {
+TextExtent QtFont::Measure(std::u16string_view text, int maxExtent, std::span<int> extents) const {
   TextExtent extent;
   extent.height = metrics_.Height();
   const std::size_t count = text.size();

@@ -82,11 +82,11 @@ TEST_F(ContentsTest, EveryBodyHasARowAndBookmarksHangBelowHeadingsOrBesideBookma
   State().AddBookmark(u"second mark", {oneA.para + 1, 0, 0});
   State().AddBookmark(u"in the notes", {1, 0, 1});
   ContentsTree tree(State(), TheBook(), {oneA.para + 1, 0, 0});
-  EXPECT_EQ(Rows(tree), (std::vector<std::string>{
-                            "0:" + ToUtf8(TheBook().Main().BodyName(0)), "1:One", "2:One A*",
-                            "3:first mark", "3:second mark", "2:One B", "1:Two",
-                            "0:" + ToUtf8(TheBook().Main().BodyName(1)), "1:in the notes",
-                            "0:Description"}));
+  EXPECT_EQ(Rows(tree),
+            (std::vector<std::string>{"0:" + ToUtf8(TheBook().Main().BodyName(0)), "1:One",
+                                      "2:One A*", "3:first mark", "3:second mark", "2:One B",
+                                      "1:Two", "0:" + ToUtf8(TheBook().Main().BodyName(1)),
+                                      "1:in the notes", "0:Description"}));
   EXPECT_EQ(TheBook().Main().BodyName(2), u"#Description");  // the name the records keep
   EXPECT_EQ(tree.Rows()[0].data, -1);
   EXPECT_EQ(tree.Rows()[0].image, kImageOpenBook);
@@ -110,11 +110,12 @@ TEST_F(ContentsTest, PositionsArePercentOfTheBodyPlusOne) {
 TEST_F(ContentsTest, DeletingThenCancellingKeepsTheBookmark) {
   State().AddBookmark(u"keep me", {2, 0, 0});
   const int count = State().EntryCount();
-  ContentsCommand command([this] { return view.get(); }, [](ContentsTree& tree) {
-    for (const ContentsTree::Row& row : tree.Rows())
-      if (tree.IsBookmark(row.data)) tree.Delete(row.data);
-    return std::optional<int>();
-  });
+  ContentsCommand command([this] { return view.get(); },
+                          [](ContentsTree& tree) {
+                            for (const ContentsTree::Row& row : tree.Rows())
+                              if (tree.IsBookmark(row.data)) tree.Delete(row.data);
+                            return std::optional<int>();
+                          });
   EXPECT_TRUE(command.OnCommand(command::kContents));
   EXPECT_EQ(State().EntryCount(), count);
   for (const ContentsEntry& entry : State().Entries()) EXPECT_EQ(entry.flags & EntryDeleted, 0u);
@@ -122,13 +123,15 @@ TEST_F(ContentsTest, DeletingThenCancellingKeepsTheBookmark) {
 
 TEST_F(ContentsTest, EditingThenOkWritesTheNewTextOnceAndJumpsWithHistory) {
   const int mark = State().AddBookmark(u"old text", {7, 0, 0});
-  ContentsCommand command([this] { return view.get(); }, [mark](ContentsTree& tree) {
-    EXPECT_FALSE(tree.Edit(mark, u"old text"));  // unchanged: nothing pending
-    EXPECT_FALSE(tree.Edit(0, u"a heading"));     // headings are not edited
-    EXPECT_TRUE(tree.Edit(mark, u"new text"));
-    EXPECT_EQ(tree.BookmarkText(mark), u"new text");
-    return std::optional<int>(mark);
-  });
+  ContentsCommand command(
+      [this] { return view.get(); },
+      [mark](ContentsTree& tree) {
+        EXPECT_FALSE(tree.Edit(mark, u"old text"));  // unchanged: nothing pending
+        EXPECT_FALSE(tree.Edit(0, u"a heading"));    // headings are not edited
+        EXPECT_TRUE(tree.Edit(mark, u"new text"));
+        EXPECT_EQ(tree.BookmarkText(mark), u"new text");
+        return std::optional<int>(mark);
+      });
   command.OnCommand(command::kContents);
   EXPECT_EQ(State().Entry(mark).text, u"new text");
   EXPECT_FALSE(State().Entry(mark).pendingText);
@@ -166,10 +169,11 @@ TEST_F(ContentsTest, ChoosingARowBelowADeletedBookmarkJumpsToTheRightEntry) {
   const int gone = State().AddBookmark(u"gone", {1, 0, 0});
   const int last = State().EntryCount() - 1;
   const FilePos target = State().Entry(last).pos;
-  ContentsCommand command([this] { return view.get(); }, [gone, last](ContentsTree& tree) {
-    tree.Delete(gone);
-    return std::optional<int>(last);
-  });
+  ContentsCommand command([this] { return view.get(); },
+                          [gone, last](ContentsTree& tree) {
+                            tree.Delete(gone);
+                            return std::optional<int>(last);
+                          });
   command.OnCommand(command::kContents);
   EXPECT_EQ(State().EntryCount(), last);
   EXPECT_EQ(view->Formatter()->PageStart(), target);

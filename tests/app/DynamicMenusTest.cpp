@@ -1,7 +1,6 @@
-#include "app/DynamicMenus.h"
-
 #include <gtest/gtest.h>
 
+#include "app/DynamicMenus.h"
 #include "fakes/TempDir.h"
 #include "resources/CommandIds.h"
 
@@ -32,7 +31,7 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   store.WriteDword(u"C", u"Profile", 2);
   store.WriteString(u"C", u"2", u"Night");
   store.WriteDword(u"C", u"Text", 0);
-  store.WriteDword(u"C", u"3", 7);         // a number name without a string
+  store.WriteDword(u"C", u"3", 7);            // a number name without a string
   store.WriteString(u"C", u"Gauge_2", u"x");  // not a number
   store.WriteString(u"C", u"1", u"Sepia");
   auto items = ProfileMenuItems(store.Values(u"C"), 2);

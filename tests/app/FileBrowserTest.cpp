@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include "app/BrowserPlaces.h"
 #include "app/FileBrowser.h"
@@ -51,8 +50,8 @@ class FakeArchive : public BrowsedArchive {
     if (name == u"..") {
       if (folder_.empty()) return false;
       folder_.pop_back();
-      folder_.erase(folder_.find_last_of(u'/') == std::u16string::npos ? 0
-                                                                        : folder_.find_last_of(u'/') + 1);
+      folder_.erase(
+          folder_.find_last_of(u'/') == std::u16string::npos ? 0 : folder_.find_last_of(u'/') + 1);
       return true;
     }
     folder_ += std::u16string(name) + u"/";
@@ -84,7 +83,8 @@ class FileBrowserTest : public ::testing::Test {
     return FileBrowser(
         [this](const std::u16string& path, ArchiveFailure& why) -> std::unique_ptr<BrowsedArchive> {
           opened.push_back(path);
-          if (path.ends_with(u"one.zip")) return std::make_unique<FakeArchive>(std::vector<std::u16string>{u"book.fb2"});
+          if (path.ends_with(u"one.zip"))
+            return std::make_unique<FakeArchive>(std::vector<std::u16string>{u"book.fb2"});
           if (path.ends_with(u"many.zip"))
             return std::make_unique<FakeArchive>(std::vector<std::u16string>{
                 u"dir/b.fb2", u"dir/inner.zip", u"top.txt", u"../up.txt"});
@@ -112,8 +112,8 @@ class FileBrowserTest : public ::testing::Test {
 
 TEST(BrowserRowsTest, SizeTextsAndImages) {
   const std::pair<std::uint64_t, const char16_t*> sizes[] = {
-      {999, u"999"},       {1000, u"0.98k"},    {1024, u"1.00k"},      {10239, u"10.00k"},
-      {10240, u"10.0k"},   {102400, u"100k"},   {1023999, u"999k"},    {1024000, u"0.98m"},
+      {999, u"999"},       {1000, u"0.98k"},     {1024, u"1.00k"},       {10239, u"10.00k"},
+      {10240, u"10.0k"},   {102400, u"100k"},    {1023999, u"999k"},     {1024000, u"0.98m"},
       {1048576, u"1.00m"}, {10485760, u"10.0m"}, {1073741824, u"1.00g"}, {107374182400, u"100g"},
   };
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(ToUtf8(text), ToUtf8(SizeText(bytes))) << bytes;
@@ -133,13 +133,13 @@ TEST(BrowserRowsTest, KindsSayWhichFilesTheReaderOpens) {
     bool inside;
     FileKind kind;
   } cases[] = {
-      {u"tale.EPUB", false, {kImageOpenBook, true}},  {u".epub", false, {kImageOtherFile, false}},
-      {u"a.fb2", false, {kImageTextPage, true}},      {u"a.TCR", false, {kImageOtherFile, true}},
-      {u"p.jpeg", false, {kImagePicture, true}},      {u"w.dic", false, {kImageTextPage, true}},
-      {u"b.zip", false, {kImageZippedFolder, true}},  {u"b.zip", true, {kImageOtherFile, false}},
+      {u"tale.EPUB", false, {kImageOpenBook, true}},   {u".epub", false, {kImageOtherFile, false}},
+      {u"a.fb2", false, {kImageTextPage, true}},       {u"a.TCR", false, {kImageOtherFile, true}},
+      {u"p.jpeg", false, {kImagePicture, true}},       {u"w.dic", false, {kImageTextPage, true}},
+      {u"b.zip", false, {kImageZippedFolder, true}},   {u"b.zip", true, {kImageOtherFile, false}},
       {u"notes.odt", false, {kImageOtherFile, false}}, {u"abc", false, {kImageOtherFile, false}},
-      {u"page.HTML", false, {kImageOpenBook, true}},  {u"a.htm", true, {kImageOpenBook, true}},
-      {u"a.xhtml", false, {kImageOpenBook, true}},    {u".xhtml", false, {kImageOtherFile, false}},
+      {u"page.HTML", false, {kImageOpenBook, true}},   {u"a.htm", true, {kImageOpenBook, true}},
+      {u"a.xhtml", false, {kImageOpenBook, true}},     {u".xhtml", false, {kImageOtherFile, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.name) + (c.inside ? " inside" : ""));
@@ -189,7 +189,7 @@ TEST_F(FileBrowserTest, UpNamesTheRowItLeft) {
       {u"dir", Books() + u"/many.zip"},  // the archive's folder
       {u"many.zip", Books()},            // the archive itself
       {u"books", Root()},
-      {Root(), u""},                     // a place is named by its path
+      {Root(), u""},  // a place is named by its path
   };
   for (const auto& [left, location] : steps) {
     SCOPED_TRACE(ToUtf8(left));
@@ -223,7 +223,8 @@ TEST_F(FileBrowserTest, BooksOnlyHidesWhatNoReaderOpens) {
 }
 
 TEST_F(FileBrowserTest, StartPathsThatAreNoFolderOrArchiveGiveThePlaces) {
-  for (const std::u16string& start : {JoinPath(Books(), u"a.TXT"), JoinPath(Books(), u"missing"), std::u16string()}) {
+  for (const std::u16string& start :
+       {JoinPath(Books(), u"a.TXT"), JoinPath(Books(), u"missing"), std::u16string()}) {
     FileBrowser browser = Browser();
     EXPECT_EQ(FileBrowser::Outcome::Stay, browser.Start(start));
     EXPECT_EQ(u"", browser.Current());
@@ -308,7 +309,10 @@ TEST(BrowserPlacesTest, HomeItsFoldersAndTheRoot) {
   setenv("XDG_CONFIG_HOME", home.File("config").c_str(), 1);
   const std::vector<std::u16string> places = BrowserPlaces();
   setenv("HOME", oldHome.c_str(), 1);
-  if (oldConfig) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
   ASSERT_GE(places.size(), 4u);
   const std::u16string root = FromUtf8(home.Path().string());
   EXPECT_EQ(root, places[0]);

@@ -82,8 +82,8 @@ class ListBoxPainterTest : public ::testing::Test {
 TEST_F(ListBoxPainterTest, TheSecondTextStaysAtTheRightOfLineTwo) {
   // "Tahoma" bold at 11 pixels: characters 7 wide, lines 12 high.
   ASSERT_EQ(painter.LineHeight(), 12);
-  model.AddItem(u"A title long enough to wrap onto the second line and be cut there", u"42%",
-                -1, 0, 0);
+  model.AddItem(u"A title long enough to wrap onto the second line and be cut there", u"42%", -1, 0,
+                0);
   model.Rebuild();
   Paint(210);
   const std::vector<RecordingSurface::Call> texts = Texts();

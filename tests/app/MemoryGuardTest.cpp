@@ -1,9 +1,8 @@
-#include "app/MemoryGuard.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "app/MemoryGuard.h"
 #include "fakes/RecordingErrorSink.h"
 
 namespace tovin {
@@ -17,7 +16,8 @@ TEST(MemoryGuardTest, RunningOutOfMemoryIsReportedAndEndsOnlyThatWork) {
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_EQ(errors.messages[0], kOutOfMemoryMessage);
   EXPECT_FALSE(RunReportingMemory([] { return false; }));
-  EXPECT_THROW(RunReportingMemory([]() -> bool { throw std::logic_error("bug"); }), std::logic_error);
+  EXPECT_THROW(RunReportingMemory([]() -> bool { throw std::logic_error("bug"); }),
+               std::logic_error);
   EXPECT_EQ(errors.messages.size(), 1u);
 }
 

@@ -87,8 +87,8 @@ class OptionsCommandsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsCommandsTest, OkWithNothingChangedWritesNothing) {
-  for (unsigned id : {command::kDisplay, command::kFileFormat, command::kColoursChange,
-                      command::kGeneral}) {
+  for (unsigned id :
+       {command::kDisplay, command::kFileFormat, command::kColoursChange, command::kGeneral}) {
     SCOPED_TRACE(id);
     Run(id);
     EXPECT_TRUE(Written(u"Parameters").empty());
@@ -221,8 +221,8 @@ TEST_F(OptionsCommandsTest, AboutShowsTheFileInformationOfTheOpenBook) {
   Run(command::kAbout);
   const std::u16string expected =
       u"File: " + view->GetDocument()->State().Path() + u"\r\nSize: " +
-      FromUtf8(std::to_string(view->GetDocument()->Source().Size())) +
-      u" byte(s), " + FromUtf8(std::to_string(view->GetDocument()->Main().ParagraphCount(0))) +
+      FromUtf8(std::to_string(view->GetDocument()->Source().Size())) + u" byte(s), " +
+      FromUtf8(std::to_string(view->GetDocument()->Main().ParagraphCount(0))) +
       u" paragraph(s)\r\n\r\nFormat: Auto, detected: " + FormatName(0) +
       u"\r\nEncoding: Auto, detected: ";
   EXPECT_EQ(dialogs.about.substr(0, expected.size()), expected);

@@ -1,12 +1,11 @@
-#include "app/ProfileCommands.h"
-
 #include <gtest/gtest.h>
 
-#include "settings/ColorProfile.h"
-#include "platform/TextInputPrompt.h"
+#include "app/ProfileCommands.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
+#include "platform/TextInputPrompt.h"
 #include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 namespace {

@@ -1,7 +1,6 @@
-#include "app/TypeAhead.h"
-
 #include <gtest/gtest.h>
 
+#include "app/TypeAhead.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -14,13 +13,10 @@ TEST(TypeAheadTest, LettersFindTheNextRowStartingWithThem) {
     int current;
     std::vector<int> rows;  // the row after each letter
   } cases[] = {
-      {"n", -1, {2}},
-      {"nnn", -1, {2, 3, 2}},   // one letter again moves on, round the end
-      {"not", -1, {2, 2, 3}},   // a longer prefix keeps a row that still fits
-      {"S", 1, {4}},            // from the current row on, case ignored
-      {"sh", 4, {1, 1}},
-      {"x", 2, {-1}},
-      {"nx", -1, {2, -1}},
+      {"n", -1, {2}},         {"nnn", -1, {2, 3, 2}},  // one letter again moves on, round the end
+      {"not", -1, {2, 2, 3}},  // a longer prefix keeps a row that still fits
+      {"S", 1, {4}},           // from the current row on, case ignored
+      {"sh", 4, {1, 1}},      {"x", 2, {-1}},         {"nx", -1, {2, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

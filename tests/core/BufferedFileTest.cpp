@@ -1,10 +1,9 @@
-#include "core/BufferedFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <numeric>
 
+#include "core/BufferedFile.h"
 #include "fakes/MemorySource.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"

@@ -1,8 +1,7 @@
-#include "core/BuiltinByteTables.h"
-
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include "core/BuiltinByteTables.h"
 #include "core/KnownCodePages.h"
 
 namespace tovin {

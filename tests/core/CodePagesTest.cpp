@@ -1,5 +1,3 @@
-#include "core/CodePages.h"
-
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/CodePages.h"
 #include "core/KnownCodePages.h"
 
 namespace tovin {
@@ -37,8 +36,8 @@ TEST(CodePagesTest, ListHoldsKnownCodePagesSortedWithTheirNames) {
       EXPECT_LT(CodePageNumber(i - 1), CodePageNumber(i));
     }
   }
-  for (int number : {37, 437, 866, 932, 936, 949, 950, 1250, 1251, 1252, 10007, 20127, 20866,
-                     21866, 28591, 28595, 65000, 65001}) {
+  for (int number : {37, 437, 866, 932, 936, 949, 950, 1250, 1251, 1252, 10007, 20127, 20866, 21866,
+                     28591, 28595, 65000, 65001}) {
     EXPECT_GE(FindCodePage(number), 0) << number;
   }
   EXPECT_EQ(FindCodePage(1), -1);
@@ -66,11 +65,20 @@ TEST(CodePagesTest, FindsCodePagesByAnyNameWithoutRegardToCase) {
     const char16_t* name;
     int number;
   } cases[] = {
-      {u"koi8-r", 20866},         {u"KOI8-R", 20866},      {u"kOi8-R", 20866},
-      {u"Russian - KOI8", 20866}, {u"russian - koi8", 20866}, {u"ANSI - Cyrillic", 1251},
-      {u"WINDOWS-1251", 1251},    {u"cp866", 866},         {u"IBM866", 866},
-      {u"ISO-8859-1", 1252},      {u"iso 8859-1 latin i", 28591}, {u"utf-8", 65001},
-      {u"Shift_JIS", 932},        {u"big5", 950},
+      {u"koi8-r", 20866},
+      {u"KOI8-R", 20866},
+      {u"kOi8-R", 20866},
+      {u"Russian - KOI8", 20866},
+      {u"russian - koi8", 20866},
+      {u"ANSI - Cyrillic", 1251},
+      {u"WINDOWS-1251", 1251},
+      {u"cp866", 866},
+      {u"IBM866", 866},
+      {u"ISO-8859-1", 1252},
+      {u"iso 8859-1 latin i", 28591},
+      {u"utf-8", 65001},
+      {u"Shift_JIS", 932},
+      {u"big5", 950},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
@@ -144,9 +152,21 @@ TEST(CodePagesTest, EveryCodePageCountsWhatItConverts) {
 // UTF-8 takes ICU's fast string path; it must decode bad input exactly as ICU's converter.
 TEST(CodePagesTest, Utf8DecodesBadInputAsIcuConverter) {
   const char* samples[] = {
-      "\xd0",         "\xd0z",           "\xe2\x82",        "\xe2\x82z",     "\xf0\x9f\x98",
-      "\xc0\xaf",     "\xe0\x80\xaf",     "\xed\xa0\x80",     "\xf4\x90\x80\x80", "\xf5\x80\x80",
-      "\xff\xfe\xfd", "\x80\x80\xbf",     "\xef\xbb\xbfok",   ("a\xf0\x9f\x98\x80" "b"),
+      "\xd0",
+      "\xd0z",
+      "\xe2\x82",
+      "\xe2\x82z",
+      "\xf0\x9f\x98",
+      "\xc0\xaf",
+      "\xe0\x80\xaf",
+      "\xed\xa0\x80",
+      "\xf4\x90\x80\x80",
+      "\xf5\x80\x80",
+      "\xff\xfe\xfd",
+      "\x80\x80\xbf",
+      "\xef\xbb\xbfok",
+      ("a\xf0\x9f\x98\x80"
+       "b"),
   };
   UErrorCode status = U_ZERO_ERROR;
   UConverter* converter = ucnv_open("UTF-8", &status);
@@ -197,8 +217,8 @@ TEST(CodePagesTest, SingleByteTablesDecodeAsIcu) {
 TEST(CodePagesTest, OnlyTheFiveDetectedCodePagesHaveBuiltInTables) {
   for (int i = 0; i < CodePageCount(); ++i) {
     int number = CodePageNumber(i);
-    bool builtin = number == 1251 || number == 20866 || number == 866 || number == 28595 ||
-                   number == 1252;
+    bool builtin =
+        number == 1251 || number == 20866 || number == 866 || number == 28595 || number == 1252;
     EXPECT_EQ(ByteTable(i) != nullptr, builtin) << number;
   }
   EXPECT_EQ((*ByteTable(IndexOf(1251)))[0xC0], u'А');

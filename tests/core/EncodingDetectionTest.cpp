@@ -1,5 +1,3 @@
-#include "core/EncodingDetection.h"
-
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
@@ -10,6 +8,7 @@
 #include "core/BigramWeights.h"
 #include "core/BuiltinByteTables.h"
 #include "core/CodePages.h"
+#include "core/EncodingDetection.h"
 #include "core/KnownCodePages.h"
 #include "platform/Utf.h"
 
@@ -37,7 +36,9 @@ std::string Encode(const std::string& utf8, int number) {
   return out;
 }
 
-int Detect(std::string_view bytes) { return CodePageNumber(DetectCodePage(bytes.data(), bytes.size())); }
+int Detect(std::string_view bytes) {
+  return CodePageNumber(DetectCodePage(bytes.data(), bytes.size()));
+}
 
 const BuiltinByteTable& Table(int number) {
   for (const BuiltinByteTable& table : BuiltinByteTables()) {

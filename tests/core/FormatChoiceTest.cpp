@@ -1,7 +1,6 @@
-#include "core/FormatChoice.h"
-
 #include <gtest/gtest.h>
 
+#include "core/FormatChoice.h"
 #include "fakes/MemorySource.h"
 
 namespace tovin {
@@ -34,7 +33,10 @@ TEST(FormatChoiceTest, ChoosesByContent) {
                    12),
        kFormatJpeg},
       {"jpeg cut after nine bytes", std::string("\xFF\xD8\xFF\xE0\x00\x10JFI", 9), kFormatJpeg},
-      {"jpeg with an adobe segment first", std::string("\xFF\xD8\xFF\xEE\x00\x0E" "Adobe", 11),
+      {"jpeg with an adobe segment first",
+       std::string("\xFF\xD8\xFF\xEE\x00\x0E"
+                   "Adobe",
+                   11),
        kFormatJpeg},
       {"jpeg with bare quantisation tables", std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7),
        kFormatJpeg},
@@ -68,13 +70,18 @@ TEST(FormatChoiceTest, ChoosesByContent) {
       {"html element in any case", "<HTML lang=en><p>x", kFormatHtml},
       {"xhtml after a declaration, a byte-order mark and comments",
        "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- saved -->\n<!doctype HTML PUBLIC>", kFormatHtml},
-      {"a doctype of another kind", "<!DOCTYPE FictionBook><FictionBook/>", kFormatMacLinePerParagraph},
+      {"a doctype of another kind", "<!DOCTYPE FictionBook><FictionBook/>",
+       kFormatMacLinePerParagraph},
       {"a longer name than html", "<htmlx>", kFormatMacLinePerParagraph},
       {"html after text", "Text <html>", kFormatMacLinePerParagraph},
       {"an unended comment", "<!-- <html>", kFormatMacLinePerParagraph},
       {"html in UTF-16, little-endian", std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0", 14), kFormatHtml},
       {"html in UTF-16, big-endian", std::string("\xFE\xFF\0<\0H\0T\0M\0L\0>", 14), kFormatHtml},
-      {"UTF-16 text", std::string(("\xFF\xFE" "a\0<\0h\0t\0m\0l\0>\0"), 16), kFormatMacLinePerParagraph},
+      {"UTF-16 text",
+       std::string(("\xFF\xFE"
+                    "a\0<\0h\0t\0m\0l\0>\0"),
+                   16),
+       kFormatMacLinePerParagraph},
       {"xml with html later on", "<?xml version=\"1.0\"?><FictionBook><html/>", kFormatFictionBook},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
-#include "core/LoadingMeter.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/LoadingMeter.h"
 
 namespace tovin {
 namespace {

@@ -1,7 +1,6 @@
-#include "core/TextHelpers.h"
-
 #include <gtest/gtest.h>
 
+#include "core/TextHelpers.h"
 #include "platform/UserLocale.h"
 
 namespace tovin {
@@ -14,8 +13,13 @@ TEST(TextHelpersTest, ToLowerKeepsEveryOffset) {
   EXPECT_EQ(ToLower(u"ПРИВЕТ, World! Ё"), u"привет, world! ё");
   // Full case mapping would make two units of U+0130; search needs one.
   EXPECT_EQ(ToLower(u"\u0130X"), u"ix");
-  std::u16string odd = u"\xD800" u"A" u"\xDC00";
-  EXPECT_EQ(ToLower(odd), u"\xD800" u"a\xDC00");
+  std::u16string odd =
+      u"\xD800"
+      u"A"
+      u"\xDC00";
+  EXPECT_EQ(ToLower(odd),
+            u"\xD800"
+            u"a\xDC00");
   EXPECT_EQ(ToLower(u""), u"");
 }
 

@@ -1,8 +1,8 @@
-#include "core/Utf8Decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "core/Utf8Decoder.h"
 
 namespace tovin {
 namespace {

@@ -32,7 +32,8 @@ std::uint8_t* BlockField(Bytes& bytes, int k, int f) {
 }
 std::uint32_t BlockStart(const Bytes& bytes, int k) {
   std::uint32_t offset = 20;
-  for (int i = 0; i < k; ++i) offset += ReadLe32(bytes.data() + IndexOffset(bytes) + 4 + 20 * i + 4);
+  for (int i = 0; i < k; ++i)
+    offset += ReadLe32(bytes.data() + IndexOffset(bytes) + 4 + 20 * i + 4);
   return offset;
 }
 
@@ -49,9 +50,8 @@ TEST(DicFileTest, ArticlesAreLinesWithABoldHeadwordAndAnEmptyLineAfter) {
   // apple 3 lines, pear 5, zoo 2.
   EXPECT_EQ(10, text->ParagraphCount(0));
   EXPECT_EQ(10, text->EndPosition(0));
-  const std::vector<std::u16string> lines = {u"apple  noun", u"fruit",     u"",   u"pear",
-                                             u"\u00A0\u00A0sweet", u"",   u"tree", u"",
-                                             u"zoo",               u""};
+  const std::vector<std::u16string> lines = {
+      u"apple  noun", u"fruit", u"", u"pear", u"\u00A0\u00A0sweet", u"", u"tree", u"", u"zoo", u""};
   for (int line = 0; line < 10; ++line) {
     SCOPED_TRACE(line);
     const Paragraph paragraph = text->GetParagraph(0, line);
@@ -140,7 +140,8 @@ TEST(DicFileTest, ABlockThatDoesNotAddUpFailsOnlyItsRequests) {
        [](Bytes& b) { WriteLe32(BlockField(b, 1, 0), ReadLe32(BlockField(b, 1, 0)) + 1); }},
       {"lines do not add up",
        [](Bytes& b) { WriteLe32(BlockField(b, 1, 4), ReadLe32(BlockField(b, 1, 4)) + 1); }},
-      {"two words claimed", [](Bytes& b) {
+      {"two words claimed",
+       [](Bytes& b) {
          WriteLe32(BlockField(b, 1, 3), 2);
          WriteLe32(BlockField(b, 2, 3), 0xFFFFFFFF);  // the total stays right modulo 2^32
        }},

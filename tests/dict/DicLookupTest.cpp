@@ -73,7 +73,7 @@ TEST(DicLookupRulesTest, LongWordsAndOtherLanguagesSkipTheEndings) {
     DicWriterOptions options;
     int kind;
   } cases[] = {
-      {{stem60, u"zoo"}, stem60 + u"ing", {}, DicMatch::Exact},     // 63 characters
+      {{stem60, u"zoo"}, stem60 + u"ing", {}, DicMatch::Exact},    // 63 characters
       {{stem61, u"zoo"}, stem61 + u"ing", {}, DicMatch::Nearest},  // 64 characters
       {{u"stop", u"zoo"}, u"stops", russian, DicMatch::Nearest},
   };

@@ -33,7 +33,8 @@ class DicFiles {
   std::string Write(const std::vector<std::uint8_t>& bytes, const std::string& name = "test.dic") {
     const std::string path = dir_.File(name).string();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   std::unique_ptr<DictionaryText> Open(const std::vector<std::uint8_t>& bytes) {

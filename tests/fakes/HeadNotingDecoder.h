@@ -15,8 +15,10 @@ struct HeadNotingDecoder final : ImageDecoder {
   DecodedImage Decode(std::u16string_view, ImageBytes& bytes, DrawingSurface*, int maxWidth,
                       int maxHeight, int) const override {
     std::uint8_t first[4] = {};
-    head = std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
-    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth, maxHeight};
+    head =
+        std::string(reinterpret_cast<char*>(first), static_cast<std::size_t>(bytes.Read(first, 4)));
+    return {std::make_unique<Bitmap>(maxWidth, maxHeight, PixelFormat::Bgr888), maxWidth,
+            maxHeight};
   }
   mutable std::string head;
 };

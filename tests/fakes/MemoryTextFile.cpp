@@ -22,7 +22,9 @@ int MemoryTextFile::AddText(std::u16string_view text, std::uint8_t flags) {
   return Add(std::move(paragraph));
 }
 
-int MemoryTextFile::AddPicture(std::u16string name) { return Add(Paragraph::Picture(std::move(name))); }
+int MemoryTextFile::AddPicture(std::u16string name) {
+  return Add(Paragraph::Picture(std::move(name)));
+}
 
 void MemoryTextFile::SetPicture(std::u16string name, int width, int height) {
   pictures_[std::move(name)] = {width, height};

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/TempDir.h"
+#include "records/Book.h"
 
 namespace tovin::testing {
 

@@ -30,7 +30,8 @@ void PutBe16(std::string& bytes, std::size_t at, std::uint16_t value) {
 }
 
 void PutBe32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
 }
 
 std::string CompressPalmDoc(std::string_view record) {
@@ -40,7 +41,9 @@ std::string CompressPalmDoc(std::string_view record) {
   std::vector<std::size_t> head(1 << 16, SIZE_MAX);
   std::vector<std::size_t> previous(record.size(), SIZE_MAX);
   auto hash = [&](std::size_t at) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(record[at + k])); };
+    auto byte = [&](std::size_t k) {
+      return static_cast<unsigned>(static_cast<unsigned char>(record[at + k]));
+    };
     return (byte(0) * 2654435761u ^ byte(1) * 40503u ^ byte(2)) & 0xFFFF;
   };
   auto remember = [&](std::size_t at) {
@@ -55,7 +58,8 @@ std::string CompressPalmDoc(std::string_view record) {
     std::size_t bestDistance = 0;
     if (i + kMinMatch <= record.size()) {
       for (std::size_t from = head[hash(i)], tries = 0;
-           from != SIZE_MAX && i - from <= kMaxDistance && tries < 32; from = previous[from], ++tries) {
+           from != SIZE_MAX && i - from <= kMaxDistance && tries < 32;
+           from = previous[from], ++tries) {
         std::size_t n = MatchAt(record, from, i);
         if (n > bestLength) {
           bestLength = n;
@@ -66,17 +70,20 @@ std::string CompressPalmDoc(std::string_view record) {
     const auto c = static_cast<unsigned char>(record[i]);
     std::size_t used = 1;
     if (bestLength >= kMinMatch) {
-      unsigned pair = 0x8000u | static_cast<unsigned>(bestDistance) << 3 | static_cast<unsigned>(bestLength - 3);
+      unsigned pair = 0x8000u | static_cast<unsigned>(bestDistance) << 3 |
+                      static_cast<unsigned>(bestLength - 3);
       out.push_back(static_cast<char>(pair >> 8));
       out.push_back(static_cast<char>(pair & 0xFF));
       used = bestLength;
-    } else if (c == ' ' && i + 1 < record.size() && static_cast<unsigned char>(record[i + 1]) >= 0x40 &&
+    } else if (c == ' ' && i + 1 < record.size() &&
+               static_cast<unsigned char>(record[i + 1]) >= 0x40 &&
                static_cast<unsigned char>(record[i + 1]) < 0x80) {
       out.push_back(static_cast<char>(record[i + 1] ^ 0x80));
       used = 2;
     } else if (NeedsRun(c)) {
       std::size_t n = 1;
-      while (n < 8 && i + n < record.size() && NeedsRun(static_cast<unsigned char>(record[i + n]))) ++n;
+      while (n < 8 && i + n < record.size() && NeedsRun(static_cast<unsigned char>(record[i + n])))
+        ++n;
       out.push_back(static_cast<char>(n));
       out.append(record.substr(i, n));
       used = n;

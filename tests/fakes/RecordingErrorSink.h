@@ -11,7 +11,8 @@ namespace tovin::testing {
 class RecordingErrorSink {
  public:
   RecordingErrorSink()
-      : previous_(SetErrorSink([this](const std::u16string& message) { messages.push_back(message); })) {}
+      : previous_(
+            SetErrorSink([this](const std::u16string& message) { messages.push_back(message); })) {}
   ~RecordingErrorSink() { SetErrorSink(std::move(previous_)); }
   RecordingErrorSink(const RecordingErrorSink&) = delete;
   RecordingErrorSink& operator=(const RecordingErrorSink&) = delete;

@@ -142,8 +142,8 @@ void RecordingSurface::Polyline(std::span<const Point> points) {
   call.colour = pen_;
 }
 
-void RecordingSurface::CopyBitmap(const Bitmap&, int sourceX, int sourceY, int x, int y,
-                                  int width, int height) {
+void RecordingSurface::CopyBitmap(const Bitmap&, int sourceX, int sourceY, int x, int y, int width,
+                                  int height) {
   Call& call = Record(Call::Kind::CopyBitmap);
   call.sourceX = sourceX;
   call.sourceY = sourceY;
@@ -168,23 +168,24 @@ std::vector<std::string> RecordingSurface::Drawing() const {
         lines.push_back("text " + std::to_string(call.x) + "," + std::to_string(call.y) +
                         " o=" + std::to_string(call.options) +
                         (call.hasClip ? " clip=" + RectText(call.clip) : std::string()) + " \"" +
-                        ToUtf8(call.text) + "\" adv=" +
-                        Joined(call.advances, [](int a) { return std::to_string(a); }) +
+                        ToUtf8(call.text) +
+                        "\" adv=" + Joined(call.advances, [](int a) { return std::to_string(a); }) +
                         " fg=" + Hex(call.colour) + " bg=" + Hex(call.back));
         break;
       case Call::Kind::FillRect:
         lines.push_back("fill " + RectText(call.rect) + " " + Hex(call.colour));
         break;
       case Call::Kind::Polyline:
-        lines.push_back("line " + Joined(call.points, [](Point p) {
-                          return std::to_string(p.x) + ":" + std::to_string(p.y);
-                        }) + " " + Hex(call.colour));
+        lines.push_back(
+            "line " +
+            Joined(call.points,
+                   [](Point p) { return std::to_string(p.x) + ":" + std::to_string(p.y); }) +
+            " " + Hex(call.colour));
         break;
       case Call::Kind::CopyBitmap:
         lines.push_back("blit " + std::to_string(call.x) + "," + std::to_string(call.y) + " " +
-                        std::to_string(call.width) + "x" + std::to_string(call.height) +
-                        " from " + std::to_string(call.sourceX) + "," +
-                        std::to_string(call.sourceY));
+                        std::to_string(call.width) + "x" + std::to_string(call.height) + " from " +
+                        std::to_string(call.sourceX) + "," + std::to_string(call.sourceY));
         break;
       default:
         break;

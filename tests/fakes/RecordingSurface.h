@@ -25,18 +25,18 @@ class RecordingSurface : public DrawingSurface {
     // Every call records the request of the font selected at the time; the comments name what
     // else each kind records.
     enum class Kind {
-      CreateFont,        // font (the request made)
-      SelectFont,        // (the font now selected; the default font for nullptr)
+      CreateFont,  // font (the request made)
+      SelectFont,  // (the font now selected; the default font for nullptr)
       GetTextMetrics,
-      SetTextColour,     // colour
-      SetBackColour,     // colour
+      SetTextColour,        // colour
+      SetBackColour,        // colour
       SetOpaqueBackground,  // opaque
-      SetPenColour,      // colour
-      MeasureText,       // text, maxExtent
-      TextOut,           // x, y, options, clip, text, advances, colour (text), back, opaque
-      FillRect,          // rect, colour
-      Polyline,          // points, colour (pen)
-      CopyBitmap,        // sourceX, sourceY, x, y, width, height
+      SetPenColour,         // colour
+      MeasureText,          // text, maxExtent
+      TextOut,              // x, y, options, clip, text, advances, colour (text), back, opaque
+      FillRect,             // rect, colour
+      Polyline,             // points, colour (pen)
+      CopyBitmap,           // sourceX, sourceY, x, y, width, height
     };
     Kind kind;
     FontRequest font;
@@ -59,7 +59,9 @@ class RecordingSurface : public DrawingSurface {
     bool opaque = false;
   };
 
-  static int Advance(const FontRequest& font) { return (7 * font.height + 6) / 12 + (font.Bold() ? 1 : 0); }
+  static int Advance(const FontRequest& font) {
+    return (7 * font.height + 6) / 12 + (font.Bold() ? 1 : 0);
+  }
   static TextMetrics Metrics(const FontRequest& font);
   static FontRequest DefaultFont();
 

@@ -36,8 +36,10 @@ ScopedSettings::ScopedSettings() {
 
 ScopedSettings::~ScopedSettings() {
   SettingsStore::ResetDefault();
-  if (hadPrevious_) setenv("TOVIN_CONFIG_DIR", previous_.c_str(), 1);
-  else unsetenv("TOVIN_CONFIG_DIR");
+  if (hadPrevious_)
+    setenv("TOVIN_CONFIG_DIR", previous_.c_str(), 1);
+  else
+    unsetenv("TOVIN_CONFIG_DIR");
 }
 
 }  // namespace tovin::testing

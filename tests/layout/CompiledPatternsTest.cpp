@@ -1,5 +1,3 @@
-#include "layout/CompiledPatterns.h"
-
 #include <gtest/gtest.h>
 #include <hyphen.h>
 #include <zlib.h>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "fakes/TempDir.h"
+#include "layout/CompiledPatterns.h"
 #include "layout/PatternHyphenator.h"
 #include "platform/LittleEndian.h"
 
@@ -29,8 +28,8 @@ std::string Describe(const HyphenDict* dict) {
   std::string out;
   for (const HyphenDict* level = dict; level; level = level->nextlevel) {
     out += "level " + std::to_string(level->lhmin) + " " + std::to_string(level->rhmin) + " " +
-           std::to_string(level->clhmin) + " " + std::to_string(level->crhmin) + " " +
-           level->cset + " " + std::to_string(level->utf8) + " nohyphen";
+           std::to_string(level->clhmin) + " " + std::to_string(level->crhmin) + " " + level->cset +
+           " " + std::to_string(level->utf8) + " nohyphen";
     const char* entry = level->nohyphen;
     for (int k = 0; entry && k <= level->nohyphenl; ++k, entry += std::strlen(entry) + 1)
       out += " " + Text(entry);
@@ -71,7 +70,8 @@ TEST(CompiledPatternsTest, TheCompiledCopyReadsBackAsTheTextBuildsIt) {
   testing::TempDir dir;
   std::ofstream(dir.File("hyph_zz.dic")) << kSmall;
   for (const std::filesystem::path& file :
-       {dir.File("hyph_zz.dic"), std::filesystem::path(PatternHyphenator::kFolder) / "hyph_en_US.dic"}) {
+       {dir.File("hyph_zz.dic"),
+        std::filesystem::path(PatternHyphenator::kFolder) / "hyph_en_US.dic"}) {
     SCOPED_TRACE(file.string());
     const std::string expected = Fresh(file);
     ASSERT_NE(expected, "none");
@@ -101,7 +101,8 @@ TEST(CompiledPatternsTest, ChangedDictionariesAndDamagedCopiesAreBuiltAgain) {
   auto store = [&](std::string bytes, bool mendSum) {
     if (mendSum && bytes.size() >= 12) {
       auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
-      WriteLe32(data + 8, static_cast<std::uint32_t>(crc32_z(crc32(0, nullptr, 0), data + 12, bytes.size() - 12)));
+      WriteLe32(data + 8, static_cast<std::uint32_t>(
+                              crc32_z(crc32(0, nullptr, 0), data + 12, bytes.size() - 12)));
     }
     std::ofstream(compiled, std::ios::binary | std::ios::trunc) << bytes;
   };
@@ -114,8 +115,10 @@ TEST(CompiledPatternsTest, ChangedDictionariesAndDamagedCopiesAreBuiltAgain) {
       const std::string loaded = Loaded(file, cache);
       // Damage that leaves a consistent structure (a letter of a pattern, say) can only be
       // caught by the checksum.
-      if (!mendSum) EXPECT_EQ(loaded, expected);
-      else EXPECT_NE(loaded, "none");
+      if (!mendSum)
+        EXPECT_EQ(loaded, expected);
+      else
+        EXPECT_NE(loaded, "none");
     }
     store(good.substr(0, at), false);
     EXPECT_EQ(Loaded(file, cache), expected);

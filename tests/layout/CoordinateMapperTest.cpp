@@ -1,8 +1,7 @@
-#include "layout/CoordinateMapper.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/RecordingSurface.h"
+#include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "platform/Bitmap.h"
 
@@ -16,11 +15,11 @@ constexpr Rect kClient{0, 0, 200, 100};  // W = 200, H = 100
 
 struct RotationCase {
   int rotation;
-  Point point;        // (30, 20) mapped
-  Rect rect;          // (30, 20, 70, 35) mapped
-  Point back;         // window (30, 20) mapped back
-  Point textAt;       // where text at page (30, 20) is drawn
-  std::string blit;   // a band 40 wide, 10 high, 5 rows into a 60-row image, at page (30, 20)
+  Point point;       // (30, 20) mapped
+  Rect rect;         // (30, 20, 70, 35) mapped
+  Point back;        // window (30, 20) mapped back
+  Point textAt;      // where text at page (30, 20) is drawn
+  std::string blit;  // a band 40 wide, 10 high, 5 rows into a 60-row image, at page (30, 20)
 };
 
 const RotationCase kCases[] = {
@@ -93,8 +92,7 @@ TEST_P(CoordinateMapperTest, DrawsTextLinesAndBandsWhereTheTableSays) {
   ASSERT_EQ(2u, lines.size());
   const Point end = mapper.MapPoint({70, 35}, kClient);
   EXPECT_EQ((std::vector<Point>{c.point, end}), lines[0].points);
-  EXPECT_EQ((std::vector<Point>{mapper.MapPoint({0, 0}, kClient), c.point, end}),
-            lines[1].points);
+  EXPECT_EQ((std::vector<Point>{mapper.MapPoint({0, 0}, kClient), c.point, end}), lines[1].points);
 
   EXPECT_EQ(c.blit, surface.Drawing().back());
 }

@@ -1,9 +1,8 @@
-#include "layout/DrawContext.h"
-
 #include <gtest/gtest.h>
 
-#include "settings/ColorProfile.h"
 #include "fakes/RecordingSurface.h"
+#include "layout/DrawContext.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 namespace {

@@ -1,9 +1,8 @@
-#include "layout/FontCache.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
+#include "layout/FontCache.h"
 
 namespace tovin {
 namespace {
@@ -161,8 +160,8 @@ TEST_F(FontCacheTest, RequestsFollowFlagsAndSettings) {
     int escapement;
   } cases[] = {
       {0, true, u"A face name longer than thirty-", 12, 700, false, false, 0},
-      {kFontNeverBold | kFontItalic | kFontUnderline, false, u"A face name longer than thirty-",
-       12, 400, true, true, 1800},
+      {kFontNeverBold | kFontItalic | kFontUnderline, false, u"A face name longer than thirty-", 12,
+       400, true, true, 1800},
       {kFontInterfaceText, true, u"Tahoma", 12, 400, false, false, 0},
       {kFontInterface, true, u"Tahoma", 12, 700, false, false, 0},
       {kFontSymbol | kFontNeverBold, true, u"NewtonUni", 14, 400, false, false, 0},

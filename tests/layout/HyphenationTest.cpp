@@ -1,10 +1,9 @@
-#include "layout/Hyphenation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "layout/Hyphenation.h"
 #include "platform/Utf.h"
 
 namespace tovin {

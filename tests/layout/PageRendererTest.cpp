@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/ColorProfile.h"
 #include "core/Attr.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/MemoryTextFile.h"
 #include "fakes/RecordingSurface.h"
@@ -19,7 +17,9 @@
 #include "layout/TextFormatter.h"
 #include "platform/Bitmap.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
 #include "records/BookState.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 namespace {

@@ -1,5 +1,3 @@
-#include "layout/PatternHyphenator.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,12 +7,13 @@
 #include "fakes/LargestAllocation.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
+#include "formats/markup/StyleTable.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
-#include "layout/HyphenationLanguage.h"
 #include "layout/Hyphenation.h"
+#include "layout/HyphenationLanguage.h"
+#include "layout/PatternHyphenator.h"
 #include "layout/TextFormatter.h"
-#include "formats/markup/StyleTable.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 
@@ -34,7 +33,8 @@ std::u16string Shown(const PatternHyphenator& patterns, std::u16string_view text
 }
 
 // The patterns of a dictionary written for the test.
-std::unique_ptr<PatternHyphenator> TestPatterns(const testing::TempDir& dir, const std::string& text) {
+std::unique_ptr<PatternHyphenator> TestPatterns(const testing::TempDir& dir,
+                                                const std::string& text) {
   std::ofstream(dir.File("hyph_zz.dic")) << text;
   return PatternHyphenator::ForLanguage("zz", dir.Path());
 }
@@ -123,11 +123,12 @@ TEST(PatternHyphenatorTest, ABookOfItsOwnLanguage) {
   testing::ScopedSettings settings;
   LoadStyles();
   const auto fb2 = settings.Dir().File("book.fb2");
-  std::ofstream(fb2) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
-                        "<description><title-info><book-title>Uhren</book-title><lang>de</lang>"
-                        "</title-info><src-title-info><lang>en</lang></src-title-info></description>"
-                        "<body><section><p>The clock would not stop.</p></section></body></FictionBook>";
+  std::ofstream(fb2)
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+         "<description><title-info><book-title>Uhren</book-title><lang>de</lang>"
+         "</title-info><src-title-info><lang>en</lang></src-title-info></description>"
+         "<body><section><p>The clock would not stop.</p></section></body></FictionBook>";
   const auto txt = settings.Dir().File("book.txt");
   std::ofstream(txt) << "The clock would not stop.\n";
   for (const auto& [path, language] : {std::pair{fb2, "de"}, std::pair{txt, "en"}}) {
@@ -149,8 +150,8 @@ TEST(PatternHyphenatorTest, TheLanguageSampleAndTheFirstPageDecodeOnce) {
   const auto fb2 = settings.Dir().File("run.fb2");
   std::ofstream(fb2) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                         "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
-                        "<body><section><p>" << std::string(kLetters, 'a')
-                     << "</p></section></body></FictionBook>";
+                        "<body><section><p>"
+                     << std::string(kLetters, 'a') << "</p></section></body></FictionBook>";
   auto book = Book::Open(FromUtf8(fb2.string()));
   ASSERT_TRUE(book);
   testing::RecordingSurface surface;

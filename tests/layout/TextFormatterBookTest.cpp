@@ -1,5 +1,3 @@
-#include "layout/TextFormatter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "layout/FormatterFixture.h"
 #include "layout/PatternHyphenator.h"
+#include "layout/TextFormatter.h"
 
 namespace tovin::testing {
 namespace {
@@ -23,9 +22,29 @@ constexpr Picture kPictures[] = {
     {u"small", 50, 40}, {u"tall", 300, 900}, {u"strip", 120, 20}, {u"wide", 800, 300}};
 
 const char16_t* const kWords[] = {
-    u"the", u"reader", u"well-known", u"page", u"turns", u"a", u"long—winding", u"road",
-    u"1984", u"x-5", u"программирование", u"предложение", u"большой", u"красный", u"война",
-    u"объявление", u"подъезд", u"и", u"ʃip", u"extraordinarily", u"co-operation", u"—", u"end.",
+    u"the",
+    u"reader",
+    u"well-known",
+    u"page",
+    u"turns",
+    u"a",
+    u"long—winding",
+    u"road",
+    u"1984",
+    u"x-5",
+    u"программирование",
+    u"предложение",
+    u"большой",
+    u"красный",
+    u"война",
+    u"объявление",
+    u"подъезд",
+    u"и",
+    u"ʃip",
+    u"extraordinarily",
+    u"co-operation",
+    u"—",
+    u"end.",
 };
 const Attr kWordAttrs[] = {0,
                            0,
@@ -172,8 +191,8 @@ class BookPagingTest : public FormatterTest, public ::testing::WithParamInterfac
           // A page that ends inside the last slice of a picture shows the whole slice.
           if ((line.flags & LineImage) && at >= static_cast<long long>(covered.size())) break;
           ASSERT_TRUE(at >= 0 && at < static_cast<long long>(covered.size()))
-              << Describe(line.position) << " length " << line.length << " page "
-              << Describe(start) << " to " << Describe(end);
+              << Describe(line.position) << " length " << line.length << " page " << Describe(start)
+              << " to " << Describe(end);
           ++covered[at];
         }
       }
@@ -296,8 +315,8 @@ std::string CaseName(const ::testing::TestParamInfo<BookCase>& info) {
          (rotation ? "_rotated" + std::to_string(rotation / 10) : "");
 }
 
-const auto kWindows = ::testing::Values(Geometry{90, 5, 60}, Geometry{180, 4, 130},
-                                        Geometry{400, 10, 300});
+const auto kWindows =
+    ::testing::Values(Geometry{90, 5, 60}, Geometry{180, 4, 130}, Geometry{400, 10, 300});
 
 INSTANTIATE_TEST_SUITE_P(
     Geometries, BookPagingTest,
@@ -307,11 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 // Line spacing and patterns in the other rotations.
-INSTANTIATE_TEST_SUITE_P(
-    Rotations, BookPagingTest,
-    ::testing::Combine(::testing::Values(1, 2, 3, 4), kWindows, ::testing::Bool(),
-                       ::testing::Values(kPatternsSpaced), ::testing::Values(900, 1800, 2700)),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Rotations, BookPagingTest,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4), kWindows,
+                                            ::testing::Bool(), ::testing::Values(kPatternsSpaced),
+                                            ::testing::Values(900, 1800, 2700)),
+                         CaseName);
 
 }  // namespace
 }  // namespace tovin::testing

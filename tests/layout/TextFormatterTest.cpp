@@ -1,8 +1,7 @@
-#include "layout/TextFormatter.h"
-
 #include <gtest/gtest.h>
 
 #include "layout/FormatterFixture.h"
+#include "layout/TextFormatter.h"
 
 namespace tovin::testing {
 namespace {
@@ -207,7 +206,8 @@ TEST_F(LineBreakTest, IndentsAreCutSoThatFiftyPixelsRemain) {
   } cases[] = {
       // 96 pixels an inch: 25 units are 96 pixels, 5 units 19, 10 units 38.
       {0, 0, 5, 0, 19, 0, 11},
-      {0, 0, 5, kParaRight, 2, 2, 14},  // no first-line indent when right-aligned
+      {0, 0, 5, kParaRight, 2, 2, 14},  // no first-line indent when
+                                        // right-aligned
       {25, 0, 0, 0, 50, 50, 7},
       {10, 0, 30, 0, 50, 38, 7},
       {0, 25, 0, 0, 0, 0, 7},

@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Bitmap.h"
 
 namespace tovin {
 namespace {

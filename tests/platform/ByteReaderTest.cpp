@@ -1,14 +1,15 @@
-#include "platform/ByteReader.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/ByteReader.h"
 
 namespace tovin {
 namespace {
 
 TEST(ByteReaderTest, ReadsBothByteOrders) {
-  const std::vector<std::uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03, 0x04, 0x05};
+  const std::vector<std::uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE,
+                                           0xF0, 0x01, 0x02, 0x03, 0x04, 0x05};
   ByteReader reader(bytes);
   EXPECT_EQ(reader.Be32(), 0x12345678u);
   EXPECT_EQ(reader.Le32(), 0xF0DEBC9Au);

@@ -1,9 +1,8 @@
-#include "platform/Format.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/RecordingErrorSink.h"
 #include "platform/ErrorReport.h"
+#include "platform/Format.h"
 
 namespace tovin {
 namespace {
@@ -18,8 +17,8 @@ TEST(FormatTextTest, PrintfConversions) {
       {u"XML parse error: bad at line 3, column 14",
        FormatText(u"XML parse error: %s at line %d, column %d", {"bad", 3, 14})},
       {u"120 KB  35 KB/s", FormatText(u"%d KB  %d KB/s", {120, 35})},
-      {u"-7|4294967295|ff|00FF|  5|5  |+3", FormatText(u"%d|%u|%x|%04X|%3d|%-3d|%+d",
-                                                      {-7, -1, 255, 255, 5, 5, 3})},
+      {u"-7|4294967295|ff|00FF|  5|5  |+3",
+       FormatText(u"%d|%u|%x|%04X|%3d|%-3d|%+d", {-7, -1, 255, 255, 5, 5, 3})},
       {u"Gauge_3", FormatText(u"%s_%d", {u"Gauge", 3})},
       {u"ab|  abc|100%", FormatText(u"%.2s|%5s|%d%%", {u"abc", u"abc", 100})},
       {u"Key cf", FormatText(u"Key %02x", {0xcf})},

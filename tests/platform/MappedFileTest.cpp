@@ -1,5 +1,3 @@
-#include "platform/MappedFile.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "fakes/TempDir.h"
+#include "platform/MappedFile.h"
 #include "platform/PageAlignedBlocks.h"
 
 namespace tovin {
@@ -126,9 +125,7 @@ TEST(MappedFileTest, OtherBusErrorsStillEndTheProcess) {
   testing::TempDir dir;
   const std::string bytes = Bytes(2 * kPage);
   OpenFile file(dir, bytes);
-  {
-    MappedFile installs(file.Fd(), bytes.size());
-  }
+  { MappedFile installs(file.Fd(), bytes.size()); }
   EXPECT_DEATH(
       {
         void* raw = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE, file.Fd(), 0);

@@ -1,8 +1,7 @@
-#include "platform/Profile.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
+#include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 
 namespace tovin {

@@ -1,5 +1,3 @@
-#include "platform/SessionBus.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 
 #include "fakes/TempDir.h"
+#include "platform/SessionBus.h"
 
 namespace tovin {
 namespace {

@@ -169,7 +169,8 @@ std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
 // The files that a store moved aside.
 std::vector<std::string> MovedAside(const std::filesystem::path& dir) {
   std::vector<std::string> names = FilesIn(dir);
-  std::erase_if(names, [](const std::string& name) { return name.find(".broken-") == std::string::npos; });
+  std::erase_if(names,
+                [](const std::string& name) { return name.find(".broken-") == std::string::npos; });
   return names;
 }
 
@@ -195,7 +196,8 @@ std::int64_t SqlNumber(const std::filesystem::path& file, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   std::int64_t value = -1;
   if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
-      sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+      sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
     value = sqlite3_column_int64(stmt, 0);
   sqlite3_finalize(stmt);
   sqlite3_close(db);
@@ -218,17 +220,19 @@ TEST_F(SettingsStoreTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheRunKeepsSettin
 
 // Runs body in a child process as an ordinary user, since file modes do not bind root, and
 // answers what body answered.
-std::string AsOrdinaryUser(const std::filesystem::path& dir, const std::function<std::string()>& body) {
+std::string AsOrdinaryUser(const std::filesystem::path& dir,
+                           const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return "no pipe";
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    if (geteuid() == 0 && (chown(dir.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 ||
-                           setuid(65534) != 0))
+    if (geteuid() == 0 &&
+        (chown(dir.c_str(), 65534, 65534) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
       _exit(1);
     std::string answer = body();
-    _exit(write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0 : 2);
+    _exit(write(fds[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0
+                                                                                             : 2);
   }
   close(fds[1]);
   std::string answer;
@@ -249,7 +253,8 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsReadNotMoved) {
     chmod(file.c_str(), 0400);
     RecordingErrorSink errors;
     SettingsStore store(file);
-    std::string answer = "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
+    std::string answer =
+        "read " + std::to_string(store.ReadDword(kParams, u"FontSize").value_or(0));
     answer += " wrote " + std::to_string(store.WriteDword(kParams, u"FontSize", 20));
     answer += " durable " + std::to_string(store.Durable());
     for (const std::u16string& message : errors.messages) answer += " | " + ToUtf8(message);
@@ -448,7 +453,8 @@ TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
       "CREATE TABLE keys(id INTEGER PRIMARY KEY, word TEXT); INSERT INTO keys VALUES(1, 'x');",
       // The right columns without the constraints the store relies on.
       ("CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER, name TEXT, path TEXT);"
-       "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data BLOB);"),
+       "CREATE TABLE vals(id INTEGER PRIMARY KEY, key INTEGER, name TEXT, type INTEGER, data "
+       "BLOB);"),
       // Another program's mark.
       "PRAGMA application_id = 1234; CREATE TABLE notes(text TEXT);",
   };
@@ -462,7 +468,9 @@ TEST_F(SettingsStoreTest, ADatabaseOfAnotherProgramIsMovedAsideUntouched) {
     SettingsStore store(other);
     EXPECT_TRUE(store.WriteDword(kParams, u"FontSize", 9));
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_TRUE(Mentions(errors.messages[0], FromUtf8(other.string() + "' is not a settings file of this reader. It was moved to '")))
+    EXPECT_TRUE(Mentions(
+        errors.messages[0],
+        FromUtf8(other.string() + "' is not a settings file of this reader. It was moved to '")))
         << ToUtf8(errors.messages[0]);
     std::vector<std::string> aside = MovedAside(here.Path());
     ASSERT_EQ(aside.size(), 1u);
@@ -510,12 +518,13 @@ TEST_F(SettingsStoreTest, AKeyTreeOfAnyDepthIsDeleted) {
   MakeEmptyStore(file);
   // A chain far deeper than the store makes, as a damaged or hostile file may hold.
   constexpr int kDepth = 100000;
-  std::string sql = "BEGIN; INSERT INTO keys(id, parent, name, path) VALUES(1, 0, 'top', 'top');"
-                    "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                    std::to_string(kDepth) +
-                    ") INSERT INTO keys(id, parent, name, path) SELECT i, i - 1, 'k', 'chain' || i FROM n;"
-                    "INSERT INTO vals(key, name, type, data) VALUES(" + std::to_string(kDepth) +
-                    ", 'v', 4, x'01000000'); COMMIT;";
+  std::string sql =
+      "BEGIN; INSERT INTO keys(id, parent, name, path) VALUES(1, 0, 'top', 'top');"
+      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(kDepth) +
+      ") INSERT INTO keys(id, parent, name, path) SELECT i, i - 1, 'k', 'chain' || i FROM n;"
+      "INSERT INTO vals(key, name, type, data) VALUES(" +
+      std::to_string(kDepth) + ", 'v', 4, x'01000000'); COMMIT;";
   RunSql(file, sql.c_str());
   SettingsStore store(file);
   EXPECT_TRUE(store.DeleteKey(u"top"));

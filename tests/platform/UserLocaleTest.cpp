@@ -1,6 +1,6 @@
-#include "platform/UserLocale.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/UserLocale.h"
 
 namespace tovin {
 namespace {

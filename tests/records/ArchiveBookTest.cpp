@@ -116,9 +116,11 @@ TEST_F(ArchiveBookTest, AnEpubMemberReadsAsTheBookOutside) {
   ASSERT_EQ(plain->Main().Format(), kFormatEpub);
   const std::u16string archive =
       Write("books.zip", BuildZip({{"dir/tale.epub", epub}, {"stored.epub", epub, false}}));
-  const std::u16string single = SingleMemberPath(Write("tale.epub.zip", BuildZip({{"tale.epub", epub}})));
+  const std::u16string single =
+      SingleMemberPath(Write("tale.epub.zip", BuildZip({{"tale.epub", epub}})));
   testing::RecordingSurface surface;
-  for (const std::u16string& path : {archive + u"/dir/tale.epub", archive + u"/stored.epub", single}) {
+  for (const std::u16string& path :
+       {archive + u"/dir/tale.epub", archive + u"/stored.epub", single}) {
     SCOPED_TRACE(ToUtf8(path));
     auto book = Book::Open(path, {}, &decoder);
     ASSERT_NE(book, nullptr);

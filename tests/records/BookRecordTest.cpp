@@ -1,8 +1,8 @@
-#include "records/BookRecord.h"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
+
+#include "records/BookRecord.h"
 
 namespace tovin {
 namespace {

@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "core/CodePages.h"
-#include "records/Book.h"
 #include "core/FormatChoice.h"
 #include "core/TextFile.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
 #include "records/BookRecord.h"
 #include "records/BookState.h"
 

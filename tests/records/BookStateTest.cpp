@@ -1,5 +1,3 @@
-#include "records/BookState.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "records/BookRecord.h"
+#include "records/BookState.h"
 
 namespace tovin {
 namespace {
@@ -158,7 +157,10 @@ TEST_F(BookStateTest, DestroyedChangedStateWritesItsRecordOnly) {
 
   // A moved-from state writes nothing.
   BookState kept = BookState::Load(u"/f/kept.txt");
-  { BookState moved = std::move(kept); moved.Save({1, 0, 0}); }
+  {
+    BookState moved = std::move(kept);
+    moved.Save({1, 0, 0});
+  }
   Store().DeleteValue(BookmarksKey(), u"kept.txt");
 }
 
@@ -213,8 +215,8 @@ TEST_F(BookStateFindTest, EveryModeAnswersAsItsTableSays) {
       {{0, 0, 0}, FindMode::BookmarkBefore, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.pos.para << "," << c.pos.offset << ","
-                                    << c.pos.body << " mode " << static_cast<int>(c.mode));
+    SCOPED_TRACE(::testing::Message() << c.pos.para << "," << c.pos.offset << "," << c.pos.body
+                                      << " mode " << static_cast<int>(c.mode));
     EXPECT_EQ(state.Find(c.pos, c.mode), c.expected);
   }
   BookState headingFirst = BookState::Load(u"NUL");
@@ -359,7 +361,8 @@ TEST_F(BookStateTest, SaveKilledMidwayLeavesOldOrNewRecord) {
     BookState state = BookState::Load(u"/crash/book.txt");
     for (int i = 0; i < kBookmarks; ++i) state.AddBookmark(u"gen 0", {i, 0, 0});
     for (int generation = 0;; ++generation) {
-      std::u16string text = u"gen " + std::u16string(1, static_cast<char16_t>(u'0' + generation % 10));
+      std::u16string text =
+          u"gen " + std::u16string(1, static_cast<char16_t>(u'0' + generation % 10));
       for (int i = 0; i < kBookmarks; ++i) state.SetPendingText(i, text);
       state.ApplyEdits(0);
       state.Save({generation % 10, 0, 0});

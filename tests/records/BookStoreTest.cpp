@@ -1,5 +1,3 @@
-#include "records/BookStore.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "records/BookRecord.h"
 #include "records/BookState.h"
+#include "records/BookStore.h"
 
 namespace tovin {
 namespace {

@@ -1,5 +1,3 @@
-#include "records/Book.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +13,10 @@
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "platform/Utf.h"
+#include "records/Book.h"
 #include "records/BookState.h"
 #include "records/BookStore.h"
-#include "platform/Utf.h"
 
 namespace tovin {
 namespace {
@@ -132,7 +131,10 @@ TEST_F(BookTest, ARefusedPalmDocOrTcrBookOpensNothing) {
     const char16_t* message;
   } cases[] = {
       {"book.pdb", cut, u"Invalid or unsupported PDB file"},
-      {"book.tcr", "!!8-Bit!!\x05" "ab", u"Invalid or unsupported TCR file"},
+      {"book.tcr",
+       "!!8-Bit!!\x05"
+       "ab",
+       u"Invalid or unsupported TCR file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,3 @@
-#include "records/BookmarkCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 
 #include "fakes/TempDir.h"
 #include "records/BookState.h"
+#include "records/BookmarkCommands.h"
 
 namespace tovin {
 namespace {

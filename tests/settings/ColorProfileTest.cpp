@@ -1,13 +1,12 @@
-#include "settings/ColorProfile.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "platform/TextInputPrompt.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextInputPrompt.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 namespace {

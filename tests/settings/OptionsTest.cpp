@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "fakes/TempDir.h"
+#include "layout/FontCache.h"
 #include "platform/DesktopFonts.h"
-
+#include "platform/Profile.h"
+#include "platform/SettingsStore.h"
 #include "settings/DisplayOptions.h"
 #include "settings/LayoutOptions.h"
 #include "settings/Parameters.h"
-#include "fakes/TempDir.h"
-#include "layout/FontCache.h"
-#include "platform/Profile.h"
-#include "platform/SettingsStore.h"
 
 namespace tovin {
 namespace {
@@ -96,8 +95,8 @@ TEST_F(OptionsTest, SavedOptionsReadBackInTheirWritingOrder) {
   SaveLayoutOptions(layout);
   EXPECT_EQ((std::vector<std::u16string>{u"FontFace", u"FontSize", u"FontBold", u"FontCleartype",
                                          u"Orientation", u"Margins", u"Justify", u"Hyphenate",
-                                         u"LineSpacing", u"ShowProgress", u"ProgressBar", u"Columns",
-                                         u"RotateButtons", u"AutoRepeatLimit"}),
+                                         u"LineSpacing", u"ShowProgress", u"ProgressBar",
+                                         u"Columns", u"RotateButtons", u"AutoRepeatLimit"}),
             StoredNames());
   DisplayOptions readDisplay;
   FontCache cache;

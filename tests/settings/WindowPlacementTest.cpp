@@ -1,6 +1,6 @@
-#include "settings/WindowPlacement.h"
-
 #include <gtest/gtest.h>
+
+#include "settings/WindowPlacement.h"
 
 namespace tovin {
 namespace {

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "core/CodePages.h"
-
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
 #include "tools/ToolFixture.h"
@@ -32,13 +31,15 @@ TEST_F(BookToolTest, InfoPrintsTheFileInformationOfTheAboutBox) {
     std::string out;
   } cases[] = {
       {tale,
-       "File: " + tale + "\nSize: 19 byte(s), 5 paragraph(s)\n\n"
-       "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
-       "Compression: None\n\nPosition: 2:1\n"},
+       "File: " + tale +
+           "\nSize: 19 byte(s), 5 paragraph(s)\n\n"
+           "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
+           "Compression: None\n\nPosition: 2:1\n"},
       {shelf + "/in/tale.txt",
-       "File: " + shelf + "/in/tale.txt\nSize: 8 byte(s), 3 paragraph(s)\n\n"
-       "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
-       "Compression: ZIP, stored\n\nPosition: 2:1\n"},
+       "File: " + shelf +
+           "/in/tale.txt\nSize: 8 byte(s), 3 paragraph(s)\n\n"
+           "Format: Auto, detected: Line per paragraph\nEncoding: Auto, detected: ANSI - Latin I\n"
+           "Compression: ZIP, stored\n\nPosition: 2:1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -17,9 +17,9 @@ using testing::RunTool;
 class BookmarksToolTest : public ::testing::Test {
  protected:
   void Set(const std::string& key, const std::string& name, const std::string& value) {
-    ASSERT_EQ(RunTool({"settings", "--set", kBookmarks + key, name, "SZ", value}, config.Path())
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunTool({"settings", "--set", kBookmarks + key, name, "SZ", value}, config.Path()).status,
+        0);
   }
   const std::string kBookmarks = "Software\\Tovin\\tovin-reader\\Bookmarks";
   testing::TempDir config;

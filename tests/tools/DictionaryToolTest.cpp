@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <filesystem>
@@ -35,7 +34,8 @@ TEST_F(DictionaryToolTest, ArticleFileBecomesADictionaryThatAnswersInflectedForm
   EXPECT_EQ(0, stopped.status) << stopped.err;
   // Both articles of the one key, in the order given; words sorted by key: big, stop.
   EXPECT_EQ("kind 1 word 1\nstop  verb\nto cease\nStop  noun\na halt\n", stopped.out);
-  EXPECT_EQ("kind 1 word 0\nbig  adj.\nlarge\n", RunTool({"lookup", out, "bigger"}, config.Path()).out);
+  EXPECT_EQ("kind 1 word 0\nbig  adj.\nlarge\n",
+            RunTool({"lookup", out, "bigger"}, config.Path()).out);
   EXPECT_EQ("kind 2 word 1\nstop  verb\nto cease\nStop  noun\na halt\n",
             RunTool({"lookup", out, "zebra"}, config.Path()).out);
 }
@@ -47,8 +47,10 @@ TEST_F(DictionaryToolTest, DictdDatabaseWithCompressedText) {
   const std::string out = dir.File("en.dic").string();
   auto made = RunTool({"makedic", dir.File("en.index").string(), out}, config.Path());
   ASSERT_EQ(0, made.status) << made.err;
-  EXPECT_EQ("kind 1 word 0\ncat  /kat/\nKatze\n", RunTool({"lookup", out, "cat"}, config.Path()).out);
-  EXPECT_EQ("kind 1 word 1\ncats  /kats/\nKatzen\n", RunTool({"lookup", out, "cats"}, config.Path()).out);
+  EXPECT_EQ("kind 1 word 0\ncat  /kat/\nKatze\n",
+            RunTool({"lookup", out, "cat"}, config.Path()).out);
+  EXPECT_EQ("kind 1 word 1\ncats  /kats/\nKatzen\n",
+            RunTool({"lookup", out, "cats"}, config.Path()).out);
 }
 
 TEST_F(DictionaryToolTest, MalformedSourcesStopWithoutAPartialFile) {

@@ -45,9 +45,11 @@ TEST_F(FindToolTest, ListsMatchesAsFindNextReachesThem) {
 
 TEST_F(FindToolTest, BadArgumentsAreUsageErrors) {
   const std::string book = Write("tick\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"find", book}, {"find", book, ""}, {"find", book, "x", "--body"},
-        {"find", book, "x", "--body", "3"}, {"find", book, "x", "--whole"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"find", book},
+                                               {"find", book, ""},
+                                               {"find", book, "x", "--body"},
+                                               {"find", book, "x", "--body", "3"},
+                                               {"find", book, "x", "--whole"}}) {
     const auto result = RunTool(args, config.Path());
     EXPECT_EQ(result.status, 2) << result.out;
   }

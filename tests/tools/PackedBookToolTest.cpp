@@ -20,8 +20,10 @@ using testing::RunTool;
 std::string Source() {
   std::string text;
   for (int i = 0; i < 400; ++i)
-    text += "  \xd7\xe0\xf1\xfb \xed\xe5 \xee\xf1\xf2\xe0\xed\xe0\xe2\xeb\xe8\xe2\xe0\xeb\xe8\xf1\xfc, "
-            "\xe8 \xe8\xf5 \xe7\xe0\xe2\xee\xe4\xe8\xeb\xe8 \xf1\xed\xee\xe2\xe0 " + std::to_string(i) + ".\r\n";
+    text +=
+        "  \xd7\xe0\xf1\xfb \xed\xe5 \xee\xf1\xf2\xe0\xed\xe0\xe2\xeb\xe8\xe2\xe0\xeb\xe8\xf1\xfc, "
+        "\xe8 \xe8\xf5 \xe7\xe0\xe2\xee\xe4\xe8\xeb\xe8 \xf1\xed\xee\xe2\xe0 " +
+        std::to_string(i) + ".\r\n";
   return text;
 }
 
@@ -96,7 +98,10 @@ TEST_F(PackedBookToolTest, DamagedAndForeignDatabases) {
   testing::PutBe16(damaged, 76, 200);
   const std::pair<std::string, const char*> cases[] = {
       {Write("bad.pdb", damaged), "Invalid or unsupported PDB file"},
-      {Write("bad.tcr", "!!8-Bit!!\x05" "ab"), "Invalid or unsupported TCR file"},
+      {Write("bad.tcr",
+             "!!8-Bit!!\x05"
+             "ab"),
+       "Invalid or unsupported TCR file"},
   };
   for (const auto& [book, message] : cases) {
     SCOPED_TRACE(book);
@@ -109,7 +114,8 @@ TEST_F(PackedBookToolTest, DamagedAndForeignDatabases) {
     }
   }
 
-  std::string foreign = testing::PalmDatabase({testing::PalmDocHeader(1, 4, 1, 4096), "text"}, "TEXt", "BOOK");
+  std::string foreign =
+      testing::PalmDatabase({testing::PalmDocHeader(1, 4, 1, 4096), "text"}, "TEXt", "BOOK");
   auto result = RunTool({"paragraphs", Write("foreign.pdb", foreign)}, config.Path());
   EXPECT_EQ(result.err.find("Invalid"), std::string::npos) << result.err;
   EXPECT_NE(result.out.find("BOOK"), std::string::npos);

@@ -1,5 +1,3 @@
-#include "tools/PngFile.h"
-
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "fakes/TempDir.h"
+#include "tools/PngFile.h"
 
 namespace tovin::tool {
 namespace {
@@ -18,9 +17,12 @@ TEST(PngFileTest, WritesThePaintedColours) {
     std::uint32_t colours[6];
     int colourType;
   } cases[] = {
-      {{0xFF102030, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000}, PNG_COLOR_TYPE_RGB},
-      {{0xFF101010, 0xFFFFFFFF, 0x00000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFF7F7F80}, PNG_COLOR_TYPE_RGB},
-      {{0xFF101010, 0xFFFFFFFF, 0x00000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFFC0C0C0}, PNG_COLOR_TYPE_GRAY},
+      {{0xFF102030, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000},
+       PNG_COLOR_TYPE_RGB},
+      {{0xFF101010, 0xFFFFFFFF, 0x00000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFF7F7F80},
+       PNG_COLOR_TYPE_RGB},
+      {{0xFF101010, 0xFFFFFFFF, 0x00000000, 0xFF7F7F7F, 0xFFFFFFFF, 0xFFC0C0C0},
+       PNG_COLOR_TYPE_GRAY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colourType);
@@ -33,8 +35,8 @@ TEST(PngFileTest, WritesThePaintedColours) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(stride / 4 * height), 0xDEADBEEF);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) pixels[y * stride / 4 + x] = c.colours[y * width + x];
-    ASSERT_TRUE(WritePng(path, reinterpret_cast<const std::uint8_t*>(pixels.data()), width,
-                         height, stride));
+    ASSERT_TRUE(WritePng(path, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
+                         stride));
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -5,9 +5,8 @@
 #include <fstream>
 
 #include "core/FormatChoice.h"
-#include "platform/Utf.h"
-
 #include "fakes/TempDir.h"
+#include "platform/Utf.h"
 #include "tools/ToolRunner.h"
 
 namespace tovin {
@@ -56,9 +55,9 @@ TEST(ToolTest, HelpKeysListsTheStoredBindings) {
   testing::TempDir config;
   auto fresh = RunTool({"help", "keys"}, config.Path());
   EXPECT_EQ(fresh.status, 0);
-  for (const char* row : {"  Toggle fullscreen       Enter,F11\n",
-                          "  Ctrl+F                  Find\n", "  Back                    Left\n",
-                          "  N%  or  Np "})
+  for (const char* row :
+       {"  Toggle fullscreen       Enter,F11\n", "  Ctrl+F                  Find\n",
+        "  Back                    Left\n", "  N%  or  Np "})
     EXPECT_NE(fresh.out.find(row), std::string::npos) << row;
   ASSERT_EQ(RunTool({"settings", "--set", "Keys2", "32805", "SZ", "122,0,0"}, config.Path()).status,
             0);
@@ -70,17 +69,24 @@ TEST(ToolTest, HelpKeysListsTheStoredBindings) {
 TEST(ToolTest, SettingsListsWhatWasSetAndDeletes) {
   testing::TempDir config;
   const std::string key = "Software\\Tovin\\tovin-reader\\Parameters";
-  ASSERT_EQ(RunTool({"settings", "--set", key, "DefEncoding", "DWORD", "-1"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", key, "FontFace", "SZ", "Та\\tho\\\\ma\\x01"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", key, "WindowPos", "BINARY", "00ff2C"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", key + "\\Sub", "", "DWORD", "4294967295"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", key, "DefEncoding", "DWORD", "-1"}, config.Path()).status,
+            0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", key, "FontFace", "SZ", "Та\\tho\\\\ma\\x01"}, config.Path())
+          .status,
+      0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", key, "WindowPos", "BINARY", "00ff2C"}, config.Path()).status,
+      0);
+  ASSERT_EQ(RunTool({"settings", "--set", key + "\\Sub", "", "DWORD", "4294967295"}, config.Path())
+                .status,
+            0);
 
   auto list = RunTool({"settings"}, config.Path());
   EXPECT_EQ(list.status, 0);
-  EXPECT_EQ(list.out, key + "\tDefEncoding\tDWORD\t-1\n" +
-                      key + "\tFontFace\tSZ\tТа\\tho\\\\ma\\x01\n" +
-                      key + "\tWindowPos\tBINARY\t00ff2c\n" +
-                      key + "\\Sub\t\tDWORD\t-1\n");
+  EXPECT_EQ(list.out, key + "\tDefEncoding\tDWORD\t-1\n" + key +
+                          "\tFontFace\tSZ\tТа\\tho\\\\ma\\x01\n" + key +
+                          "\tWindowPos\tBINARY\t00ff2c\n" + key + "\\Sub\t\tDWORD\t-1\n");
 
   EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 0);
   EXPECT_EQ(RunTool({"settings", "--delete", key, "FontFace"}, config.Path()).status, 1);
@@ -141,13 +147,17 @@ TEST(ToolTest, KeyPathsAreBoundedAndListedAtAnyAllowedDepth) {
     EXPECT_EQ(result.status, 2) << key.size();
     EXPECT_NE(result.err.find("at most 512 levels"), std::string::npos) << result.err;
   }
-  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A\\B", "b", "DWORD", "2"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A", "a", "DWORD", "1"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A\\C", "c", "DWORD", "3"}, config.Path()).status, 0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", "Software\\A\\B", "b", "DWORD", "2"}, config.Path()).status, 0);
+  ASSERT_EQ(RunTool({"settings", "--set", "Software\\A", "a", "DWORD", "1"}, config.Path()).status,
+            0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", "Software\\A\\C", "c", "DWORD", "3"}, config.Path()).status, 0);
   auto list = RunTool({"settings"}, config.Path());
   EXPECT_EQ(list.status, 0);
   deepest.pop_back();
-  EXPECT_EQ(list.out, deepest + "\tv\tDWORD\t7\nSoftware\\A\ta\tDWORD\t1\nSoftware\\A\\B\tb\tDWORD\t2\n" +
+  EXPECT_EQ(list.out, deepest +
+                          "\tv\tDWORD\t7\nSoftware\\A\ta\tDWORD\t1\nSoftware\\A\\B\tb\tDWORD\t2\n" +
                           "Software\\A\\C\tc\tDWORD\t3\n");
 }
 
@@ -155,12 +165,18 @@ TEST(ToolTest, KeyPathsAreBoundedAndListedAtAnyAllowedDepth) {
 TEST(ToolTest, SettingsKeysMayBeGivenUnderTheReadersRoot) {
   testing::TempDir config;
   const std::string root = "Software\\Tovin\\tovin-reader";
-  ASSERT_EQ(RunTool({"settings", "--set", "Parameters", "FontSize", "DWORD", "20"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", "Colors\\Night", "Text", "DWORD", "7"}, config.Path()).status, 0);
-  ASSERT_EQ(RunTool({"settings", "--set", "software\\Other", "X", "DWORD", "1"}, config.Path()).status, 0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", "Parameters", "FontSize", "DWORD", "20"}, config.Path()).status,
+      0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", "Colors\\Night", "Text", "DWORD", "7"}, config.Path()).status,
+      0);
+  ASSERT_EQ(
+      RunTool({"settings", "--set", "software\\Other", "X", "DWORD", "1"}, config.Path()).status,
+      0);
   EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
-            root + "\\Parameters\tFontSize\tDWORD\t20\n" + root + "\\Colors\\Night\tText\tDWORD\t7\n" +
-                "Software\\Other\tX\tDWORD\t1\n");
+            root + "\\Parameters\tFontSize\tDWORD\t20\n" + root +
+                "\\Colors\\Night\tText\tDWORD\t7\n" + "Software\\Other\tX\tDWORD\t1\n");
   EXPECT_EQ(RunTool({"settings", "--delete", "Colors"}, config.Path()).status, 0);
   EXPECT_EQ(RunTool({"settings"}, config.Path()).out,
             root + "\\Parameters\tFontSize\tDWORD\t20\n" + "Software\\Other\tX\tDWORD\t1\n");

@@ -1,5 +1,3 @@
-#include "view/Autoscroll.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
+#include "view/Autoscroll.h"
 #include "view/ViewController.h"
 
 namespace tovin {
@@ -112,7 +111,7 @@ TEST_F(AutoscrollTest, TheNextPageIsRevealedLineByLineWithoutARepaint) {
   EXPECT_GT(Start(), first);
   EXPECT_TRUE(host.invalidated.empty());
   EXPECT_EQ(host.painted.size(), 2u);  // the old page's last line, the new page's first
-  Tick();  // the page turn was recorded: the walk goes on
+  Tick();                              // the page turn was recorded: the walk goes on
   EXPECT_TRUE(Scroll().IsOn());
   EXPECT_EQ(At(), Marker(0, 1));
 }

@@ -1,8 +1,7 @@
-#include "view/CommandQueue.h"
-
 #include <gtest/gtest.h>
 
 #include "resources/CommandIds.h"
+#include "view/CommandQueue.h"
 
 namespace tovin {
 namespace {

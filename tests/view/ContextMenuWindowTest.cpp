@@ -1,5 +1,3 @@
-#include "view/ContextMenuWindow.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/RecordingSurface.h"
@@ -7,6 +5,7 @@
 #include "layout/FontCache.h"
 #include "platform/VirtualKey.h"
 #include "resources/CommandIds.h"
+#include "view/ContextMenuWindow.h"
 
 namespace tovin {
 namespace {

@@ -25,7 +25,6 @@ namespace {
 
 using testing::FakeViewHost;
 
-
 // A book whose third paragraph holds "stopped", and two English dictionaries that both know
 // "stop" and "noon" but explain them differently.
 class DictionaryLookupTest : public ::testing::Test {

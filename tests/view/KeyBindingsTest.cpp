@@ -1,5 +1,3 @@
-#include "view/KeyBindings.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/VirtualKey.h"
 #include "resources/CommandIds.h"
+#include "view/KeyBindings.h"
 #include "view/KeyName.h"
 
 namespace tovin {
@@ -45,14 +44,13 @@ TEST_F(KeyBindingsTest, WithoutStoredBindingsTheDefaultKeysRunTheirCommands) {
     std::uint32_t key;
     std::optional<unsigned> command;
   } cases[] = {
-      {vk::Down, action::kPageForward},   {vk::PageDown, action::kPageForward},
-      {vk::Space, action::kPageForward},  {vk::Up, action::kPageBack},
-      {vk::PageUp, action::kPageBack},    {vk::Home, action::kStartOfFile},
-      {vk::End, action::kEndOfFile},      {vk::Enter, command::kFullscreen},
-      {vk::F3, command::kFindNext},       {vk::Left, command::kBack},
-      {vk::Right, command::kForward},     {vk::LetterA, std::nullopt},
-      {vk::F11, command::kFullscreen},
-      {0, std::nullopt},  // an empty slot is no key
+      {vk::Down, action::kPageForward},  {vk::PageDown, action::kPageForward},
+      {vk::Space, action::kPageForward}, {vk::Up, action::kPageBack},
+      {vk::PageUp, action::kPageBack},   {vk::Home, action::kStartOfFile},
+      {vk::End, action::kEndOfFile},     {vk::Enter, command::kFullscreen},
+      {vk::F3, command::kFindNext},      {vk::Left, command::kBack},
+      {vk::Right, command::kForward},    {vk::LetterA, std::nullopt},
+      {vk::F11, command::kFullscreen},   {0, std::nullopt},  // an empty slot is no key
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -160,13 +158,13 @@ TEST(KeyBindingsRotationTest, ArrowsFollowTheRotationAndAnUnboundTargetFindsNoth
     int rotation;
     std::optional<unsigned> command;
   } cases[] = {
-      {vk::Left, 900, action::kPageBack},       // acts as Up
-      {vk::Up, 900, command::kForward},         // as Right
-      {vk::Right, 900, action::kPageForward},   // as Down
-      {vk::Down, 900, command::kBack},          // as Left
-      {vk::Left, 1800, command::kForward},      // as Right
-      {vk::Left, 2700, action::kPageForward},   // as Down
-      {vk::Left, 450, command::kBack},          // not a rotation: as it is
+      {vk::Left, 900, action::kPageBack},      // acts as Up
+      {vk::Up, 900, command::kForward},        // as Right
+      {vk::Right, 900, action::kPageForward},  // as Down
+      {vk::Down, 900, command::kBack},         // as Left
+      {vk::Left, 1800, command::kForward},     // as Right
+      {vk::Left, 2700, action::kPageForward},  // as Down
+      {vk::Left, 450, command::kBack},         // not a rotation: as it is
       {vk::PageDown, 900, action::kPageForward},
   };
   for (const auto& c : cases) {
@@ -211,14 +209,40 @@ TEST(KeyNameTest, NamedKeysApplicationButtonsAndTheRest) {
     std::uint32_t key;
     const char16_t* name;
   } cases[] = {
-      {0, u""},        {37, u"Left"},   {40, u"Down"},   {13, u"Enter"},   {32, u"Space"},
-      {33, u"PgUp"},   {34, u"PgDown"}, {36, u"Home"},   {35, u"End"},     {45, u"Insert"},
-      {46, u"Delete"}, {112, u"F1"},    {123, u"F12"},   {124, u"Key 7c"}, {134, u"Action"},
-      {192, u"App 0"}, {200, u"App 8"}, {206, u"App 14"}, {207, u"Key cf"}, {5, u"Key 05"},
+      {0, u""},
+      {37, u"Left"},
+      {40, u"Down"},
+      {13, u"Enter"},
+      {32, u"Space"},
+      {33, u"PgUp"},
+      {34, u"PgDown"},
+      {36, u"Home"},
+      {35, u"End"},
+      {45, u"Insert"},
+      {46, u"Delete"},
+      {112, u"F1"},
+      {123, u"F12"},
+      {124, u"Key 7c"},
+      {134, u"Action"},
+      {192, u"App 0"},
+      {200, u"App 8"},
+      {206, u"App 14"},
+      {207, u"Key cf"},
+      {5, u"Key 05"},
       // Letters, digits and punctuation by their key caps.
-      {65, u"A"},      {0x52, u"R"},    {90, u"Z"},      {48, u"0"},       {0x35, u"5"},
-      {0xBC, u","},    {0xBA, u";"},    {0xDC, u"\\"},   {0xDE, u"'"},     {0x65, u"Num 5"},
-      {0x6B, u"Num +"}, {0x6F, u"Num /"}, {0x6C, u"Key 6c"},
+      {65, u"A"},
+      {0x52, u"R"},
+      {90, u"Z"},
+      {48, u"0"},
+      {0x35, u"5"},
+      {0xBC, u","},
+      {0xBA, u";"},
+      {0xDC, u"\\"},
+      {0xDE, u"'"},
+      {0x65, u"Num 5"},
+      {0x6B, u"Num +"},
+      {0x6F, u"Num /"},
+      {0x6C, u"Key 6c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

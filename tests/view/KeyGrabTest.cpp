@@ -1,8 +1,7 @@
-#include "view/KeyGrab.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/VirtualKey.h"
+#include "view/KeyGrab.h"
 
 namespace tovin {
 namespace {

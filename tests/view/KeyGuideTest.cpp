@@ -1,5 +1,3 @@
-#include "view/KeyGuide.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "platform/VirtualKey.h"
 #include "resources/MenuTables.h"
 #include "view/KeyBindings.h"
+#include "view/KeyGuide.h"
 
 namespace tovin {
 namespace {

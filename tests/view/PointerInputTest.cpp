@@ -1,6 +1,6 @@
-#include "view/PointerInput.h"
-
 #include <gtest/gtest.h>
+
+#include "view/PointerInput.h"
 
 namespace tovin {
 namespace {
@@ -11,8 +11,14 @@ TEST(PointerInputTest, TheWheelScrollsFiveLinesANotchRoundedUp) {
     bool backward;
     int lines;
   } cases[] = {
-      {120, true, 5},    {-120, false, 5}, {60, true, 3},       {-1, false, 1},
-      {0, false, 0},     {240, true, 10},  {7000, true, 292},   // no wrap into the other direction
+      {120, true, 5},
+      {-120, false, 5},
+      {60, true, 3},
+      {-1, false, 1},
+      {0, false, 0},
+      {240, true, 10},
+      {7000, true, 292},     // no wrap into the other
+                             // direction
       {100000, true, 1366},  // more than 16 bits can carry counts as the most they can
   };
   for (const auto& c : cases) {
@@ -44,8 +50,8 @@ TEST(PointerInputTest, ProgressBarClicksStepBySectionsAtTheEndsAndJumpInBetween)
       {-5, 1000, ProgressClickKind::PreviousSection, 0},
       {14, 1000, ProgressClickKind::JumpToPosition, 0},
       {250, 1000, ProgressClickKind::JumpToPosition, 500},
-      {18, 1000, ProgressClickKind::JumpToPosition, 8},    // 8.47
-      {19, 1000, ProgressClickKind::JumpToPosition, 11},   // 10.59 rounds up
+      {18, 1000, ProgressClickKind::JumpToPosition, 8},   // 8.47
+      {19, 1000, ProgressClickKind::JumpToPosition, 11},  // 10.59 rounds up
       {485, 1000, ProgressClickKind::JumpToPosition, 998},
       {414, 2000000000, ProgressClickKind::JumpToPosition, 1694915254},  // wider than 32 bits
       {486, 1000, ProgressClickKind::NextSection, 0},

@@ -1,8 +1,7 @@
-#include "view/Selection.h"
-
 #include <gtest/gtest.h>
 
 #include "layout/FormatterFixture.h"
+#include "view/Selection.h"
 
 namespace tovin::testing {
 namespace {
@@ -26,9 +25,8 @@ TEST_F(SelectionTest, HitTestFindsCharactersAndTheNearestPlaceOffThem) {
     FilePos pos;
     bool onCharacter;
   } cases[] = {
-      {{3, 2}, At(0, 0), true},
-      {{13, 15}, At(0, 9), true},    // "three four": the 'h'
-      {{69, 15}, At(0, 17), true},   // the last pixel of the full line
+      {{3, 2}, At(0, 0), true},     {{13, 15}, At(0, 9), true},  // "three four": the 'h'
+      {{69, 15}, At(0, 17), true},                               // the last pixel of the full line
       {{49, 2}, At(0, 7), false},    // right of "one two": after its last character
       {{40, 28}, At(0, 23), false},  // right of "five"
       {{5, 38}, At(0, 19), true},    // third line: 'f' of "five"

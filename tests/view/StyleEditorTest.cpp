@@ -1,10 +1,9 @@
-#include "view/StyleEditor.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/Profile.h"
+#include "view/StyleEditor.h"
 
 namespace tovin {
 namespace {
@@ -84,17 +83,21 @@ TEST(StyleEditorTest, IndentZeroIsStoredAsInheritAndShownAsZero) {
 TEST(StyleEditorTest, EditStylesSavesOnlyConfirmedChanges) {
   testing::ScopedSettings settings;
   LoadStyles();
-  EXPECT_FALSE(EditStyles([](std::vector<ElementStyle>& copy) {
-    copy[1].bold = 0;
-    return false;
-  }, nullptr));
+  EXPECT_FALSE(EditStyles(
+      [](std::vector<ElementStyle>& copy) {
+        copy[1].bold = 0;
+        return false;
+      },
+      nullptr));
   EXPECT_FALSE(EditStyles([](std::vector<ElementStyle>&) { return true; }, nullptr));
   EXPECT_EQ(Profile::Application().GetString(u"Styles", u"Emphasis", u"none"), u"none");
-  EXPECT_TRUE(EditStyles([](std::vector<ElementStyle>& copy) {
-    for (ElementStyle& style : copy)
-      if (style.name == u"Emphasis") style.colour = 7;
-    return true;
-  }, nullptr));
+  EXPECT_TRUE(EditStyles(
+      [](std::vector<ElementStyle>& copy) {
+        for (ElementStyle& style : copy)
+          if (style.name == u"Emphasis") style.colour = 7;
+        return true;
+      },
+      nullptr));
   EXPECT_EQ(FindStyle(u"emphasis").colour, 7);
   EXPECT_EQ(Profile::Application().GetString(u"Styles", u"Emphasis"),
             u"127,127,127,127,7,127,127,127,127");

@@ -1,5 +1,3 @@
-#include "view/TextSearch.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "fakes/MemoryTextFile.h"
+#include "view/TextSearch.h"
 
 namespace tovin {
 namespace {

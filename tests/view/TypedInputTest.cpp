@@ -1,5 +1,3 @@
-#include "view/TypedInput.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/Utf.h"
 #include "resources/CommandIds.h"
+#include "view/TypedInput.h"
 
 namespace tovin {
 namespace {
@@ -31,7 +30,9 @@ class FakeView : public TypedInputHost {
   void GoTo(int paragraph, int offset, int target) override {
     log.push_back(FormatText(u"goto %d,%d,%d", {paragraph, offset, target}));
   }
-  void LookUpTypedWord(std::u16string_view word) override { log.push_back(u"lookup " + std::u16string(word)); }
+  void LookUpTypedWord(std::u16string_view word) override {
+    log.push_back(u"lookup " + std::u16string(word));
+  }
   bool InputBoxAccepts(std::u16string_view text) const override { return text.size() <= boxLength; }
   void ShowInputBox() override { boxVisible = true; }
   void HideInputBox() override { boxVisible = false; }
@@ -178,14 +179,22 @@ TEST(ParseTypedInputTest, KindsAndNumbers) {
     InputKind kind;
     int n, m;
   } cases[] = {
-      {u"", InputKind::InputOther, 0, 0},        {u"12", InputKind::InputNumber, 12, 0},
-      {u"12:", InputKind::InputNumber, 12, 0},   {u"12:7", InputKind::InputNumber, 12, 7},
-      {u"12;7g", InputKind::InputGo, 12, 7},     {u"12=", InputKind::InputGo, 12, 0},
-      {u"12:g", InputKind::InputGo, 12, 0},      {u"5P", InputKind::InputPercent, 5, 0},
-      {u"5p", InputKind::InputPercent, 5, 0},    {u"3L", InputKind::InputLine, 3, 0},
-      {u"12:7x", InputKind::InputOther, 12, 7},  {u"12gg", InputKind::InputOther, 12, 0},
-      {u"12 g", InputKind::InputOther, 12, 0},   {u"g", InputKind::InputOther, 0, 0},
-      {u":5g", InputKind::InputOther, 0, 0},     {u"12::5g", InputKind::InputOther, 12, 0},
+      {u"", InputKind::InputOther, 0, 0},
+      {u"12", InputKind::InputNumber, 12, 0},
+      {u"12:", InputKind::InputNumber, 12, 0},
+      {u"12:7", InputKind::InputNumber, 12, 7},
+      {u"12;7g", InputKind::InputGo, 12, 7},
+      {u"12=", InputKind::InputGo, 12, 0},
+      {u"12:g", InputKind::InputGo, 12, 0},
+      {u"5P", InputKind::InputPercent, 5, 0},
+      {u"5p", InputKind::InputPercent, 5, 0},
+      {u"3L", InputKind::InputLine, 3, 0},
+      {u"12:7x", InputKind::InputOther, 12, 7},
+      {u"12gg", InputKind::InputOther, 12, 0},
+      {u"12 g", InputKind::InputOther, 12, 0},
+      {u"g", InputKind::InputOther, 0, 0},
+      {u":5g", InputKind::InputOther, 0, 0},
+      {u"12::5g", InputKind::InputOther, 12, 0},
       {u"99999999999999g", InputKind::InputGo, INT_MAX, 0},
   };
   for (const auto& c : cases) {

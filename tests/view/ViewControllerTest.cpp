@@ -342,8 +342,9 @@ TEST_F(ViewFixture, DestructionKeepsOnlyTheLatestBooks) {
 }
 
 TEST_F(ViewFixture, PictureBookPagesThroughItsFolder) {
-  const std::string png =
-      testing::EncodePng(20, 10, false, [](int, int) { return std::vector<int>{9, 99, 199}; });
+  const std::string png = testing::EncodePng(20, 10, false, [](int, int) {
+    return std::vector<int>{9, 99, 199};
+  });
   for (const char* name : {"one.png", "two.PNG", "notes.txt"})
     std::ofstream(settings.Dir().File(name), std::ios::binary) << png;
   std::vector<std::string> pictures;  // in the file system's listing order
@@ -474,7 +475,7 @@ TEST_F(ViewFixture, HeldKeysAreNotQueuedTwiceAndRepeatsCanBeLimited) {
   host.Forget();
   EXPECT_TRUE(view->OnKeyDown(vk::PageDown, false, 1000));
   EXPECT_TRUE(view->OnKeyDown(vk::PageDown, false, 1199));  // within 200 ms: dropped
-  view->OnKeyDown(vk::Home, false, 1250);                    // another key counts anew
+  view->OnKeyDown(vk::Home, false, 1250);                   // another key counts anew
   view->OnKeyDown(vk::PageDown, false, 1300);
   view->OnKeyDown(vk::PageDown, false, 1500);
   EXPECT_EQ(host.queued, (std::vector<unsigned>{action::kPageForward, action::kStartOfFile,

@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include "settings/ColorProfile.h"
-#include "records/Book.h"
 #include "fakes/FakeViewHost.h"
 #include "fakes/TempDir.h"
 #include "formats/markup/ElementStyle.h"
@@ -11,6 +9,8 @@
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
+#include "settings/ColorProfile.h"
 #include "view/ViewController.h"
 
 namespace tovin {

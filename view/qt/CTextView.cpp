@@ -11,19 +11,19 @@
 #include <QWheelEvent>
 #include <chrono>
 
-#include "view/qt/StylesDialog.h"
-#include "records/Book.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtVirtualKey.h"
+#include "records/Book.h"
 #include "resources/CommandIds.h"
 #include "view/CommandQueue.h"
 #include "view/ViewController.h"
 #include "view/qt/AddBookmarkDialog.h"
 #include "view/qt/BindingsDialog.h"
-#include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/ContextMenuWidget.h"
+#include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
+#include "view/qt/StylesDialog.h"
 
 namespace tovin {
 
@@ -72,7 +72,8 @@ bool CTextView::OnCommand(unsigned id) {
     return true;
   }
   if (id == command::kStyles) {
-    controller_->EditStyles([this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
+    controller_->EditStyles(
+        [this](std::vector<ElementStyle>& copy) { return RunStylesDialog(copy, this); });
     return true;
   }
   if (id == command::kAddBookmark) {

@@ -77,7 +77,9 @@ void ContextMenuWidget::paintEvent(QPaintEvent*) {
   dc.Close();
 }
 
-void ContextMenuWidget::mouseMoveEvent(QMouseEvent* event) { Apply(menu_.OnMouseMove(PointOf(*event))); }
+void ContextMenuWidget::mouseMoveEvent(QMouseEvent* event) {
+  Apply(menu_.OnMouseMove(PointOf(*event)));
+}
 
 void ContextMenuWidget::mousePressEvent(QMouseEvent* event) {
   Apply(menu_.OnButtonDown(PointOf(*event)));
@@ -87,7 +89,9 @@ void ContextMenuWidget::mouseReleaseEvent(QMouseEvent* event) {
   Apply(menu_.OnButtonUp(PointOf(*event)));
 }
 
-void ContextMenuWidget::keyPressEvent(QKeyEvent* event) { Apply(menu_.OnKey(VirtualKeyFromQt(*event))); }
+void ContextMenuWidget::keyPressEvent(QKeyEvent* event) {
+  Apply(menu_.OnKey(VirtualKeyFromQt(*event)));
+}
 
 void ContextMenuWidget::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);

@@ -7,8 +7,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "view/StyleEditor.h"
 #include "platform/qt/QtConvert.h"
+#include "view/StyleEditor.h"
 
 namespace tovin {
 

@@ -1,5 +1,3 @@
-#include "app/qt/BrowseDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,6 +7,7 @@
 
 #include "app/BrowserPlaces.h"
 #include "app/ZipBrowsing.h"
+#include "app/qt/BrowseDialog.h"
 #include "app/qt/XListBox.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"

@@ -1,15 +1,14 @@
-#include "app/qt/CTVFrame.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/qt/CTVFrame.h"
 #include "dict/DictionaryList.h"
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"

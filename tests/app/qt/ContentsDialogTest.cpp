@@ -1,5 +1,3 @@
-#include "app/qt/ContentsDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -13,6 +11,7 @@
 #include <functional>
 
 #include "app/ContentsTree.h"
+#include "app/qt/ContentsDialog.h"
 #include "app/qt/XListBox.h"
 #include "fakes/TempDir.h"
 #include "platform/Utf.h"

@@ -1,5 +1,3 @@
-#include "app/qt/HandOverQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "app/qt/HandOverQueue.h"
 #include "fakes/EventLoopFor.h"
 #include "platform/ErrorReport.h"
 #include "platform/qt/MessageBoxErrorSink.h"

@@ -1,5 +1,3 @@
-#include "app/qt/InputDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +8,7 @@
 #include <QTimer>
 
 #include "app/qt/DialogTextInputPrompt.h"
+#include "app/qt/InputDialog.h"
 
 namespace tovin {
 namespace {
@@ -38,7 +37,8 @@ TEST(InputDialogTest, ShowsTitleLabelAndTextAndReturnsTheEditedText) {
 }
 
 TEST(InputDialogTest, CancelAnswersNothingAndAnEmptyNameIsAccepted) {
-  OnModalDialog([](InputDialog& dialog) { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); });
+  OnModalDialog(
+      [](InputDialog& dialog) { QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton); });
   EXPECT_EQ(std::nullopt, InputDialog::Run(nullptr, u"t", u"l", u"x"));
 
   DialogTextInputPrompt prompt(nullptr);
@@ -46,7 +46,8 @@ TEST(InputDialogTest, CancelAnswersNothingAndAnEmptyNameIsAccepted) {
     EXPECT_EQ(QStringLiteral("Profile name:"), dialog.Label()->text());
     dialog.accept();
   });
-  EXPECT_EQ(std::optional<std::u16string>(u""), prompt.Ask(u"New color profile", u"Profile name:", u""));
+  EXPECT_EQ(std::optional<std::u16string>(u""),
+            prompt.Ask(u"New color profile", u"Profile name:", u""));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "app/qt/LoadingWindow.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+#include "app/qt/LoadingWindow.h"
 
 namespace tovin {
 namespace {

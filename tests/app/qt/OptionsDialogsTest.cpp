@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTimer>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include "app/qt/ColoursDialog.h"
 #include "app/qt/DisplayDialog.h"
@@ -154,7 +154,9 @@ TEST(AboutDialogTest, ShowsTheVersionAndNoAddressOfItsOwn) {
     about->close();
   });
   QtOptionsDialogs(nullptr).About(u"File: /books/tale.fb2");
-  EXPECT_EQ(labels, QStringList{"Tovin Reader v2.0b249\nA reader for e-books, written for Linux desktops."});
+  EXPECT_EQ(
+      labels,
+      QStringList{"Tovin Reader v2.0b249\nA reader for e-books, written for Linux desktops."});
 }
 
 TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {

@@ -1,10 +1,9 @@
-#include "app/qt/QuitOnSignals.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/qt/QuitOnSignals.h"
 #include "fakes/EventLoopFor.h"
 
 namespace tovin {

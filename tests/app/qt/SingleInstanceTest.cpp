@@ -43,7 +43,9 @@ bool HandOverFromAnotherStart(const std::u16string& commandLine, const QString& 
 
 // Tests run in parallel processes: each names its own executable so their sockets differ.
 QString ExecutableFor(const char* test) {
-  return QStringLiteral("/opt/%1-%2/tovin-reader").arg(QCoreApplication::applicationPid()).arg(test);
+  return QStringLiteral("/opt/%1-%2/tovin-reader")
+      .arg(QCoreApplication::applicationPid())
+      .arg(test);
 }
 
 // Clients of the running instance's socket that send nothing yet.
@@ -194,7 +196,9 @@ TEST(SingleInstanceTest, WithoutARuntimeFolderOnlyAPrivateFolderIsUsed) {
   std::vector<Case> cases = {
       {"missing", [](auto&, auto&) {}},
       {"a link to another folder",
-       [](auto& usual, auto& elsewhere) { ASSERT_EQ(symlink(elsewhere.c_str(), usual.c_str()), 0); }},
+       [](auto& usual, auto& elsewhere) {
+         ASSERT_EQ(symlink(elsewhere.c_str(), usual.c_str()), 0);
+       }},
       {"open to everyone",
        [](auto& usual, auto&) {
          ASSERT_EQ(mkdir(usual.c_str(), 0777), 0);

@@ -1,11 +1,10 @@
-#include "app/qt/XListBox.h"
-
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/qt/ApplicationImages.h"
+#include "app/qt/XListBox.h"
 
 namespace tovin {
 namespace {

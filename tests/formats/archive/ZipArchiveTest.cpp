@@ -67,12 +67,12 @@ TEST_F(ZipArchiveTest, AnArchiveInsideAMemberReadsThroughIt) {
   BufferedFile member(std::move(outer));
   ZipArchive archive(member, 8192);
   ASSERT_TRUE(archive.ScanArchive());
-  EXPECT_EQ(Listing(archive), (std::vector<std::string>{"F 3145728 deflated.txt", "D dir",
-                                                        "F 10 small.txt"}));
+  EXPECT_EQ(Listing(archive),
+            (std::vector<std::string>{"F 3145728 deflated.txt", "D dir", "F 10 small.txt"}));
   ASSERT_TRUE(archive.SelectMember(u"small.txt"));
   EXPECT_EQ(ReadAll(archive), "small text");
   const std::pair<const char16_t*, const char16_t*> members[] = {{u"/", u"deflated.txt"},
-                                                                  {u"/dir", u"big.txt"}};
+                                                                 {u"/dir", u"big.txt"}};
   for (const auto& [folder, name] : members) {
     SCOPED_TRACE(ToUtf8(name));
     ASSERT_TRUE(archive.ChangeFolder(folder));

@@ -1,5 +1,3 @@
-#include "formats/epub/EpubFile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
 #include "formats/TextFileFactory.h"
+#include "formats/epub/EpubFile.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -24,7 +23,8 @@ const std::filesystem::path kFixtures = std::filesystem::path(TOVIN_FIXTURES) / 
 class EpubFileTest : public ::testing::Test {
  protected:
   std::unique_ptr<TextFile> Open(const std::filesystem::path& path, int blockSize = 16384) {
-    file = std::make_unique<BufferedFile>(std::make_unique<FileSource>(path.u16string(), blockSize));
+    file =
+        std::make_unique<BufferedFile>(std::make_unique<FileSource>(path.u16string(), blockSize));
     if (!file->Source().OpenFile()) return nullptr;
     TextFileSetup setup;
     setup.file = file.get();
@@ -69,11 +69,13 @@ std::vector<ZipMember> Package(const std::vector<std::pair<std::string, std::str
     spine += "<itemref idref='c" + std::to_string(id) + "'/>";
     bool whole = body.starts_with("<head>");
     members.push_back({"OPS/" + name, "<html xmlns='http://www.w3.org/1999/xhtml'>" +
-                                          (whole ? body : "<body>" + body + "</body>") + "</html>"});
+                                          (whole ? body : "<body>" + body + "</body>") +
+                                          "</html>"});
   }
-  members.push_back({"OPS/p.opf", "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
-                                  "<metadata/><manifest>" + manifest + extra + "</manifest><spine>" +
-                                  spine + "</spine></package>"});
+  members.push_back({"OPS/p.opf",
+                     "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'>"
+                     "<metadata/><manifest>" +
+                         manifest + extra + "</manifest><spine>" + spine + "</spine></package>"});
   return members;
 }
 
@@ -102,13 +104,13 @@ TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
       ASSERT_EQ(cover.Items().size(), 1u);
       EXPECT_TRUE(cover.Items()[0].target.ends_with(u"cover.png"));
       std::vector<std::u16string> tail(main.end() - 7, main.end());
-      EXPECT_EQ(tail, (std::vector<std::u16string>{
-                          u"First Chapter",
-                          u"The clock in the tower struck thirteen.1 Nobody \u2014 not even the "
-                          u"keeper \u2014 knew why.",
-                          u"A Smaller Part", u"\u2022 one gear", u"\u2022 two springs",
-                          u"Second Chapter",
-                          u"See the first chapter and the keeper\u2019s note." + secondMark}));
+      EXPECT_EQ(tail,
+                (std::vector<std::u16string>{
+                    u"First Chapter",
+                    u"The clock in the tower struck thirteen.1 Nobody \u2014 not even the "
+                    u"keeper \u2014 knew why.",
+                    u"A Smaller Part", u"\u2022 one gear", u"\u2022 two springs", u"Second Chapter",
+                    u"See the first chapter and the keeper\u2019s note." + secondMark}));
       // The note reference leads into the notes body, where its pop-up shows its own text.
       Paragraph noted = book->GetParagraph(0, static_cast<int>(main.size()) - 6);
       ASSERT_FALSE(noted.Items().empty());
@@ -116,12 +118,14 @@ TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
       ASSERT_TRUE(book->FindAnchor(std::u16string_view(noted.Items()[0].target).substr(1), note));
       EXPECT_EQ(note.body, 1);
       EXPECT_EQ(book->GetParagraph(1, note.para).Text(), u"1");
-      EXPECT_EQ(book->GetParagraph(1, note.para + 1).Text(), u"It had never done so before.\u21A9\uFE0E");
+      EXPECT_EQ(book->GetParagraph(1, note.para + 1).Text(),
+                u"It had never done so before.\u21A9\uFE0E");
       // An internal link leads to the chapter's heading.
       Paragraph linked = book->GetParagraph(0, static_cast<int>(main.size()) - 1);
       ASSERT_EQ(linked.Items().size(), 2u);
       FilePos chapter;
-      ASSERT_TRUE(book->FindAnchor(std::u16string_view(linked.Items()[0].target).substr(1), chapter));
+      ASSERT_TRUE(
+          book->FindAnchor(std::u16string_view(linked.Items()[0].target).substr(1), chapter));
       EXPECT_EQ(book->GetParagraph(0, chapter.para).Text(), u"First Chapter");
       // Contents: the book's own, with levels, titled in the description.
       std::vector<std::pair<int, std::u16string>> contents;
@@ -153,9 +157,9 @@ TEST_F(EpubFileTest, HostileMembersOpenWhatTheyCan) {
   EXPECT_EQ(main.front(), u"Before the laughs.");
   EXPECT_LT(book->EndPosition(0), 4 << 20);
   std::vector<std::u16string> tail(main.end() - 4, main.end());
-  EXPECT_EQ(tail, (std::vector<std::u16string>{
-                      u"Secret: [] \u00A0\u2014\u2026 &unknown; end.", u"Deep text.",
-                      u"to b to nowhere out", u"to a\x01"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::u16string>{u"Secret: [] \u00A0\u2014\u2026 &unknown; end.",
+                                         u"Deep text.", u"to b to nowhere out", u"to a\x01"}));
   Paragraph circle = book->GetParagraph(0, static_cast<int>(main.size()) - 2);
   ASSERT_EQ(circle.Items().size(), 2u);  // the link out of the book is inert
   FilePos to;
@@ -180,8 +184,10 @@ TEST_F(EpubFileTest, BooksThatCannotOpenSaySo) {
   noPackage.pop_back();
   const Case cases[] = {
       {"encrypted", locked, u"This book is encrypted and cannot be opened"},
-      {"no package", noPackage, u"Not an EPUB book: the package document is missing or has no spine"},
-      {"no container", {{"mimetype", "application/epub+zip", false}},
+      {"no package", noPackage,
+       u"Not an EPUB book: the package document is missing or has no spine"},
+      {"no container",
+       {{"mimetype", "application/epub+zip", false}},
        u"Not an EPUB book: META-INF/container.xml names no package document"},
   };
   for (const Case& c : cases) {
@@ -228,18 +234,19 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
                "class='secret' id='n1'><p>Note text</p></aside></body>"},
        {"b.xhtml", "<p class='centre'>Other</p>"},
        {"c.xhtml", head + "<body class='chapter'><p>Third</p></body>"}});
-  members.push_back({"OPS/css/s.css",
-                     "@charset 'utf-8';\np { text-indent: 2em; margin-left: 1em }\n"
-                     ".centre { text-align: center }\np.loud { font-weight: bold }\n"
-                     ".secret { display: none }\nh2 { page-break-before: always; text-align: right }\n"
-                     "blockquote { margin-left: 3em } .end { page-break-after: always }\n"
-                     "a:hover, p > span { font-weight: bold } body.chapter { break-before: page }"});
+  members.push_back(
+      {"OPS/css/s.css",
+       "@charset 'utf-8';\np { text-indent: 2em; margin-left: 1em }\n"
+       ".centre { text-align: center }\np.loud { font-weight: bold }\n"
+       ".secret { display: none }\nh2 { page-break-before: always; text-align: right }\n"
+       "blockquote { margin-left: 3em } .end { page-break-after: always }\n"
+       "a:hover, p > span { font-weight: bold } body.chapter { break-before: page }"});
   members.push_back({"OPS/css/alt.css", "p { text-align: right }"});
   auto book = OpenBytes(BuildZip(members));
   ASSERT_TRUE(book);
   ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Plain1", u"Middle", u"Loud soft", u"",
-                                                           u"Part", u"Quoted", u"Flush", u"Last",
-                                                           u"", u"Other", u"", u"Third"}));
+                                                          u"Part", u"Quoted", u"Flush", u"Last",
+                                                          u"", u"Other", u"", u"Third"}));
   struct Expected {
     int para;
     std::uint8_t align;
@@ -247,8 +254,8 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
     int first;
   };
   const Expected paragraphs[] = {
-      {0, 0, 4, 8},           {1, kParaCenter, 4, 8}, {4, kParaRight, 0, 0},
-      {5, 0, 13 + 4, 8},      {6, 0, 4, 0},           {9, 0, 0, 3},  // the second member has no CSS
+      {0, 0, 4, 8},      {1, kParaCenter, 4, 8}, {4, kParaRight, 0, 0},
+      {5, 0, 13 + 4, 8}, {6, 0, 4, 0},           {9, 0, 0, 3},  // the second member has no CSS
   };
   for (const Expected& e : paragraphs) {
     SCOPED_TRACE(e.para);
@@ -279,9 +286,10 @@ TEST_F(EpubFileTest, TheBooksCssStylesParagraphsAndRuns) {
 // Style sheets a member names part way through style the elements after them only, though
 // those repeat the name and attributes of elements before.
 TEST_F(EpubFileTest, SheetsMetLaterStyleOnlyWhatFollows) {
-  std::vector<ZipMember> members = Package(
-      {{"a.xhtml", "<p class='x'>One</p><style>.x { text-align: center }</style><p class='x'>Two</p>"
-                   "<link rel='stylesheet' href='r.css'/><p class='x'>Three</p>"}});
+  std::vector<ZipMember> members =
+      Package({{"a.xhtml",
+                "<p class='x'>One</p><style>.x { text-align: center }</style><p class='x'>Two</p>"
+                "<link rel='stylesheet' href='r.css'/><p class='x'>Three</p>"}});
   members.push_back({"OPS/r.css", ".x { text-align: right }"});
   auto book = OpenBytes(BuildZip(members));
   ASSERT_TRUE(book);
@@ -342,62 +350,89 @@ TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
     const char16_t* note;  // the text of the mark's note; null: the link stays in the text
   };
   std::string longDivision = "<div id='n1'>";
-  for (int k = 0; k < 100; ++k) longDivision += "<p>A line of the long division, one of a hundred.</p>";
+  for (int k = 0; k < 100; ++k)
+    longDivision += "<p>A line of the long division, one of a hundred.</p>";
   longDivision += "</div>";
   const Case cases[] = {
       {"pandoc 1 list of notes",
-       {{"a.xhtml", "<p>Text<a href='#fn1' class='footnoteRef' id='fnref1'><sup>1</sup></a></p>"
-                    "<div class='footnotes'><hr/><ol><li id='fn1'><p>Note one</p></li></ol></div>"}},
-       {u"Text1"}, u"Note one"},
+       {{"a.xhtml",
+         "<p>Text<a href='#fn1' class='footnoteRef' id='fnref1'><sup>1</sup></a></p>"
+         "<div class='footnotes'><hr/><ol><li id='fn1'><p>Note one</p></li></ol></div>"}},
+       {u"Text1"},
+       u"Note one"},
       {"superscript link to another member",
        {{"a.xhtml", "<p>Text<sup><a href='notes.xhtml#n1'>1</a></sup></p>"},
         {"notes.xhtml", "<h1>Notes</h1><p id='n1'>1. Note one</p><p>After</p>"}},
-       {u"Text1", u"Notes", u"After"}, u"1. Note one"},
+       {u"Text1", u"Notes", u"After"},
+       u"1. Note one"},
       {"link around a superscript",
        {{"a.xhtml", "<p>Text<a href='#n1'><sup>1</sup></a></p><div id='n1'><p>Note one</p></div>"}},
-       {u"Text1"}, u"Note one"},
-      {"note classes", {{"a.xhtml", "<p>Text<a class='footnote-reference' href='#n1'>1</a></p>"
-                                    "<aside class='footnote' id='n1'><p>Note one</p></aside>"}},
-       {u"Text1"}, u"Note one"},
-      {"mark class", {{"a.xhtml", "<p>Text<a class='NoteRef' href='#n1'>1</a></p>"
-                                  "<p id='n1'>Note one</p><p>After</p>"}},
-       {u"Text1", u"After"}, u"Note one"},
-      {"plain link", {{"a.xhtml", "<p>See <a href='#x'>there</a></p><p id='x'>There</p>"}},
-       {u"See there", u"There"}, nullptr},
+       {u"Text1"},
+       u"Note one"},
+      {"note classes",
+       {{"a.xhtml",
+         "<p>Text<a class='footnote-reference' href='#n1'>1</a></p>"
+         "<aside class='footnote' id='n1'><p>Note one</p></aside>"}},
+       {u"Text1"},
+       u"Note one"},
+      {"mark class",
+       {{"a.xhtml",
+         "<p>Text<a class='NoteRef' href='#n1'>1</a></p>"
+         "<p id='n1'>Note one</p><p>After</p>"}},
+       {u"Text1", u"After"},
+       u"Note one"},
+      {"plain link",
+       {{"a.xhtml", "<p>See <a href='#x'>there</a></p><p id='x'>There</p>"}},
+       {u"See there", u"There"},
+       nullptr},
       {"superscript link to a heading",
        {{"a.xhtml", "<p>See<sup><a href='#h'>1</a></sup></p><h2 id='h'>Heading</h2>"}},
-       {u"See1", u"Heading"}, nullptr},
+       {u"See1", u"Heading"},
+       nullptr},
       {"empty anchor starting a paragraph",
-       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
-                    "<p> <a id='n1'/>1. Note one</p><p>After</p>"}},
-       {u"Text1", u"Body", u"After"}, u"1. Note one"},
+       {{"a.xhtml",
+         "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
+         "<p> <a id='n1'/>1. Note one</p><p>After</p>"}},
+       {u"Text1", u"Body", u"After"},
+       u"1. Note one"},
       {"span round the number",
        {{"a.xhtml", "<p>Text<a class='noteref' href='notes.xhtml#fn1'>1</a></p>"},
-        {"notes.xhtml", "<div><p class='fn'><span id='fn1'>1</span> Note <i>one</i></p>"
-                        "<p><span id='fn2'>2</span> Other</p></div>"}},
-       {u"Text1", u"2 Other"}, u"1 Note one"},
+        {"notes.xhtml",
+         "<div><p class='fn'><span id='fn1'>1</span> Note <i>one</i></p>"
+         "<p><span id='fn2'>2</span> Other</p></div>"}},
+       {u"Text1", u"2 Other"},
+       u"1 Note one"},
       {"numbered link back",
-       {{"a.xhtml", "<p>Text<a id='r1' href='#n1'><sup>1</sup></a></p>"
-                    "<p><a id='n1' href='#r1'>1</a> Note one</p><p>After</p>"}},
-       {u"Text1", u"After"}, u"1 Note one"},
+       {{"a.xhtml",
+         "<p>Text<a id='r1' href='#n1'><sup>1</sup></a></p>"
+         "<p><a id='n1' href='#r1'>1</a> Note one</p><p>After</p>"}},
+       {u"Text1", u"After"},
+       u"1 Note one"},
       {"anchor inside a paragraph",
        {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>See <a id='n1'/>here</p>"}},
-       {u"Text1", u"See here"}, nullptr},
+       {u"Text1", u"See here"},
+       nullptr},
       {"small division of paragraphs",
-       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
-                    "<aside id='n1'><p>Note one</p><p>Still the note</p></aside><p>After</p>"}},
-       {u"Text1", u"Body", u"After"}, u"Note one|Still the note"},
+       {{"a.xhtml",
+         "<p>Text<sup><a href='#n1'>1</a></sup></p><p>Body</p>"
+         "<aside id='n1'><p>Note one</p><p>Still the note</p></aside><p>After</p>"}},
+       {u"Text1", u"Body", u"After"},
+       u"Note one|Still the note"},
       {"list item",
-       {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p>"
-                    "<ol><li id='n1'>Note one</li><li>Item</li></ol>"}},
-       {u"Text1", u"1. Item"}, u"Note one"},
+       {{"a.xhtml",
+         "<p>Text<sup><a href='#n1'>1</a></sup></p>"
+         "<ol><li id='n1'>Note one</li><li>Item</li></ol>"}},
+       {u"Text1", u"1. Item"},
+       u"Note one"},
       {"superscript link to a chapter",
        {{"a.xhtml", "<p>Text<sup><a href='b.xhtml#c2'>1</a></sup></p>"},
         {"b.xhtml", "<section id='c2'><h2>Two</h2><p>Text of two</p></section>"}},
-       {u"Text1", u"Two", u"Text of two"}, nullptr},
+       {u"Text1", u"Two", u"Text of two"},
+       nullptr},
       {"superscript link to a long division",
        {{"a.xhtml", "<p>Text<sup><a href='#n1'>1</a></sup></p>" + longDivision}},
-       {}, nullptr},
+       {},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -420,7 +455,6 @@ TEST_F(EpubFileTest, NotesWithoutEpubTypesAreNotes) {
   }
   EXPECT_TRUE(errors.messages.empty());
 }
-
 
 // Non-empty paragraphs of the main body.
 std::vector<std::u16string> Shown(TextFile& book) {
@@ -479,28 +513,32 @@ TEST_F(EpubFileTest, BlocksReadAsBooksWriteThem) {
 }
 
 TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
-  std::vector<ZipMember> members =
-      Package({{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}},
-              "<item id='nav' href='nav.xhtml' properties='nav' media-type='application/xhtml+xml'/>");
+  std::vector<ZipMember> members = Package(
+      {{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}},
+      "<item id='nav' href='nav.xhtml' properties='nav' media-type='application/xhtml+xml'/>");
   // Its contents name a fragment that is nowhere: the entry leads to the document.
-  members.push_back({"OPS/nav.xhtml",
-                     "<html xmlns='http://www.w3.org/1999/xhtml' xmlns:epub='http://www.idpf.org/2007/ops'>"
-                     "<body><nav epub:type='toc'><ol><li><a href='b.xhtml#lost'>Second</a></li></ol>"
-                     "</nav></body></html>"});
+  members.push_back(
+      {"OPS/nav.xhtml",
+       "<html xmlns='http://www.w3.org/1999/xhtml' xmlns:epub='http://www.idpf.org/2007/ops'>"
+       "<body><nav epub:type='toc'><ol><li><a href='b.xhtml#lost'>Second</a></li></ol>"
+       "</nav></body></html>"});
   // "Привет" in windows-1251 and KOI8-R, each document declaring its own code page.
   for (ZipMember& member : members) {
     if (member.name == "OPS/a.xhtml")
-      member.data = "<?xml version='1.0' encoding='windows-1251'?>"
-                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>\xcf\xf0\xe8\xe2\xe5\xf2</p>"
-                    "<p><a href='b.xhtml#old'>link</a></p></body></html>";
+      member.data =
+          "<?xml version='1.0' encoding='windows-1251'?>"
+          "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>\xcf\xf0\xe8\xe2\xe5\xf2</p>"
+          "<p><a href='b.xhtml#old'>link</a></p></body></html>";
     if (member.name == "OPS/b.xhtml")
-      member.data = "<?xml version='1.0' encoding='KOI8-R'?>"
-                    "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>x</p>"
-                    "<p><a name='old'/>\xf0\xd2\xc9\xd7\xc5\xd4</p></body></html>";
+      member.data =
+          "<?xml version='1.0' encoding='KOI8-R'?>"
+          "<html xmlns='http://www.w3.org/1999/xhtml'><body><p>x</p>"
+          "<p><a name='old'/>\xf0\xd2\xc9\xd7\xc5\xd4</p></body></html>";
     // The spine lists the first document again, as tools do for its parts.
     if (member.name == "OPS/p.opf") {
       std::string& opf = member.data;
-      opf.replace(opf.find("</manifest>"), 0, "<item id='again' href='a.xhtml#part2' media-type='application/xhtml+xml'/>");
+      opf.replace(opf.find("</manifest>"), 0,
+                  "<item id='again' href='a.xhtml#part2' media-type='application/xhtml+xml'/>");
       opf.replace(opf.find("</spine>"), 0, "<itemref idref='again'/>");
     }
   }
@@ -514,27 +552,28 @@ TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
   EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"x");
 }
 
-
 // A document that is not well-formed XML is read again as HTML, from its start: nothing of it
 // is lost or doubled. One that neither reading can take keeps the rest of the book and says so.
 TEST_F(EpubFileTest, DocumentsThatAreNotXmlReadAsHtml) {
-  std::vector<ZipMember> members = Package(
-      {{"a.xhtml", "<h1>Mail</h1><p>Write to Live Systems <debian-live@lists.debian.org> soon.</p>"
-                   "<p>Fish & chips<br>and peas</p><ul><li>one<li>two</ul><p>Last"},
-       {"b.xhtml", "<p>Fine</p>"},
-       {"c.xhtml", "<p>Lost</p>"}});
+  std::vector<ZipMember> members =
+      Package({{"a.xhtml",
+                "<h1>Mail</h1><p>Write to Live Systems <debian-live@lists.debian.org> soon.</p>"
+                "<p>Fish & chips<br>and peas</p><ul><li>one<li>two</ul><p>Last"},
+               {"b.xhtml", "<p>Fine</p>"},
+               {"c.xhtml", "<p>Lost</p>"}});
   for (ZipMember& member : members)
-    if (member.name == "OPS/c.xhtml") member.data = "<?xml version='1.0' encoding='x-nobody'?>" + member.data;
+    if (member.name == "OPS/c.xhtml")
+      member.data = "<?xml version='1.0' encoding='x-nobody'?>" + member.data;
   auto book = OpenBytes(BuildZip(members));
   ASSERT_TRUE(book);
   EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Mail", u"Write to Live Systems soon.",
-                                                        u"Fish & chips", u"and peas", u"\u2022 one",
-                                                        u"\u2022 two", u"Last", u"Fine"}));
+                                                       u"Fish & chips", u"and peas", u"\u2022 one",
+                                                       u"\u2022 two", u"Last", u"Fine"}));
   ASSERT_EQ(state.EntryCount(), 1);
   EXPECT_EQ(book->GetParagraph(0, state.Entries()[0].pos.para).Text(), u"Mail");
-  EXPECT_EQ(errors.messages, (std::vector<std::u16string>{u"A part of this book cannot be read: OPS/c.xhtml"}));
+  EXPECT_EQ(errors.messages,
+            (std::vector<std::u16string>{u"A part of this book cannot be read: OPS/c.xhtml"}));
 }
-
 
 // The rules books write: by ancestors, by id, hiding without display, and how lists are marked.
 TEST_F(EpubFileTest, CssRulesByAncestorsIdsVisibilityAndListStyles) {
@@ -544,16 +583,18 @@ TEST_F(EpubFileTest, CssRulesByAncestorsIdsVisibilityAndListStyles) {
       " ol.roman { list-style-type: upper-roman } ul.plain { list-style: none }"
       " li.square { list-style-type: square }</style></head>";
   auto book = OpenBytes(BuildZip(Package(
-      {{"a.xhtml", head + "<body><p id='lead'>Lead</p><div class='note'><p>Hidden</p></div>"
-                          "<section><p>Strong</p><div><p>Weak</p></div></section>"
-                          "<p class='ghost'>Ghost</p><ol class='roman'><li>one</li><li>two</li></ol>"
-                          "<ul class='plain'><li>bare</li><li class='square'>boxed</li></ul></body>"}})));
+      {{"a.xhtml",
+        head + "<body><p id='lead'>Lead</p><div class='note'><p>Hidden</p></div>"
+               "<section><p>Strong</p><div><p>Weak</p></div></section>"
+               "<p class='ghost'>Ghost</p><ol class='roman'><li>one</li><li>two</li></ol>"
+               "<ul class='plain'><li>bare</li><li class='square'>boxed</li></ul></body>"}})));
   ASSERT_TRUE(book);
   EXPECT_EQ(Shown(*book), (std::vector<std::u16string>{u"Lead", u"Strong", u"Weak", u"I. one",
-                                                        u"II. two", u"bare", u"\u25AA boxed"}));
+                                                       u"II. two", u"bare", u"\u25AA boxed"}));
   std::vector<Paragraph> shown;
   for (int p = 0; p < book->ParagraphCount(0); ++p)
-    if (Paragraph paragraph = book->GetParagraph(0, p); paragraph.Length() > 0) shown.push_back(paragraph);
+    if (Paragraph paragraph = book->GetParagraph(0, p); paragraph.Length() > 0)
+      shown.push_back(paragraph);
   EXPECT_EQ(shown[0].flags & kParaAlignMask, kParaCenter);
   EXPECT_NE(shown[1].Attrs()[0] & kAttrBold, 0);
   EXPECT_EQ(shown[2].Attrs()[0] & kAttrBold, 0);

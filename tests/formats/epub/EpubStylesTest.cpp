@@ -1,10 +1,9 @@
-#include "formats/epub/EpubStyles.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/MemorySource.h"
 #include "fakes/ZipBuilder.h"
 #include "formats/epub/EpubArchive.h"
+#include "formats/epub/EpubStyles.h"
 
 namespace tovin {
 namespace {
@@ -31,8 +30,9 @@ void Enter(EpubStyles& styles, std::string_view local, const char* id, const cha
 // look at ids or ancestors say they depend on them.
 TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   auto file = testing::MemoryFile(
-      testing::BuildZip({{"OPS/s.css", "div.note p { text-align: center } #x { font-weight: bold }"},
-                         {"OPS/plain.css", "p { font-style: italic }"}}),
+      testing::BuildZip(
+          {{"OPS/s.css", "div.note p { text-align: center } #x { font-weight: bold }"},
+           {"OPS/plain.css", "p { font-style: italic }"}}),
       512);
   EpubArchive archive(*file);
   ASSERT_TRUE(archive.Scan());
@@ -80,8 +80,9 @@ TEST(EpubStylesTest, ElementsAreStyledAmongTheirMembersOpenElements) {
   Enter(styles, "body", nullptr, "book");
   Enter(styles, "div", nullptr, "note");
   styles.StartStyleElement(none, 1);
-  styles.Text("body.book p { text-align: right } div.note p { font-weight: bold }"
-              "html > .book > * > p { font-style: italic }");
+  styles.Text(
+      "body.book p { text-align: right } div.note p { font-weight: bold }"
+      "html > .book > * > p { font-style: italic }");
   styles.EndHidden(1);
   CssStyle late = styles.StyleOf("p", nullptr, nullptr, nullptr);
   EXPECT_EQ(late.Get(P::Align), 1);

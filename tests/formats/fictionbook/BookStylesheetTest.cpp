@@ -1,14 +1,14 @@
-#include "formats/fictionbook/BookStylesheet.h"
-
 #include <gtest/gtest.h>
+
+#include "formats/fictionbook/BookStylesheet.h"
 
 namespace tovin {
 namespace {
 
 TEST(BookStylesheetTest, DefinitionsArriveInPieces) {
   BookStylesheet sheet;
-  for (std::u16string_view piece : {u"  loud S", u"1", u"2 b u c h9;\n quiet I F-4 L-300 R7 j;",
-                                    u"half S-3"})
+  for (std::u16string_view piece :
+       {u"  loud S", u"1", u"2 b u c h9;\n quiet I F-4 L-300 R7 j;", u"half S-3"})
     sheet.Feed(piece);
   const ElementStyle* loud = sheet.Find(u"loud");
   ASSERT_TRUE(loud);

@@ -2,15 +2,15 @@
 
 #include <fstream>
 
-#include "view/StyleEditor.h"
 #include "core/CodePages.h"
-#include "records/Book.h"
 #include "core/TextFile.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "formats/fictionbook/FictionBookTestBook.h"
 #include "formats/markup/StyleTable.h"
+#include "records/Book.h"
 #include "records/BookState.h"
+#include "view/StyleEditor.h"
 
 namespace tovin {
 namespace {
@@ -26,8 +26,9 @@ class FictionBookDocumentTest : public ::testing::Test {
 
 TEST_F(FictionBookDocumentTest, OpensAsXmlAndAFailedReparseKeepsTheText) {
   LoadStyles();
-  auto document = Open(testing::Book("<body><section><title><p>Head</p></title>"
-                                     "<p>Some <emphasis>text</emphasis></p></section></body>"));
+  auto document =
+      Open(testing::Book("<body><section><title><p>Head</p></title>"
+                         "<p>Some <emphasis>text</emphasis></p></section></body>"));
   ASSERT_TRUE(document);
   EXPECT_EQ(document->Main().Format(), 4);
   EXPECT_EQ(document->State().EntryCount(), 1);
@@ -46,11 +47,13 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
   auto document = Open(testing::Book("<body><p>Some <emphasis>text</emphasis></p></body>"));
   ASSERT_TRUE(document);
   EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], 5 << kAttrColourShift);
-  bool changed = EditStyles([](std::vector<ElementStyle>& rows) {
-    for (ElementStyle& style : rows)
-      if (style.name == u"Emphasis") style.bold = 1;
-    return true;
-  }, document.get());
+  bool changed = EditStyles(
+      [](std::vector<ElementStyle>& rows) {
+        for (ElementStyle& style : rows)
+          if (style.name == u"Emphasis") style.bold = 1;
+        return true;
+      },
+      document.get());
   ASSERT_TRUE(changed);
   EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], (5 << kAttrColourShift) | kAttrBold);
   LoadStyles();

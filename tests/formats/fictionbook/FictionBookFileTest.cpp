@@ -1,6 +1,3 @@
-#include "formats/fictionbook/FictionBookFile.h"
-#include "formats/markup/StyleTable.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +13,9 @@
 #include "fakes/LargestAllocation.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "formats/fictionbook/FictionBookFile.h"
 #include "formats/fictionbook/FictionBookTestBook.h"
+#include "formats/markup/StyleTable.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -213,8 +212,9 @@ TEST(FictionBookFileTest, BadDocumentsFailWithTheirMessage) {
 
 TEST(FictionBookFileTest, RootNamespaceMayEndInAnyCharacter) {
   // The root is accepted, but its elements are not those of the style table.
-  TestBook book("<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.1\"><body><p>ok</p>"
-                "</body></FictionBook>");
+  TestBook book(
+      "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.1\"><body><p>ok</p>"
+      "</body></FictionBook>");
   ASSERT_TRUE(book.Parsed());
   EXPECT_EQ(book->BodyCount(), 0);
 }
@@ -228,8 +228,9 @@ TEST(FictionBookFileTest, HostileContentOpensWithoutHarm) {
   ASSERT_TRUE(nested.Parsed());
   EXPECT_GT(nested->ParagraphCount(0), 1);
 
-  TestBook broken(Book("<body><p><image l:href=\"#b\"/></p><p><a l:href=\"#void\">x</a></p></body>"
-                       "<binary id=\"b\" content-type=\"image/png\">!!@@ QUJD\xE2\x80\x94 RA ==junk</binary>"));
+  TestBook broken(
+      Book("<body><p><image l:href=\"#b\"/></p><p><a l:href=\"#void\">x</a></p></body>"
+           "<binary id=\"b\" content-type=\"image/png\">!!@@ QUJD\xE2\x80\x94 RA ==junk</binary>"));
   ASSERT_TRUE(broken.Parsed());
   auto bytes = broken->OpenPicture(u"b", nullptr);
   std::uint8_t data[8] = {};
@@ -277,9 +278,10 @@ TEST(FictionBookFileTest, Encodings) {
     EXPECT_EQ(undeclared->Encoding(), FindCodePage(65001));
   }
   {
-    std::u16string wide = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
-                          u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
-                          u"<body><p>Широкая строка текста</p></body></FictionBook>";
+    std::u16string wide =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+        u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+        u"<body><p>Широкая строка текста</p></body></FictionBook>";
     std::string bytes = "\xff\xfe";
     for (char16_t c : wide) {
       bytes += static_cast<char>(c & 0xFF);
@@ -325,13 +327,16 @@ TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
     std::u16string shown;
   } cases[] = {
       {"Ex" + shy + "tra" + shy + "or" + shy + "di" + shy + "na" + shy + "ry", u"Extraordinary"},
-      {"Ex&#173;tra&#173;or&#173;di&#173;na&#173;ry", u"Ex\u00ADtra\u00ADor\u00ADdi\u00ADna\u00ADry"},
+      {"Ex&#173;tra&#173;or&#173;di&#173;na&#173;ry",
+       u"Ex\u00ADtra\u00ADor\u00ADdi\u00ADna\u00ADry"},
   };
   for (const auto& c : cases) {
     for (int blockSize : {1000, 8192}) {
       SCOPED_TRACE(c.word + " " + std::to_string(blockSize));
-      TestBook book(Book("<body><p>" + c.word + " words <a l:href=\"#n1\" type=\"note\">[1]</a> "
-                         "and " + shy + "more" + shy + " </p></body>"),
+      TestBook book(Book("<body><p>" + c.word +
+                         " words <a l:href=\"#n1\" type=\"note\">[1]</a> "
+                         "and " +
+                         shy + "more" + shy + " </p></body>"),
                     blockSize);
       ASSERT_TRUE(book.Parsed());
       Paragraph paragraph = book->GetParagraph(0, 0);
@@ -340,8 +345,9 @@ TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
       EXPECT_EQ(text.substr(0, expected.size()), expected);
       ASSERT_EQ(paragraph.Items().size(), 1u);
       const ParagraphItem& link = paragraph.Items()[0];
-      EXPECT_EQ(text.substr(static_cast<std::size_t>(link.start), static_cast<std::size_t>(link.length)),
-                u"[1]");
+      EXPECT_EQ(
+          text.substr(static_cast<std::size_t>(link.start), static_cast<std::size_t>(link.length)),
+          u"[1]");
     }
   }
 }
@@ -350,10 +356,12 @@ TEST(FictionBookFileTest, LinksAfterSoftHyphensCoverTheirOwnText) {
 // reads as in one piece: a space that ends a buffer before the link stays outside it.
 TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
   for (const std::string before : {"a few words", "a few <emphasis>words</emphasis>"}) {
-    const std::string whole = "<body><p>" + before + " <a l:href=\"#n1\" type=\"note\">[1]</a> and more</p></body>";
+    const std::string whole =
+        "<body><p>" + before + " <a l:href=\"#n1\" type=\"note\">[1]</a> and more</p></body>";
     for (int pad = 0; pad < 64; ++pad) {
       SCOPED_TRACE(before + " " + std::to_string(pad));
-      TestBook book(Book("<body><p>" + std::string(static_cast<std::size_t>(pad), 'x') + "</p>" + whole.substr(6)),
+      TestBook book(Book("<body><p>" + std::string(static_cast<std::size_t>(pad), 'x') + "</p>" +
+                         whole.substr(6)),
                     64);
       ASSERT_TRUE(book.Parsed());
       Paragraph paragraph = book->GetParagraph(0, 1);
@@ -365,10 +373,11 @@ TEST(FictionBookFileTest, LinksCoverTheirOwnTextAtEveryBufferEnd) {
 }
 
 TEST(FictionBookFileTest, CdataAndEntityTextKeepTheirCharacters) {
-  TestBook book(std::string("<!DOCTYPE FictionBook [<!ENTITY greet \"Hello there, world\">]>"
-                     "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
-                     "<body><p>&greet; and <![CDATA[raw <text> & more]]> end</p></body>"
-                     "</FictionBook>"));
+  TestBook book(
+      std::string("<!DOCTYPE FictionBook [<!ENTITY greet \"Hello there, world\">]>"
+                  "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\">"
+                  "<body><p>&greet; and <![CDATA[raw <text> & more]]> end</p></body>"
+                  "</FictionBook>"));
   ASSERT_TRUE(book.Parsed());
   EXPECT_EQ(book.Text(0, 0), u"Hello there, world and raw <text> & more end");
 }
@@ -467,24 +476,27 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
     open += "<emphasis>";
     close += "</emphasis>";
   }
-  TestBook book(Book("<body><p><strong>" + open + "deep" + close + " tail</strong> plain</p></body>"));
+  TestBook book(
+      Book("<body><p><strong>" + open + "deep" + close + " tail</strong> plain</p></body>"));
   ASSERT_TRUE(book.Parsed());
   Paragraph paragraph = book->GetParagraph(0, 0);
   ASSERT_EQ(paragraph.Text(), u"deep tail plain");
   EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | (5 << kAttrColourShift));  // "deep"
-  EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                           // "tail"
-  EXPECT_EQ(paragraph.Attrs()[10], 0);                                  // "plain"
+  EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                            // "tail"
+  EXPECT_EQ(paragraph.Attrs()[10], 0);                                   // "plain"
 }
 
 TEST(FictionBookFileTest, TableRowsAndPoemDatesAreText) {
-  TestBook book(Book("<body><section><table><tr><th>Day</th><th>Weather</th></tr>"
-                     "<tr><td>Monday</td><td>Storm</td></tr></table>"
-                     "<poem><stanza><v>A line</v></stanza><date>1837</date></poem></section></body>"));
+  TestBook book(
+      Book("<body><section><table><tr><th>Day</th><th>Weather</th></tr>"
+           "<tr><td>Monday</td><td>Storm</td></tr></table>"
+           "<poem><stanza><v>A line</v></stanza><date>1837</date></poem></section></body>"));
   ASSERT_TRUE(book.Parsed());
   std::vector<std::u16string> texts;
   for (int k = 0; k < book->ParagraphCount(0); ++k)
     if (std::u16string text = book.Text(0, k); !text.empty()) texts.push_back(text);
-  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Day Weather", u"Monday Storm", u"A line", u"1837"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::u16string>{u"Day Weather", u"Monday Storm", u"A line", u"1837"}));
   // The poem's date looks like its author line, not like a line of the description.
   const ElementStyle& author = FindStyle(u"text-author");
   for (int k = 0; k < book->ParagraphCount(0); ++k) {

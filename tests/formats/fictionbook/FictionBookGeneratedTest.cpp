@@ -17,20 +17,23 @@ namespace {
 class BookWriter {
  public:
   std::u16string Write() {
-    out_ = u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
-           u"xmlns:l=\"http://www.w3.org/1999/xlink\">"
-           u"<stylesheet type=\"text/css\">big S1 b; dim h4 I;</stylesheet>"
-           u"<description><title-info><author><first-name>Иван</first-name>"
-           u"<last-name>Петров</last-name></author><book-title>Сказка</book-title>"
-           u"<coverpage><image l:href=\"#pic\"/></coverpage></title-info></description><body>";
+    out_ =
+        u"<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
+        u"xmlns:l=\"http://www.w3.org/1999/xlink\">"
+        u"<stylesheet type=\"text/css\">big S1 b; dim h4 I;</stylesheet>"
+        u"<description><title-info><author><first-name>Иван</first-name>"
+        u"<last-name>Петров</last-name></author><book-title>Сказка</book-title>"
+        u"<coverpage><image l:href=\"#pic\"/></coverpage></title-info></description><body>";
     for (int s = 0; s < 12; ++s) Section(1);
     out_ += u"</body><body name=\"notes\">";
     for (int n = 0; n < notes_; ++n) {
-      out_ += u"<section id=\"n" + Number(n) + u"\"><title><p>" + Number(n + 1) + u"</p></title><p>";
+      out_ +=
+          u"<section id=\"n" + Number(n) + u"\"><title><p>" + Number(n + 1) + u"</p></title><p>";
       Words(8);
       out_ += u"</p></section>";
     }
-    out_ += u"</body><binary id=\"pic\" content-type=\"image/png\">aGVs\r\nbG8=</binary></FictionBook>";
+    out_ +=
+        u"</body><binary id=\"pic\" content-type=\"image/png\">aGVs\r\nbG8=</binary></FictionBook>";
     return out_;
   }
 
@@ -42,9 +45,21 @@ class BookWriter {
   static std::u16string Number(int n) { return FromUtf8(std::to_string(n)); }
 
   void Words(int count) {
-    static const char16_t* const kWords[] = {
-        u"слово", u"и", u"дом", u"книга", u"читать", u"word", u"a", u"reader", u"ёлка",
-        u"пере\u00ADход", u"дли\u00ADнно\u00ADе", u"text", u"тишина", u"на", u"Москва"};
+    static const char16_t* const kWords[] = {u"слово",
+                                             u"и",
+                                             u"дом",
+                                             u"книга",
+                                             u"читать",
+                                             u"word",
+                                             u"a",
+                                             u"reader",
+                                             u"ёлка",
+                                             u"пере\u00ADход",
+                                             u"дли\u00ADнно\u00ADе",
+                                             u"text",
+                                             u"тишина",
+                                             u"на",
+                                             u"Москва"};
     for (int k = 0; k < count; ++k) {
       if (k) {
         unsigned gap = Next() % 10;
@@ -52,13 +67,20 @@ class BookWriter {
       }
       unsigned pick = Next() % 40;
       const char16_t* word = kWords[Next() % 15];
-      if (pick == 0) out_ += u"<emphasis>" + std::u16string(word) + u"</emphasis>";
-      else if (pick == 1) out_ += u"<strong>" + std::u16string(word) + u" " + word + u"</strong>";
-      else if (pick == 2) out_ += u"<style name=\"big\">" + std::u16string(word) + u"</style>";
-      else if (pick == 3) out_ += u"&amp;";
-      else if (pick == 4) out_ += u"&lt;" + std::u16string(word) + u"&gt;";
-      else if (pick == 5) out_ += NoteLink();
-      else out_ += word;
+      if (pick == 0)
+        out_ += u"<emphasis>" + std::u16string(word) + u"</emphasis>";
+      else if (pick == 1)
+        out_ += u"<strong>" + std::u16string(word) + u" " + word + u"</strong>";
+      else if (pick == 2)
+        out_ += u"<style name=\"big\">" + std::u16string(word) + u"</style>";
+      else if (pick == 3)
+        out_ += u"&amp;";
+      else if (pick == 4)
+        out_ += u"&lt;" + std::u16string(word) + u"&gt;";
+      else if (pick == 5)
+        out_ += NoteLink();
+      else
+        out_ += word;
     }
   }
 
@@ -141,7 +163,8 @@ std::vector<std::u16string> ParagraphsOf(const std::string& utf8) {
 std::string To1251(std::u16string_view text) {
   const ByteToWide* table = ByteTable(FindCodePage(1251));
   std::map<char16_t, char> bytes;
-  for (int b = 255; b >= 0; --b) bytes[(*table)[static_cast<std::size_t>(b)]] = static_cast<char>(b);
+  for (int b = 255; b >= 0; --b)
+    bytes[(*table)[static_cast<std::size_t>(b)]] = static_cast<char>(b);
   std::string out;
   for (char16_t c : text) {
     auto found = bytes.find(c);
@@ -162,8 +185,8 @@ TEST_P(GeneratedBookTest, EveryParagraphReadsAsAPlainXmlReadingGivesIt) {
   std::vector<std::u16string> expected = ParagraphsOf(utf8);
   ASSERT_GT(expected.size(), 300u);
 
-  std::string bytes = windows1251 ? "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + To1251(book)
-                                  : utf8;
+  std::string bytes =
+      windows1251 ? "<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + To1251(book) : utf8;
   testing::TestBook reader(bytes, 1000, -1, nullptr, pieceBytes);
   ASSERT_TRUE(reader.Parsed());
   ASSERT_EQ(reader->BodyCount(), 3);

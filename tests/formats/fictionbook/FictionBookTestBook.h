@@ -41,8 +41,8 @@ class TestBook {
     auto source = std::make_unique<FileSource>(FromUtf8(path.string()), blockSize);
     source->OpenFile();
     file_ = std::make_unique<BufferedFile>(std::move(source));
-    book_ = std::make_unique<FictionBookFile>(
-        TextFileSetup{file_.get(), 4, encoding, nullptr, state});
+    book_ =
+        std::make_unique<FictionBookFile>(TextFileSetup{file_.get(), 4, encoding, nullptr, state});
     parsed_ = book_->Parse(encoding, pieceBytes);
   }
 
@@ -53,8 +53,9 @@ class TestBook {
 };
 
 // The body of a FictionBook document around the given content.
-inline std::string Book(const std::string& content, const std::string& declaration =
-                                                        "<?xml version=\"1.0\" encoding=\"utf-8\"?>") {
+inline std::string Book(
+    const std::string& content,
+    const std::string& declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>") {
   return declaration +
          "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\" "
          "xmlns:l=\"http://www.w3.org/1999/xlink\">" +

@@ -1,5 +1,3 @@
-#include "formats/html/HtmlFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "fakes/ZipBuilder.h"
 #include "formats/TextFileFactory.h"
 #include "formats/archive/ArchiveMember.h"
+#include "formats/html/HtmlFile.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -106,7 +105,8 @@ TEST_F(HtmlFileTest, PagesOfOtherToolsReadAsTheEpubOfTheSameText) {
       {"pandoc", [&] { return Open(html / "tale.html"); }},
       {"calibre",
        [&] {
-         return OpenSource(OpenArchiveMember((html / "tale-calibre.htmlz").u16string(), u"/index.html"));
+         return OpenSource(
+             OpenArchiveMember((html / "tale-calibre.htmlz").u16string(), u"/index.html"));
        }},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,8 @@ TEST_F(HtmlFileTest, PagesOfOtherToolsReadAsTheEpubOfTheSameText) {
     FilePos to;
     ASSERT_TRUE(book->FindAnchor(std::u16string_view(noted.Items()[0].target).substr(1), to));
     EXPECT_EQ(to.body, 1);
-    EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(), u"It had never done so before.\u21A9\uFE0E");
+    EXPECT_EQ(book->GetParagraph(1, to.para + 1).Text(),
+              u"It had never done so before.\u21A9\uFE0E");
     Paragraph linked = book->GetParagraph(0, 8);
     ASSERT_EQ(linked.Items().size(), 2u);
     ASSERT_TRUE(book->FindAnchor(std::u16string_view(linked.Items()[0].target).substr(1), to));
@@ -149,7 +150,9 @@ TEST_F(HtmlFileTest, PagesOfOtherToolsReadAsTheEpubOfTheSameText) {
 // is not well-formed is mended.
 TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
   // "Часы пробили тринадцать" in windows-1251 and "Часы пробили" in KOI8-R.
-  const std::string cp1251 = "\xD7\xE0\xF1\xFB\x20\xEF\xF0\xEE\xE1\xE8\xEB\xE8\x20\xF2\xF0\xE8\xED\xE0\xE4\xF6\xE0\xF2\xFC";
+  const std::string cp1251 =
+      "\xD7\xE0\xF1\xFB\x20\xEF\xF0\xEE\xE1\xE8\xEB\xE8\x20\xF2\xF0\xE8\xED\xE0\xE4\xF6\xE0\xF2"
+      "\xFC";
   const std::string koi8 = "\xFE\xC1\xD3\xD9\x20\xD0\xD2\xCF\xC2\xC9\xCC\xC9";
   const std::u16string russian = u"Часы пробили тринадцать";
   struct Case {
@@ -164,18 +167,22 @@ TEST_F(HtmlFileTest, EncodingsComeFromTheFileOrItsText) {
        russian},
       {"content-type meta",
        "<!DOCTYPE html><html><head><meta http-equiv='Content-Type' content='text/html; "
-       "charset=koi8-r'></head><body><p>" + koi8 + "</p></body></html>",
+       "charset=koi8-r'></head><body><p>" +
+           koi8 + "</p></body></html>",
        u"Часы пробили"},
       {"byte-order mark", "\xEF\xBB\xBF<html><body><p>\xC3\xA9t\xC3\xA9</p></body></html>", u"été"},
       {"UTF-16 byte-order mark", Utf16Le(u"\uFEFF<html><p>été"), u"été"},
       {"xml declaration",
        "<?xml version='1.0' encoding='windows-1251'?><html xmlns='http://www.w3.org/1999/xhtml'>"
-       "<body><p>" + cp1251 + "</p></body></html>",
+       "<body><p>" +
+           cp1251 + "</p></body></html>",
        russian},
       {"xml declaration, not well-formed",
-       "<?xml version='1.0' encoding='windows-1251'?><html><body><p>" + cp1251 + "<br></body>", russian},
+       "<?xml version='1.0' encoding='windows-1251'?><html><body><p>" + cp1251 + "<br></body>",
+       russian},
       {"xhtml namespace, not well-formed",
-       "<html xmlns='http://www.w3.org/1999/xhtml'><head><meta charset=windows-1251></head><body><p>" +
+       "<html xmlns='http://www.w3.org/1999/xhtml'><head><meta "
+       "charset=windows-1251></head><body><p>" +
            cp1251 + "<br></body>",
        russian},
       {"detected", "<html><body><p>" + cp1251 + "</p><p>" + cp1251 + "</p></body></html>", russian},
@@ -218,7 +225,8 @@ TEST_F(HtmlFileTest, HostilePagesKeepTheirText) {
     std::u16string first;
   };
   const Case cases[] = {
-      {"nested and unclosed", "<!DOCTYPE html><html><body>" + deep + "Deep text<p>more<p>more", u"Deep text"},
+      {"nested and unclosed", "<!DOCTYPE html><html><body>" + deep + "Deep text<p>more<p>more",
+       u"Deep text"},
       {"nested after an xml declaration", deepClosed + "</body></html>", u"Deep text"},
       {"unknown charset", "<html><head><meta charset=x-no-such-code-page></head><body><p>Some text",
        u"Some text"},
@@ -243,14 +251,19 @@ TEST_F(HtmlFileTest, SheetsAndPicturesComeOnlyFromTheBooksFolder) {
   Write("shelf/book/pics/p.png", kPng);
   std::filesystem::create_symlink("../../outside.css", settings.Dir().File("shelf/book/link.css"));
   const std::string outside = settings.Dir().File("outside.css").string();
-  auto book = Open(Write(
-      "shelf/book/page.html",
-      "<!DOCTYPE html><html><head><style>.c { text-align: center }</style>"
-      "<link rel=stylesheet href='css/s.css'><link rel=stylesheet href='../../outside.css'>"
-      "<link rel=stylesheet href='link.css'><link rel=stylesheet href='" + outside + "'>"
-      "<link rel=stylesheet href='file://" + outside + "'></head><body>"
-      "<p class=c>Middle<p class=i>Soft<p><img src='pics/p.png'><p><img src='../../outside.png'>"
-      "</body></html>"));
+  auto book = Open(
+      Write("shelf/book/page.html",
+            "<!DOCTYPE html><html><head><style>.c { text-align: center }</style>"
+            "<link rel=stylesheet href='css/s.css'><link rel=stylesheet href='../../outside.css'>"
+            "<link rel=stylesheet href='link.css'><link rel=stylesheet href='" +
+                outside +
+                "'>"
+                "<link rel=stylesheet href='file://" +
+                outside +
+                "'></head><body>"
+                "<p class=c>Middle<p class=i>Soft<p><img src='pics/p.png'><p><img "
+                "src='../../outside.png'>"
+                "</body></html>"));
   ASSERT_TRUE(book);
   ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"Middle", u"Soft"}));
   Paragraph middle = book->GetParagraph(0, 0);
@@ -270,13 +283,12 @@ TEST_F(HtmlFileTest, SheetsAndPicturesComeOnlyFromTheBooksFolder) {
 TEST_F(HtmlFileTest, AMemberOfAZipReadsTheArchivesFiles) {
   Write("outside.css", "p { font-weight: bold }");
   const std::filesystem::path archive = Write(
-      "books.zip",
-      BuildZip({{"dir/page.txt",
-                 "<html><head><link rel=stylesheet href='../s.css'>"
-                 "<link rel=stylesheet href='../../outside.css'></head>"
-                 "<body><p class=i>Soft</p><img src='pics/p.png'/></body></html>"},
-                {"s.css", ".i { font-style: italic }"},
-                {"dir/pics/p.png", kPng}}));
+      "books.zip", BuildZip({{"dir/page.txt",
+                              "<html><head><link rel=stylesheet href='../s.css'>"
+                              "<link rel=stylesheet href='../../outside.css'></head>"
+                              "<body><p class=i>Soft</p><img src='pics/p.png'/></body></html>"},
+                             {"s.css", ".i { font-style: italic }"},
+                             {"dir/pics/p.png", kPng}}));
   auto source = OpenArchiveMember(archive.u16string(), u"/dir/page.txt");
   ASSERT_TRUE(source);
   auto book = OpenSource(std::move(source));

@@ -1,9 +1,9 @@
-#include "formats/markup/CssStyleSheet.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "formats/markup/CssStyleSheet.h"
 
 namespace tovin {
 namespace {
@@ -25,26 +25,41 @@ TEST(CssStyleSheetTest, DeclarationsBecomeTheTableFields) {
     int value;
   };
   const Case cases[] = {
-      {"text-align: center", P::Align, 2},      {"text-align:RIGHT", P::Align, 1},
-      {"text-align: justify", P::Align, 4},     {"text-align: left", P::Align, 0},
+      {"text-align: center", P::Align, 2},
+      {"text-align:RIGHT", P::Align, 1},
+      {"text-align: justify", P::Align, 4},
+      {"text-align: left", P::Align, 0},
       {"text-align: inherit", P::Align, kInherit},
-      {"font-weight: bold", P::Bold, 1},        {"font-weight: 700", P::Bold, 1},
-      {"font-weight: 400", P::Bold, 0},         {"font-weight: normal", P::Bold, 0},
-      {"font-style: italic", P::Italic, 1},     {"font-style: oblique", P::Italic, 1},
+      {"font-weight: bold", P::Bold, 1},
+      {"font-weight: 700", P::Bold, 1},
+      {"font-weight: 400", P::Bold, 0},
+      {"font-weight: normal", P::Bold, 0},
+      {"font-style: italic", P::Italic, 1},
+      {"font-style: oblique", P::Italic, 1},
       {"font-style: normal", P::Italic, 0},
-      {"text-indent: 1em", P::TextIndent, 4},   {"text-indent: 1in", P::TextIndent, 25},
-      {"text-indent: 36pt", P::TextIndent, 13}, {"text-indent: 96px", P::TextIndent, 25},
-      {"text-indent: 2.54cm", P::TextIndent, 25}, {"text-indent: 0", P::TextIndent, 0},
-      {"text-indent: -1.5em", P::TextIndent, 0}, {"text-indent: 5", P::TextIndent, kInherit},
+      {"text-indent: 1em", P::TextIndent, 4},
+      {"text-indent: 1in", P::TextIndent, 25},
+      {"text-indent: 36pt", P::TextIndent, 13},
+      {"text-indent: 96px", P::TextIndent, 25},
+      {"text-indent: 2.54cm", P::TextIndent, 25},
+      {"text-indent: 0", P::TextIndent, 0},
+      {"text-indent: -1.5em", P::TextIndent, 0},
+      {"text-indent: 5", P::TextIndent, kInherit},
       {"text-indent: 1furlong", P::TextIndent, kInherit},
       {"text-indent: 1e9in", P::TextIndent, 500},
-      {"margin-left: 2em", P::MarginLeft, 8},   {"margin-right: 10%", P::MarginRight, 13},
-      {"margin: 0 1em 0 2em", P::MarginLeft, 8}, {"margin: 0 1em 0 2em", P::MarginRight, 4},
-      {"margin: 1in", P::MarginLeft, 25},       {"margin: 0 auto", P::MarginRight, 0},
+      {"margin-left: 2em", P::MarginLeft, 8},
+      {"margin-right: 10%", P::MarginRight, 13},
+      {"margin: 0 1em 0 2em", P::MarginLeft, 8},
+      {"margin: 0 1em 0 2em", P::MarginRight, 4},
+      {"margin: 1in", P::MarginLeft, 25},
+      {"margin: 0 auto", P::MarginRight, 0},
       {"margin: 1 2 3 4 5", P::MarginLeft, kInherit},
-      {"display: none", P::Hidden, 1},          {"display: block", P::Hidden, 0},
-      {"page-break-before: always", P::BreakBefore, 1}, {"break-before: page", P::BreakBefore, 1},
-      {"page-break-before: avoid", P::BreakBefore, 0}, {"page-break-after: right", P::BreakAfter, 1},
+      {"display: none", P::Hidden, 1},
+      {"display: block", P::Hidden, 0},
+      {"page-break-before: always", P::BreakBefore, 1},
+      {"break-before: page", P::BreakBefore, 1},
+      {"page-break-before: avoid", P::BreakBefore, 0},
+      {"page-break-after: right", P::BreakAfter, 1},
       {"break-after: auto", P::BreakAfter, 0},
       {"color: red; text-align: center", P::Align, 2},
       {"text-align /* why */ : center /* not */", P::Align, 2},
@@ -52,8 +67,10 @@ TEST(CssStyleSheetTest, DeclarationsBecomeTheTableFields) {
       {"text-align: center ! important", P::Align, 2},
       {"text-align: center !weird", P::Align, kInherit},
       {"font: bold 12pt serif", P::Bold, kInherit},
-      {"visibility: hidden", P::Visibility, 1}, {"visibility: collapse", P::Visibility, 1},
-      {"visibility: visible", P::Visibility, 0}, {"visibility: faint", P::Visibility, kInherit},
+      {"visibility: hidden", P::Visibility, 1},
+      {"visibility: collapse", P::Visibility, 1},
+      {"visibility: visible", P::Visibility, 0},
+      {"visibility: faint", P::Visibility, kInherit},
       {"display: none", P::Visibility, kInherit},
   };
   for (const Case& c : cases) {
@@ -123,7 +140,7 @@ TEST(CssStyleSheetTest, SelectorsMatchByElementAndClass) {
   EXPECT_EQ(plain.Get(P::Bold), 1);
   EXPECT_EQ(plain.Get(P::TextIndent), 8);
   CssStyle lead = StyleOf(sheet, "p", "lead");
-  EXPECT_EQ(lead.Get(P::Align), 2);   // p.lead beats .lead, which beats p
+  EXPECT_EQ(lead.Get(P::Align), 2);  // p.lead beats .lead, which beats p
   EXPECT_EQ(lead.Get(P::Italic), 1);
   EXPECT_EQ(StyleOf(sheet, "div", "lead").Get(P::Align), 4);
   EXPECT_EQ(StyleOf(sheet, "p", "quiet").Get(P::Bold), 0);
@@ -331,7 +348,8 @@ TEST(CssStyleSheetTest, HostileSheetsStayBounded) {
       {"deep braces first", deep + "p { text-align: center }", kInherit},
       {"binary", std::string("p {\0\xff; text-align: center}", 26), 2},
       {"many selectors", "p{text-align:center}" + many, 2},
-      {"huge", "p { text-align: center }" + std::string(3u << 20, ' ') + "p { text-align: right }", 2},
+      {"huge", "p { text-align: center }" + std::string(3u << 20, ' ') + "p { text-align: right }",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

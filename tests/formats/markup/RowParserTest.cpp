@@ -1,6 +1,6 @@
-#include "formats/markup/RowParser.h"
-
 #include <gtest/gtest.h>
+
+#include "formats/markup/RowParser.h"
 
 namespace tovin {
 namespace {

@@ -1,8 +1,7 @@
-#include "formats/markup/StyleTable.h"
-
 #include <gtest/gtest.h>
 
 #include "fakes/TempDir.h"
+#include "formats/markup/StyleTable.h"
 #include "platform/Profile.h"
 
 namespace tovin {
@@ -59,7 +58,8 @@ TEST_F(StyleTableTest, MalformedLinesAreSkipped) {
       u" Indented * * * * * * * * * p three\n"
       u"TwoBounds * * * * * * * * * p\n"
       u"BadColour * * * * x * * * * p four\n"
-      u"Long * * * * * * * * * p " + std::u16string(90, u'n') + u"\n");
+      u"Long * * * * * * * * * p " +
+      std::u16string(90, u'n') + u"\n");
   ASSERT_EQ(StyleRows().size(), 3u);
   const ElementStyle& good = FindStyle(u"two");
   EXPECT_EQ(good.size, 100);

@@ -1,5 +1,3 @@
-#include "formats/markup/TextMeasure.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "fakes/ScanWidths.h"
+#include "formats/markup/TextMeasure.h"
 #include "formats/markup/XmlTextDecoder.h"
 
 namespace tovin {
@@ -64,8 +63,9 @@ TEST_P(TextMeasureTest, CountsCollapsedUnitsAndCutEnds) {
 // emptied, mixing the byte kinds that count differently, against the definition; a soft hyphen
 // is found wherever it falls, and a letter ending in its second byte is none.
 TEST_P(TextMeasureTest, AgreesWithTheDefinitionAtEveryLength) {
-  const std::string_view pieces[] = {"a", " ", "\n", "\xd0\xb4", "\xe2\x80\x94",
-                                     "\xf0\x9f\x98\x80", "  ", "\x7f", "\t\t\t", "\xd0\xad"};
+  const std::string_view pieces[] = {
+      "a",  " ",    "\n",     "\xd0\xb4", "\xe2\x80\x94", "\xf0\x9f\x98\x80",
+      "  ", "\x7f", "\t\t\t", "\xd0\xad"};
   std::mt19937 random(7);
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n < 70; ++n) lengths.push_back(n);

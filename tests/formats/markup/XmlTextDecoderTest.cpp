@@ -1,8 +1,7 @@
-#include "formats/markup/XmlTextDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include "core/CodePages.h"
+#include "formats/markup/XmlTextDecoder.h"
 
 namespace tovin {
 namespace {
@@ -60,9 +59,11 @@ TEST(XmlTextDecoderTest, EncodingsOfTheParser) {
   EXPECT_EQ(out, u"A<Ж");
   EXPECT_FALSE(wide.Decode(Bytes("odd"), false, out));
 
-  EXPECT_EQ(XmlTextDecoder::ForParserEncoding("UTF-16", Bytes(std::string_view("\0<", 2))).GetKind(),
-            XmlTextDecoder::Kind::Utf16BE);
-  EXPECT_EQ(XmlTextDecoder::ForParserEncoding("", Bytes("<?xm")).GetKind(), XmlTextDecoder::Kind::Utf8);
+  EXPECT_EQ(
+      XmlTextDecoder::ForParserEncoding("UTF-16", Bytes(std::string_view("\0<", 2))).GetKind(),
+      XmlTextDecoder::Kind::Utf16BE);
+  EXPECT_EQ(XmlTextDecoder::ForParserEncoding("", Bytes("<?xm")).GetKind(),
+            XmlTextDecoder::Kind::Utf8);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "formats/palm/PalmDocCompression.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "fakes/PackedBookWriter.h"
+#include "formats/palm/PalmDocCompression.h"
 
 namespace tovin {
 namespace {
@@ -51,8 +50,15 @@ TEST(PalmDocCompressionTest, HostileStreamsEndTheOutput) {
     std::size_t counted;
   };
   const Case cases[] = {
-      {"copy reaching before the start", "ab\x80\x18" "c", 100, "ab", 6},
-      {"copy with distance 0", std::string("ab\x80\x00" "c", 5), 100, "ab", 6},
+      {"copy reaching before the start",
+       "ab\x80\x18"
+       "c",
+       100, "ab", 6},
+      {"copy with distance 0",
+       std::string("ab\x80\x00"
+                   "c",
+                   5),
+       100, "ab", 6},
       {"copy from an empty output", "\x87\xF8", 100, "", 3},
       {"pair without its second byte", "ab\x80", 100, "ab", 2},
       {"run cut by the record's end", "a\x05xy", 100, "axy", 3},
@@ -73,11 +79,13 @@ TEST(PalmDocCompressionTest, HostileStreamsEndTheOutput) {
 TEST(PalmDocCompressionTest, CompressedRecordsComeBackWhole) {
   std::mt19937 random(7);
   std::string prose;
-  const char* words[] = {"clock ", "the ", "winding ", "\xf7\xe0\xf1\xfb ", "Stop. ", "\x01\x02", "\n  "};
+  const char* words[] = {"clock ", "the ",     "winding ", "\xf7\xe0\xf1\xfb ",
+                         "Stop. ", "\x01\x02", "\n  "};
   while (prose.size() < 4096) prose += words[random() % 7];
   std::string noise;
   for (int i = 0; i < 4096; ++i) noise.push_back(static_cast<char>(random()));
-  for (const std::string& text : {prose.substr(0, 4096), noise, std::string(4096, ' '), std::string()}) {
+  for (const std::string& text :
+       {prose.substr(0, 4096), noise, std::string(4096, ' '), std::string()}) {
     std::string packed = testing::CompressPalmDoc(text);
     EXPECT_EQ(Decompress(packed), text);
     EXPECT_EQ(PalmDocLength(Bytes(packed)), text.size());

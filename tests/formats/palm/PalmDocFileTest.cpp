@@ -1,18 +1,17 @@
-#include "formats/palm/PalmDocFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "core/BufferedFile.h"
 #include "fakes/PackedBookWriter.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "formats/palm/PalmDocFile.h"
 
 namespace tovin {
 namespace {
@@ -26,7 +25,8 @@ constexpr char16_t kInvalid[] = u"Invalid or unsupported PDB file";
 
 std::string Prose(std::size_t size) {
   std::mt19937 random(3);
-  const char* words[] = {"The ", "clock ", "would ", "not ", "stop.\n", "  Tick, ", "tock; ", "\xf7\xe0\xf1\xfb "};
+  const char* words[] = {"The ",    "clock ",   "would ", "not ",
+                         "stop.\n", "  Tick, ", "tock; ", "\xf7\xe0\xf1\xfb "};
   std::string text;
   while (text.size() < size) text += words[random() % 8];
   text.resize(size);
@@ -80,7 +80,8 @@ TEST_F(PalmDocFileTest, DescribesItsCompression) {
   std::string packed = MakePalmDoc(text, 2);
   PalmDocFile compressed(testing::OpenedFile(Write(packed)));
   char expected[64];
-  std::snprintf(expected, sizeof expected, "PDB, packed (%.2f)", static_cast<double>(packed.size()) / 8000);
+  std::snprintf(expected, sizeof expected, "PDB, packed (%.2f)",
+                static_cast<double>(packed.size()) / 8000);
   EXPECT_EQ(compressed.Describe(), std::u16string(expected, expected + std::strlen(expected)));
   EXPECT_EQ(PalmDocFile(testing::OpenedFile(Write(MakePalmDoc(text, 1)))).Describe(),
             u"PDB, not packed");
@@ -99,8 +100,12 @@ TEST_F(PalmDocFileTest, TheTestWantsTypeCreatorAndAKnownCompression) {
   std::string truncated = MakePalmDoc("text").substr(0, 90);
   const Case cases[] = {
       {"Palm DOC", MakePalmDoc("text"), true},
-      {"other creator", testing::PalmDatabase({testing::PalmDocHeader(2, 4, 1, 4096), "text"}, "TEXt", "BOOK"), false},
-      {"other type", testing::PalmDatabase({testing::PalmDocHeader(2, 4, 1, 4096), "text"}, "BOOK", "REAd"), false},
+      {"other creator",
+       testing::PalmDatabase({testing::PalmDocHeader(2, 4, 1, 4096), "text"}, "TEXt", "BOOK"),
+       false},
+      {"other type",
+       testing::PalmDatabase({testing::PalmDocHeader(2, 4, 1, 4096), "text"}, "BOOK", "REAd"),
+       false},
       {"unknown compression", other, false},
       {"unknown compression without text", none, true},
       {"header record cut short", truncated, false},
@@ -129,30 +134,53 @@ TEST_F(PalmDocFileTest, DamagedRecordTablesAreRefused) {
   const std::string good = MakePalmDoc(text, 2);
   const std::string plain = MakePalmDoc(text, 1);
   auto offsetOf = [](const std::string& bytes, std::size_t entry) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[PalmEntryOffset(entry)]) << 24 |
-                                      static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 1]) << 16 |
-                                      static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 2]) << 8 |
-                                      static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 3]));
+    return static_cast<std::uint32_t>(
+        static_cast<unsigned char>(bytes[PalmEntryOffset(entry)]) << 24 |
+        static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 1]) << 16 |
+        static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 2]) << 8 |
+        static_cast<unsigned char>(bytes[PalmEntryOffset(entry) + 3]));
   };
   struct Case {
     const char* name;
     std::function<std::string()> make;
   };
   const Case cases[] = {
-      {"decreasing offsets", [&] { std::string b = good; PutBe32(b, PalmEntryOffset(2), offsetOf(b, 1) - 1); return b; }},
-      {"record past the end", [&] { std::string b = plain; PutBe32(b, PalmEntryOffset(3), 0x00FFFFFF); return b; }},
-      {"file cut before the record that ends the last", [&] {
-         std::string b = testing::PalmDatabase({testing::PalmDocHeader(1, 10, 2, 4096), "12345", "67890", "extra"});
+      {"decreasing offsets",
+       [&] {
+         std::string b = good;
+         PutBe32(b, PalmEntryOffset(2), offsetOf(b, 1) - 1);
+         return b;
+       }},
+      {"record past the end",
+       [&] {
+         std::string b = plain;
+         PutBe32(b, PalmEntryOffset(3), 0x00FFFFFF);
+         return b;
+       }},
+      {"file cut before the record that ends the last",
+       [&] {
+         std::string b = testing::PalmDatabase(
+             {testing::PalmDocHeader(1, 10, 2, 4096), "12345", "67890", "extra"});
          return b.substr(0, b.size() - 7);
        }},
       {"record list cut short", [&] { return good.substr(0, PalmEntryOffset(2) + 4); }},
-      {"stored record above the maximum", [&] { std::string b = plain; PutBe16(b, offsetOf(b, 0) + 10, 4095); return b; }},
-      {"decompressed record above the maximum", [&] {
-         std::string b = testing::PalmDatabase({testing::PalmDocHeader(2, 20, 1, 16), std::string(10, '\xE1')});
+      {"stored record above the maximum",
+       [&] {
+         std::string b = plain;
+         PutBe16(b, offsetOf(b, 0) + 10, 4095);
          return b;
        }},
-      {"more records than the database claims, ending past the file", [&] {
-         std::string b = plain; PutBe16(b, 76, 9); return b;
+      {"decompressed record above the maximum",
+       [&] {
+         std::string b =
+             testing::PalmDatabase({testing::PalmDocHeader(2, 20, 1, 16), std::string(10, '\xE1')});
+         return b;
+       }},
+      {"more records than the database claims, ending past the file",
+       [&] {
+         std::string b = plain;
+         PutBe16(b, 76, 9);
+         return b;
        }},
   };
   for (const Case& c : cases) {
@@ -205,7 +233,8 @@ TEST_F(PalmDocFileTest, AFileThatCannotBeOpenedIsInvalid) {
 // Books another tool wrote from the sample shelf (tests/fixtures/palmdoc/make-fixtures.sh).
 TEST_F(PalmDocFileTest, BooksOfAnotherWriterReadAsTheirSource) {
   const std::filesystem::path fixtures = std::filesystem::path(TOVIN_FIXTURES) / "palmdoc";
-  const std::filesystem::path shelf = std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
+  const std::filesystem::path shelf =
+      std::filesystem::path(TOVIN_FIXTURES).parent_path().parent_path() / "samples";
   std::string thirty;
   for (int i = 0; i < 30; ++i) thirty += testing::FileBytes(shelf / "winding-clocks.txt");
   const std::pair<const char*, std::string> cases[] = {

@@ -1,5 +1,3 @@
-#include "formats/palm/TcrFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "fakes/PackedBookWriter.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "formats/palm/TcrFile.h"
 
 namespace tovin {
 namespace {
@@ -22,7 +21,8 @@ using testing::ReadAll;
 // Every byte stands for itself.
 std::array<std::string, 256> IdentityDictionary() {
   std::array<std::string, 256> dictionary;
-  for (int b = 0; b < 256; ++b) dictionary[static_cast<std::size_t>(b)] = std::string(1, static_cast<char>(b));
+  for (int b = 0; b < 256; ++b)
+    dictionary[static_cast<std::size_t>(b)] = std::string(1, static_cast<char>(b));
   return dictionary;
 }
 
@@ -39,7 +39,8 @@ class TcrFileTest : public ::testing::Test {
 // A body of several 4096-byte blocks, read at block sizes that split them anywhere.
 TEST_F(TcrFileTest, ExpandsTheBodyAtEveryBlockSize) {
   std::string text;
-  for (int i = 0; text.size() < 20000; ++i) text += "Clock number " + std::to_string(i) + " would not stop.\n";
+  for (int i = 0; text.size() < 20000; ++i)
+    text += "Clock number " + std::to_string(i) + " would not stop.\n";
   const std::string bytes = testing::MakeTcr(text);
   ASSERT_LT(bytes.size(), text.size());
   std::u16string path = Write(bytes);
@@ -95,13 +96,16 @@ TEST_F(TcrFileTest, DescribesTheRatioOfFileToText) {
   TcrFile book(testing::OpenedFile(Write(bytes)));
   ASSERT_EQ(book.Size(), 20000u);
   char expected[64];
-  std::snprintf(expected, sizeof expected, "TCR, packed (%.2f)", static_cast<double>(bytes.size()) / 20000);
+  std::snprintf(expected, sizeof expected, "TCR, packed (%.2f)",
+                static_cast<double>(bytes.size()) / 20000);
   EXPECT_EQ(book.Describe(), std::u16string(expected, expected + std::strlen(expected)));
 }
 
 TEST_F(TcrFileTest, TheTestWantsTheSignature) {
-  for (auto [bytes, accepted] : {std::pair<std::string, bool>{"!!8-Bit!!", true}, {"!!8-Bit!", false},
-                                 {"!!8-bit!! and more", false}, {"", false}}) {
+  for (auto [bytes, accepted] : {std::pair<std::string, bool>{"!!8-Bit!!", true},
+                                 {"!!8-Bit!", false},
+                                 {"!!8-bit!! and more", false},
+                                 {"", false}}) {
     SCOPED_TRACE(bytes);
     FileSource plain(Write(bytes));
     ASSERT_TRUE(plain.OpenFile());

@@ -1,10 +1,9 @@
-#include "formats/plaintext/ParagraphDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "core/CodePages.h"
+#include "formats/plaintext/ParagraphDecoder.h"
 
 namespace tovin {
 namespace {

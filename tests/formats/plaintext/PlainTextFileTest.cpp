@@ -1,7 +1,4 @@
-#include "formats/plaintext/PlainTextFile.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <random>
@@ -14,6 +11,7 @@
 #include "fakes/ScanWidths.h"
 #include "fakes/TempDir.h"
 #include "formats/plaintext/ParagraphDecoder.h"
+#include "formats/plaintext/PlainTextFile.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -32,7 +30,7 @@ struct ReadText {
 };
 
 ReadText Read(const std::string& bytes, int format, int codePage, int blockSize = 8192,
-          HeadingSink* state = nullptr) {
+              HeadingSink* state = nullptr) {
   ReadText book{testing::MemoryFile(bytes, blockSize), nullptr};
   int encoding = codePage < 0 ? -1 : FindCodePage(codePage);
   book.text = std::make_unique<PlainTextFile>(
@@ -287,8 +285,8 @@ TEST_P(PlainTextScanTest, AgreesWithTheRulesOnRunsOfLineEnds) {
 
 TEST(PlainTextFileTest, EmptyParagraphsCostAlmostNothing) {
   const int lineEnds = 4'000'000;
-  ReadText book = Read(std::string(lineEnds, '\n') + "end\n" + std::string(lineEnds, '\n'), 0,
-                       1251);
+  ReadText book =
+      Read(std::string(lineEnds, '\n') + "end\n" + std::string(lineEnds, '\n'), 0, 1251);
   PlainTextFile& text = *book.text;
   ASSERT_EQ(text.ParagraphCount(0), 2 * lineEnds + 2);
   EXPECT_LT(text.IndexBytes(), 256u * 1024);
@@ -368,8 +366,9 @@ void ExpectTheSameIndex(PlainTextFile& text, PlainTextFile& expected) {
 // file is indexed as the one read in blocks.
 TEST(PlainTextFileTest, AMappedFileIsIndexedAsARead) {
   std::mt19937 random(5);
-  const std::string pieces[] = {"word", " ", "\n", "\r", "\n   ", "\xAD", "\xC2\xAD", "\xD0\xB6",
-                                "\xE2\x80\x94", "\x80", "\xFF", std::string(5000, 'w')};
+  const std::string pieces[] = {"word",         " ",    "\n",       "\r",
+                                "\n   ",        "\xAD", "\xC2\xAD", "\xD0\xB6",
+                                "\xE2\x80\x94", "\x80", "\xFF",     std::string(5000, 'w')};
   testing::TempDir dir;
   for (int codePage : {1251, 65001, 932}) {
     std::string data;

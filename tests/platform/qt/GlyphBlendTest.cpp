@@ -1,5 +1,3 @@
-#include "platform/qt/GlyphBlend.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/qt/GlyphBlend.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "platform/qt/QtFont.h"
 
@@ -84,8 +83,7 @@ TEST(GlyphBlendTest, BlendedRunsAreThePixelsQtDraws) {
     int differences = 0;
     for (int y = 0; y < background.height(); ++y)
       for (int x = 0; x < background.width(); ++x)
-        if (QPoint(x, y) != left)
-          differences += blended.pixel(x, y) != drawn.pixel(x, y);
+        if (QPoint(x, y) != left) differences += blended.pixel(x, y) != drawn.pixel(x, y);
     EXPECT_EQ(0, differences) << c.height << " " << int(c.quality);
     EXPECT_NE(background, blended) << c.height;
   }
@@ -102,12 +100,14 @@ TEST(GlyphBlendTest, TargetsOnlyWholePixelPaintingOnThirtyTwoBitImages) {
   const Case cases[] = {
       {"plain", QImage::Format_RGB32, [](QPainter&) {}, true},
       {"premultiplied", QImage::Format_ARGB32_Premultiplied, [](QPainter&) {}, true},
-      {"moved by whole pixels", QImage::Format_RGB32, [](QPainter& p) { p.translate(5, -3); }, true},
+      {"moved by whole pixels", QImage::Format_RGB32, [](QPainter& p) { p.translate(5, -3); },
+       true},
       {"clipped to a rectangle", QImage::Format_RGB32,
        [](QPainter& p) { p.setClipRect(QRect(2, 2, 10, 10)); }, true},
       {"three bytes a pixel", QImage::Format_RGB888, [](QPainter&) {}, false},
       {"16 bits a pixel", QImage::Format_RGB16, [](QPainter&) {}, false},
-      {"moved by half a pixel", QImage::Format_RGB32, [](QPainter& p) { p.translate(0.5, 0); }, false},
+      {"moved by half a pixel", QImage::Format_RGB32, [](QPainter& p) { p.translate(0.5, 0); },
+       false},
       {"turned", QImage::Format_RGB32, [](QPainter& p) { p.rotate(90); }, false},
       {"scaled", QImage::Format_RGB32, [](QPainter& p) { p.scale(2, 2); }, false},
       {"translucent", QImage::Format_RGB32, [](QPainter& p) { p.setOpacity(0.5); }, false},

@@ -1,5 +1,3 @@
-#include "platform/qt/MessageBoxErrorSink.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "platform/ErrorReport.h"
+#include "platform/qt/MessageBoxErrorSink.h"
 
 namespace tovin {
 namespace {

@@ -1,5 +1,3 @@
-#include "platform/qt/QtDrawingSurface.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +10,7 @@
 #include "layout/DrawContext.h"
 #include "platform/Bitmap.h"
 #include "platform/qt/QtConvert.h"
+#include "platform/qt/QtDrawingSurface.h"
 #include "platform/qt/QtFont.h"
 
 namespace tovin {
@@ -79,12 +78,14 @@ FontRequest RequestOf(const FontCase& c, int escapement = 0) {
 
 std::vector<int> Advances(const std::vector<int>& extents) {
   std::vector<int> advances(extents.size());
-  for (std::size_t i = 0; i < extents.size(); ++i) advances[i] = extents[i] - (i ? extents[i - 1] : 0);
+  for (std::size_t i = 0; i < extents.size(); ++i)
+    advances[i] = extents[i] - (i ? extents[i - 1] : 0);
   return advances;
 }
 
 // What Qt draws for the whole run laid out in one piece.
-QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int width, int height) {
+QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int width,
+                 int height) {
   QImage image = White(width, height);
   QPainter painter(&image);
   painter.setFont(font.Font());
@@ -182,7 +183,8 @@ TEST(QtDrawingSurfaceTest, ShapedScriptsDrawAsLaidOut) {
   std::vector<int> extents(shaped.size());
   surface.MeasureText(shaped, kNoExtentLimit, extents);
   surface.TextOut(2, 2, 0, nullptr, shaped, Advances(extents));
-  EXPECT_EQ(0, Differences(image, Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30)));
+  EXPECT_EQ(
+      0, Differences(image, Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30)));
 }
 
 // The underline lies under the run wherever the run starts, at every rotation: a run in mid-line
@@ -209,10 +211,11 @@ TEST(QtDrawingSurfaceTest, UnderlineLiesUnderTheRunAtEveryRotation) {
       dc.SelectStyledFont(0, kFontUnderline, false);
       dc.SetTextColour(0);
       const Rect cell{60, 10, 60 + extents.back(), 10 + dc.FontMetrics().height};
-      mapper.DrawText(cell.left, cell.top, Rect{0, 0, pageW, pageH}, dc, client, run, Advances(extents), 0);
+      mapper.DrawText(cell.left, cell.top, Rect{0, 0, pageW, pageH}, dc, client, run,
+                      Advances(extents), 0);
       const Rect ink = Ink(image);
-      const Rect allowed = mapper.MapRect({cell.left - 2, cell.top, cell.right + 3, cell.bottom + 2},
-                                          client);
+      const Rect allowed =
+          mapper.MapRect({cell.left - 2, cell.top, cell.right + 3, cell.bottom + 2}, client);
       EXPECT_GE(ink.left, allowed.left) << Describe(ink);
       EXPECT_GE(ink.top, allowed.top) << Describe(ink);
       EXPECT_LE(ink.right, allowed.right) << Describe(ink);
@@ -294,8 +297,7 @@ TEST(QtDrawingSurfaceTest, OpaqueFillsTheClipRectangleAndClippedKeepsInsideIt) {
   opaque.SetOpaqueBackground(true);
   const int advances[] = {9, 9, 9};
   opaque.TextOut(5, 5, 0, nullptr, u"a b", advances);
-  EXPECT_EQ((Rect{5, 5, 32, 5 + static_cast<const QtFont&>(*font).Metrics().Height()}),
-            Ink(cells));
+  EXPECT_EQ((Rect{5, 5, 32, 5 + static_cast<const QtFont&>(*font).Metrics().Height()}), Ink(cells));
 
   QImage empty = White(100, 30);
   QtDrawingSurface fill(empty);

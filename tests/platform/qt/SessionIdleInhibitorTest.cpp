@@ -1,5 +1,3 @@
-#include "platform/qt/SessionIdleInhibitor.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +7,8 @@
 #include <QObject>
 #include <functional>
 #include <vector>
+
+#include "platform/qt/SessionIdleInhibitor.h"
 
 namespace tovin {
 namespace {
@@ -35,7 +35,8 @@ class FakeScreenSaver : public QObject {
 bool WaitFor(const std::function<bool()>& done, int milliseconds = 5000) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!done() && timer.elapsed() < milliseconds)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
 }
 

@@ -1,5 +1,3 @@
-#include "view/qt/BindingsDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +11,7 @@
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtConvert.h"
+#include "view/qt/BindingsDialog.h"
 #include "view/qt/GrabKeyDialog.h"
 
 namespace tovin {

@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "settings/ColorProfile.h"
-#include "records/Book.h"
-#include "records/BookState.h"
 #include "fakes/HandheldDisplay.h"
 #include "fakes/PaintCounter.h"
 #include "fakes/TempDir.h"
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
-#include "platform/qt/QtConvert.h"
-#include "resources/CommandIds.h"
 #include "platform/VirtualKey.h"
+#include "platform/qt/QtConvert.h"
+#include "records/Book.h"
+#include "records/BookState.h"
+#include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
 #include "view/Autoscroll.h"
 #include "view/CommandQueue.h"
 #include "view/KeyBindings.h"
-#include "view/qt/HotKeys.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
+#include "view/qt/HotKeys.h"
 
 namespace tovin {
 namespace {
@@ -120,8 +120,8 @@ class CTextViewInputTest : public ShownViewTest {
   CTextViewInputTest() {
     std::string text;
     for (int i = 0; i < 60; ++i)
-      text += "Paragraph " + std::to_string(i) +
-              " of the long night, when the clock went on and on.\n";
+      text +=
+          "Paragraph " + std::to_string(i) + " of the long night, when the clock went on and on.\n";
     Show("night.txt", text);
   }
 

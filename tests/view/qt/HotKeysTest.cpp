@@ -1,5 +1,3 @@
-#include "view/qt/HotKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "view/KeyBindings.h"
+#include "view/qt/HotKeys.h"
 
 namespace tovin {
 namespace {
@@ -53,7 +52,7 @@ TEST_F(HotKeysTest, BoundKeysWithMetaReachTheHotKeyWindowOnlyWhileItIsSet) {
   EXPECT_EQ(HotKeyWindow(), &window);
   Press(Qt::Key_Left);
   Press(Qt::Key_PageDown);
-  Press(Qt::Key_A);  // not bound
+  Press(Qt::Key_A);                         // not bound
   QTest::keyClick(&window, Qt::Key_Right);  // without the modifier: an ordinary key
   QApplication::processEvents();
   EXPECT_EQ(window.keys, (std::vector<std::uint32_t>{37, 34}));

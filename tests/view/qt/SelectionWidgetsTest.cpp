@@ -56,11 +56,10 @@ TEST(ContextMenuWidgetTest, KeysAndClicksChooseAndEscapeCancels) {
                     }),
             command::kAddBookmark);
   EXPECT_EQ(RunMenu(parent, [](QWidget& menu) { QTest::keyClick(&menu, Qt::Key_Escape); }), 0u);
-  EXPECT_EQ(RunMenu(parent,
-                    [](QWidget& menu) {
-                      QTest::mouseClick(&menu, Qt::LeftButton, {}, QPoint(8, 8));
-                    }),
-            command::kCopy);
+  EXPECT_EQ(
+      RunMenu(parent,
+              [](QWidget& menu) { QTest::mouseClick(&menu, Qt::LeftButton, {}, QPoint(8, 8)); }),
+      command::kCopy);
   EXPECT_FALSE(parent.findChild<ContextMenuWidget*>());  // gone after each run
 }
 

@@ -1,5 +1,3 @@
-#include "view/qt/StylesDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,6 +5,7 @@
 
 #include "fakes/TempDir.h"
 #include "formats/markup/StyleTable.h"
+#include "view/qt/StylesDialog.h"
 
 namespace tovin {
 namespace {
