@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "view/CommandTarget.h"
+#include "app/DialogCommand.h"
 
 namespace tovin {
 
@@ -14,22 +14,18 @@ class ViewController;
 // headings and bookmarks and, on OK, applies the edits made in it and jumps to the chosen row
 // (a body to its start, an entry to its position, each recorded in the history). Cancel drops
 // the edits. The frame asks it after the view.
-class ContentsCommand : public CommandTarget {
+//
+// The dialog answers the data of the row chosen with OK (ContentsTree::kNoSelection when none
+// was), or nothing on Cancel.
+class ContentsCommand
+    : public DialogCommand<std::function<std::optional<int>(ContentsTree& tree)>> {
  public:
-  // The dialog answers the data of the row chosen with OK (ContentsTree::kNoSelection when none
-  // was), or nothing on Cancel.
   using RunDialog = std::function<std::optional<int>(ContentsTree& tree)>;
-
-  ContentsCommand(std::function<ViewController*()> view, RunDialog run)
-      : view_(std::move(view)), run_(std::move(run)) {}
+  using DialogCommand::DialogCommand;
 
   bool OnCommand(unsigned id) override;
   // Enabled while the book has at least one heading or bookmark.
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
-
- private:
-  std::function<ViewController*()> view_;
-  RunDialog run_;
 };
 
 // What OK does with the chosen row's data.

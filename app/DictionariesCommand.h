@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "view/CommandTarget.h"
+#include "app/DialogCommand.h"
 
 namespace tovin {
 
@@ -14,22 +14,19 @@ class ViewController;
 // "Configure..." (32790) of the Dictionaries menu: the "Dictionaries" dialog over the list in
 // the setting; OK writes the edited list and tells the view, Cancel writes nothing. The frame
 // asks it after the view.
-class DictionariesCommand : public CommandTarget {
+//
+// The dialog answers, on OK, the row selected when it closed (none when no row was), and nothing
+// on Cancel.
+class DictionariesCommand
+    : public DialogCommand<
+          std::function<std::optional<std::optional<std::size_t>>(DictionariesEditor& editor)>> {
  public:
-  // The dialog answers, on OK, the row selected when it closed (none when no row was), and
-  // nothing on Cancel.
   using RunDialog =
       std::function<std::optional<std::optional<std::size_t>>(DictionariesEditor& editor)>;
-
-  DictionariesCommand(std::function<ViewController*()> view, RunDialog run)
-      : view_(std::move(view)), run_(std::move(run)) {}
+  using DialogCommand::DialogCommand;
 
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
-
- private:
-  std::function<ViewController*()> view_;
-  RunDialog run_;
 };
 
 }  // namespace tovin
