@@ -13,16 +13,16 @@ namespace {
 constexpr std::size_t kColumn = 24;
 constexpr std::size_t kWidth = 96;
 
-constexpr std::u16string_view kTyped[][2] = {
+// The fixed part of the guide: each heading (a row without a meaning) and its rows.
+constexpr std::u16string_view kTypedAndMouse[][2] = {
+    {u"Typed on the page (N and M are numbers):", u""},
     {u"N%  or  Np", u"go to N percent of the book"},
     {u"Ng  or  N:Mg", u"go to paragraph N (at character M of it)"},
     {u"Nl", u"go to the paragraph holding character N x 2048"},
     {u"/", u"Find"},
     {u"Backspace", u"Back"},
     {u"Tab", u"forget what was typed"},
-};
-
-constexpr std::u16string_view kMouse[][2] = {
+    {u"Mouse:", u""},
     {u"click", u"page backward in the upper half of the page, forward in the lower half"},
     {u"click on a link", u"follow it; on a note, show the note"},
     {u"click on the bar", u"jump there; its left end: previous section, before its text: next"},
@@ -83,10 +83,12 @@ std::u16string KeyGuide(const KeyBindings& table) {
   text += u"Shortcuts:\n";
   for (const Accelerator& accelerator : Accelerators())
     AddRow(text, ShortcutName(accelerator), CommandName(accelerator.command));
-  text += u"Typed on the page (N and M are numbers):\n";
-  for (const auto& row : kTyped) AddRow(text, row[0], row[1]);
-  text += u"Mouse:\n";
-  for (const auto& row : kMouse) AddRow(text, row[0], row[1]);
+  for (const auto& row : kTypedAndMouse) {
+    if (row[1].empty())
+      text.append(row[0]).append(1, u'\n');
+    else
+      AddRow(text, row[0], row[1]);
+  }
   return text;
 }
 
