@@ -1,11 +1,15 @@
 #include <QGuiApplication>
 #include <QImage>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/Attr.h"
+#include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/RuntimeDirectory.h"
@@ -37,6 +41,7 @@ struct RenderOptions {
   std::optional<FilePos> pos;
   std::string out;
   bool pages = false;
+  bool runs = false;
 };
 
 int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
@@ -80,6 +85,8 @@ RenderOptions ParseArguments(const Arguments& args, const std::string& command) 
       options.out = value();
     } else if (arg == "--pages") {
       options.pages = true;
+    } else if (arg == "--runs" && command == "lines") {
+      options.runs = true;
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("unknown option '" + arg + "' for " + command);
     } else if (options.book.empty()) {
@@ -124,8 +131,44 @@ bool NextPage(ViewController& view) {
   return formatter.PageStart() != before;
 }
 
-// COLUMN Y HEIGHT P,O,B HYPHEN |TEXT| for every line of the page, Y from the column's top.
-void PrintLines(const TextFormatter& formatter) {
+// The style letters of a run: b bold, i italic, u underline; - for none.
+std::string StyleLetters(Attr attr) {
+  std::string letters;
+  if (attr & kAttrBold) letters += 'b';
+  if (attr & kAttrItalic) letters += 'i';
+  if (attr & kAttrUnderline) letters += 'u';
+  return letters.empty() ? "-" : letters;
+}
+
+// "  RUN X WIDTH SHIFT PX STYLE |TEXT|" for each stretch of a line in one look: X and WIDTH in
+// page pixels from the text area's left, SHIFT the baseline shift (up positive), PX the font
+// size in pixels.
+void PrintRuns(const LineRecord& line) {
+  constexpr Attr kLook = static_cast<Attr>(~(kAttrHyphenBefore | kAttrHighlight));
+  // A plain line keeps no attributes: every character is in the base look.
+  auto lookAt = [&](std::size_t k) -> Attr {
+    return k < line.attrs.size() ? static_cast<Attr>(line.attrs[k] & kLook) : Attr{0};
+  };
+  const std::size_t count = std::min(line.widths.size(), line.text.size());
+  int x = line.x;
+  for (std::size_t start = 0; start < count;) {
+    const Attr look = lookAt(start);
+    std::size_t end = start;
+    int width = 0;
+    while (end < count && lookAt(end) == look) width += line.widths[end++];
+    // The size step is a signed six-bit field.
+    const int step = static_cast<std::int8_t>((look & kAttrSizeMask) << 2) >> 2;
+    const std::u16string_view text = std::u16string_view(line.text).substr(start, end - start);
+    std::printf("  RUN %d %d 0 %d %s |%s|\n", x, width, FontCache::Instance().BaseSize() + step,
+                StyleLetters(look).c_str(), EscapeText(text).c_str());
+    x += width;
+    start = end;
+  }
+}
+
+// COLUMN Y HEIGHT P,O,B HYPHEN |TEXT| for every line of the page, Y from the column's top, with
+// the line's runs under it when asked.
+void PrintLines(const TextFormatter& formatter, bool runs) {
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
     int y = 0;
     for (const LineRecord& line : formatter.ColumnLines(column)) {
@@ -135,6 +178,7 @@ void PrintLines(const TextFormatter& formatter) {
           0, hyphen ? line.text.size() - 1 : line.text.size());
       std::printf("%d %d %d %s %d |%s|\n", column, y, line.height,
                   PositionText(line.position).c_str(), hyphen ? 1 : 0, EscapeText(text).c_str());
+      if (runs && !(line.flags & LineImage)) PrintRuns(line);
       y += line.height;
     }
   }
@@ -173,7 +217,7 @@ int RunPage(const Arguments& args, const std::string& command) {
     }
   }
   if (command == "lines") {
-    PrintLines(*view.Formatter());
+    PrintLines(*view.Formatter(), options.runs);
     return EndProcess(0);
   }
   {

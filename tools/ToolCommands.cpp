@@ -51,8 +51,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        RunMakedic},
       {"lines",
        "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
-       "[--pos P,O,B]",
-       "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|", RunLines},
+       "[--pos P,O,B] [--runs]",
+       "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
+       "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT|",
+       RunLines},
   };
   return commands;
 }

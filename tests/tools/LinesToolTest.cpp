@@ -84,5 +84,37 @@ TEST_F(LinesToolTest, PrintsThePageAsLaidOut) {
   EXPECT_EQ(bad.status, 2);
 }
 
+// Under each line its runs in one look each, left to right: where each starts and how wide it
+// is, its font size and style letters, and together the line's text.
+TEST_F(LinesToolTest, RunsShowEachStretchOfOneLook) {
+  const std::filesystem::path styled = work.File("styled.fb2");
+  std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>Plain "
+                           "<strong>bold</strong> end</p></body></FictionBook>";
+  auto result = RunTool({"lines", styled.string(), "--width", "400", "--height", "200", "--runs"},
+                        config.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::regex run(R"(  RUN (-?\d+) (\d+) 0 (\d+) ([biu]+|-) \|(.*)\|)");
+  const std::vector<std::string> lines = Lines(result.out);
+  std::string joined, styles;
+  int x = -1;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (!std::regex_match(line, m, run)) {
+      x = -1;  // a line of the page: its runs start at its own left edge
+      continue;
+    }
+    if (x >= 0) {
+      EXPECT_EQ(std::stoi(m[1]), x) << line;  // each run starts where the last ended
+    }
+    x = std::stoi(m[1]) + std::stoi(m[2]);
+    EXPECT_GT(std::stoi(m[3]), 0);
+    joined += m[5];
+    styles += m[4].str() + " ";
+  }
+  EXPECT_EQ(joined, "Plain bold end");
+  EXPECT_EQ(styles, "- b - ");
+}
+
 }  // namespace
 }  // namespace tovin
