@@ -72,6 +72,31 @@ class ScopeExit {
   F body_;
 };
 
+// Headings and preformatted text are laid out as written: never stretched nor hyphenated.
+bool AsWritten(const Paragraph& paragraph) {
+  return (paragraph.flags & (kParaHeading | kParaLeft)) != 0;
+}
+
+// Whether the word around at is a web or mail address, which no hyphen may cut. Only so much of
+// a word is looked at, so that a run without spaces costs no more than its neighbourhood.
+bool InAddress(std::u16string_view text, std::size_t at) {
+  constexpr std::size_t kReach = 256;
+  std::size_t start = at > kReach ? at - kReach : 0;
+  for (std::size_t k = at; k > start; --k)
+    if (text[k - 1] == u' ') {
+      start = k;
+      break;
+    }
+  const std::size_t limit = std::min(text.size(), at + kReach);
+  std::size_t end = at;
+  while (end < limit && text[end] != u' ') ++end;
+  const std::u16string_view word = text.substr(start, end - start);
+  if (word.find(u"://") != std::u16string_view::npos || word.starts_with(u"www.")) return true;
+  const std::size_t mail = word.find(u'@');
+  return mail != std::u16string_view::npos && mail > 0 &&
+         word.find(u'.', mail) != std::u16string_view::npos;
+}
+
 }  // namespace
 
 TextFormatter::TextFormatter(Document& document, bool justify, bool hyphenate)
@@ -557,6 +582,7 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
                                int width, bool& hyphen) {
   const std::u16string_view text = paragraph.Text();
   const std::span<const Attr> attrs = paragraph.Attrs();
+  const bool asWritten = AsWritten(paragraph);
   hyphen = false;
   if (offset + fit >= paragraph.Length()) return fit;
   for (int i = fit; i >= 1; --i) {
@@ -566,11 +592,15 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
       const char16_t next = text[offset + i + 1];
       if (next == u' ' || u_isalpha(next)) return i + 1;
     }
-    if (hyphenate_ && (attrs[offset + i] & kAttrHyphenBefore) &&
-        positions_[i] + dc.HyphenWidth() <= width) {
+    if (hyphenate_ && !asWritten && (attrs[offset + i] & kAttrHyphenBefore) &&
+        positions_[i] + dc.HyphenWidth() <= width && !InAddress(text, offset + i)) {
       hyphen = true;
       return i;
     }
+    // An address that does not fit goes on after one of its slashes or dots, never between the
+    // two slashes of its scheme.
+    const char16_t before = text[offset + i - 1];
+    if ((before == u'.' || (before == u'/' && ch != u'/')) && InAddress(text, offset + i)) return i;
   }
   // No break place: the word is cut where the width runs out.
   return fit;
@@ -581,7 +611,7 @@ void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int 
     line.x += extra / 2;
   } else if (paragraph.flags & kParaRight) {
     line.x += extra;
-  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !(paragraph.flags & kParaLeft) &&
+  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !AsWritten(paragraph) &&
              !(line.flags & LineLast)) {
     const int chars = line.length;
     int spaces = 0;

@@ -161,6 +161,39 @@ TEST_F(LineBreakTest, PointsOfTheBookAreUsedOnlyWithHyphenationOn) {
   EXPECT_EQ(PageTexts(), (Texts{"program-", "ming"}));
 }
 
+// Headings and preformatted lines are laid out as written, and an address is never cut by a
+// hyphen: it goes on after one of its slashes or dots when it does not fit.
+TEST_F(LineBreakTest, HeadingsCodeAndAddressesAreNeitherStretchedNorHyphenated) {
+  struct Case {
+    std::u16string text;
+    std::uint8_t flags;
+  } cases[] = {
+      {u"а б программирование", kParaHeading},
+      {u"а б программирование", kParaLeft},
+      {u"see http://ab.org/cd/ef", 0},
+      {u"mail tom@a.example", 0},
+  };
+  for (const Case& c : cases) {
+    // The book marks a point in every word, as soft hyphens do.
+    std::vector<Attr> attrs(c.text.size(), 0);
+    for (std::size_t k = 2; k < c.text.size(); k += 3) attrs[k] = kAttrHyphenBefore;
+    Paragraph paragraph(std::u16string(c.text), attrs);
+    paragraph.flags = c.flags;
+    text.Add(paragraph);
+  }
+  formatter.SetGeometry(70, 0, 800, 1, 0);
+  formatter.SetJustify(true);
+  formatter.SetHyphenate(true);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  EXPECT_EQ(PageTexts(), (Texts{"а б", "программир", "ование", "а б", "программир", "ование", "see",
+                                "http://ab.", "org/cd/ef", "mail", "tom@a.", "example"}));
+  // The heading and the code keep their natural widths with justification on.
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Line(k).widths, std::vector<int>(Line(k).text.size(), 7));
+  }
+}
+
 TEST_F(LineBreakTest, JustifiesAHyphenatedLineToTheFullWidth) {
   text.AddText(u"а б программирование");
   formatter.SetHyphenate(true);
