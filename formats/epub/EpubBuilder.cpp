@@ -107,25 +107,10 @@ void EpubBuilder::ParseItem(int item) {
   declaredEncoding_.clear();
   StartItem();
   // A document the source says is not XML goes straight to the HTML parser.
-  if (spine_.ItemMayBeXml(item)) {
-    if (ParseItemAsXml(item)) {
-      CloseParagraph();
-      return;
-    }
-    // Memory ran out: what was read stays, and the reader says the document is short.
-    if (!parser_ || parser_->OutOfMemory()) {
-      CloseParagraph();
-      ReportError(u"XML parser: Out of memory");
-      return;
-    }
-  }
-  if (parser_ && !parser_->FailedOnMarkup()) {
-    CloseParagraph();
-    return;
-  }
-  // Not well-formed XML, or not XML: read from the start as HTML, which mends what XML cannot. A
-  // document that ran into a limit keeps what was read before it.
+  const bool read = spine_.ItemMayBeXml(item) && XmlReadingStands(item);
   CloseParagraph();
+  if (read) return;
+  // Not well-formed XML, or not XML: read from the start as HTML, which mends what XML cannot.
   paragraphs_.Rewind(start);
   if (pass_ == Pass::Main) paragraphs_.AddAnchor(Wide(path_));
   headings_.resize(headings);
@@ -134,6 +119,17 @@ void EpubBuilder::ParseItem(int item) {
   StartItem();
   if (!ParseItemAsHtml(item)) ReportError(u"A part of this book cannot be read: %s", Wide(path_));
   CloseParagraph();
+}
+
+bool EpubBuilder::XmlReadingStands(int item) {
+  if (ParseItemAsXml(item)) return true;
+  // Memory ran out: what was read stays, and the reader says the document is short.
+  if (!parser_ || parser_->OutOfMemory()) {
+    ReportError(u"XML parser: Out of memory");
+    return true;
+  }
+  // A document that ran into a limit keeps what was read before it.
+  return !parser_->FailedOnMarkup();
 }
 
 void EpubBuilder::StartItem() {

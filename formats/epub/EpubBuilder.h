@@ -105,6 +105,9 @@ class EpubBuilder final : public MarkupHandler {
   void StartItem();
   // Reads the member as XML; false when it is not well-formed, having read it up to the fault.
   bool ParseItemAsXml(int item);
+  // Reads the member as XML; true when that reading stands: the whole member was read, or the
+  // reading stopped where a tolerant one would not go on (a limit, or memory, which it reports).
+  bool XmlReadingStands(int item);
   // Reads the member as HTML; false only when even that cannot go on.
   bool ParseItemAsHtml(int item);
   std::int64_t Position() const;

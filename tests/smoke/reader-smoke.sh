@@ -6,23 +6,14 @@ set -euo pipefail
 reader="$1" tool="$2" book="$3" out="$4"
 source "$(dirname "$0")/fresh-profile.sh"
 
-fail() { echo "smoke: $*" >&2; exit 1; }
-
 # A small window, so that the book has more than one page.
-"$tool" settings --set 'Software\Tovin\tovin-reader\Parameters' WindowPos BINARY \
-  2c0000000000000001000000ffffffffffffffffffffffffffffffff0000000000000000900100002c010000
+small_window
 
 "$reader" "$book" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name "^TR: " 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no reader window appeared"
+wait_for_window
 sleep 0.5
 xdotool windowfocus --sync "$window"
 import -window "$window" "$out/first.png"

@@ -8,8 +8,6 @@ reader="$1" tool="$2" book="$3" out="$4"
 source "$(dirname "$0")/fresh-profile.sh"
 unset DBUS_SESSION_BUS_ADDRESS
 
-fail() { echo "smoke: $*" >&2; exit 1; }
-
 # Autolaunch keeps a bus process for the display; one of this display is what the reader started.
 autolaunched() {
   local pid
@@ -20,20 +18,13 @@ autolaunched() {
 }
 
 # A small window, so that the book has more than one page and End moves.
-"$tool" settings --set 'Software\Tovin\tovin-reader\Parameters' WindowPos BINARY \
-  2c0000000000000001000000ffffffffffffffffffffffffffffffff0000000000000000900100002c010000
+small_window
 
 "$reader" "$book" &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; for p in $(autolaunched); do kill "$p"; done' EXIT
 
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name "^TR: " 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no reader window appeared"
+wait_for_window
 xdotool windowfocus --sync "$window"
 xdotool key End ctrl+q
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
