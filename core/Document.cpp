@@ -34,7 +34,12 @@ Document::~Document() = default;
 
 Paragraph Document::GetParagraph(int body, int para) {
   Paragraph paragraph = TextFileFor(body).GetParagraph(body, para);
-  if (paragraph.IsEmpty()) return Paragraph(u" ");
+  if (paragraph.IsEmpty()) {
+    // An empty cell keeps its place in its table.
+    Paragraph space(u" ");
+    space.cell = paragraph.cell;
+    return space;
+  }
   std::u16string_view text = paragraph.Text();
   auto phonetic = [](char16_t c) { return c >= kFirstPhonetic && c <= kLastPhonetic; };
   auto first = std::find_if(text.begin(), text.end(), phonetic);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Attr.h"
+#include "core/TableCell.h"
 
 namespace tovin {
 
@@ -65,6 +66,7 @@ class Paragraph {
   int leftIndent = 0;  // 1/25 inch, 0..500
   int rightIndent = 0;
   int firstIndent = 0;  // ignored when right-aligned or centred
+  TableCell cell;       // the table cell it is the text of, if any
 
  private:
   struct Data {

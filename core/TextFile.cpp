@@ -41,4 +41,8 @@ std::u16string TextFile::BodyName(int) { return u"Main"; }
 
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
 
+bool TextFile::GetTable(int, int, TableShape&) { return false; }
+
+bool TextFile::GetTableRow(int, int, int, TableRow&) { return false; }
+
 }  // namespace tovin

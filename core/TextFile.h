@@ -81,6 +81,10 @@ class TextFile {
   virtual std::u16string BodyName(int body);
   // The place of an anchor (named without its number sign).
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);
+  // A table of the body, by the number its cells' paragraphs give; none by default.
+  virtual bool GetTable(int body, int table, TableShape& out);
+  // A row of that table; row = the table's row count gives the paragraph after the table.
+  virtual bool GetTableRow(int body, int table, int row, TableRow& out);
 
   int Format() const { return format_; }
   void SetFormat(int format) { format_ = format; }

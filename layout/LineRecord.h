@@ -14,6 +14,7 @@ enum LineFlag : int {
   LineLast = 2,   // ends its paragraph
   LinePlain = 4,  // every attribute is 0: drawn as one string in the base font
   LineImage = 8,  // a horizontal slice of a picture paragraph
+  LineCell = 16,  // a line of a table cell: drawn within the cell's box
 };
 
 // One line of a laid-out page, as the renderer replays it.
@@ -30,6 +31,8 @@ struct LineRecord {
   // Left edge relative to the text area (the column's left edge plus the margin): indents and
   // alignment; negative for picture slices wider than the text area.
   int x = 0;
+  // Top edge relative to the column's top.
+  int y = 0;
   int height = 0;
   // Top of the line to the baseline; for a picture slice the width limit of its picture.
   int ascent = 0;
@@ -40,6 +43,10 @@ struct LineRecord {
   std::u16string image;
   int sliceTop = 0;
   int heightLimit = 0;
+  // Lines of a table cell only: the left edge and width of the cell inside its frame, relative
+  // to the text area as x is.
+  int boxLeft = 0;
+  int boxWidth = 0;
 };
 
 }  // namespace tovin

@@ -1,6 +1,7 @@
 #include "layout/PageRenderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <numeric>
 #include <string>
@@ -96,8 +97,10 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
   for (int i = 0; i < g.columns; ++i) {
     const Rect column = g.ColumnRect(i);
     if (!column.Intersects(update)) continue;
+    PaintTables(dc, update, column, formatter.Rules(), i, g.margin, true);
     PaintColumn(dc, update, column, formatter.ColumnLines(i), PositionAfterColumn(formatter, i),
                 g.margin, marks);
+    PaintTables(dc, update, column, formatter.Rules(), i, g.margin, false);
   }
   if (g.gaugeVisible && g.GaugeRect().Intersects(update)) {
     UpdateGauge();
@@ -115,22 +118,55 @@ void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& 
                                bool drawMarks) {
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
-  int y = column.top;
+  int bottom = column.top;
   for (const LineRecord& line : lines) {
+    int base = xOffset;
     // A line taller than the column stands alone at its top and is cut at its foot.
-    const Rect rect{column.left, y, column.right, std::min(y + line.height, column.bottom)};
-    if (rect.Intersects(update)) PaintLine(dc, line, rect, xOffset);
-    y += line.height;
+    const Rect rect = LineArea(line, column, xOffset, base);
+    if (rect.Intersects(update)) PaintLine(dc, line, rect, base);
+    bottom = std::max(bottom, column.top + line.y + line.height);
   }
-  if (y < column.bottom) Fill(dc, {column.left, y, column.right, column.bottom});
+  if (bottom < column.bottom) Fill(dc, {column.left, bottom, column.right, column.bottom});
   if (!drawMarks || lines.empty()) return;
   dc.SetPenColour(colours_.Get(kColourBookmarkTick));
-  y = column.top;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const LineRecord& line = lines[k];
     const FilePos& end = k + 1 < lines.size() ? lines[k + 1].position : after;
-    PaintBookmarkMarks(dc, line, {column.left, y, column.right, y + line.height}, xOffset, end);
-    y += line.height;
+    int base = xOffset;
+    const Rect rect = LineArea(line, column, xOffset, base);
+    PaintBookmarkMarks(dc, line, {rect.left, rect.top, rect.right, rect.top + line.height}, base,
+                       end);
+  }
+}
+
+Rect PageRenderer::LineArea(const LineRecord& line, const Rect& column, int xOffset, int& base) {
+  const int top = column.top + line.y;
+  const int bottom = std::min(top + line.height, column.bottom);
+  if (!(line.flags & LineCell)) return {column.left, top, column.right, bottom};
+  // A cell's line is drawn within its cell, its x then counted from the cell's left.
+  const int left = column.left + xOffset + line.boxLeft;
+  base = -line.boxLeft;
+  return {left, top, std::min(left + line.boxWidth, column.right), bottom};
+}
+
+void PageRenderer::PaintTables(DrawContext& dc, const Rect& update, const Rect& column,
+                               std::span<const TableRule> rules, int index, int xOffset,
+                               bool areas) {
+  const Colour text = colours_.Get(kColourText);
+  for (const TableRule& rule : rules) {
+    if (rule.column != index || rule.area != areas) continue;
+    const int left = column.left + xOffset + rule.x;
+    const Rect rect{std::max(left, column.left), column.top + rule.y,
+                    std::min(left + rule.width, column.right),
+                    std::min(column.top + rule.y + rule.height, column.bottom)};
+    if (rect.IsEmpty() || !rect.Intersects(update)) continue;
+    if (areas) {
+      Fill(dc, rect);
+    } else {
+      dc.SetBackColour(text);
+      Fill(dc, rect);
+      dc.SetBackColour(PageBackground());
+    }
   }
 }
 
@@ -256,8 +292,7 @@ Rect PageRenderer::RepaintLineArea(int column, int k) const {
       k >= scene_.formatter->ColumnLineCount(column))
     return {};
   const auto lines = scene_.formatter->ColumnLines(column);
-  int top = 0;
-  for (int i = 0; i < k; ++i) top += lines[static_cast<std::size_t>(i)].height;
+  const int top = lines[static_cast<std::size_t>(k)].y;
   Rect area{column * g.columnWidth, top, (column + 1) * g.columnWidth,
             top + lines[static_cast<std::size_t>(k)].height};
   if (k == static_cast<int>(lines.size()) - 1) {
@@ -273,17 +308,18 @@ void PageRenderer::RepaintLine(DrawingSurface& surface, int column, int k, Colou
   const PageGeometry& g = scene_.geometry;
   const auto lines = scene_.formatter->ColumnLines(column);
   const LineRecord& line = lines[static_cast<std::size_t>(k)];
-  const Rect rect{column * g.columnWidth, area.top, (column + 1) * g.columnWidth,
-                  area.top + line.height};
+  int base = g.margin;
+  const Rect rect = LineArea(
+      line, {column * g.columnWidth, 0, (column + 1) * g.columnWidth, INT_MAX}, g.margin, base);
   DrawContext dc(surface, cache_);
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
-  PaintLine(dc, line, rect, g.margin);
+  PaintLine(dc, line, rect, base);
   dc.SetPenColour(colours_.Get(kColourBookmarkTick));
   const FilePos& end = k + 1 < static_cast<int>(lines.size())
                            ? lines[static_cast<std::size_t>(k) + 1].position
                            : PositionAfterColumn(*scene_.formatter, column);
-  PaintBookmarkMarks(dc, line, rect, g.margin, end);
+  PaintBookmarkMarks(dc, line, rect, base, end);
   if (underline != kNoUnderline) {
     dc.SetPenColour(underline);
     Line(dc, {rect.left, rect.bottom - 1}, {rect.right, rect.bottom - 1});

@@ -7,6 +7,7 @@
 #include "core/FilePos.h"
 #include "layout/LineRecord.h"
 #include "layout/PageScene.h"
+#include "layout/TableRule.h"
 #include "platform/DrawingSurface.h"
 
 namespace tovin {
@@ -47,6 +48,10 @@ class PageRenderer {
                    std::span<const LineRecord> lines, const FilePos& after, int xOffset,
                    bool drawMarks);
   void PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset);
+  // The tables' areas of one column (cleared before its lines are drawn) or their frames
+  // (drawn after them in the text colour).
+  void PaintTables(DrawContext& dc, const Rect& update, const Rect& column,
+                   std::span<const TableRule> rules, int index, int xOffset, bool areas);
   // A tick at every bookmark from the line's position up to end.
   void PaintBookmarkMarks(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
                           const FilePos& end);
@@ -73,6 +78,8 @@ class PageRenderer {
   Colour PageBackground() const;
 
  private:
+  // Where a line is drawn in its column; base receives the x offset its x counts from there.
+  static Rect LineArea(const LineRecord& line, const Rect& column, int xOffset, int& base);
   void PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base);
   void DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x, int width,
                        const Rect& rect);

@@ -110,12 +110,17 @@ void TextFormatter::SetGeometry(int columnWidth, int margin, int columnHeight, i
   columnHeight_ = std::max(1, columnHeight);
   columnCount_ = std::max(1, columnCount);
   orientation_ = orientation;
+  tables_.Forget();
 }
 
 TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body); }
 
 Paragraph TextFormatter::ReadParagraph(int body, int para) {
   return paragraphs_.Get(*document_, body, para, false, patterns_);
+}
+
+Paragraph TextFormatter::ForLayout(int body, int para) {
+  return paragraphs_.Get(*document_, body, para, hyphenate_, patterns_);
 }
 
 int TextFormatter::ParagraphCount(int body) { return FileFor(body).ParagraphCount(body); }
@@ -175,6 +180,7 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
   const int count = ParagraphCount(pos.body);
   if (pos.para >= count) return false;
   lines_.clear();
+  rules_.clear();
   lineCounts_.assign(columnCount_, 0);
   pageStart_ = pos;
   bool atPageTop = true;
@@ -183,6 +189,22 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
     int used = 0;
     while (used < columnHeight_ && pos.para < count) {
       Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
+      if (paragraph.cell.InTable()) {
+        const int height = tables_.Flow(dc, pos, paragraph.cell, column, used, columnHeight_ - used,
+                                        used == 0, lines_, rules_);
+        if (height >= 0 || used > 0) {
+          if (height < 0) break;
+          atPageTop = false;
+          used += height;
+          // A table that goes on fills the column.
+          TableShape shape;
+          if (FileFor(pos.body).GetTable(pos.body, paragraph.cell.table, shape) &&
+              pos.para < shape.firstParagraph + shape.paragraphCount)
+            break;
+          continue;
+        }
+        // A table its book describes wrongly is read as paragraphs.
+      }
       const bool blank = IsBlank(paragraph);
       if (blank && used == 0) {
         pos = {SkipEmpty(pos.body, pos.para), 0, pos.body};
@@ -195,8 +217,10 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
       } else if (!blank && !(paragraph.flags & kParaPicture)) {
         atPageTop = false;
       }
+      const std::size_t first = lines_.size();
       int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used, paragraph.Length(),
                                used == 0);
+      StackLines(first, used);
       if (height < 0) break;
       used += height;
       pos = NormalisedForward(pos);
@@ -260,75 +284,153 @@ void TextFormatter::LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePo
   } while (position.offset < limit);
 }
 
-std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos end) {
-  std::vector<std::vector<LineRecord>> paragraphs;
+std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc, FilePos end) {
+  std::vector<Piece> pieces;  // bottom up
+  const int count = ParagraphCount(end.body);
+  int para = std::min(end.para, count - 1);
+  // Characters of para before end; -1 for the whole paragraph.
+  int limit = end.para >= count ? -1 : std::max(end.offset, 0);
   int height = 0;
-  for (int para = end.para; para >= 0; --para) {
+  int headTable = -1;
+  int headHeight = 0;
+  for (; para >= 0 && height < columnHeight_; --para, limit = -1) {
     Paragraph paragraph = paragraphs_.Get(*document_, end.body, para, hyphenate_, patterns_);
-    int limit = para == end.para ? std::min(end.offset, paragraph.Length()) : paragraph.Length();
+    Piece piece;
+    if (paragraph.cell.InTable() &&
+        tables_.BandAt(dc, end.body, para, paragraph.cell, piece.band)) {
+      TableBand& band = piece.band;
+      piece.to = limit < 0 ? band.height : TableLayout::CutAt(band, {para, limit, end.body});
+      if (band.table != headTable) {
+        TableBand head;
+        headTable = band.table;
+        headHeight = tables_.Head(dc, end.body, band.table, head) ? head.height : 0;
+        if (headHeight > 0 && band.firstRow < head.endRow) headHeight = 0;
+      }
+      piece.head = band.firstRow > 0 && headHeight > 0 ? headHeight : 0;
+      para = band.firstPara;
+      if (piece.to <= 0) continue;
+      height += piece.to;
+      pieces.push_back(std::move(piece));
+      continue;
+    }
+    if (limit == 0) continue;
+    const int length = limit < 0 ? paragraph.Length() : std::min(limit, paragraph.Length());
     std::vector<LineRecord> lines;
-    LayoutTail(dc, paragraph, {para, 0, end.body}, limit, lines);
+    LayoutTail(dc, paragraph, {para, 0, end.body}, length, lines);
     height += SumHeights(lines);
-    paragraphs.push_back(std::move(lines));
-    if (height >= columnHeight_) break;
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+      Piece& line = pieces.emplace_back();
+      line.line = std::move(*it);
+    }
   }
-  std::vector<LineRecord> collected;
-  for (auto it = paragraphs.rbegin(); it != paragraphs.rend(); ++it) {
-    std::move(it->begin(), it->end(), std::back_inserter(collected));
+  std::reverse(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+void TextFormatter::StackColumn(DrawContext& dc, std::vector<Piece>& pieces, int column) {
+  int y = 0;
+  if (!pieces.empty() && pieces.front().head > 0) {
+    const TableBand& band = pieces.front().band;
+    TableBand head;
+    if (tables_.Head(dc, band.body, band.table, head)) {
+      TableLayout::Place(head, 0, head.height, column, 0, lines_, rules_);
+      y = head.height;
+    }
   }
-  return collected;
+  for (Piece& piece : pieces) {
+    if (piece.IsBand()) {
+      TableLayout::Place(piece.band, piece.from, piece.to, column, y, lines_, rules_);
+    } else {
+      piece.line.y = y;
+      lines_.push_back(std::move(piece.line));
+    }
+    y += piece.Height();
+  }
+}
+
+void TextFormatter::StackLines(std::size_t first, int top) {
+  for (std::size_t k = first; k < lines_.size(); ++k) {
+    lines_[k].y = top;
+    top += lines_[k].height;
+  }
 }
 
 bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
   const FilePos pageEnd = NormalisedBackward(end);
   if (pageEnd.para == 0 && pageEnd.offset == 0) return false;
   const bool keeping = keep != FilePos{};
-  std::vector<std::vector<LineRecord>> columns(columnCount_);
-  FilePos columnEnd = pageEnd;
+  std::vector<std::vector<Piece>> columns(columnCount_);
+  // What follows the column: a place inside a table's band is kept as it is, as it names the
+  // height the band goes on from.
+  FilePos columnEnd = end.para >= ParagraphCount(end.body)
+                          ? pageEnd
+                          : FilePos{std::max(end.para, 0), std::max(end.offset, 0), end.body};
   for (int column = columnCount_ - 1; column >= 0; --column) {
-    if (column + 1 < columnCount_) {
-      columnEnd = NormalisedBackward(columns[column + 1].front().position);
-    }
-    std::vector<LineRecord> lines = CollectBackward(dc, columnEnd);
-    std::size_t top = lines.size();
+    if (column + 1 < columnCount_) columnEnd = columns[column + 1].front().Start();
+    std::vector<Piece> pieces = CollectBackward(dc, columnEnd);
+    std::size_t top = pieces.size();
     int sum = 0;
-    while (top > 0 && sum + lines[top - 1].height <= columnHeight_) sum += lines[--top].height;
-    if (top == lines.size() && top > 0) {
-      // Not even the last line fits: it stands alone at the top of the column, cut off when
-      // painted, so that paging back never stalls.
-      top = lines.size() - 1;
+    while (top > 0 && sum + pieces[top - 1].Height() + pieces[top - 1].head <= columnHeight_)
+      sum += pieces[--top].Height();
+    if (top == pieces.size() && top > 0) {
+      // Not even the last piece fits: a line stands alone at the top of the column, cut off
+      // when painted, and a band shows as much of its end as fits, so that paging back never
+      // stalls.
+      top = pieces.size() - 1;
+      Piece& last = pieces[top];
+      if (last.IsBand())
+        last.from = TableLayout::CutToFit(last.band, last.to, columnHeight_ - last.head);
     }
-    if (column == 0 && keeping && top < lines.size() && !(lines[top].position < keep)) {
+    if (column == 0 && keeping && top < pieces.size() && !(pieces[top].Start() < keep)) {
       // The page would not begin before keep: it begins one line earlier and is laid out
       // forwards from there. A blank line is passed over, as a page that began with it would
       // leave it out and begin no earlier.
       std::size_t earlier = top;
       while (earlier > 0 &&
-             (!(lines[earlier - 1].position < keep) || IsBlankLine(lines[earlier - 1])))
+             (!(pieces[earlier - 1].Start() < keep) ||
+              (!pieces[earlier - 1].IsBand() && IsBlankLine(pieces[earlier - 1].line))))
         --earlier;
-      if (earlier > 0) return FormatForward(dc, lines[earlier - 1].position);
-      const FilePos above = NormalisedBackward(lines[0].position);
+      if (earlier > 0) return FormatForward(dc, pieces[earlier - 1].Start());
+      const FilePos above = NormalisedBackward(pieces[0].Start());
       if (above.para > 0 || above.offset > 0) {
-        std::vector<LineRecord> before = CollectBackward(dc, above);
-        if (!before.empty()) return FormatForward(dc, before.back().position);
+        std::vector<Piece> before = CollectBackward(dc, pieces[0].Start());
+        if (!before.empty()) return FormatForward(dc, before.back().Start());
       }
     }
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(top));
-    if (lines.empty()) return FormatForward(dc, {0, 0, pageEnd.body});
-    const FilePos first = lines.front().position;
-    columns[column] = std::move(lines);
+    pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(top));
+    if (pieces.empty()) return FormatForward(dc, {0, 0, pageEnd.body});
+    const FilePos first = pieces.front().Start();
+    columns[column] = std::move(pieces);
     if (first.para == 0 && first.offset == 0) return FormatForward(dc, {0, 0, pageEnd.body});
   }
   lines_.clear();
+  rules_.clear();
   lineCounts_.assign(columnCount_, 0);
+  pageStart_ = columns[0].front().Start();
   for (int column = 0; column < columnCount_; ++column) {
-    lineCounts_[column] = static_cast<int>(columns[column].size());
-    std::move(columns[column].begin(), columns[column].end(), std::back_inserter(lines_));
+    const std::size_t first = lines_.size();
+    StackColumn(dc, columns[column], column);
+    lineCounts_[column] = static_cast<int>(lines_.size() - first);
   }
-  pageStart_ = lines_.front().position;
   pageEnd_ = pageEnd;
   FinishPage();
   return true;
+}
+
+FilePos TextFormatter::NextLineStart() const {
+  const auto lines = ColumnLines(0);
+  int top = INT_MAX;
+  for (const LineRecord& line : lines)
+    if (!(line.position < pageStart_)) top = std::min(top, line.y);
+  int next = INT_MAX;
+  for (const LineRecord& line : lines)
+    if (!(line.position < pageStart_) && line.y > top) next = std::min(next, line.y);
+  for (const LineRecord& line : lines)
+    if (line.y == next && !(line.position < pageStart_)) return line.position;
+  // One height only: the page begins with the next column, or after the page.
+  const auto after =
+      static_cast<std::size_t>(std::max(lineCounts_.empty() ? 0 : lineCounts_[0], 1));
+  return lines_[std::min(after, lines_.size() - 1)].position;
 }
 
 bool TextFormatter::ShowPosition(DrawContext& dc, FilePos pos) {
@@ -479,7 +581,10 @@ void TextFormatter::LayoutTextBlock(DrawContext& dc, std::u16string_view text, i
   }
   int right = 0;
   int left = INT_MAX;
-  for (const LineRecord& line : lines) {
+  int top = 0;
+  for (LineRecord& line : lines) {
+    line.y = top;
+    top += line.height;
     int sum = 0;
     for (int w : line.widths) sum += w;
     right = std::max(right, sum + line.x);
@@ -498,6 +603,24 @@ int TextFormatter::LayoutParagraph(DrawContext& dc, Paragraph& paragraph, FilePo
   return LayoutRange(dc, paragraph, position, lines, budget, paragraph.Length(), false);
 }
 
+void TextFormatter::LayoutInBox(DrawContext& dc, Paragraph& paragraph, FilePos position, int width,
+                                int budget, std::vector<LineRecord>& lines) {
+  const int savedText = textWidth_;
+  const int savedColumn = columnWidth_;
+  const int savedMargin = margin_;
+  ScopeExit restore([&] {
+    textWidth_ = savedText;
+    columnWidth_ = savedColumn;
+    margin_ = savedMargin;
+    inBox_ = false;
+  });
+  // A picture in the cell is scaled to the cell and centred in it.
+  textWidth_ = columnWidth_ = std::max(width, 1);
+  margin_ = 0;
+  inBox_ = true;
+  LayoutRange(dc, paragraph, position, lines, budget, paragraph.Length(), true);
+}
+
 int TextFormatter::LayoutImageParagraph(DrawContext& dc, const Paragraph& paragraph,
                                         FilePos& position, std::vector<LineRecord>& lines,
                                         int budget) {
@@ -510,10 +633,12 @@ TextFormatter::Indent TextFormatter::IndentFor(DrawContext& dc, const Paragraph&
   const int dpi = dc.DpiX();
   const bool aligned = paragraph.flags & (kParaRight | kParaCenter);
   const int first = offset == 0 && !aligned ? paragraph.firstIndent : 0;
+  // A table cell may be narrower than a line can be made by indents: its lines stay inside it.
+  const int least = inBox_ ? std::min(kMinLineWidth, textWidth_) : kMinLineWidth;
   int lead = (first + paragraph.leftIndent) * dpi / 25;
-  if (textWidth_ - lead < kMinLineWidth) lead = textWidth_ - kMinLineWidth;
+  if (textWidth_ - lead < least) lead = textWidth_ - least;
   int width = textWidth_ - lead - paragraph.rightIndent * dpi / 25;
-  return {lead, std::max(width, kMinLineWidth)};
+  return {lead, std::max(width, least)};
 }
 
 TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragraph& paragraph,

@@ -9,6 +9,8 @@
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
 #include "layout/ParagraphCache.h"
+#include "layout/TableLayout.h"
+#include "layout/TableRule.h"
 
 namespace tovin {
 
@@ -60,6 +62,11 @@ class TextFormatter {
   std::span<const LineRecord> ColumnLines(int column) const;
   // Every line of the page in column order, then the end marker.
   const std::vector<LineRecord>& Lines() const { return lines_; }
+  // The frames and areas of the tables on the page, in column order.
+  const std::vector<TableRule>& Rules() const { return rules_; }
+  // Where the page begins one line further on: the next height at which a line of the first
+  // column begins, the repeated head of a table left aside.
+  FilePos NextLineStart() const;
 
   // Free text for pop-up boxes: pieces separated by CR and LF are paragraphs at the size step.
   // width and height give the room and receive the size the lines take.
@@ -78,6 +85,13 @@ class TextFormatter {
   // marked or not: what reads the text before the first layout then adds no decoding of the
   // long paragraph that layout shows.
   Paragraph ReadParagraph(int body, int para);
+  // The same with the hyphenation points layout uses.
+  Paragraph ForLayout(int body, int para);
+  // Breaks the paragraph from position into lines of a box width pixels wide, as a table cell
+  // holds it, until budget is used: x from the box's left, every line's y 0.
+  void LayoutInBox(DrawContext& dc, Paragraph& paragraph, FilePos position, int width, int budget,
+                   std::vector<LineRecord>& lines);
+  Document& Doc() { return *document_; }
 
   FilePos PageStart() const { return pageStart_; }
   FilePos PageEnd() const { return pageEnd_; }
@@ -128,8 +142,24 @@ class TextFormatter {
   // Moves or stretches the line by the extra pixels its alignment gives it.
   void AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const;
 
-  // The lines of the paragraphs before end, bottom up, until they fill a column.
-  std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end);
+  // What paging back fits into a column: a line, or the part of a table's band from one cut to
+  // another, with the height of the table's head shown above it when it begins a column.
+  struct Piece {
+    LineRecord line;
+    TableBand band;
+    int from = 0;
+    int to = 0;
+    int head = 0;
+    bool IsBand() const { return band.table >= 0; }
+    int Height() const { return IsBand() ? to - from : line.height; }
+    FilePos Start() const { return IsBand() ? TableLayout::PositionAt(band, from) : line.position; }
+  };
+  // What stands before end (the start of what follows it), top down, until it fills a column.
+  std::vector<Piece> CollectBackward(DrawContext& dc, FilePos end);
+  // Puts a column's pieces on the page from its top, the head of a table first when the first
+  // piece needs one.
+  void StackColumn(DrawContext& dc, std::vector<Piece>& pieces, int column);
+  void StackLines(std::size_t first, int top);
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
   void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
@@ -162,8 +192,11 @@ class TextFormatter {
   int highlightLength_ = 0;
   std::vector<int> lineCounts_;
   std::vector<LineRecord> lines_;
+  std::vector<TableRule> rules_;
   std::vector<int> positions_;
   ParagraphCache paragraphs_;
+  TableLayout tables_{*this};
+  bool inBox_ = false;  // laying a table cell out
 };
 
 }  // namespace tovin

@@ -58,6 +58,9 @@ void PrintParagraph(TextFile& text, int body, int para, bool withAttrs) {
   std::printf("%d %d %d 0x%02x %d %d %d |%s|\n", para, text.ParagraphStart(body, para),
               paragraph.Length(), paragraph.flags, paragraph.leftIndent, paragraph.rightIndent,
               paragraph.firstIndent, EscapeText(paragraph.Text()).c_str());
+  if (const TableCell& cell = paragraph.cell; cell.InTable())
+    std::printf("  cell table %d row %d column %d spans %dx%d flags 0x%02x\n", cell.table, cell.row,
+                cell.column, cell.columnSpan, cell.rowSpan, cell.flags);
   if (!withAttrs) return;
   std::printf("  attrs");
   for (Attr attr : paragraph.Attrs()) std::printf(" %04x", attr);

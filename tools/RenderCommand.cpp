@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <string>
 
 #include "core/Attr.h"
+#include "core/TextFile.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
@@ -42,6 +44,7 @@ struct RenderOptions {
   std::string out;
   bool pages = false;
   bool runs = false;
+  bool boxes = false;
 };
 
 int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
@@ -87,6 +90,8 @@ RenderOptions ParseArguments(const Arguments& args, const std::string& command) 
       options.pages = true;
     } else if (arg == "--runs" && command == "lines") {
       options.runs = true;
+    } else if (arg == "--boxes" && command == "lines") {
+      options.boxes = true;
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("unknown option '" + arg + "' for " + command);
     } else if (options.book.empty()) {
@@ -166,20 +171,41 @@ void PrintRuns(const LineRecord& line) {
   }
 }
 
+// The width a line takes on the page: its characters', or its picture's.
+int LineWidth(const LineRecord& line, Document& document, QImage& page, int rotation) {
+  if (line.flags & LineImage) {
+    QtDrawingSurface surface(page);
+    ImageResult image;
+    return document.TextFileFor(line.position.body)
+                   .GetImage(line.image, surface, line.ascent, line.heightLimit, rotation, image)
+               ? image.width
+               : 0;
+  }
+  return std::accumulate(line.widths.begin(), line.widths.end(), 0);
+}
+
 // COLUMN Y HEIGHT P,O,B HYPHEN |TEXT| for every line of the page, Y from the column's top, with
-// the line's runs under it when asked.
-void PrintLines(const TextFormatter& formatter, bool runs) {
+// the line's runs under it when asked; with its box, COLUMN X Y WIDTH HEIGHT P,O,B HYPHEN |TEXT|,
+// X from the page's left.
+void PrintLines(ViewController& view, QImage& page, const RenderOptions& options) {
+  const TextFormatter& formatter = *view.Formatter();
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
-    int y = 0;
     for (const LineRecord& line : formatter.ColumnLines(column)) {
       const bool hyphen = static_cast<int>(line.text.size()) > line.length && !line.text.empty() &&
                           line.text.back() == u'-' && !(line.flags & LineImage);
       const std::u16string_view text = std::u16string_view(line.text).substr(
           0, hyphen ? line.text.size() - 1 : line.text.size());
-      std::printf("%d %d %d %s %d |%s|\n", column, y, line.height,
-                  PositionText(line.position).c_str(), hyphen ? 1 : 0, EscapeText(text).c_str());
-      if (runs && !(line.flags & LineImage)) PrintRuns(line);
-      y += line.height;
+      if (options.boxes)
+        std::printf("%d %d ", column,
+                    column * formatter.ColumnWidth() + formatter.Margin() + line.x);
+      else
+        std::printf("%d ", column);
+      std::printf("%d ", line.y);
+      if (options.boxes)
+        std::printf("%d ", LineWidth(line, *view.GetDocument(), page, formatter.Orientation()));
+      std::printf("%d %s %d |%s|\n", line.height, PositionText(line.position).c_str(),
+                  hyphen ? 1 : 0, EscapeText(text).c_str());
+      if (options.runs && !(line.flags & LineImage)) PrintRuns(line);
     }
   }
 }
@@ -217,7 +243,7 @@ int RunPage(const Arguments& args, const std::string& command) {
     }
   }
   if (command == "lines") {
-    PrintLines(*view.Formatter(), options.runs);
+    PrintLines(view, image, options);
     return EndProcess(0);
   }
   {

@@ -21,8 +21,7 @@ bool StepLineBack(TextFormatter& formatter, DrawContext& dc) {
 }
 
 bool StepLineForward(TextFormatter& formatter, DrawContext& dc) {
-  const std::vector<LineRecord>& lines = formatter.Lines();
-  return formatter.FormatForward(dc, lines[std::min<std::size_t>(1, lines.size() - 1)].position);
+  return formatter.FormatForward(dc, formatter.NextLineStart());
 }
 
 }  // namespace tovin

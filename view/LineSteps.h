@@ -10,7 +10,8 @@ class TextFormatter;
 // that a page can begin with (a page never begins with a blank line). False at the start.
 bool StepLineBack(TextFormatter& formatter, DrawContext& dc);
 
-// One line down: the page begins with its second line (the end marker of a one-line page).
+// One line down: the page begins with its second line (the end marker of a one-line page); in a
+// table, with the cells' lines that begin next.
 bool StepLineForward(TextFormatter& formatter, DrawContext& dc);
 
 }  // namespace tovin

@@ -30,7 +30,6 @@ constexpr int kDragDistance = 4;
 // Where a position of the page is drawn: the left of its character and the top of its line.
 std::optional<Point> PointOf(const TextFormatter& formatter, const FilePos& pos) {
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
-    int top = 0;
     for (const LineRecord& line : formatter.ColumnLines(column)) {
       const FilePos& at = line.position;
       if (at.body == pos.body && at.para == pos.para && pos.offset >= at.offset &&
@@ -39,9 +38,8 @@ std::optional<Point> PointOf(const TextFormatter& formatter, const FilePos& pos)
             static_cast<std::size_t>(pos.offset - at.offset), line.widths.size()));
         const int x = column * formatter.ColumnWidth() + formatter.Margin() + line.x +
                       std::accumulate(line.widths.begin(), line.widths.begin() + before, 0);
-        return Point{x, top};
+        return Point{x, line.y};
       }
-      top += line.height;
     }
   }
   return std::nullopt;

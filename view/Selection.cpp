@@ -1,6 +1,7 @@
 #include "view/Selection.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "core/Attr.h"
@@ -55,12 +56,27 @@ HitResult HitTest(const TextFormatter& formatter, Point page) {
   const auto lines = formatter.ColumnLines(column);
   if (lines.empty()) return {PositionAfterColumn(formatter, column), false};
   if (page.y < 0) return {lines.front().position, false};
-  int top = 0;
+  const int area = column * columnWidth + formatter.Margin();
+  // The line at that height; of a table's lines, the one whose cell holds the point.
+  const LineRecord* hit = nullptr;
+  const LineRecord* above = nullptr;
   for (const LineRecord& line : lines) {
-    if (page.y < top + line.height)
-      return HitLine(line, page.x - column * columnWidth - formatter.Margin() - line.x);
-    top += line.height;
+    if (line.y <= page.y && (!above || line.y + line.height > above->y + above->height))
+      above = &line;
+    if (page.y < line.y || page.y >= line.y + line.height) continue;
+    const bool inCell = !(line.flags & LineCell) || (page.x >= area + line.boxLeft &&
+                                                     page.x < area + line.boxLeft + line.boxWidth);
+    if (inCell) {
+      hit = &line;
+      break;
+    }
+    if (!hit) hit = &line;
   }
+  if (hit) return HitLine(*hit, page.x - area - hit->x);
+  // Between a table's rows the point stands after the line above it.
+  if (above && std::any_of(lines.begin(), lines.end(),
+                           [&](const LineRecord& line) { return line.y > page.y; }))
+    return HitLine(*above, INT_MAX);
   return {PositionAfterColumn(formatter, column), false};
 }
 
@@ -78,16 +94,14 @@ std::vector<Rect> Selection::Set(TextFormatter& formatter, const FilePos& start,
   const int columnWidth = formatter.ColumnWidth();
   std::size_t index = 0;
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
-    int top = 0;
     Rect band{column * columnWidth, 0, (column + 1) * columnWidth, 0};
     bool any = false;
     for (const LineRecord& line : formatter.ColumnLines(column)) {
       if (index < before.size() && HighlightOf(line) != before[index]) {
-        if (!any) band.top = top;
-        band.bottom = top + line.height;
+        band.top = any ? std::min(band.top, line.y) : line.y;
+        band.bottom = any ? std::max(band.bottom, line.y + line.height) : line.y + line.height;
         any = true;
       }
-      top += line.height;
       ++index;
     }
     if (any) changed.push_back(band);
@@ -103,6 +117,7 @@ std::optional<std::u16string> Selection::Text(Document& document,
   std::u16string text;
   text.reserve(static_cast<std::size_t>(length_));
   std::size_t remaining = static_cast<std::size_t>(length_);
+  TableCell before;
   for (int para = start_.para; remaining > 0 && para >= 0 && para < count; ++para) {
     const Paragraph paragraph = document.GetParagraph(body, para);
     std::u16string_view piece = paragraph.Text();
@@ -110,8 +125,9 @@ std::optional<std::u16string> Selection::Text(Document& document,
       piece.remove_prefix(
           std::min(piece.size(), static_cast<std::size_t>(std::max(start_.offset, 0))));
     } else {
-      text += paragraphBreak;
+      text += CopyBreak(before, paragraph.cell, paragraphBreak);
     }
+    before = paragraph.cell;
     piece = piece.substr(0, remaining);
     text += piece;
     remaining -= piece.size();

@@ -37,8 +37,9 @@ class Selection {
   // to repaint: in each column the band of lines whose highlight changed.
   std::vector<Rect> Set(TextFormatter& formatter, const FilePos& start, int length);
 
-  // The selected text with paragraphBreak between paragraphs (none at the end); nothing when the
-  // selection is empty. Book records keep CR LF; the clipboard of a Linux desktop wants LF.
+  // The selected text with paragraphBreak between paragraphs (a tab between the cells of a
+  // table's row; none at the end); nothing when the selection is empty. Book records keep
+  // CR LF; the clipboard of a Linux desktop wants LF.
   std::optional<std::u16string> Text(Document& document,
                                      std::u16string_view paragraphBreak = u"\r\n") const;
 

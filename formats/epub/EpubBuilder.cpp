@@ -54,6 +54,7 @@ EpubBuilder::EpubBuilder(MarkupTables& tables, DocumentSource& spine, LoadProgre
       spine_(spine),
       progress_(progress),
       paragraphs_(tables, format_),
+      grids_(tables, 0),
       runs_(paragraphs_, format_),
       styles_(files) {
   if (StyleRows(StyleSet::Xhtml).empty()) LoadStyles(StyleSet::Xhtml);
@@ -134,6 +135,7 @@ bool EpubBuilder::XmlReadingStands(int item) {
 
 void EpubBuilder::StartItem() {
   open_.Clear();
+  grids_.Reset();
   lists_.clear();
   pendingMarker_.clear();
   hiddenDepth_ = noteDepth_ = contentDepth_ = preDepth_ = 0;
@@ -334,6 +336,12 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   }
   if (roles & RoleContent) ++contentDepth_;
   if (roles & RoleFormatting) ApplyStyle(style, format_);
+  if (const TablePart part = TablePartOf(local);
+      part != TablePart::None && shown && contentDepth_ > 0) {
+    CloseParagraph();
+    opened.tablePart = part;
+    grids_.Start(part, attributes, format_, &css);
+  }
   ApplyCss(css, roles, open_.Top().outer);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & RoleList) StartList(local, attributes, css, opened);
@@ -501,6 +509,10 @@ void EpubBuilder::EndElement(const char*) {
       int count = tables_.paragraphs.Count() - titleStart_;
       if (count > 0 && pass_ == Pass::Main) headings_.push_back({opened.level, titleStart_, count});
       titleStart_ = -1;
+    }
+    if (opened.tablePart != TablePart::None) {
+      CloseParagraph();
+      grids_.End(opened.tablePart);
     }
   }
   open_.Leave(format_);

@@ -19,6 +19,7 @@
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/ParagraphAssembler.h"
 #include "formats/markup/StringViewHash.h"
+#include "formats/markup/TableAssembler.h"
 #include "formats/markup/XmlParser.h"
 #include "formats/markup/XmlTextRuns.h"
 
@@ -85,6 +86,7 @@ class EpubBuilder final : public MarkupHandler {
     bool ruby = false;        // a ruby text, shown in parentheses after its base
     bool preformatted = false;
     bool listItem = false;  // an item whose marker waits for its first paragraph
+    TablePart tablePart = TablePart::None;
   };
   struct List {
     ListStyle style;
@@ -140,6 +142,7 @@ class EpubBuilder final : public MarkupHandler {
   FormattingState format_;
   ElementStack<Opened> open_;
   ParagraphAssembler paragraphs_;
+  TableAssembler grids_;
   XmlTextRuns runs_;
   EpubStyles styles_;
   std::uint64_t lastStamp_ = 0;  // the styles' context stamp when lastFacts_ were found

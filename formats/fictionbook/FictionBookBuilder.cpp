@@ -57,6 +57,7 @@ FictionBookBuilder::FictionBookBuilder(MarkupTables& tables, BufferedFile& file,
       headings_(headings),
       styleSlots_(std::size_t{1} << kStyleSlotBits),
       paragraphs_(tables, format_),
+      grids_(tables, 1),
       runs_(paragraphs_, format_) {}
 
 FictionBookBuilder::~FictionBookBuilder() = default;
@@ -192,7 +193,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     }
   }
   const ElementStyle& style = StyleInPlace(name);
-  open_.Enter(style, format_);
+  Opened& opened = open_.Enter(style, format_).extra;
   if (&style == poemStyle_) ++poemDepth_;
   int roles = style.flags;
   if (roles & RoleBody) StartBody(attributes);
@@ -206,6 +207,12 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
       ApplyStyle(*own, format_);
   }
   if (roles & RoleHeading) format_.flags |= kParaHeading;
+  if (const TablePart part = TablePartOf(LocalName(name));
+      part != TablePart::None && contentDepth_ > 0) {
+    paragraphs_.Close();
+    opened.tablePart = part;
+    grids_.Start(part, attributes, format_);
+  }
   if (roles & RoleStylesheet) {
     const char* type = FindAttribute(attributes, "type");
     if (stylesheetDepth_ > 0 || (type && std::string_view(type) == "text/css")) {
@@ -289,6 +296,10 @@ void FictionBookBuilder::EndElement(const char*) {
   const ElementStyle& style = *open_.Top().style;
   int roles = style.flags;
   if ((roles & RoleParagraph) && contentDepth_ > 0) paragraphs_.Close();
+  if (open_.Top().extra.tablePart != TablePart::None) {
+    paragraphs_.Close();
+    grids_.End(open_.Top().extra.tablePart);
+  }
   if ((roles & RoleStylesheet) && stylesheetDepth_ > 0) --stylesheetDepth_;
   if (roles & RoleLink) paragraphs_.EndLink();
   open_.Leave(format_);

@@ -12,6 +12,7 @@
 #include "formats/markup/MarkupHandler.h"
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/ParagraphAssembler.h"
+#include "formats/markup/TableAssembler.h"
 #include "formats/markup/XmlParser.h"
 #include "formats/markup/XmlTextRuns.h"
 
@@ -55,7 +56,9 @@ class FictionBookBuilder final : public MarkupHandler {
 
  private:
   // What an open element keeps beyond its style and outer state.
-  struct Nothing {};
+  struct Opened {
+    TablePart tablePart = TablePart::None;
+  };
 
   // Files of up to half a gigabyte go to the parser whole (the parser's buffer, a power of two
   // above the size, stays within its int sizes); the pages behind the parse are given back a
@@ -102,8 +105,9 @@ class FictionBookBuilder final : public MarkupHandler {
   BookStylesheet stylesheet_;
 
   FormattingState format_;
-  ElementStack<Nothing> open_;
+  ElementStack<Opened> open_;
   ParagraphAssembler paragraphs_;
+  TableAssembler grids_;
   XmlTextRuns runs_;
 
   int contentDepth_ = 0;

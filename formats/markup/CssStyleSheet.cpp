@@ -289,6 +289,78 @@ int FontWeight(std::string_view value) {
   return Keyword(value, {{"bold", 1}, {"bolder", 1}, {"normal", 0}, {"lighter", 0}});
 }
 
+// What a border declaration says of its lines: 1 drawn (a style that draws), 0 none (a style of
+// none or a width of 0), unsaid otherwise, as a border without a style draws none only by default.
+int BorderOf(std::string_view value) {
+  int said = kInherit;
+  std::size_t i = 0;
+  for (std::string_view word; !(word = NextWord(value, i)).empty();) {
+    double number = 1;
+    std::from_chars(word.data(), word.data() + word.size(), number);
+    if (word == "none" || word == "hidden" || number == 0) return 0;
+    if (Keyword(word, {{"solid", 1},
+                       {"dotted", 1},
+                       {"dashed", 1},
+                       {"double", 1},
+                       {"groove", 1},
+                       {"ridge", 1},
+                       {"inset", 1},
+                       {"outset", 1}}) == 1)
+      said = 1;
+  }
+  return said;
+}
+
+// A width: a percentage as its negative, a length in 1/25 inch; 0 for auto.
+int WidthOf(std::string_view value) {
+  if (value.ends_with('%')) {
+    int percent = 0;
+    auto [rest, error] = std::from_chars(value.data(), value.data() + value.size() - 1, percent);
+    if (error != std::errc{} || rest != value.data() + value.size() - 1) return kInherit;
+    return -std::clamp(percent, 0, 100);
+  }
+  return Length(value);
+}
+
+// The declarations of a table cell's borders, padding and vertical alignment, and of a width.
+template <typename Set>
+void DeclareTable(std::string_view name, std::string_view value, Set& set) {
+  static constexpr CssProperty kSides[] = {CssProperty::BorderTop, CssProperty::BorderRight,
+                                           CssProperty::BorderBottom, CssProperty::BorderLeft};
+  static constexpr std::string_view kSideNames[] = {"border-top", "border-right", "border-bottom",
+                                                    "border-left"};
+  if (name == "border") {
+    for (CssProperty side : kSides) set(side, BorderOf(value));
+  } else if (name == "border-style" || name == "border-width") {
+    // Top, right, bottom and left, as the margin shorthand gives them.
+    const std::vector<std::string_view> words = Words(value);
+    if (words.empty() || words.size() > 4) return;
+    static constexpr std::size_t kWordOf[4][4] = {
+        {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    for (std::size_t k = 0; k < 4; ++k)
+      set(kSides[k], BorderOf(words[kWordOf[words.size() - 1][k]]));
+  } else if (name == "padding") {
+    const std::vector<std::string_view> words = Words(value);
+    if (words.empty() || words.size() > 4) return;
+    set(CssProperty::Padding, Length(words[words.size() > 1 ? 1 : 0]));
+  } else if (name == "padding-left" || name == "padding-right") {
+    set(CssProperty::Padding, Length(value));
+  } else if (name == "vertical-align") {
+    set(CssProperty::VerticalAlign, Keyword(value, {{"top", 0},
+                                                    {"text-top", 0},
+                                                    {"baseline", 0},
+                                                    {"middle", 1},
+                                                    {"bottom", 2},
+                                                    {"text-bottom", 2},
+                                                    {"inherit", 3}}));
+  } else if (name == "width") {
+    set(CssProperty::Width, WidthOf(value));
+  } else {
+    for (std::size_t k = 0; k < 4; ++k)
+      if (name == kSideNames[k]) set(kSides[k], BorderOf(value));
+  }
+}
+
 // Sets the properties one declaration says, with the rank given.
 void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
              CssDeclarations& into) {
@@ -330,6 +402,8 @@ void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
     set(CssProperty::BreakBefore, PageBreak(value));
   } else if (name == "page-break-after" || name == "break-after") {
     set(CssProperty::BreakAfter, PageBreak(value));
+  } else {
+    DeclareTable(name, value, set);
   }
 }
 

@@ -32,6 +32,13 @@ enum class CssProperty {
   Visibility,  // 1 for visibility: hidden or collapse, 0 for visible
   ListStyle,   // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
                // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
+  BorderTop,   // 1 for a line drawn on that side of a table's cell, 0 for none
+  BorderRight,
+  BorderBottom,
+  BorderLeft,
+  Padding,        // 1/25 inch, the padding at the left and right of a table's cell
+  VerticalAlign,  // 0 top, 1 middle, 2 bottom, 3 as the enclosing element's
+  Width,          // 1/25 inch, or the negative of a percentage
   Count
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/Arena.h"
 #include "core/SegmentedArray.h"
+#include "core/TableCell.h"
 #include "formats/markup/StringPool.h"
 
 namespace tovin {
@@ -83,6 +84,37 @@ struct BinaryRecord {
   std::int32_t firstRun;
 };
 
+// A table laid out as a grid: its paragraphs (entries over all bodies), its rows in `tableRows`
+// and, for each of its paragraphs, the cell it is in, in `tableCells`.
+struct TableRecord {
+  std::int32_t firstEntry;
+  std::int32_t entryCount;
+  std::int32_t firstRow;
+  std::int32_t rowCount;
+  std::int32_t firstCell;
+  std::uint16_t columns;
+  std::uint16_t headerRows;
+  std::uint8_t border;
+  std::uint8_t padding;
+  CellWidth width;
+  std::uint16_t leftIndent;  // 1/25 inch
+  std::uint16_t rightIndent;
+};
+
+struct TableRowRecord {
+  std::int32_t firstEntry;
+  std::int32_t bandStart;  // the row's number in its table when no cell above reaches into it
+};
+
+struct TableCellRecord {
+  std::int32_t row;
+  std::uint16_t column;
+  std::uint16_t columnSpan;
+  std::uint16_t rowSpan;
+  std::uint8_t flags;
+  CellWidth width;
+};
+
 struct BodyRange {
   int first = 0;
   int count = 0;
@@ -98,6 +130,9 @@ struct MarkupTables {
         binaries(arena),
         pooled(arena),
         pictureNames(arena),
+        tables(arena),
+        tableRows(arena),
+        tableCells(arena),
         pool(arena) {}
 
   SegmentedArray<TextRun> runs;
@@ -106,6 +141,9 @@ struct MarkupTables {
   SegmentedArray<BinaryRecord> binaries;
   SegmentedArray<const char16_t*> pooled;
   SegmentedArray<const char16_t*> pictureNames;
+  SegmentedArray<TableRecord> tables;
+  SegmentedArray<TableRowRecord> tableRows;
+  SegmentedArray<TableCellRecord> tableCells;
   StringPool pool;
   std::vector<ParagraphLook> looks{ParagraphLook{0, 0, 0}};
   std::vector<BodyRange> bodies;

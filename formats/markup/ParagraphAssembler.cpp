@@ -19,7 +19,8 @@ std::uint32_t PackIndents(const FormattingState& state) {
 
 ParagraphAssembler::Mark ParagraphAssembler::Here() const {
   return {tables_.paragraphs.Count(), tables_.runs.Count(),         tables_.links.Count(),
-          tables_.pooled.Count(),     tables_.pictureNames.Count(), charsBefore_};
+          tables_.pooled.Count(),     tables_.pictureNames.Count(), charsBefore_,
+          tables_.tables.Count(),     tables_.tableRows.Count()};
 }
 
 void ParagraphAssembler::Rewind(const Mark& mark) {
@@ -28,6 +29,9 @@ void ParagraphAssembler::Rewind(const Mark& mark) {
   tables_.links.Truncate(mark.links);
   tables_.pooled.Truncate(mark.pooled);
   tables_.pictureNames.Truncate(mark.pictures);
+  // The cells of the paragraphs dropped go by the paragraphs they stand for.
+  tables_.tables.Truncate(mark.tables);
+  tables_.tableRows.Truncate(mark.tableRows);
   charsBefore_ = mark.charsBefore;
 }
 

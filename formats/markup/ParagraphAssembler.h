@@ -22,7 +22,7 @@ class ParagraphAssembler {
 
   // How far the tables reach between two paragraphs, to go back to.
   struct Mark {
-    int paragraphs, runs, links, pooled, pictures, charsBefore;
+    int paragraphs, runs, links, pooled, pictures, charsBefore, tables, tableRows;
   };
   Mark Here() const;
   // Drops every paragraph, run, link and picture name made since mark, with no paragraph open.

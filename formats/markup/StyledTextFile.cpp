@@ -179,6 +179,73 @@ Paragraph StyledTextFile::GetParagraph(int body, int para) {
   if (!range || para < 0 || para >= range->count) return {};
   int index = range->first + para;
   if (index >= tables_.paragraphs.Count()) return {};
+  Paragraph paragraph = EntryParagraph(index);
+  paragraph.cell = CellOf(index);
+  return paragraph;
+}
+
+int StyledTextFile::TableOf(int entry) const {
+  // Tables are kept in the order of their paragraphs, and none holds another.
+  int low = 0;
+  int high = tables_.tables.Count();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (tables_.tables[middle].firstEntry <= entry)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low == 0) return -1;
+  const TableRecord& table = tables_.tables[low - 1];
+  return entry - table.firstEntry < table.entryCount ? low - 1 : -1;
+}
+
+TableCell StyledTextFile::CellOf(int entry) const {
+  const int table = TableOf(entry);
+  if (table < 0) return {};
+  const TableRecord& record = tables_.tables[table];
+  const int at = record.firstCell + entry - record.firstEntry;
+  if (at < 0 || at >= tables_.tableCells.Count()) return {};
+  const TableCellRecord& cell = tables_.tableCells[at];
+  return {table, cell.row, cell.column, cell.columnSpan, cell.rowSpan, cell.flags, cell.width};
+}
+
+bool StyledTextFile::GetTable(int body, int table, TableShape& out) {
+  const BodyRange* range = Body(body);
+  if (!range || table < 0 || table >= tables_.tables.Count()) return false;
+  const TableRecord& record = tables_.tables[table];
+  if (record.firstEntry < range->first || record.firstEntry >= range->first + range->count)
+    return false;
+  out.firstParagraph = record.firstEntry - range->first;
+  out.paragraphCount = std::min(record.entryCount, range->count - out.firstParagraph);
+  out.rows = record.rowCount;
+  out.columns = record.columns;
+  out.headerRows = record.headerRows;
+  out.border = record.border;
+  out.padding = record.padding;
+  out.width = record.width;
+  out.leftIndent = record.leftIndent;
+  out.rightIndent = record.rightIndent;
+  return true;
+}
+
+bool StyledTextFile::GetTableRow(int body, int table, int row, TableRow& out) {
+  TableShape shape;
+  if (!GetTable(body, table, shape) || row < 0 || row > shape.rows) return false;
+  const TableRecord& record = tables_.tables[table];
+  if (row == shape.rows) {
+    out = {shape.firstParagraph + shape.paragraphCount, row};
+    return true;
+  }
+  const int at = record.firstRow + row;
+  if (at >= tables_.tableRows.Count()) return false;
+  const TableRowRecord& entry = tables_.tableRows[at];
+  out = {entry.firstEntry - record.firstEntry + shape.firstParagraph,
+         std::clamp(entry.bandStart, 0, row)};
+  return true;
+}
+
+Paragraph StyledTextFile::EntryParagraph(int index) {
   const ParagraphEntry& entry = tables_.paragraphs[index];
   const ParagraphLook& look = tables_.looks[static_cast<std::size_t>(entry.Look())];
   auto setLayout = [&look](Paragraph& paragraph) {

@@ -31,6 +31,8 @@ class StyledTextFile : public TextFile {
   int BodyCount() override;
   std::u16string BodyName(int body) override;
   bool FindAnchor(std::u16string_view name, FilePos& out) override;
+  bool GetTable(int body, int table, TableShape& out) override;
+  bool GetTableRow(int body, int table, int row, TableRow& out) override;
   // Pictures are decoded when drawn and kept for a few drawings.
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;
@@ -56,6 +58,10 @@ class StyledTextFile : public TextFile {
   const BodyRange* Body(int body) const;
   int Before(int entry) const;
   int Length(int entry) const;
+  Paragraph EntryParagraph(int index);
+  // The table holding the entry, -1 when none does, and the entry's place in it.
+  int TableOf(int entry) const;
+  TableCell CellOf(int entry) const;
   // Where a piece of file text read as bytes may end at or before wanted, so that its pieces
   // decode as the whole does: not inside a character, a line end or a reference. bytes holds
   // a few units beyond wanted.

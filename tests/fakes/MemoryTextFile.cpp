@@ -30,6 +30,53 @@ void MemoryTextFile::SetPicture(std::u16string name, int width, int height) {
   pictures_[std::move(name)] = {width, height};
 }
 
+int MemoryTextFile::BeginTable(const TableShape& look) {
+  TableShape shape = look;
+  shape.firstParagraph = ParagraphCount(0);
+  shape.paragraphCount = shape.rows = shape.columns = 0;
+  tables_.push_back(shape);
+  rows_.emplace_back();
+  return static_cast<int>(tables_.size()) - 1;
+}
+
+void MemoryTextFile::BeginRow(int bandStart) {
+  std::vector<TableRow>& rows = rows_.back();
+  const int row = static_cast<int>(rows.size());
+  rows.push_back({ParagraphCount(0), bandStart < 0 ? row : bandStart});
+  tables_.back().rows = row + 1;
+}
+
+int MemoryTextFile::AddCell(Paragraph paragraph, TableCell place) {
+  TableShape& shape = tables_.back();
+  place.table = static_cast<int>(tables_.size()) - 1;
+  place.row = shape.rows - 1;
+  shape.columns = std::max(shape.columns, place.column + place.columnSpan);
+  paragraph.cell = place;
+  return Add(std::move(paragraph));
+}
+
+void MemoryTextFile::EndTable() {
+  TableShape& shape = tables_.back();
+  shape.paragraphCount = ParagraphCount(0) - shape.firstParagraph;
+}
+
+bool MemoryTextFile::GetTable(int, int table, TableShape& out) {
+  if (table < 0 || table >= static_cast<int>(tables_.size())) return false;
+  out = tables_[static_cast<std::size_t>(table)];
+  return true;
+}
+
+bool MemoryTextFile::GetTableRow(int, int table, int row, TableRow& out) {
+  if (table < 0 || table >= static_cast<int>(tables_.size())) return false;
+  const TableShape& shape = tables_[static_cast<std::size_t>(table)];
+  const std::vector<TableRow>& rows = rows_[static_cast<std::size_t>(table)];
+  if (row < 0 || row > static_cast<int>(rows.size())) return false;
+  out = row == static_cast<int>(rows.size())
+            ? TableRow{shape.firstParagraph + shape.paragraphCount, row}
+            : rows[static_cast<std::size_t>(row)];
+  return true;
+}
+
 Paragraph MemoryTextFile::GetParagraph(int, int para) {
   if (para < 0 || para >= ParagraphCount(0)) return {};
   return paragraphs_[para];

@@ -27,6 +27,15 @@ class MemoryTextFile : public TextFile {
   int AddPicture(std::u16string name);
   void SetPicture(std::u16string name, int width, int height);
 
+  // A table whose cells are the paragraphs added until EndTable, their places as given; the
+  // shape's paragraphs, rows and columns are counted. Answers the table's number.
+  int BeginTable(const TableShape& look = {});
+  // A row begins with the next paragraph; bandStart -1 for a band of its own.
+  void BeginRow(int bandStart = -1);
+  // A cell's paragraph in the current row, its table and row filled in.
+  int AddCell(Paragraph paragraph, TableCell place = {});
+  void EndTable();
+
   Paragraph GetParagraph(int body, int para) override;
   int ParagraphCount(int body) override;
   int ParagraphLength(int body, int para) override;
@@ -35,6 +44,8 @@ class MemoryTextFile : public TextFile {
   int ParagraphAt(int body, int position) override;
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;
+  bool GetTable(int body, int table, TableShape& out) override;
+  bool GetTableRow(int body, int table, int row, TableRow& out) override;
 
   struct ImageRequest {
     std::u16string name;
@@ -48,6 +59,8 @@ class MemoryTextFile : public TextFile {
   std::vector<Paragraph> paragraphs_;
   std::vector<int> starts_{0};
   std::map<std::u16string, std::pair<int, int>, std::less<>> pictures_;
+  std::vector<TableShape> tables_;
+  std::vector<std::vector<TableRow>> rows_;
 };
 
 // A Document showing an in-memory book the way the reader shows a dictionary: the document of

@@ -486,7 +486,7 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
   EXPECT_EQ(paragraph.Attrs()[10], 0);                                   // "plain"
 }
 
-TEST(FictionBookFileTest, TableRowsAndPoemDatesAreText) {
+TEST(FictionBookFileTest, TableCellsAndPoemDatesAreText) {
   TestBook book(
       Book("<body><section><table><tr><th>Day</th><th>Weather</th></tr>"
            "<tr><td>Monday</td><td>Storm</td></tr></table>"
@@ -495,8 +495,8 @@ TEST(FictionBookFileTest, TableRowsAndPoemDatesAreText) {
   std::vector<std::u16string> texts;
   for (int k = 0; k < book->ParagraphCount(0); ++k)
     if (std::u16string text = book.Text(0, k); !text.empty()) texts.push_back(text);
-  EXPECT_EQ(texts,
-            (std::vector<std::u16string>{u"Day Weather", u"Monday Storm", u"A line", u"1837"}));
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Day", u"Weather", u"Monday", u"Storm", u"A line",
+                                                u"1837"}));
   // The poem's date looks like its author line, not like a line of the description.
   const ElementStyle& author = FindStyle(u"text-author");
   for (int k = 0; k < book->ParagraphCount(0); ++k) {

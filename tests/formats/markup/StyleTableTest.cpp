@@ -19,7 +19,7 @@ TEST_F(StyleTableTest, ShippedParagraphRow) {
   EXPECT_EQ(style.firstIndent, 3);
   EXPECT_EQ(style.leftIndent, kInherit);
   EXPECT_EQ(style.flags, RoleParagraph | RoleAnchor | RoleFormatting);
-  EXPECT_EQ(StyleRows().size(), 30u);
+  EXPECT_EQ(StyleRows().size(), 31u);
   EXPECT_EQ(StyleRows()[0], ElementStyle{});
 }
 

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "layout/FormatterFixture.h"
+
+namespace tovin::testing {
+namespace {
+
+// Every character is 7 pixels wide and every line 13 high (see FormatterTest).
+class TableLayoutTest : public FormatterTest {
+ protected:
+  // A table of rows of one-paragraph cells, framed by one pixel, without padding.
+  int AddGrid(const std::vector<std::vector<std::u16string>>& rows, int headerRows = 0,
+              int border = 1) {
+    TableShape look;
+    look.headerRows = headerRows;
+    look.border = border;
+    const int table = text.BeginTable(look);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      text.BeginRow();
+      for (std::size_t c = 0; c < rows[r].size(); ++c) {
+        TableCell place;
+        place.column = static_cast<std::uint16_t>(c);
+        text.AddCell(Paragraph(rows[r][c]), place);
+      }
+    }
+    text.EndTable();
+    return table;
+  }
+  // The lines of the page with the place they stand at.
+  struct Box {
+    std::string text;
+    int column, x, y;
+  };
+  std::vector<Box> Boxes() const {
+    std::vector<Box> boxes;
+    for (int c = 0; c < formatter.ColumnCount(); ++c)
+      for (const LineRecord& line : formatter.ColumnLines(c))
+        boxes.push_back({ToUtf8(line.text), c, line.x, line.y});
+    return boxes;
+  }
+  // Page starts from the first page to the last.
+  std::vector<FilePos> PageStarts() {
+    std::vector<FilePos> starts;
+    EXPECT_TRUE(formatter.FormatForward(dc, At(0)));
+    starts.push_back(formatter.PageStart());
+    while (!formatter.IsAtEnd() && starts.size() < 1000) {
+      EXPECT_TRUE(formatter.NextPage(dc));
+      if (formatter.PageStart() == starts.back()) {
+        ADD_FAILURE() << "paging stalls at " << Describe(starts.back());
+        break;
+      }
+      starts.push_back(formatter.PageStart());
+    }
+    return starts;
+  }
+};
+
+TEST_F(TableLayoutTest, CellsOfARowShareTheirTopAndStandAtTheirColumns) {
+  text.AddText(u"Before");
+  AddGrid({{u"ab", u"cdef", u"g"}, {u"hij", u"k", u"lm"}});
+  text.AddText(u"After");
+  formatter.SetGeometry(300, 10, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  // Columns as wide as their widest text and the frame at their left: 3 x 7 + 1, 4 x 7 + 1,
+  // 2 x 7 + 1. Rows 13 + 1 high; the last row closes the frame below it.
+  const std::vector<Box> expected{{"Before", 0, 0, 0}, {"ab", 0, 1, 14},   {"cdef", 0, 23, 14},
+                                  {"g", 0, 52, 14},    {"hij", 0, 1, 28},  {"k", 0, 23, 28},
+                                  {"lm", 0, 52, 28},   {"After", 0, 0, 42}};
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE(expected[k].text);
+    EXPECT_EQ(boxes[k].text, expected[k].text);
+    EXPECT_EQ(boxes[k].x, expected[k].x);
+    EXPECT_EQ(boxes[k].y, expected[k].y);
+  }
+  const LineRecord& cell = Line(2);
+  EXPECT_TRUE(cell.flags & LineCell);
+  EXPECT_EQ(cell.boxLeft, 23);
+  EXPECT_EQ(cell.boxWidth, 28);
+  // The frames: the first row's top and the columns' sides, the last row's foot.
+  const auto& rules = formatter.Rules();
+  auto stroke = [&](int x, int y, int width, int height) {
+    return std::find(rules.begin(), rules.end(), TableRule{0, x, y, width, height, false}) !=
+           rules.end();
+  };
+  EXPECT_TRUE(stroke(0, 13, 23, 1));   // above "ab"
+  EXPECT_TRUE(stroke(22, 13, 1, 14));  // between "ab" and "cdef"
+  EXPECT_TRUE(stroke(66, 27, 1, 15));  // right of "lm", down to the frame's foot
+  EXPECT_TRUE(stroke(51, 41, 16, 1));  // below "lm"
+  EXPECT_EQ(formatter.PageEnd(), At(8));
+}
+
+TEST_F(TableLayoutTest, ATooWideTableIsShrunkAndNoCellRunsIntoItsNeighbour) {
+  const std::u16string words = u"many words that want a wide column of their own";
+  AddGrid({{words, words, u"x"}, {u"a", words, words}});
+  for (int width : {80, 150, 300}) {
+    SCOPED_TRACE(width);
+    formatter.SetGeometry(width + 20, 10, 2000, 1, 0);
+    ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+    for (const LineRecord& line : formatter.ColumnLines(0)) {
+      const int used = std::accumulate(line.widths.begin(), line.widths.end(), 0);
+      EXPECT_GE(line.x, line.boxLeft);
+      EXPECT_LE(line.x + used, line.boxLeft + line.boxWidth) << ToUtf8(line.text);
+      EXPECT_LE(line.boxLeft + line.boxWidth, width);
+    }
+    EXPECT_TRUE(formatter.IsAtEnd());
+  }
+}
+
+TEST_F(TableLayoutTest, TheHeadRepeatsWhereALongTableGoesOnAndPagingBackRetracesItsPages) {
+  text.AddText(u"Before the table");
+  std::vector<std::vector<std::u16string>> rows{{u"Day", u"Rain"}};
+  // Rows of two lines each: a page holds as many rows forwards as backwards.
+  for (int k = 0; k < 60; ++k)
+    rows.push_back({u"day " + std::u16string(1, u'a' + k % 26), u"a b c d e f g h i j k l m"});
+  AddGrid(rows, 1);
+  text.AddText(u"After the table");
+  for (int columns = 1; columns <= 4; ++columns) {
+    SCOPED_TRACE(columns);
+    // Narrow columns, so that the long cells take several lines.
+    formatter.SetGeometry(100, 5, 150, columns, 0);
+    const std::vector<FilePos> starts = PageStarts();
+    ASSERT_GT(starts.size(), 2u);
+    std::set<int> shownRows;
+    for (const FilePos& start : starts) {
+      ASSERT_TRUE(formatter.FormatForward(dc, start));
+      for (int c = 0; c < columns; ++c) {
+        const auto lines = formatter.ColumnLines(c);
+        if (lines.empty()) continue;
+        const Paragraph first = text.GetParagraph(0, lines.front().position.para);
+        // A column that begins inside the table shows its head first.
+        if (first.cell.InTable()) {
+          EXPECT_EQ(first.cell.row, 0) << Describe(start);
+        }
+        for (const LineRecord& line : lines)
+          shownRows.insert(text.GetParagraph(0, line.position.para).cell.row);
+      }
+    }
+    EXPECT_EQ(shownRows.size(), 61u);
+    // Paging back from each page's start gives the page before it.
+    for (std::size_t k = starts.size() - 1; k > 0; --k) {
+      ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
+      ASSERT_TRUE(formatter.FormatBackward(dc, formatter.PageStart()));
+      EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+    }
+  }
+}
+
+TEST_F(TableLayoutTest, ARowTallerThanAColumnGoesOnBetweenItsLines) {
+  std::u16string longText;
+  for (int k = 0; k < 40; ++k) longText += u"word" + std::u16string(1, u'a' + k % 26) + u" ";
+  AddGrid({{u"a", longText, u"b"}, {u"c", u"d", u"e"}});
+  formatter.SetGeometry(120, 0, 60, 1, 0);
+  const std::vector<FilePos> starts = PageStarts();
+  // Every line of the long cell is shown once, in order, and paging back retraces the pages.
+  std::vector<std::string> shown;
+  for (const FilePos& start : starts) {
+    ASSERT_TRUE(formatter.FormatForward(dc, start));
+    for (const LineRecord& line : formatter.ColumnLines(0)) {
+      EXPECT_LE(line.y + line.height, 60) << Describe(start);
+      if (line.position.para == 1) shown.push_back(ToUtf8(line.text));
+    }
+  }
+  formatter.SetGeometry(120, 0, 100000, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  std::vector<std::string> whole;
+  for (const LineRecord& line : formatter.ColumnLines(0))
+    if (line.position.para == 1) whole.push_back(ToUtf8(line.text));
+  EXPECT_EQ(shown, whole);
+  EXPECT_GT(starts.size(), 4u);
+  formatter.SetGeometry(120, 0, 60, 1, 0);
+  for (std::size_t k = starts.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
+    ASSERT_TRUE(formatter.FormatBackward(dc, formatter.PageStart()));
+    EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+  }
+}
+
+TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
+  TableShape look;
+  look.border = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  TableCell tall;
+  tall.rowSpan = 2;
+  text.AddCell(Paragraph(u"aa bb cc dd"), tall);
+  TableCell right;
+  right.column = 1;
+  text.AddCell(Paragraph(u"e"), right);
+  text.BeginRow(0);
+  text.AddCell(Paragraph(u"f"), right);
+  text.BeginRow();
+  TableCell first;
+  text.AddCell(Paragraph(u"g"), first);
+  text.EndTable();
+  // Room for the first two rows' four lines of "aa".."dd" only with both rows on one page.
+  formatter.SetGeometry(15 + 8 + 1, 0, 60, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  std::map<std::string, int> tops;
+  for (const LineRecord& line : formatter.ColumnLines(0)) tops[ToUtf8(line.text)] = line.y;
+  ASSERT_TRUE(tops.contains("aa") && tops.contains("dd") && tops.contains("f"));
+  EXPECT_EQ(tops["e"], tops["aa"]);
+  // The second row stands below the first, inside the spanning cell's height.
+  EXPECT_GT(tops["f"], tops["e"]);
+  EXPECT_LT(tops["f"], tops["dd"] + 13);
+  EXPECT_EQ(formatter.PageEnd(), At(3));
+}
+
+TEST_F(TableLayoutTest, CopiedCellsStandApartByTabsAndRowsByLineEnds) {
+  AddGrid({{u"Day", u"Rain"}, {u"Monday", u"12"}});
+  EXPECT_EQ(CopyBreak(text.GetParagraph(0, 0).cell, text.GetParagraph(0, 1).cell, u"\n"), u"\t");
+  EXPECT_EQ(CopyBreak(text.GetParagraph(0, 1).cell, text.GetParagraph(0, 2).cell, u"\n"), u"\n");
+  TableCell same = text.GetParagraph(0, 3).cell;
+  EXPECT_EQ(CopyBreak(same, same, u"\n"), u" ");
+  EXPECT_EQ(CopyBreak(TableCell{}, TableCell{}, u"\n"), u"\n");
+}
+
+TEST_F(TableLayoutTest, HostileTablesLayOutWithinBounds) {
+  // A table whose index says more rows and columns than its paragraphs hold, cells that name
+  // columns past its last, and a picture wider than the page.
+  text.SetPicture(u"wide", 5000, 200);
+  TableShape look;
+  look.border = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  TableCell far;
+  far.column = 60;
+  far.columnSpan = 60;
+  text.AddCell(Paragraph(u"far away"), far);
+  TableCell picture;
+  picture.column = 1;
+  text.AddCell(Paragraph::Picture(u"wide"), picture);
+  text.BeginRow(5);
+  text.AddCell(Paragraph(u"odd band"), TableCell{});
+  text.EndTable();
+  text.AddText(u"After");
+  for (int columns = 1; columns <= 4; ++columns) {
+    formatter.SetGeometry(200, 10, 300, columns, 0);
+    const std::vector<FilePos> starts = PageStarts();
+    ASSERT_FALSE(starts.empty());
+    for (const LineRecord& line : formatter.Lines()) EXPECT_LE(line.x, 180) << ToUtf8(line.text);
+  }
+}
+
+}  // namespace
+}  // namespace tovin::testing
