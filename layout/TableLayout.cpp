@@ -469,8 +469,8 @@ void TableLayout::Place(const TableBand& band, int from, int to, int column, int
   }
 }
 
-int TableLayout::Flow(DrawContext& dc, FilePos& pos, const TableCell& cell, int column, int top,
-                      int room, bool columnTop, std::vector<LineRecord>& lines,
+int TableLayout::Flow(DrawContext& dc, FilePos& pos, FilePos& begin, const TableCell& cell,
+                      int column, int top, int room, bool columnTop, std::vector<LineRecord>& lines,
                       std::vector<TableRule>& rules) {
   TableShape shape;
   TableBand band;
@@ -490,7 +490,9 @@ int TableLayout::Flow(DrawContext& dc, FilePos& pos, const TableCell& cell, int 
     }
   }
   bool placedBody = false;  // a band past the head
-  for (int cut = CutAt(band, pos);; cut = 0) {
+  const int first = CutAt(band, pos);
+  begin = PositionAt(band, first);
+  for (int cut = first;; cut = 0) {
     const bool head = band.endRow <= shape.headerRows;
     if (used + band.height - cut <= room) {
       Place(band, cut, band.height, column, top + used, lines, rules);

@@ -72,10 +72,12 @@ class TableLayout {
 
   // Places the bands from pos on in a column, from top with room left: the head first when
   // the column begins inside the table past its head. The band that does not fit ends the
-  // column; at the column's top it is shown as far as it fits. pos moves past what was placed.
-  // Answers the height used, -1 when nothing could be placed.
-  int Flow(DrawContext& dc, FilePos& pos, const TableCell& cell, int column, int top, int room,
-           bool columnTop, std::vector<LineRecord>& lines, std::vector<TableRule>& rules);
+  // column; at the column's top it is shown as far as it fits. pos moves past what was placed,
+  // and begin receives the position that names where the first band was shown from. Answers the
+  // height used, -1 when nothing could be placed.
+  int Flow(DrawContext& dc, FilePos& pos, FilePos& begin, const TableCell& cell, int column,
+           int top, int room, bool columnTop, std::vector<LineRecord>& lines,
+           std::vector<TableRule>& rules);
 
  private:
   struct Widths {

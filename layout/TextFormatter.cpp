@@ -190,10 +190,13 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
     while (used < columnHeight_ && pos.para < count) {
       Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
       if (paragraph.cell.InTable()) {
-        const int height = tables_.Flow(dc, pos, paragraph.cell, column, used, columnHeight_ - used,
-                                        used == 0, lines_, rules_);
+        FilePos begin;
+        const int height = tables_.Flow(dc, pos, begin, paragraph.cell, column, used,
+                                        columnHeight_ - used, used == 0, lines_, rules_);
         if (height >= 0 || used > 0) {
           if (height < 0) break;
+          // A page that begins inside a table begins where the part of its band shown does.
+          if (column == 0 && used == 0 && !(pageStart_ < begin)) pageStart_ = begin;
           atPageTop = false;
           used += height;
           // A table that goes on fills the column.

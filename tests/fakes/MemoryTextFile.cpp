@@ -60,6 +60,21 @@ void MemoryTextFile::EndTable() {
   shape.paragraphCount = ParagraphCount(0) - shape.firstParagraph;
 }
 
+int MemoryTextFile::AddGrid(const std::vector<std::vector<std::u16string>>& rows,
+                            const TableShape& look) {
+  const int table = BeginTable(look);
+  for (const std::vector<std::u16string>& row : rows) {
+    BeginRow();
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      TableCell place;
+      place.column = static_cast<std::uint16_t>(c);
+      AddCell(Paragraph(row[c]), place);
+    }
+  }
+  EndTable();
+  return table;
+}
+
 bool MemoryTextFile::GetTable(int, int table, TableShape& out) {
   if (table < 0 || table >= static_cast<int>(tables_.size())) return false;
   out = tables_[static_cast<std::size_t>(table)];

@@ -35,6 +35,8 @@ class MemoryTextFile : public TextFile {
   // A cell's paragraph in the current row, its table and row filled in.
   int AddCell(Paragraph paragraph, TableCell place = {});
   void EndTable();
+  // A table of rows of one-paragraph cells, a column each.
+  int AddGrid(const std::vector<std::vector<std::u16string>>& rows, const TableShape& look = {});
 
   Paragraph GetParagraph(int body, int para) override;
   int ParagraphCount(int body) override;

@@ -16,22 +16,11 @@ namespace {
 class TableLayoutTest : public FormatterTest {
  protected:
   // A table of rows of one-paragraph cells, framed by one pixel, without padding.
-  int AddGrid(const std::vector<std::vector<std::u16string>>& rows, int headerRows = 0,
-              int border = 1) {
+  int AddGrid(const std::vector<std::vector<std::u16string>>& rows, int headerRows = 0) {
     TableShape look;
     look.headerRows = headerRows;
-    look.border = border;
-    const int table = text.BeginTable(look);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      text.BeginRow();
-      for (std::size_t c = 0; c < rows[r].size(); ++c) {
-        TableCell place;
-        place.column = static_cast<std::uint16_t>(c);
-        text.AddCell(Paragraph(rows[r][c]), place);
-      }
-    }
-    text.EndTable();
-    return table;
+    look.border = 1;
+    return text.AddGrid(rows, look);
   }
   // The lines of the page with the place they stand at.
   struct Box {
@@ -59,6 +48,14 @@ class TableLayoutTest : public FormatterTest {
       starts.push_back(formatter.PageStart());
     }
     return starts;
+  }
+  // Paging back from each page's start gives the page before it.
+  void ExpectPagingBackRetraces(const std::vector<FilePos>& starts) {
+    for (std::size_t k = starts.size() - 1; k > 0; --k) {
+      ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
+      ASSERT_TRUE(formatter.FormatBackward(dc, formatter.PageStart()));
+      EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+    }
   }
 };
 
@@ -145,12 +142,7 @@ TEST_F(TableLayoutTest, TheHeadRepeatsWhereALongTableGoesOnAndPagingBackRetraces
       }
     }
     EXPECT_EQ(shownRows.size(), 61u);
-    // Paging back from each page's start gives the page before it.
-    for (std::size_t k = starts.size() - 1; k > 0; --k) {
-      ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
-      ASSERT_TRUE(formatter.FormatBackward(dc, formatter.PageStart()));
-      EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
-    }
+    ExpectPagingBackRetraces(starts);
   }
 }
 
@@ -177,11 +169,7 @@ TEST_F(TableLayoutTest, ARowTallerThanAColumnGoesOnBetweenItsLines) {
   EXPECT_EQ(shown, whole);
   EXPECT_GT(starts.size(), 4u);
   formatter.SetGeometry(120, 0, 60, 1, 0);
-  for (std::size_t k = starts.size() - 1; k > 0; --k) {
-    ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
-    ASSERT_TRUE(formatter.FormatBackward(dc, formatter.PageStart()));
-    EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
-  }
+  ExpectPagingBackRetraces(starts);
 }
 
 TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
