@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -114,6 +115,41 @@ TEST_F(LinesToolTest, RunsShowEachStretchOfOneLook) {
   }
   EXPECT_EQ(joined, "Plain bold end");
   EXPECT_EQ(styles, "- b - ");
+}
+
+// With its box each line says where it stands on the page and how wide it is: a table's cells
+// are lines of one height at their columns, left to right.
+TEST_F(LinesToolTest, BoxesPlaceATablesCellsAtTheirColumns) {
+  const std::filesystem::path table = work.File("table.fb2");
+  std::ofstream(table) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                          "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>"
+                          "<p>Before</p><table><tr><th>Day</th><th>Sky</th><th>Rain</th></tr>"
+                          "<tr><td>Monday</td><td>Storm</td><td>12</td></tr></table>"
+                          "</section></body></FictionBook>";
+  auto result = RunTool({"lines", table.string(), "--width", "400", "--height", "300", "--boxes"},
+                        config.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::regex box(R"((\d) (-?\d+) (\d+) (\d+) (\d+) (\d+),(\d+),0 ([01]) \|(.*)\|)");
+  std::map<int, std::vector<std::pair<int, std::string>>> rows;  // by y: x and text
+  for (const std::string& line : Lines(result.out)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, box)) << line;
+    EXPECT_EQ(m[4].str() == "0", m[9].str().empty()) << line;  // a width for what it shows
+    rows[std::stoi(m[3])].push_back({std::stoi(m[2]), m[9]});
+  }
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& [y, row] : rows) {
+    if (row.size() < 3) continue;
+    cells.emplace_back();
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (k > 0) {
+        EXPECT_GT(row[k].first, row[k - 1].first) << row[k].second;
+      }
+      cells.back().push_back(row[k].second);
+    }
+  }
+  EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"Day", "Sky", "Rain"},
+                                                          {"Monday", "Storm", "12"}}));
 }
 
 }  // namespace
