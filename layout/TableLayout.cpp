@@ -68,15 +68,22 @@ bool TableLayout::BandAt(DrawContext& dc, int body, int para, const TableCell& c
   TableShape shape;
   TextFile& file = formatter_.Doc().TextFileFor(body);
   if (!cell.InTable() || !file.GetTable(body, cell.table, shape) || shape.rows <= 0) return false;
-  int row = std::clamp(cell.row, 0, shape.rows - 1);
-  // A paragraph the index names in another row than its own stands where its paragraphs say.
+  // The row is the last that begins at or before the paragraph, whatever the paragraph says.
+  int low = 0;
+  int high = shape.rows;
   TableRow entry;
-  if (!file.GetTableRow(body, cell.table, row, entry)) return false;
-  while (row > 0 && entry.firstParagraph > para &&
-         file.GetTableRow(body, cell.table, row - 1, entry))
-    --row;
-  if (!file.GetTableRow(body, cell.table, row, entry)) return false;
-  return BandOfRow(dc, body, cell.table, entry.bandStart, band);
+  while (high - low > 1) {
+    const int middle = low + (high - low) / 2;
+    if (!file.GetTableRow(body, cell.table, middle, entry)) return false;
+    (entry.firstParagraph <= para ? low : high) = middle;
+  }
+  if (!file.GetTableRow(body, cell.table, low, entry)) return false;
+  // A band that would not hold the paragraph is one the index says wrongly: its row begins one.
+  if (entry.bandStart < low && BandOfRow(dc, body, cell.table, entry.bandStart, band) &&
+      band.firstPara <= para && para < band.endPara)
+    return true;
+  return BandOfRow(dc, body, cell.table, low, band) && band.firstPara <= para &&
+         para < band.endPara;
 }
 
 bool TableLayout::BandOfRow(DrawContext& dc, int body, int table, int row, TableBand& band) {
@@ -84,9 +91,8 @@ bool TableLayout::BandOfRow(DrawContext& dc, int body, int table, int row, Table
   TextFile& file = formatter_.Doc().TextFileFor(body);
   if (!file.GetTable(body, table, shape) || shape.rows <= 0 || shape.columns <= 0) return false;
   row = std::clamp(row, 0, shape.rows - 1);
-  TableRow entry;
-  if (!file.GetTableRow(body, table, row, entry)) return false;
-  const int first = std::clamp(entry.bandStart, std::max(0, row - kMaxBandRows), row);
+  // The rows below that say they belong with it.
+  const int first = row;
   int end = first + 1;
   TableRow next;
   while (end < shape.rows && end - first < kMaxBandRows &&
@@ -178,7 +184,7 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
   for (int r = 0; r < rows; ++r)
     tops[static_cast<std::size_t>(r) + 1] = tops[static_cast<std::size_t>(r)] + heights[r];
   band.height = tops.back() + (band.last ? border : 0);
-  band.tall = band.height > formatter_.ColumnHeight();
+  band.tall = band.height > formatter_.ColumnHeight() / 2;
   band.rules.push_back({0, xs.front(), 0, xs.back() - xs.front() + border, band.height, true});
   for (const Cell& cell : cells) {
     const int top = tops[static_cast<std::size_t>(cell.row)];
@@ -431,11 +437,18 @@ int TableLayout::FitFrom(const TableBand& band, int cut, int room) {
   int to = band.height;
   for (const LineRecord& line : band.lines)
     if (line.y >= cut && line.y - cut + line.height > room) to = std::min(to, line.y);
-  if (to > cut) return to;
+  // At least the first height of lines is shown, so that paging moves on: the band's first
+  // lines when it is shown from its top.
+  int first = cut;
+  if (cut == 0) {
+    first = band.height;
+    for (const LineRecord& line : band.lines) first = std::min(first, line.y);
+  }
+  if (to > first) return to;
   // The first line is taller than the room: it is shown alone, cut off when drawn.
   int next = band.height;
   for (const LineRecord& line : band.lines)
-    if (line.y > cut) next = std::min(next, line.y);
+    if (line.y > first) next = std::min(next, line.y);
   return next;
 }
 

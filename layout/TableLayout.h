@@ -22,7 +22,8 @@ struct TableBand {
   int firstPara = 0;
   int endPara = 0;
   int height = 0;
-  // Taller than a column: its cells' text then stands at the top of each cell, so that the
+  // Taller than half a column, so that it may be shown in parts (the head a column repeats takes
+  // at most the other half): its cells' text then stands at the top of each cell, and the
   // parts shown on each page are cut at the same places both ways.
   bool tall = false;
   bool last = false;  // the table's last band
@@ -50,7 +51,7 @@ class TableLayout {
 
   // The band holding paragraph para, a paragraph of table cell; false when the table is none.
   bool BandAt(DrawContext& dc, int body, int para, const TableCell& cell, TableBand& band);
-  // The band that begins at row (a row a band begins with).
+  // The band that begins at row.
   bool BandOfRow(DrawContext& dc, int body, int table, int row, TableBand& band);
 
   // Where a part of the band shown from pos begins: 0 when nothing is above it.

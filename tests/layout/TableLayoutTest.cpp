@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -235,6 +236,63 @@ TEST_F(TableLayoutTest, HostileTablesLayOutWithinBounds) {
     const std::vector<FilePos> starts = PageStarts();
     ASSERT_FALSE(starts.empty());
     for (const LineRecord& line : formatter.Lines()) EXPECT_LE(line.x, 180) << ToUtf8(line.text);
+  }
+}
+
+// Tables of every shape an index may give, sound or not: cells out of order, spans past the
+// table, bands that begin below their rows, pictures and empty cells, between paragraphs. Paging
+// through them in every geometry ends, never stalls, and keeps each line inside its column.
+TEST_F(TableLayoutTest, RandomTablesPageToTheirEndBothWays) {
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  text.SetPicture(u"wide", 900, 60);
+  for (int t = 0; t < 6; ++t) {
+    text.AddText(u"Between the tables");
+    TableShape look;
+    look.border = pick(3);
+    look.padding = pick(4);
+    look.headerRows = pick(3);
+    text.BeginTable(look);
+    const int rows = 1 + pick(8);
+    for (int r = 0; r < rows; ++r) {
+      text.BeginRow(pick(4) == 0 ? pick(r + 3) - 1 : -1);
+      const int cells = pick(6);
+      for (int c = 0; c < cells; ++c) {
+        TableCell place;
+        place.column = static_cast<std::uint16_t>(pick(5) == 0 ? pick(100) : c);
+        place.columnSpan = static_cast<std::uint16_t>(1 + (pick(4) == 0 ? pick(70) : 0));
+        place.rowSpan = static_cast<std::uint16_t>(1 + (pick(4) == 0 ? pick(20) : 0));
+        place.flags = static_cast<std::uint8_t>(random());
+        std::u16string words;
+        for (int w = pick(12); w > 0; --w) words += u"word ";
+        text.AddCell(pick(10) == 0 ? Paragraph::Picture(u"wide") : Paragraph(words), place);
+      }
+    }
+    text.EndTable();
+  }
+  text.AddText(u"The end");
+  for (int columns = 1; columns <= 4; ++columns) {
+    for (int height : {100, 400}) {
+      SCOPED_TRACE(std::to_string(columns) + " columns " + std::to_string(height) + " high");
+      formatter.SetGeometry(160, 4, height, columns, 0);
+      const std::vector<FilePos> starts = PageStarts();
+      ASSERT_FALSE(starts.empty());
+      EXPECT_TRUE(formatter.IsAtEnd());
+      for (std::size_t k = starts.size(); k-- > 1;) {
+        ASSERT_TRUE(formatter.FormatForward(dc, starts[k]));
+        for (int c = 0; c < columns; ++c)
+          for (const LineRecord& line : formatter.ColumnLines(c)) {
+            EXPECT_GE(line.y, 0);
+            if (formatter.ColumnLineCount(c) > 1) {
+              EXPECT_LT(line.y, height) << ToUtf8(line.text) << " page " << Describe(starts[k]);
+            }
+          }
+        // Inside a row shown in parts a page's start names a height, not a place in the
+        // paragraphs' order: paging back leaves the page, wherever its start falls.
+        ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
+        EXPECT_NE(formatter.PageStart(), starts[k]);
+      }
+    }
   }
 }
 
