@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FilePos.h"
+#include "records/Highlight.h"
 
 namespace tovin {
 
@@ -42,6 +43,11 @@ std::u16string BookmarkValueName(int k);
 // do not parse.
 std::optional<FilePos> ReadStoredPosition(SettingsStore& store, std::u16string_view subkey);
 std::vector<StoredBookmark> ReadStoredBookmarks(SettingsStore& store, std::u16string_view subkey);
+
+// The key of a book's highlights below its subkey, one value each named by Highlight::Key(), and
+// those of them that read, in the order stored.
+std::u16string HighlightsKey(std::u16string_view subkey);
+std::vector<Highlight> ReadStoredHighlights(SettingsStore& store, std::u16string_view subkey);
 
 // "Software\Tovin\<application>\Bookmarks".
 std::u16string BookmarksKey();

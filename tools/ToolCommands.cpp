@@ -15,6 +15,7 @@ int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
+int RunHighlights(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -36,6 +37,12 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"bookmarks", "", "list every book record with its position and bookmarks", RunBookmarks},
       {"export-bookmarks", "OUT.txt", "write every book's bookmarks to a text file",
        RunExportBookmarks},
+      {"highlights",
+       "BOOK [--add START END [--colour NAME] [--note TEXT] | --delete START | --format "
+       "md|txt|html] | --all --format md|txt|html",
+       "list a book's highlights: START END COLOUR |TEXT| |NOTE|; add or delete one; export a "
+       "book's or every book's",
+       RunHighlights},
       {"render",
        "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
        "[--pos P,O,B] (--out PAGE.png | --pages)",
