@@ -99,6 +99,7 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
   mouse_.Reset();
+  highlights_.Forget();
   find_.Reset();
   history_.Clear();
   currentEntry_ = -1;
@@ -404,7 +405,8 @@ void ViewController::PrepareForCommand(unsigned id) {
 
 bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
-  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id)) return true;
+  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id) || highlights_.OnCommand(id))
+    return true;
   switch (id) {
     case action::kLineBack:
       Step(true, StepUnit::Line);
@@ -493,7 +495,9 @@ void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state)) return true;
+  if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state) ||
+      highlights_.OnUpdateCommand(id, state))
+    return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;

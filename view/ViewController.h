@@ -20,6 +20,7 @@
 #include "view/CommandTarget.h"
 #include "view/DictionaryLookup.h"
 #include "view/FindCommands.h"
+#include "view/HighlightCommands.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
 #include "view/ReadingView.h"
@@ -137,6 +138,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void Find(const std::function<bool(std::u16string& text, bool& matchCase)>& runDialog) {
     find_.Find(runDialog);
   }
+  // "Highlight with note..." and "Edit note...": runDialog shows the note.
+  void HighlightWithNote(const NoteDialog& runDialog) { highlights_.HighlightWithNote(runDialog); }
+  void EditHighlightNote(const NoteDialog& runDialog) { highlights_.EditNote(runDialog); }
   // What "Add bookmark..." proposes: the selection when it is in the body shown.
   BookmarkProposal ProposeBookmark() const;
 
@@ -189,6 +193,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void ClickPage(Point page) override;
   bool DictionarySelected() const override { return dictionary_.Selected(); }
   void LookUp(std::u16string_view word) override { dictionary_.LookUp(word); }
+  HighlightCommands& Highlighter() override { return highlights_; }
   bool TurnPage() override;
   bool HideBoxes() override;
   Colour AutoscrollUnderline() const override;
@@ -233,6 +238,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   std::uint32_t lastKey_ = 0;
   std::uint64_t lastKeyTime_ = 0;
   MouseInput mouse_{*this};
+  HighlightCommands highlights_{*this, mouse_};
   FindCommands find_{*this, mouse_};
   DictionaryLookup dictionary_{*this, history_, mouse_};
   Autoscroll autoscroll_{*this};

@@ -81,6 +81,14 @@ bool CTextView::OnCommand(unsigned id) {
         [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
     return true;
   }
+  if (id == action::kHighlightWithNote || id == action::kEditHighlightNote) {
+    const auto runDialog = [this](std::u16string_view note) { return RunNoteDialog(note, this); };
+    if (id == action::kHighlightWithNote)
+      controller_->HighlightWithNote(runDialog);
+    else
+      controller_->EditHighlightNote(runDialog);
+    return true;
+  }
   if (id == command::kExportBookmarks) {
     Book* book = controller_->GetDocument();
     RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());
