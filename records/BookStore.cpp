@@ -133,18 +133,22 @@ int OpenExportFile(const std::filesystem::path& file) {
   return fd;
 }
 
+bool WriteExportFile(const std::filesystem::path& file, const std::string& bytes) {
+  int fd = OpenExportFile(file);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  // A failed write or close (a full disk) must not pass for a finished export.
+  return ::close(fd) == 0 && ok;
+}
+
 bool ExportBookmarks(const std::filesystem::path& file) {
   SettingsStore& store = Profile::Application().Store();
   std::u16string key = BookmarksKey();
   // Without records there is nothing to export, and an existing file stays as it is.
   if (!store.KeyExists(key)) return false;
-  int fd = OpenExportFile(file);
-  if (fd < 0) return false;
   std::u16string text;
   for (const std::u16string& name : store.Subkeys(key)) AppendBook(store, key, name, text);
-  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + EncodeUtf8(text));
-  // A failed write or close (a full disk) must not pass for a finished export.
-  return ::close(fd) == 0 && ok;
+  return WriteExportFile(file, "\xEF\xBB\xBF" + EncodeUtf8(text));
 }
 
 }  // namespace tovin

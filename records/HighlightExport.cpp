@@ -1,10 +1,14 @@
 #include "records/HighlightExport.h"
 
+#include <cctype>
+
+#include "core/TextHelpers.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "records/Book.h"
 #include "records/BookRecord.h"
 #include "records/BookState.h"
+#include "records/BookStore.h"
 #include "records/HighlightText.h"
 
 namespace tovin {
@@ -163,6 +167,18 @@ std::u16string FormatHighlights(const std::vector<ExportedBook>& books, Highligh
   for (const ExportedBook& book : books) AppendBook(book, format, out);
   if (format == HighlightFormat::Html) out += u"</body></html>\n";
   return out;
+}
+
+HighlightFormat FormatForFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".md" || extension == ".markdown") return HighlightFormat::Markdown;
+  if (extension == ".html" || extension == ".htm") return HighlightFormat::Html;
+  return HighlightFormat::Text;
+}
+
+bool ExportHighlightsToFile(Book& book, HighlightFormat format, const std::filesystem::path& file) {
+  return WriteExportFile(file, EncodeUtf8(FormatHighlights({CollectHighlights(book)}, format)));
 }
 
 std::u16string ExportAllHighlights(HighlightFormat format, const BookOpener& opener) {

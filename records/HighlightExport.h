@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,12 @@ ExportedBook CollectHighlights(Book& book);
 // The export text: a heading with the title and author, a chapter heading wherever the chapter
 // changes, each text quoted and its note after it. An HTML export is a whole document.
 std::u16string FormatHighlights(const std::vector<ExportedBook>& books, HighlightFormat format);
+
+// The form a file name asks for by its extension (".md", ".html" or ".htm"; plain text else).
+HighlightFormat FormatForFile(const std::filesystem::path& file);
+// "Export highlights...": the book's highlights written to the file in that form (UTF-8);
+// false when the file could not be written.
+bool ExportHighlightsToFile(Book& book, HighlightFormat format, const std::filesystem::path& file);
 
 // Every book record's highlights: opener opens a recorded book's full path (nothing when it no
 // longer opens: its highlights are then exported under its file name without their texts).

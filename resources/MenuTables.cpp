@@ -22,6 +22,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kAddBookmark, u"Add bookmark..."},
     {K::Command, kContents, u"Contents..."},
     {K::Command, kExportBookmarks, u"Export bookmarks..."},
+    {K::Command, kExportHighlights, u"Export highlights..."},
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},

@@ -511,6 +511,10 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     return true;
   }
   if (id == command::kExportBookmarks) return true;
+  if (id == command::kExportHighlights) {
+    state.enabled = document_ && !document_->State().Highlights().Empty();
+    return true;
+  }
   if (id == command::kProgressEnable) {
     state.checked = layout_.showProgress != 0;
     return true;

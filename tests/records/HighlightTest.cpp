@@ -3,16 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
 
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
+#include "records/Book.h"
 #include "records/BookRecord.h"
 #include "records/BookState.h"
 #include "records/BookStore.h"
 #include "records/Highlight.h"
+#include "records/HighlightExport.h"
 #include "records/HighlightList.h"
 
 namespace tovin {
@@ -203,6 +206,38 @@ TEST_F(HighlightStoreTest, TheBookmarkExportListsHighlightsAfterTheBookmarks) {
   EXPECT_EQ(
       testing::FileBytes(dir.File("out.txt")),
       "\xEF\xBB\xBF-0,0,0,tale.txt\r\n 1,0,0,mark\r\n *2,0,0,2,5,0,blue,3,two%000D%000Alines\r\n");
+}
+
+constexpr char kTwoChapters[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description><title-info>"
+    "<book-title>A &lt;Tale&gt;</book-title></title-info></description><body>"
+    "<section><title><p>One</p></title><p>First &amp; foremost.</p></section>"
+    "<section><title><p>Two</p></title><p>Second line.</p></section></body></FictionBook>";
+
+TEST_F(HighlightStoreTest, AnExportShowsEachHighlightUnderItsChapter) {
+  testing::TempDir dir;
+  std::ofstream(dir.File("tale.fb2")) << kTwoChapters;
+  std::unique_ptr<Book> book = Book::Open(FromUtf8(dir.File("tale.fb2").string()));
+  ASSERT_TRUE(book);
+  BookState& state = book->State();
+  // Paragraphs 3 and 7 are the chapters' texts; the third highlight no longer fits the book.
+  state.AddHighlight(Make({7, 0, 0}, {7, 6, 0}, 2, HighlightColour::Green, u"<b>"));
+  state.AddHighlight(Make({3, 0, 0}, {3, 5, 0}, 1, HighlightColour::Yellow, u"a\r\nb"));
+  state.AddHighlight(Make({7, 7, 0}, {90, 0, 0}, 3));
+  ASSERT_TRUE(ExportHighlightsToFile(*book, FormatForFile(dir.File("out.MD")), dir.File("out.MD")));
+  EXPECT_EQ(testing::FileBytes(dir.File("out.MD")),
+            "# A <Tale>\n\n## One\n\n> First\n\na\nb\n\n## Two\n\n> Second\n\n<b>\n\n"
+            "> line.\n\n");
+  const std::string html =
+      ToUtf8(FormatHighlights({CollectHighlights(*book)}, HighlightFormat::Html));
+  EXPECT_NE(html.find("<h1>A &lt;Tale&gt;</h1>"), std::string::npos);
+  EXPECT_NE(html.find("<p class=\"note\">&lt;b&gt;</p>"), std::string::npos);
+  EXPECT_NE(html.find("<p class=\"note\">a<br>b</p>"), std::string::npos);
+  EXPECT_EQ(FormatForFile("a/notes.html"), HighlightFormat::Html);
+  EXPECT_EQ(FormatForFile("notes.htm"), HighlightFormat::Html);
+  EXPECT_EQ(FormatForFile("notes"), HighlightFormat::Text);
+  EXPECT_FALSE(ExportHighlightsToFile(*book, HighlightFormat::Text, dir.Path()));
 }
 
 }  // namespace

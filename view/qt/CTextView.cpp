@@ -89,6 +89,10 @@ bool CTextView::OnCommand(unsigned id) {
       controller_->EditHighlightNote(runDialog);
     return true;
   }
+  if (id == command::kExportHighlights) {
+    if (Book* book = controller_->GetDocument()) RunExportHighlights(this, *book);
+    return true;
+  }
   if (id == command::kExportBookmarks) {
     Book* book = controller_->GetDocument();
     RunExportBookmarks(this, book ? &book->State() : nullptr, controller_->BookPosition());

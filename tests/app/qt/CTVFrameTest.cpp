@@ -70,10 +70,11 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   FakeFrameHost host;
   CTVFrame frame(host);
   EXPECT_EQ(frame.windowTitle(), "Tovin Reader");
-  EXPECT_EQ(Texts(frame.ToolsMenu()),
-            QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
-                         "Add bookmark...", "Contents...", "Export bookmarks...", "-",
-                         "Recent Files", "Open...", "About...", "Exit"}));
+  EXPECT_EQ(
+      Texts(frame.ToolsMenu()),
+      QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
+                   "Add bookmark...", "Contents...", "Export bookmarks...", "Export highlights...",
+                   "-", "Recent Files", "Open...", "About...", "Exit"}));
   EXPECT_EQ(Texts(frame.OptionsMenu()),
             QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
                          "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
