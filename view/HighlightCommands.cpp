@@ -186,6 +186,13 @@ bool HighlightCommands::OnUpdateCommand(unsigned id, CommandState& state) const 
   return false;
 }
 
+void HighlightCommands::Visit(const Highlight& highlight) {
+  view_.PushHistory();
+  view_.GoTo(highlight.start);
+  current_ = highlight.start;
+  if (!highlight.note.empty()) mouse_.ShowNoteAt(highlight.start, highlight.note);
+}
+
 void HighlightCommands::HighlightWithNote(const NoteDialog& runDialog) {
   const Selection& selection = mouse_.GetSelection();
   if (!view_.GetDocument() || selection.Length() <= 0) return;

@@ -47,6 +47,13 @@ class HighlightCommands {
   // colours make a highlight of the selection; "Copy" copies that highlight's text.
   bool OnCommand(unsigned id);
   bool OnUpdateCommand(unsigned id, CommandState& state) const;
+  // Goes to a highlight, recorded in the history, and shows its note; it becomes the current
+  // place of the bookmark navigation.
+  void Visit(const Highlight& highlight);
+  // The start of the highlight visited last; none after a contents entry was.
+  const std::optional<FilePos>& Current() const { return current_; }
+  void ForgetCurrent() { current_.reset(); }
+
   // "Highlight with note..." and "Edit note...".
   void HighlightWithNote(const NoteDialog& runDialog);
   void EditNote(const NoteDialog& runDialog);
@@ -61,6 +68,7 @@ class HighlightCommands {
   MouseInput& mouse_;
   // The identity of the highlight a click offered its menu for.
   std::optional<std::u16string> target_;
+  std::optional<FilePos> current_;
 };
 
 }  // namespace tovin

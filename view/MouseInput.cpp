@@ -241,10 +241,13 @@ void MouseInput::ShowEntryNote(int index) {
   if (!book || !formatter) return;
   const BookState& state = book->State();
   if (index < 0 || index >= state.EntryCount() || !state.Entry(index).IsBookmark()) return;
-  const FilePos pos = state.Entry(index).pos;
-  if (pos < formatter->PageStart() || !(pos < formatter->PageEnd())) return;
-  if (const std::optional<Point> at = PointOf(*formatter, pos))
-    ShowPopup(state.EntryText(index, book), *at);
+  ShowNoteAt(state.Entry(index).pos, state.EntryText(index, book));
+}
+
+void MouseInput::ShowNoteAt(const FilePos& pos, std::u16string_view text) {
+  TextFormatter* formatter = view_.Formatter();
+  if (!formatter || pos < formatter->PageStart() || !(pos < formatter->PageEnd())) return;
+  if (const std::optional<Point> at = PointOf(*formatter, pos)) ShowPopup(text, *at);
 }
 
 }  // namespace tovin

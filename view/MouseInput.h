@@ -44,6 +44,8 @@ class MouseInput {
   // The view's context menu at a window point; the command chosen is queued and answered, 0
   // when none was.
   unsigned RunMenu(std::vector<MenuItemText> items, Point window);
+  // A note shown at the place of pos when that is on this page.
+  void ShowNoteAt(const FilePos& pos, std::u16string_view text);
   // The note of entry index of the book's contents when it is a bookmark on this page.
   void ShowEntryNote(int index);
 

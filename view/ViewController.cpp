@@ -243,16 +243,19 @@ void ViewController::PreviousSection() {
 
 void ViewController::NextEntry() {
   if (!formatter_) return;
-  if (auto i = NextEntryIndex(document_->State(), currentEntry_, formatter_->IsAtEnd(),
-                              formatter_->PageEnd()))
-    JumpToEntry(*i);
+  Visit(NextVisit(document_->State(), currentEntry_, highlights_.Current(), formatter_->IsAtEnd(),
+                  formatter_->PageEnd()));
 }
 
 void ViewController::PreviousEntry() {
   if (!formatter_) return;
-  if (auto i = PreviousEntryIndex(document_->State(), currentEntry_, formatter_->IsAtStart(),
-                                  formatter_->PageStart()))
-    JumpToEntry(*i);
+  Visit(PreviousVisit(document_->State(), currentEntry_, highlights_.Current(),
+                      formatter_->IsAtStart(), formatter_->PageStart()));
+}
+
+void ViewController::Visit(const VisitTarget& target) {
+  if (target.highlight) highlights_.Visit(document_->State().Highlights()[*target.highlight]);
+  if (target.entry) JumpToEntry(*target.entry);
 }
 
 void ViewController::JumpToEntry(int index) {
@@ -262,6 +265,7 @@ void ViewController::JumpToEntry(int index) {
 }
 
 void ViewController::ShowEntryNote(int index) {
+  highlights_.ForgetCurrent();
   mouse_.ShowEntryNote(index);
   currentEntry_ = index;
 }

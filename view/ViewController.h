@@ -19,6 +19,7 @@
 #include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
 #include "view/DictionaryLookup.h"
+#include "view/EntryNavigation.h"
 #include "view/FindCommands.h"
 #include "view/HighlightCommands.h"
 #include "view/History.h"
@@ -141,6 +142,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   // "Highlight with note..." and "Edit note...": runDialog shows the note.
   void HighlightWithNote(const NoteDialog& runDialog) { highlights_.HighlightWithNote(runDialog); }
   void EditHighlightNote(const NoteDialog& runDialog) { highlights_.EditNote(runDialog); }
+  void VisitHighlight(const Highlight& highlight) { highlights_.Visit(highlight); }
   // What "Add bookmark..." proposes: the selection when it is in the body shown.
   BookmarkProposal ProposeBookmark() const;
 
@@ -184,6 +186,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void OpenSiblingPicture(bool next);
   void OnProgressClick(int x);
   void JumpToEntry(int index);
+  void Visit(const VisitTarget& target);
 
   // ReadingView
   ViewHost& Host() override { return host_; }
