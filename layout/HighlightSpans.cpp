@@ -86,7 +86,7 @@ Rect NoteMarkRect(const LineRecord& line, const HighlightSpan& span, int x, int 
   const std::size_t to = std::min(span.to, line.widths.size());
   const int right = x + std::accumulate(line.widths.begin(),
                                         line.widths.begin() + static_cast<std::ptrdiff_t>(to), 0);
-  return {right - kMarkSize + 1, top, right + 1, top + kMarkSize};
+  return {right, top, right + kMarkSize, top + kMarkSize};
 }
 
 }  // namespace tovin

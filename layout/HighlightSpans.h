@@ -33,7 +33,7 @@ Colour HighlightFill(HighlightColour colour, Colour background);
 Colour HighlightInk(HighlightColour colour);
 
 // The note mark at the end of a highlight, given where the line's text starts (x) and its top:
-// a small square over the end of its last character.
+// a small square just after its last character, at the top of the line.
 Rect NoteMarkRect(const LineRecord& line, const HighlightSpan& span, int x, int top);
 // How far around the mark a click still reaches it.
 inline constexpr int kNoteMarkSlack = 4;

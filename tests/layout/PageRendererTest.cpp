@@ -557,7 +557,7 @@ TEST_F(PageFixture, AHighlightLiesUnderTheTextOfEveryLineItCrosses) {
     if (call.text.empty() && call.back == colours.Get(kColourText)) {
       ++marks;
       EXPECT_EQ(call.clip.top, 26);
-      EXPECT_EQ(call.clip.right, 3 + lines[2].x + lines[2].widths[0] + lines[2].widths[1] + 1);
+      EXPECT_EQ(call.clip.left, 3 + lines[2].x + lines[2].widths[0] + lines[2].widths[1]);
     }
   EXPECT_EQ(marks, 1);
   const auto underlines = Lines(HighlightInk(HighlightColour::Underline));
