@@ -71,6 +71,19 @@ struct OpenView {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, kWidth, kHeight});
   }
+  // Pages forward and paints while the benchmark runs, from the start again at the end.
+  void PageThrough(benchmark::State& state) {
+    Paint();
+    for (auto _ : state) {
+      if (view.Formatter()->IsAtEnd()) {
+        state.PauseTiming();
+        view.GoTo({0, 0, 0});
+        state.ResumeTiming();
+      }
+      view.OnCommand(113);
+      Paint();
+    }
+  }
 
   QGuiApplication& application = Application();
   QImage image{kWidth, kHeight, QImage::Format_RGB32};
@@ -131,16 +144,7 @@ void BM_PageForwardWith100000Highlights(benchmark::State& state) {
                             {}});
     return true;
   });
-  open.Paint();
-  for (auto _ : state) {
-    if (open.view.Formatter()->IsAtEnd()) {
-      state.PauseTiming();
-      open.view.GoTo({0, 0, 0});
-      state.ResumeTiming();
-    }
-    open.view.OnCommand(113);
-    open.Paint();
-  }
+  open.PageThrough(state);
   records.DiscardChanges();
 }
 BENCHMARK(BM_PageForwardWith100000Highlights)
@@ -152,16 +156,7 @@ BENCHMARK(BM_PageForwardWith100000Highlights)
 // with the desktop's defaults (English patterns, 120 percent line spacing). Goal: under 2 ms.
 void BM_PageForward(benchmark::State& state) {
   OpenView open;
-  open.Paint();
-  for (auto _ : state) {
-    if (open.view.Formatter()->IsAtEnd()) {
-      state.PauseTiming();
-      open.view.GoTo({0, 0, 0});
-      state.ResumeTiming();
-    }
-    open.view.OnCommand(113);
-    open.Paint();
-  }
+  open.PageThrough(state);
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 

@@ -27,27 +27,30 @@ std::u16string ChapterOf(Book& book, const FilePos& pos) {
   return OneLine(state.EntryText(index, &book), 500);
 }
 
-std::u16string Escaped(std::u16string_view text, bool html) {
-  if (!html) return std::u16string(text);
+// The entity that stands for a character HTML gives a meaning, or none.
+const char16_t* Entity(char16_t c) {
+  switch (c) {
+    case u'&':
+      return u"&amp;";
+    case u'<':
+      return u"&lt;";
+    case u'>':
+      return u"&gt;";
+    case u'"':
+      return u"&quot;";
+    default:
+      return nullptr;
+  }
+}
+
+std::u16string Escaped(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (char16_t c : text) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      default:
-        out += c;
-    }
+    if (const char16_t* entity = Entity(c))
+      out += entity;
+    else
+      out += c;
   }
   return out;
 }
@@ -65,7 +68,7 @@ std::u16string Prefixed(std::u16string_view text, std::u16string_view prefix) {
 
 std::u16string HtmlLines(std::u16string_view text) {
   std::u16string out;
-  for (char16_t c : Escaped(text, true)) {
+  for (char16_t c : Escaped(text)) {
     if (c == u'\r') continue;
     if (c == u'\n')
       out += u"<br>";
@@ -88,9 +91,9 @@ void AppendBook(const ExportedBook& book, HighlightFormat format, std::u16string
       out += u"\n";
       break;
     case HighlightFormat::Html:
-      out += u"<h1>" + Escaped(OneLine(title.title, 1000), true) + u"</h1>\n";
+      out += u"<h1>" + Escaped(OneLine(title.title, 1000)) + u"</h1>\n";
       if (!title.author.empty())
-        out += u"<p class=\"author\">" + Escaped(OneLine(title.author, 1000), true) + u"</p>\n";
+        out += u"<p class=\"author\">" + Escaped(OneLine(title.author, 1000)) + u"</p>\n";
       break;
   }
   const std::u16string* chapter = nullptr;
@@ -100,7 +103,7 @@ void AppendBook(const ExportedBook& book, HighlightFormat format, std::u16string
       if (!h.chapter.empty()) {
         if (format == HighlightFormat::Markdown) out += u"## " + h.chapter + u"\n\n";
         if (format == HighlightFormat::Text) out += h.chapter + u"\n\n";
-        if (format == HighlightFormat::Html) out += u"<h2>" + Escaped(h.chapter, true) + u"</h2>\n";
+        if (format == HighlightFormat::Html) out += u"<h2>" + Escaped(h.chapter) + u"</h2>\n";
       }
     }
     const std::u16string& note = h.highlight.note;
@@ -135,18 +138,6 @@ std::optional<HighlightFormat> ParseHighlightFormat(std::u16string_view name) {
   if (name == u"txt" || name == u"text") return HighlightFormat::Text;
   if (name == u"html") return HighlightFormat::Html;
   return std::nullopt;
-}
-
-std::u16string_view HighlightFormatExtension(HighlightFormat format) {
-  switch (format) {
-    case HighlightFormat::Markdown:
-      return u"md";
-    case HighlightFormat::Text:
-      return u"txt";
-    case HighlightFormat::Html:
-      return u"html";
-  }
-  return u"txt";
 }
 
 ExportedBook CollectHighlights(Book& book) {

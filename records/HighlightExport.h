@@ -19,7 +19,6 @@ class Book;
 enum class HighlightFormat { Markdown, Text, Html };
 // "md", "txt", "html".
 std::optional<HighlightFormat> ParseHighlightFormat(std::u16string_view name);
-std::u16string_view HighlightFormatExtension(HighlightFormat format);
 
 // One highlight as an export shows it.
 struct ExportedHighlight {
