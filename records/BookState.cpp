@@ -162,27 +162,25 @@ bool BookState::WriteHighlight(const std::u16string& key,
 }
 
 bool BookState::AddHighlight(Highlight highlight) {
-  if (!WriteHighlight(highlight.Key(), highlight.Format())) return false;
+  const bool written = WriteHighlight(highlight.Key(), highlight.Format());
   highlights_.Insert(std::move(highlight));
-  return true;
+  return written;
 }
 
 bool BookState::ChangeHighlight(std::size_t index, HighlightColour colour,
                                 std::u16string_view note) {
   if (index >= highlights_.Size()) return false;
-  Highlight changed = highlights_[index];
+  Highlight& changed = highlights_[index];
   changed.colour = colour;
   changed.note = note;
-  if (!WriteHighlight(changed.Key(), changed.Format())) return false;
-  highlights_[index] = std::move(changed);
-  return true;
+  return WriteHighlight(changed.Key(), changed.Format());
 }
 
 bool BookState::RemoveHighlight(std::size_t index) {
-  if (index >= highlights_.Size() || !WriteHighlight(highlights_[index].Key(), std::nullopt))
-    return false;
+  if (index >= highlights_.Size()) return false;
+  const bool written = WriteHighlight(highlights_[index].Key(), std::nullopt);
   highlights_.Erase(index);
-  return true;
+  return written;
 }
 
 void BookState::SetPosition(const FilePos& pos) {

@@ -125,8 +125,8 @@ class BookState final : public HeadingSink {
   // Leaves the stored record as it is: nothing of this state is written when it goes.
   void DiscardChanges() { changed_ = false; }
   // The book's highlights. Each change is written at once, with the book record (made with the
-  // full path when the book had none) and the reading position when the book has none stored;
-  // false when the store refused it (it is then not made here either).
+  // full path when the book had none) and the reading position when the book has none stored.
+  // A change the store refuses (a read-only store, "NUL") is kept for the run and answers false.
   const HighlightList& Highlights() const { return highlights_; }
   bool AddHighlight(Highlight highlight);
   bool ChangeHighlight(std::size_t index, HighlightColour colour, std::u16string_view note);

@@ -122,10 +122,8 @@ bool HighlightCommands::AddFromSelection(HighlightColour colour, std::u16string 
   if (!book || selection.Length() <= 0 || selection.Start().body < 0) return false;
   const FilePos start = selection.Start();
   const FilePos end = SelectionEnd(selection, *book);
-  if (!book->State().AddHighlight({start, end, colour, LocalTimeStamp(), std::move(note)})) {
-    view_.Host().Beep();
-    return false;
-  }
+  // A store that cannot keep it has said so when it was opened: the highlight lasts the run.
+  book->State().AddHighlight({start, end, colour, LocalTimeStamp(), std::move(note)});
   // The highlight shows in its own colour at once, not under the selection's.
   mouse_.SetSelection({}, 0);
   Changed();

@@ -144,6 +144,17 @@ TEST_F(HighlightStoreTest, AHighlightIsWrittenWhenMadeWithARecordUnderTheFullPat
   EXPECT_EQ(state.Highlights()[0].colour, HighlightColour::Pink);
 }
 
+TEST_F(HighlightStoreTest, AHighlightTheStoreCannotKeepLastsTheRun) {
+  BookState state = BookState::Load(u"NUL");
+  EXPECT_FALSE(state.AddHighlight(Make({0, 0, 0}, {0, 3, 0}, 1)));
+  ASSERT_EQ(state.Highlights().Size(), 1u);
+  EXPECT_FALSE(state.ChangeHighlight(0, HighlightColour::Blue, u"n"));
+  EXPECT_EQ(state.Highlights()[0].note, u"n");
+  EXPECT_FALSE(Store().KeyExists(BookmarksKey()));
+  EXPECT_FALSE(state.RemoveHighlight(0));
+  EXPECT_TRUE(state.Highlights().Empty());
+}
+
 TEST_F(HighlightStoreTest, SavingThePositionAndBookmarksKeepsTheHighlights) {
   BookState state = BookState::Load(u"/books/a.txt");
   state.AddBookmark(u"mark", {1, 0, 0});
