@@ -130,4 +130,24 @@ void BM_AddHighlightWrittenAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_AddHighlightWrittenAtOnce)->Unit(benchmark::kMillisecond);
 
+// Opening the record of a book with 100 000 highlights, each with a note.
+void BM_LoadHundredThousandHighlights(benchmark::State& state) {
+  FreshStore("many");
+  {
+    BookState book = BookState::Load(u"/books/many.fb2");
+    tovin::Profile::Application().Store().Transaction([&] {
+      for (int i = 0; i < 100000; ++i)
+        book.AddHighlight({{i, 0, 0}, {i, 40, 0}, tovin::HighlightColour::Blue, 1, u"a note"});
+      return true;
+    });
+    book.DiscardChanges();
+  }
+  for (auto _ : state) {
+    BookState book = BookState::Load(u"/books/many.fb2");
+    benchmark::DoNotOptimize(book.Highlights().Size());
+    book.DiscardChanges();
+  }
+}
+BENCHMARK(BM_LoadHundredThousandHighlights)->Unit(benchmark::kMillisecond);
+
 }  // namespace
