@@ -3,6 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/Utf.h"
+#include "records/BookRecord.h"
+
 namespace tovin {
 
 namespace {
@@ -68,7 +71,9 @@ SyncedBook SyncBook::Merge(bool asReconciled) const {
 
 BookSnapshot SyncBook::Reconcile(const BookSnapshot& record) {
   SyncedBook fresh = Merge(false);
-  std::vector<SyncEntry> changes = LocalChanges(Merge(true), record, fresh, own_.Machine());
+  std::vector<SyncEntry> changes =
+      LocalChanges(Merge(true), recordPosition_, record, fresh, own_.Machine());
+  recordPosition_ = record.position;
   if (!changes.empty()) unsent_ = true;
   for (SyncEntry& entry : changes) own_.Append(std::move(entry));
   reconciled_[own_.Machine()] = own_.Entries().size();
@@ -99,6 +104,7 @@ std::string SyncBook::Save() const {
   };
   part(own_);
   for (const auto& [machine, journal] : others_) part(journal);
+  if (recordPosition_) text += "position " + ToUtf8(FormatPosition(*recordPosition_)) + '\n';
   text += unsent_ ? "unsent\n" : "sent\n";
   return text;
 }
@@ -109,11 +115,21 @@ bool SyncBook::Restore(std::string_view text) {
   SyncBook restored(own_.Machine(), own_.Name());
   std::size_t count = 0;
   std::string_view journal;
-  while (!text.empty() && text != "unsent\n" && text != "sent\n") {
+  while (!text.empty() && text.front() >= '0' && text.front() <= '9') {
     if (!ReadPart(text, count, journal) || !restored.Take(journal)) return false;
     std::optional<SyncJournal> parsed = SyncJournal::Parse(journal);
     restored.reconciled_[parsed->Machine()] = count;
   }
+  constexpr std::string_view kPosition = "position ";
+  if (text.starts_with(kPosition)) {
+    std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    restored.recordPosition_ =
+        ParsePosition(FromUtf8(text.substr(kPosition.size(), end - kPosition.size())));
+    if (!restored.recordPosition_) return false;
+    text.remove_prefix(end + 1);
+  }
+  if (text != "sent\n" && text != "unsent\n") return false;
   restored.unsent_ = text != "sent\n";
   *this = std::move(restored);
   return true;

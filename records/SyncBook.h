@@ -24,7 +24,8 @@ class SyncBook {
 
   // Appends what the record changed since the last reconcile to this machine's journal and
   // answers the record every journal now gives. The position of the answer is the latest of
-  // every machine's; LatestElsewhere tells whether it came from another one.
+  // every machine's; LatestElsewhere tells whether it came from another one, and a caller that
+  // leaves the record's own position in place (to offer the other instead) loses nothing.
   BookSnapshot Reconcile(const BookSnapshot& record);
 
   // The latest position when another machine set it after this one last moved, for the offer
@@ -52,6 +53,7 @@ class SyncBook {
   // How many entries of each journal (by machine, the own one included) the last reconcile
   // took in; journals only grow at their end, so these name what the record was brought to.
   std::map<std::u16string, std::size_t> reconciled_;
+  std::optional<FilePos> recordPosition_;  // the record's own position at the last reconcile
   bool unsent_ = false;
 };
 

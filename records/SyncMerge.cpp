@@ -126,8 +126,9 @@ SyncedBook MergeJournals(std::span<const SyncJournal> journals) {
   return book;
 }
 
-std::vector<SyncEntry> LocalChanges(const SyncedBook& base, const BookSnapshot& now,
-                                    const SyncedBook& fresh, std::u16string_view machine) {
+std::vector<SyncEntry> LocalChanges(const SyncedBook& base, std::optional<FilePos> positionBefore,
+                                    const BookSnapshot& now, const SyncedBook& fresh,
+                                    std::u16string_view machine) {
   std::vector<SyncEntry> changes;
   std::uint64_t clock = fresh.clock;
   auto change = [&](SyncEntry::Kind kind, std::u16string mark, std::vector<std::u16string> fields) {
@@ -135,8 +136,8 @@ std::vector<SyncEntry> LocalChanges(const SyncedBook& base, const BookSnapshot& 
   };
   // A machine that has never synced the book and has not read in it leaves the others'
   // position alone, so opening a book elsewhere does not pull everyone back to its start.
-  if (base.position ? base.position->value != now.position
-                    : !fresh.position || now.position != FilePos{}) {
+  if (positionBefore ? *positionBefore != now.position
+                     : !fresh.position || now.position != FilePos{}) {
     change(SyncEntry::Kind::Position, {}, {FormatPosition(now.position)});
   }
   // Likewise a format or encoding left to detection says nothing until someone chooses one.

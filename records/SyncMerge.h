@@ -67,12 +67,15 @@ struct BookSnapshot {
   std::vector<LocalMark> marks;
 };
 
-// The entries that take `base` (what the record held after its last sync) to `now`, clocked
-// from `fresh.clock` on, where `fresh` is the merge of every journal as just read: a mark now
-// held that `base` lacks is added, unless another machine has meanwhile added the very same one;
-// a mark of `base` no longer held is removed (by its id, so only that copy goes).
-std::vector<SyncEntry> LocalChanges(const SyncedBook& base, const BookSnapshot& now,
-                                    const SyncedBook& fresh, std::u16string_view machine);
+// The entries that take `base` (what the journals gave at the last sync) to `now`, clocked from
+// `fresh.clock` on, where `fresh` is the merge of every journal as just read: a mark now held
+// that `base` lacks is added, unless another machine has meanwhile added the very same one; a
+// mark of `base` no longer held is removed (by its id, so only that copy goes). The position is
+// this machine's own: it is sent when it moved since `positionBefore` (the record's position at
+// the last sync), so a record left behind while another machine read on never pulls it back.
+std::vector<SyncEntry> LocalChanges(const SyncedBook& base, std::optional<FilePos> positionBefore,
+                                    const BookSnapshot& now, const SyncedBook& fresh,
+                                    std::u16string_view machine);
 
 // The record a merge gives: its position, format, encoding and marks (in id order).
 BookSnapshot SnapshotOf(const SyncedBook& book, const BookSnapshot& fallback);

@@ -82,12 +82,12 @@ TEST(SyncMergeTest, LocalChangesSayOnlyWhatChangedSinceTheLastSync) {
 
   // A machine that opened the book and read nothing, holding one of the bookmarks itself.
   BookSnapshot record{FilePos{}, -1, -1, {Bookmark(u"4,0,0", u"four")}};
-  EXPECT_TRUE(LocalChanges(SyncedBook{}, record, fresh, u"b").empty());
+  EXPECT_TRUE(LocalChanges(SyncedBook{}, std::nullopt, record, fresh, u"b").empty());
 
   // After a sync that took the bookmarks in: one removed, one added, the page turned.
   record = BookSnapshot{
       FilePos{31, 0, 0}, 4, -1, {Bookmark(u"4,0,0", u"four"), Bookmark(u"6,0,0", u"six")}};
-  std::vector<SyncEntry> changes = LocalChanges(fresh, record, fresh, u"b");
+  std::vector<SyncEntry> changes = LocalChanges(fresh, FilePos{30, 2, 0}, record, fresh, u"b");
   ASSERT_EQ(changes.size(), 4u);
   EXPECT_EQ(changes[0], (SyncEntry{10, Kind::Position, {}, {u"31,0,0"}}));
   EXPECT_EQ(changes[1], (SyncEntry{11, Kind::Format, {}, {u"4"}}));
@@ -164,6 +164,7 @@ TEST(SyncMergeTest, TheKeptStateRemembersWhatTheRecordWasBroughtTo) {
   SyncBook restarted(u"laptop", u"laptop machine");
   ASSERT_TRUE(restarted.Restore(kept));
   EXPECT_FALSE(restarted.Unsent());
+  EXPECT_EQ(restarted.Save(), kept);
   EXPECT_FALSE(restarted.Restore("tovin-sync-state 1\n5 999\nshort"));
   EXPECT_FALSE(restarted.Restore("something else"));
 
@@ -192,6 +193,17 @@ TEST(SyncMergeTest, AnotherMachineThatReadFurtherIsOfferedNotJumpedTo) {
   ASSERT_TRUE(latest);
   EXPECT_EQ(latest->value, (FilePos{80, 3, 0}));
   EXPECT_EQ(desk.book.MachineName(latest->stamp.machine), u"laptop machine");
+
+  // The desk leaves its record where it was (the offer is declined later or never seen): its
+  // next syncs do not pull the laptop back, until the desk itself reads on.
+  desk.book.Reconcile(desk.record);
+  server[u"desk"] = desk.book.Own().Format();
+  Sync(laptop, server);
+  EXPECT_EQ(laptop.record.position, (FilePos{80, 3, 0}));
+  desk.record.position = FilePos{6, 0, 0};
+  Sync(desk, server);
+  Sync(laptop, server);
+  EXPECT_EQ(laptop.record.position, (FilePos{6, 0, 0}));
 }
 
 }  // namespace
