@@ -87,6 +87,12 @@ std::optional<SyncLatest<FilePos>> SyncBook::LatestElsewhere() const {
   return merged.position;
 }
 
+std::size_t SyncBook::EntryCount() const {
+  std::size_t count = own_.Entries().size();
+  for (const auto& [machine, journal] : others_) count += journal.Entries().size();
+  return count;
+}
+
 std::u16string SyncBook::MachineName(std::u16string_view machine) const {
   if (machine == own_.Machine()) return own_.Name();
   auto seen = others_.find(std::u16string(machine));

@@ -35,6 +35,8 @@ class SyncBook {
   std::u16string MachineName(std::u16string_view machine) const;
 
   const SyncJournal& Own() const { return own_; }
+  // The entries of every journal seen, the own one included.
+  std::size_t EntryCount() const;
   // Whether the own journal has entries the server may not have yet.
   bool Unsent() const { return unsent_; }
   void MarkSent() { unsent_ = false; }
