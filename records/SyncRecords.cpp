@@ -1,10 +1,16 @@
 #include "records/SyncRecords.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "platform/WholeFile.h"
 #include "records/BookRecord.h"
 #include "records/BookState.h"
+#include "settings/Parameters.h"
 
 namespace tovin {
 
@@ -24,6 +30,24 @@ bool WriteText(const std::filesystem::path& file, const std::string& text) {
 }
 
 }  // namespace
+
+SyncIdentity MachineIdentity() {
+  SyncIdentity identity{GetParameter(parameter::kSyncMachine),
+                        GetParameter(parameter::kSyncMachineName)};
+  if (!SyncJournal::ValidMachineId(identity.machine)) {
+    std::random_device random;
+    char id[33];
+    std::snprintf(id, sizeof id, "%08x%08x%08x%08x", random(), random(), random(), random());
+    identity.machine = std::u16string(id, id + 32);
+    WriteParameter(parameter::kSyncMachine, identity.machine);
+  }
+  if (identity.name.empty()) {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) identity.name = FromUtf8(host);
+    if (identity.name.empty()) identity.name = identity.machine;
+  }
+  return identity;
+}
 
 BookSnapshot SnapshotOfState(const BookState& state) {
   BookSnapshot snapshot{state.Position(), state.Format(), state.Encoding(), {}};

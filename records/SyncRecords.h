@@ -18,6 +18,15 @@ class BookState;
 BookSnapshot SnapshotOfState(const BookState& state);
 void TakeMergeIntoState(BookState& state, const BookSnapshot& merged);
 
+// This machine as the sync folder knows it: its id ("SyncMachine", made and stored at the first
+// call, or when the stored one is not an id) and its name ("SyncMachineName", else the host
+// name).
+struct SyncIdentity {
+  std::u16string machine;
+  std::u16string name;
+};
+SyncIdentity MachineIdentity();
+
 // The records a sync brings up to date: the stored ones, or, for the book that is open, the
 // reader's own state of it (so what the reader saves later does not undo the sync).
 class SyncRecords {

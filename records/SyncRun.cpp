@@ -110,6 +110,7 @@ void SyncRun::FetchNext() {
 void SyncRun::Reconcile(Book& book) {
   std::optional<BookSnapshot> record = records_.Read(book.target.path);
   if (!record) return;
+  book.recordPosition = record->position;
   std::size_t before = book.sync.Own().Entries().size();
   records_.Write(book.target.path, book.sync.Reconcile(*record));
   book.went += book.sync.Own().Entries().size() - before;
@@ -158,7 +159,13 @@ void SyncRun::Finish(std::u16string error) {
   states_.SaveTags(tags_);
   outcome_.error = std::move(error);
   for (const auto& [digest, book] : books_) {
-    if (book.came || book.went) outcome_.books.push_back({book.target.path, book.came, book.went});
+    SyncOutcome::Book told{book.target.path, book.came, book.went, {}, {}};
+    std::optional<SyncLatest<FilePos>> latest = book.sync.LatestElsewhere();
+    if (latest && book.recordPosition && latest->value != *book.recordPosition) {
+      told.elsewhere = latest->value;
+      told.elsewhereName = book.sync.MachineName(latest->stamp.machine);
+    }
+    if (told.came || told.went || told.elsewhere) outcome_.books.push_back(std::move(told));
   }
   if (done_) std::exchange(done_, nullptr)(outcome_);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SyncOutcome {
     std::u16string path;
     std::size_t came = 0;  // entries of journals read in
     std::size_t went = 0;  // entries this machine added to its journal
+    // Set when another machine read on from where this record stands: its position and name.
+    std::optional<FilePos> elsewhere;
+    std::u16string elsewhereName;
   };
   std::vector<Book> books;
   std::vector<std::u16string> notes;  // files on the server that were left alone, and why
@@ -54,6 +58,7 @@ class SyncRun {
     std::size_t came = 0;
     std::size_t went = 0;
     int tries = 0;
+    std::optional<FilePos> recordPosition;  // as the record stood at the reconcile
   };
 
   void Listed(RemoteReply reply, std::vector<RemoteFile> files);

@@ -124,6 +124,10 @@ TEST(SyncRunTest, TwoMachinesExchangeTheirRecordsThroughTheFolder) {
   EXPECT_EQ(laptop.Record().format, 4);
   // The position is offered, not taken: the record keeps its own.
   EXPECT_EQ(laptop.Record().position, FilePos{});
+  SyncOutcome offer = laptop.Run(folder);
+  ASSERT_EQ(offer.books.size(), 1u);
+  EXPECT_EQ(offer.books[0].elsewhere, (FilePos{12, 0, 0}));
+  EXPECT_EQ(offer.books[0].elsewhereName, u"desk's");
 
   laptop.Record().marks.push_back(Bookmark(u"9,0,0", u"laptop's"));
   laptop.Record().position = FilePos{40, 0, 0};
@@ -133,10 +137,13 @@ TEST(SyncRunTest, TwoMachinesExchangeTheirRecordsThroughTheFolder) {
   EXPECT_EQ(back.books[0].came, 2u);
   EXPECT_EQ(desk.Record().marks.size(), 2u);
 
-  // Nothing changed: one listing, no reading, no writing.
+  // Nothing changed: one listing, no reading, no writing; the laptop's page is still offered.
   folder.requests.clear();
-  EXPECT_TRUE(desk.Run(folder).books.empty());
+  SyncOutcome quiet = desk.Run(folder);
   EXPECT_EQ(folder.requests, std::vector<std::string>{"LIST"});
+  ASSERT_EQ(quiet.books.size(), 1u);
+  EXPECT_EQ(quiet.books[0].came + quiet.books[0].went, 0u);
+  EXPECT_EQ(quiet.books[0].elsewhere, (FilePos{40, 0, 0}));
 }
 
 TEST(SyncRunTest, AFailedRequestStopsTheRunAndTheNextOneCatchesUp) {
