@@ -35,7 +35,8 @@ class RemoteFolder {
   virtual void List(std::function<void(RemoteReply, std::vector<RemoteFile>)> done) = 0;
   virtual void Get(const std::string& name, Done done) = 0;
   // Writes the file only if it still has the tag ifMatch, or, with an empty ifMatch, only if it
-  // does not exist yet; otherwise the answer is 412 and nothing is written.
+  // does not exist yet, or, with "*", only if it exists; otherwise the answer is 412 and nothing
+  // is written.
   virtual void Put(const std::string& name, std::string body, const std::string& ifMatch,
                    Done done) = 0;
 };

@@ -149,6 +149,9 @@ void SyncRun::PutNext() {
                 folder_.Get(name, [this, &book, name](RemoteReply copy) {
                   if (!Fetched(book, name, copy)) return;
                   if (copy.status == 404) tags_.erase(name);
+                  // A copy without a tag to write over (changed within the last second) was
+                  // just read in whole: write over whatever version is there.
+                  if (copy.Ok() && copy.etag.empty()) tags_[name] = "*";
                   Reconcile(book);
                   PutNext();
                 });

@@ -33,8 +33,9 @@ class MemoryFolder : public RemoteFolder {
     if (RemoteReply failed; Failed("PUT", failed)) return done(failed);
     if (beforePut) std::exchange(beforePut, nullptr)();
     auto file = files.find(name);
-    bool matches =
-        ifMatch.empty() ? file == files.end() : file != files.end() && file->second.tag == ifMatch;
+    bool matches = ifMatch.empty()
+                       ? file == files.end()
+                       : file != files.end() && (ifMatch == "*" || file->second.tag == ifMatch);
     if (!matches) return done(RemoteReply{412, "Precondition Failed", {}, {}});
     std::string tag = "\"" + std::to_string(++writes) + "\"";
     files[name] = {std::move(body), tag};

@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTcpServer>
 #include <QThread>
-#include <fstream>
 
 #include "fakes/LocalWebDavServer.h"
 #include "fakes/TempDir.h"
@@ -70,9 +67,10 @@ RemoteReply Await(Start start) {
 }
 
 TEST(WebDavFolderTest, FilesAreWrittenOnlyOverTheTagTheyWereReadWith) {
-  LocalWebDavServer server;
+  testing::LocalWebDavServer server;
   if (!server.Start()) GTEST_SKIP() << server.Problem();
-  WebDavFolder folder(server.Address("Tovin"), "reader", "secret");
+  QUrl address(QString::fromStdString(server.Address("Tovin")));
+  WebDavFolder folder(address, "reader", "secret");
 
   std::vector<RemoteFile> listed;
   RemoteReply list = Await([&](auto done) {
@@ -99,7 +97,7 @@ TEST(WebDavFolderTest, FilesAreWrittenOnlyOverTheTagTheyWereReadWith) {
   EXPECT_EQ(Await([&](auto done) { folder.Get("a.journal", done); }).body, "two");
   EXPECT_EQ(Await([&](auto done) { folder.Get("missing.journal", done); }).status, 404);
 
-  WebDavFolder wrong(server.Address("Tovin"), "reader", "wrong");
+  WebDavFolder wrong(address, "reader", "wrong");
   EXPECT_EQ(Await([&](auto done) { wrong.Get("a.journal", done); }).status, 401);
 
   server.Stop();
