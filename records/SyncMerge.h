@@ -65,6 +65,8 @@ struct BookSnapshot {
   std::int32_t format = -1;
   std::int32_t encoding = -1;
   std::vector<LocalMark> marks;
+
+  friend bool operator==(const BookSnapshot&, const BookSnapshot&) = default;
 };
 
 // The entries that take `base` (what the journals gave at the last sync) to `now`, clocked from

@@ -70,7 +70,7 @@ void SyncRun::Start(std::vector<SyncTarget> targets, std::function<void(const Sy
 }
 
 void SyncRun::Listed(RemoteReply reply, std::vector<RemoteFile> files) {
-  if (!reply.Ok()) return Finish(SyncFailure(reply, u"the list of the sync folder"));
+  if (!reply.Ok()) return Failed(reply, u"the list of the sync folder");
   for (const RemoteFile& file : files) {
     std::string digest = DigestOf(file.name);
     if (!books_.contains(digest)) continue;
@@ -85,7 +85,7 @@ void SyncRun::Listed(RemoteReply reply, std::vector<RemoteFile> files) {
 bool SyncRun::Fetched(Book& book, const std::string& name, const RemoteReply& reply) {
   if (reply.status == 404) return true;  // gone since the listing
   if (!reply.Ok()) {
-    Finish(SyncFailure(reply, FromUtf8(name)));
+    Failed(reply, FromUtf8(name));
     return false;
   }
   std::size_t before = book.sync.EntryCount();
@@ -143,7 +143,7 @@ void SyncRun::PutNext() {
                   return PutNext();
                 }
                 if (reply.status != 412 || ++book.tries >= kPutTries)
-                  return Finish(SyncFailure(reply, FromUtf8(name)));
+                  return Failed(reply, FromUtf8(name));
                 // Another writer under this machine's id came first: take its copy in, bring
                 // the record up to date again and write once more.
                 folder_.Get(name, [this, &book, name](RemoteReply copy) {
@@ -156,6 +156,11 @@ void SyncRun::PutNext() {
                   PutNext();
                 });
               });
+}
+
+void SyncRun::Failed(const RemoteReply& reply, std::u16string_view what) {
+  outcome_.loginRefused = reply.status == 401 || reply.status == 403;
+  Finish(SyncFailure(reply, what));
 }
 
 void SyncRun::Finish(std::u16string error) {

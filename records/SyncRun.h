@@ -33,6 +33,7 @@ struct SyncOutcome {
   std::vector<Book> books;
   std::vector<std::u16string> notes;  // files on the server that were left alone, and why
   std::u16string error;
+  bool loginRefused = false;  // the server refused the user name or password
 };
 
 // One sync of a set of books with the server's folder: list it, read the journals that changed
@@ -66,6 +67,7 @@ class SyncRun {
   void ReconcileAll();
   void Reconcile(Book& book);
   void PutNext();
+  void Failed(const RemoteReply& reply, std::u16string_view what);
   void Finish(std::u16string error);
   std::string OwnName(const Book& book) const;
   // Answers whether it took the reply in; on a failure the run finishes with its message.

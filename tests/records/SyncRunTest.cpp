@@ -2,65 +2,13 @@
 
 #include <map>
 
+#include "fakes/MemoryRemoteFolder.h"
 #include "fakes/TempDir.h"
 #include "records/BookState.h"
 #include "records/SyncRun.h"
 
 namespace tovin {
 namespace {
-
-// A WebDAV folder in memory. Each file's tag changes with every write; `fail` answers a request
-// in the server's stead when it gives a status.
-class MemoryFolder : public RemoteFolder {
- public:
-  void List(std::function<void(RemoteReply, std::vector<RemoteFile>)> done) override {
-    requests.push_back("LIST");
-    if (RemoteReply failed; Failed("LIST", failed)) return done(failed, {});
-    std::vector<RemoteFile> listing;
-    for (const auto& [name, file] : files) listing.push_back({name, file.tag});
-    done(RemoteReply{207, {}, {}, {}}, listing);
-  }
-  void Get(const std::string& name, Done done) override {
-    requests.push_back("GET " + name);
-    if (RemoteReply failed; Failed("GET", failed)) return done(failed);
-    auto file = files.find(name);
-    if (file == files.end()) return done(RemoteReply{404, "Not Found", {}, {}});
-    done(RemoteReply{200, {}, file->second.tag, file->second.body});
-  }
-  void Put(const std::string& name, std::string body, const std::string& ifMatch,
-           Done done) override {
-    requests.push_back("PUT " + name);
-    if (RemoteReply failed; Failed("PUT", failed)) return done(failed);
-    if (beforePut) std::exchange(beforePut, nullptr)();
-    auto file = files.find(name);
-    bool matches = ifMatch.empty()
-                       ? file == files.end()
-                       : file != files.end() && (ifMatch == "*" || file->second.tag == ifMatch);
-    if (!matches) return done(RemoteReply{412, "Precondition Failed", {}, {}});
-    std::string tag = "\"" + std::to_string(++writes) + "\"";
-    files[name] = {std::move(body), tag};
-    done(RemoteReply{201, {}, tag, {}});
-  }
-
-  struct File {
-    std::string body;
-    std::string tag;
-  };
-  std::map<std::string, File> files;
-  std::map<std::string, int> fail;  // request kind -> status for its next request
-  std::function<void()> beforePut;  // runs once, just before the next write lands
-  std::vector<std::string> requests;
-  int writes = 0;
-
- private:
-  bool Failed(const std::string& kind, RemoteReply& reply) {
-    auto status = fail.find(kind);
-    if (status == fail.end()) return false;
-    reply = RemoteReply{status->second, "injected", {}, {}};
-    fail.erase(status);
-    return true;
-  }
-};
 
 // Records in memory, by path.
 class MemoryRecords : public SyncRecords {
@@ -88,7 +36,7 @@ LocalMark Bookmark(std::u16string pos, std::u16string text) {
 struct Machine {
   Machine(std::u16string id, std::u16string path) : id(std::move(id)), path(std::move(path)) {}
 
-  SyncOutcome Run(MemoryFolder& folder) {
+  SyncOutcome Run(testing::MemoryRemoteFolder& folder) {
     SyncRun run(folder, records, SyncStateFolder(state.Path()), id, id + u"'s");
     SyncOutcome outcome;
     bool ended = false;
@@ -108,7 +56,7 @@ struct Machine {
 };
 
 TEST(SyncRunTest, TwoMachinesExchangeTheirRecordsThroughTheFolder) {
-  MemoryFolder folder;
+  testing::MemoryRemoteFolder folder;
   Machine desk(u"desk", u"/books/a.fb2");
   Machine laptop(u"laptop", u"/home/l/other name.fb2");  // the same book elsewhere
   desk.Record() = {FilePos{12, 0, 0}, 4, -1, {Bookmark(u"3,0,0", u"desk's")}};
@@ -162,7 +110,7 @@ TEST(SyncRunTest, AFailedRequestStopsTheRunAndTheNextOneCatchesUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request + std::to_string(c.status));
-    MemoryFolder folder;
+    testing::MemoryRemoteFolder folder;
     Machine desk(u"desk", u"/a.fb2");
     Machine laptop(u"laptop", u"/a.fb2");
     desk.Record().marks = {Bookmark(u"1,0,0", u"one")};
@@ -182,7 +130,7 @@ TEST(SyncRunTest, AFailedRequestStopsTheRunAndTheNextOneCatchesUp) {
 }
 
 TEST(SyncRunTest, AWriteThatAnotherWriterBeatIsReadInAndWrittenAgain) {
-  MemoryFolder folder;
+  testing::MemoryRemoteFolder folder;
   Machine first(u"same", u"/a.fb2");
   Machine second(u"same", u"/a.fb2");  // two machines set up with one id
   first.Record().marks = {Bookmark(u"1,0,0", u"first's")};
@@ -200,7 +148,7 @@ TEST(SyncRunTest, AWriteThatAnotherWriterBeatIsReadInAndWrittenAgain) {
 }
 
 TEST(SyncRunTest, AFileOnTheServerThatIsNoJournalIsLeftAlone) {
-  MemoryFolder folder;
+  testing::MemoryRemoteFolder folder;
   folder.files[kDigest + ".junk.journal"] = {std::string(1000, '\xFF'), "\"x\""};
   folder.files[kDigest + ".../x.journal"] = {"tovin-journal 1\tx\tx\n", "\"y\""};
   folder.files["notes.txt"] = {"hello", "\"z\""};
