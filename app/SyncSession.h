@@ -55,6 +55,8 @@ class SyncSession {
   // Every book with a record ("Sync now"); asks for a password declined before.
   void SyncAll();
   bool Running() const { return running_; }
+  // Whether a password is known for this session (a sync can run without asking).
+  bool HasPassword() const { return password_.has_value(); }
   // A password the person typed in the options: used from now on, and kept in the secret store
   // once a run has worked with it.
   void SetPassword(std::string password);

@@ -9,8 +9,10 @@
 #include <limits>
 #include <string>
 
+#include "app/SyncSession.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
+#include "platform/qt/KeychainSecretStore.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/WebDavFolder.h"
 #include "records/BookDigest.h"
@@ -118,17 +120,31 @@ int RunSync(const Arguments& args) {
     return 1;
   }
   std::u16string user = GetParameter(parameter::kSyncUser);
-  std::string password = ReadPassword("Password of " + ToUtf8(user) + " at " +
-                                      address.toString().toStdString() + ": ");
-
   auto application = MakeApplication();
+  // At a terminal the password the reader keeps in the secret store is used; scripts give it on
+  // standard input.
+  std::optional<std::string> password;
+  if (isatty(STDIN_FILENO)) {
+    KeychainSecretStore secrets;
+    bool answered = false;
+    secrets.Read(SyncSession::SecretKey(user, GetParameter(parameter::kSyncAddress)),
+                 [&](SecretStore::Answer answer) {
+                   password = answer.secret;
+                   answered = true;
+                 });
+    while (!answered) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (!password)
+    password = ReadPassword("Password of " + ToUtf8(user) + " at " +
+                            address.toString().toStdString() + ": ");
+
   SyncIdentity identity = MachineIdentity();
   std::vector<SyncTarget> targets;
   for (const std::u16string& path : RecentBooks(std::numeric_limits<int>::max()).paths) {
     if (std::optional<std::string> digest = BookDigest(ToUtf8Bytes(path)))
       targets.push_back({path, *digest});
   }
-  WebDavFolder folder(address, ToQString(user), QString::fromStdString(password));
+  WebDavFolder folder(address, ToQString(user), QString::fromStdString(*password));
   StoredSyncRecords records;
   SyncRun run(folder, records, SyncStateFolder(SyncStateFolder::DefaultLocation()),
               identity.machine, identity.name);

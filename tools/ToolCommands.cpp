@@ -58,7 +58,8 @@ const std::vector<ToolCommand>& ToolCommands() {
        RunLines},
       {"sync", "[--now] [--status]",
        "sync every book's position and bookmarks with the sync folder and print per book CAME "
-       "came WENT went |PATH| (the password is read from standard input); --status shows the "
+       "came WENT went |PATH| (the password from the secret store at a terminal, else from "
+       "standard input); --status shows the "
        "set-up",
        RunSync},
   };
