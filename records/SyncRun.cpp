@@ -100,7 +100,8 @@ bool SyncRun::Fetched(Book& book, const std::string& name, const RemoteReply& re
 
 void SyncRun::FetchNext() {
   if (toFetch_.empty()) return ReconcileAll();
-  auto [digest, name] = toFetch_.back();
+  std::string digest = std::move(toFetch_.back().first);
+  std::string name = std::move(toFetch_.back().second);
   toFetch_.pop_back();
   folder_.Get(name, [this, digest, name](RemoteReply reply) {
     if (Fetched(books_.at(digest), name, reply)) FetchNext();
