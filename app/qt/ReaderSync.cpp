@@ -39,7 +39,10 @@ ReaderSync::ReaderSync(QWidget* frame, std::function<CTextView*()> view)
 
 ReaderSync::~ReaderSync() = default;
 
-void ReaderSync::BookOpened() { session_.BookOpened(); }
+void ReaderSync::BookOpened() {
+  // After the page is up: the sync may ask for the password or offer another page.
+  QTimer::singleShot(0, this, [this] { session_.BookOpened(); });
+}
 
 void ReaderSync::SyncBeforeExit() {
   tick_.stop();
