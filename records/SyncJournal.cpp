@@ -46,7 +46,10 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
 }
 
-std::u16string Field(std::string_view escaped) { return UnescapeName(FromUtf8(escaped)); }
+std::u16string Field(std::string_view escaped) {
+  std::u16string text = FromUtf8(escaped);
+  return escaped.find('%') == std::string_view::npos ? text : UnescapeName(text);
+}
 
 bool IsInteger(std::u16string_view text) {
   if (std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; })) return false;

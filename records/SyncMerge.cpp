@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
 
 #include "records/BookRecord.h"
@@ -11,9 +10,22 @@ namespace tovin {
 
 namespace {
 
+// When an entry was made, pointing into its journal: merging copies nothing but what it answers.
+struct EntryStamp {
+  std::uint64_t clock = 0;
+  const std::u16string* machine = nullptr;
+
+  bool Before(const EntryStamp& other) const {
+    return clock != other.clock ? clock < other.clock : *machine < *other.machine;
+  }
+  SyncStamp Stamp() const { return {clock, *machine}; }
+};
+
 struct MarkHistory {
-  std::optional<SyncMark> added;
-  std::optional<SyncMark> edited;
+  const SyncEntry* added = nullptr;
+  EntryStamp addedAt;
+  const SyncEntry* edited = nullptr;
+  EntryStamp editedAt;
   bool removed = false;
 };
 
@@ -78,34 +90,39 @@ const SyncMark* SyncedBook::FindMark(std::u16string_view id) const {
 
 SyncedBook MergeJournals(std::span<const SyncJournal> journals) {
   SyncedBook book;
-  std::map<std::u16string, MarkHistory> histories;
+  std::size_t entries = 0;
+  for (const SyncJournal& journal : journals) entries += journal.Entries().size();
+  std::unordered_map<std::u16string_view, MarkHistory> histories;
+  histories.reserve(entries);
   for (const SyncJournal& journal : journals) {
     for (const SyncEntry& entry : journal.Entries()) {
-      SyncStamp stamp{entry.clock, journal.Machine()};
+      EntryStamp at{entry.clock, &journal.Machine()};
       book.clock = std::max(book.clock, entry.clock);
       switch (entry.kind) {
         case SyncEntry::Kind::Position:
           if (std::optional<FilePos> pos = ParsePosition(entry.fields[0]))
-            KeepLatest(book.position, *pos, stamp);
+            KeepLatest(book.position, *pos, at.Stamp());
           break;
         case SyncEntry::Kind::Format:
-          KeepLatest(book.format, Number(entry.fields[0]), stamp);
+          KeepLatest(book.format, Number(entry.fields[0]), at.Stamp());
           break;
         case SyncEntry::Kind::Encoding:
-          KeepLatest(book.encoding, Number(entry.fields[0]), stamp);
+          KeepLatest(book.encoding, Number(entry.fields[0]), at.Stamp());
           break;
         case SyncEntry::Kind::Add: {
           MarkHistory& history = histories[entry.mark];
-          if (!history.added || history.added->changed < stamp) {
-            history.added = SyncMark{
-                entry.mark, entry.fields[0], {entry.fields.begin() + 1, entry.fields.end()}, stamp};
+          if (!history.added || history.addedAt.Before(at)) {
+            history.added = &entry;
+            history.addedAt = at;
           }
           break;
         }
         case SyncEntry::Kind::Edit: {
           MarkHistory& history = histories[entry.mark];
-          if (!history.edited || history.edited->changed < stamp)
-            history.edited = SyncMark{entry.mark, {}, entry.fields, stamp};
+          if (!history.edited || history.editedAt.Before(at)) {
+            history.edited = &entry;
+            history.editedAt = at;
+          }
           break;
         }
         case SyncEntry::Kind::Remove:
@@ -114,12 +131,21 @@ SyncedBook MergeJournals(std::span<const SyncJournal> journals) {
       }
     }
   }
-  for (auto& [id, history] : histories) {
-    if (history.removed || !history.added) continue;
-    SyncMark mark = std::move(*history.added);
-    if (history.edited && mark.changed < history.edited->changed) {
-      mark.fields = std::move(history.edited->fields);
-      mark.changed = history.edited->changed;
+  std::vector<std::pair<std::u16string_view, const MarkHistory*>> live;
+  for (const auto& [id, history] : histories) {
+    if (!history.removed && history.added) live.emplace_back(id, &history);
+  }
+  std::sort(live.begin(), live.end());
+  book.marks.reserve(live.size());
+  for (const auto& [id, history] : live) {
+    const SyncEntry& added = *history->added;
+    SyncMark mark{added.mark,
+                  added.fields[0],
+                  {added.fields.begin() + 1, added.fields.end()},
+                  history->addedAt.Stamp()};
+    if (history->edited && history->addedAt.Before(history->editedAt)) {
+      mark.fields = history->edited->fields;
+      mark.changed = history->editedAt.Stamp();
     }
     book.marks.push_back(std::move(mark));
   }
