@@ -23,6 +23,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kContents, u"Contents..."},
     {K::Command, kExportBookmarks, u"Export bookmarks..."},
     {K::Command, kExportHighlights, u"Export highlights..."},
+    {K::Command, kSyncNow, u"Sync now"},
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},
@@ -55,6 +56,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kStyles, u"Styles..."},
     {K::Command, kButtons, u"Buttons..."},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::Dictionaries), u"Dictionaries"},
+    {K::Command, kSync, u"Sync..."},
     {K::Command, kGeneral, u"General..."},
     {K::PopupEnd, 0, u""},
 };

@@ -74,10 +74,11 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
       Texts(frame.ToolsMenu()),
       QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
                    "Add bookmark...", "Contents...", "Export bookmarks...", "Export highlights...",
-                   "-", "Recent Files", "Open...", "About...", "Exit"}));
-  EXPECT_EQ(Texts(frame.OptionsMenu()),
-            QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
-                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+                   "Sync now", "-", "Recent Files", "Open...", "About...", "Exit"}));
+  EXPECT_EQ(
+      Texts(frame.OptionsMenu()),
+      QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar", "Colors...",
+                   "Styles...", "Buttons...", "Dictionaries", "Sync...", "General..."}));
   QMenu* dictionaries = nullptr;
   for (QAction* action : frame.OptionsMenu()->actions())
     if (action->text() == "Dictionaries") dictionaries = action->menu();
