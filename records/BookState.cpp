@@ -183,6 +183,37 @@ bool BookState::RemoveHighlight(std::size_t index) {
   return written;
 }
 
+bool BookState::ReplaceHighlights(std::vector<Highlight> highlights) {
+  HighlightList merged;
+  merged.Assign(std::move(highlights));
+  std::vector<const Highlight*> gone;
+  std::vector<const Highlight*> came;
+  for (const Highlight& h : highlights_.Items()) {
+    const std::optional<std::size_t> kept = merged.FindKey(h.Key());
+    if (!kept || merged[*kept].Format() != h.Format()) gone.push_back(&h);
+  }
+  for (const Highlight& h : merged.Items()) {
+    const std::optional<std::size_t> held = highlights_.FindKey(h.Key());
+    if (!held || highlights_[*held].Format() != h.Format()) came.push_back(&h);
+  }
+  if (gone.empty() && came.empty()) return true;
+  bool written = Writable();
+  if (written) {
+    SettingsStore& store = Profile::Application().Store();
+    const std::u16string key = HighlightsKey(Subkey());
+    written = store.Transaction([&] {
+      if (!WriteRecord()) return false;
+      for (const Highlight* h : gone)
+        if (!store.DeleteValue(key, h->Key()) && store.ReadValue(key, h->Key())) return false;
+      for (const Highlight* h : came)
+        if (!store.WriteString(key, h->Key(), h->Format())) return false;
+      return true;
+    });
+  }
+  highlights_ = std::move(merged);
+  return written;
+}
+
 void BookState::SetPosition(const FilePos& pos) {
   if (pos == position_) return;
   position_ = pos;

@@ -134,6 +134,9 @@ class BookState final : public HeadingSink {
   bool AddHighlight(Highlight highlight);
   bool ChangeHighlight(std::size_t index, HighlightColour colour, std::u16string_view note);
   bool RemoveHighlight(std::size_t index);
+  // Makes the highlights these (a sync's merge), writing only those that came and went, in one
+  // write; false when the store refused it.
+  bool ReplaceHighlights(std::vector<Highlight> highlights);
 
   // Level-0 headings plus bookmarks.
   std::int32_t TopLevelCount() const { return topLevelCount_; }

@@ -17,6 +17,7 @@ namespace tovin {
 namespace {
 
 constexpr std::u16string_view kBookmark = u"bookmark";
+constexpr std::u16string_view kHighlight = u"highlight";
 constexpr std::string_view kTagsFile = "tags";
 
 std::string Text(const std::optional<std::vector<std::uint8_t>>& bytes) {
@@ -56,17 +57,27 @@ BookSnapshot SnapshotOfState(const BookState& state) {
       snapshot.marks.push_back(
           {std::u16string(kBookmark), {FormatPosition(entry.pos), entry.text}});
   }
+  // A highlight goes as its stored form: its identity, colour and note in one field.
+  for (const Highlight& h : state.Highlights().Items())
+    snapshot.marks.push_back({std::u16string(kHighlight), {h.Format()}});
   return snapshot;
 }
 
 void TakeMergeIntoState(BookState& state, const BookSnapshot& merged) {
   std::vector<std::pair<FilePos, std::u16string>> bookmarks;
+  std::vector<Highlight> highlights;
   for (const LocalMark& mark : merged.marks) {
+    if (mark.kind == kHighlight && mark.fields.size() == 1) {
+      if (std::optional<Highlight> h = Highlight::Parse(mark.fields[0]))
+        highlights.push_back(std::move(*h));
+      continue;
+    }
     if (mark.kind != kBookmark || mark.fields.size() != 2) continue;
     if (std::optional<FilePos> pos = ParsePosition(mark.fields[0]))
       bookmarks.emplace_back(*pos, mark.fields[1]);
   }
   state.ReplaceBookmarks(std::move(bookmarks));
+  state.ReplaceHighlights(std::move(highlights));
   state.SetFormat(merged.format);
   state.SetEncoding(merged.encoding);
 }

@@ -13,8 +13,10 @@ namespace tovin {
 class BookState;
 
 // The part of a book's record that syncs, and back: bookmarks as marks of kind "bookmark" with
-// the fields "paragraph,offset,body" and text. Taking a merge in sets the marks, format and
-// encoding; the position stays, for the reader to offer another machine's instead.
+// the fields "paragraph,offset,body" and text, highlights as marks of kind "highlight" with their
+// stored form as the one field. Taking a merge in sets the marks, format and encoding (the
+// highlights that came and went are written at once); the position stays, for the reader to
+// offer another machine's instead.
 BookSnapshot SnapshotOfState(const BookState& state);
 void TakeMergeIntoState(BookState& state, const BookSnapshot& merged);
 

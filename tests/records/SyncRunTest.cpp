@@ -186,5 +186,34 @@ TEST(SyncRunTest, StoredRecordsTakeTheMergedBookmarksAndKeepTheirPosition) {
   state.DiscardChanges();
 }
 
+TEST(SyncRunTest, StoredRecordsTakeTheMergedHighlightsAsASet) {
+  testing::ScopedSettings settings;
+  const Highlight kept{{1, 0, 0}, {1, 9, 0}, HighlightColour::Pink, 5, u"a, note\nof two lines"};
+  const Highlight gone{{2, 0, 0}, {2, 4, 0}, HighlightColour::Yellow, 6, {}};
+  {
+    BookState state = BookState::Load(u"/books/a.fb2");
+    state.AddHighlight(kept);
+    state.AddHighlight(gone);
+    state.Save(FilePos{7, 0, 0});
+  }
+  StoredSyncRecords records;
+  std::optional<BookSnapshot> snapshot = records.Read(u"/books/a.fb2");
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->marks.size(), 2u);
+  EXPECT_EQ(snapshot->marks[0], (LocalMark{u"highlight", {kept.Format()}}));
+  // The laptop removed one, recoloured none and added one.
+  const Highlight came{{3, 1, 0}, {4, 2, 0}, HighlightColour::Underline, 7, u"laptop"};
+  snapshot->marks = {snapshot->marks[0], {u"highlight", {came.Format()}}};
+  records.Write(u"/books/a.fb2", *snapshot);
+
+  BookState state = BookState::Load(u"/books/a.fb2");
+  ASSERT_EQ(state.Highlights().Size(), 2u);
+  EXPECT_EQ(state.Highlights()[0].note, kept.note);
+  EXPECT_EQ(state.Highlights()[1].Key(), came.Key());
+  EXPECT_EQ(state.Highlights()[1].colour, HighlightColour::Underline);
+  EXPECT_EQ(SnapshotOfState(state).marks, snapshot->marks);
+  state.DiscardChanges();
+}
+
 }  // namespace
 }  // namespace tovin
