@@ -133,6 +133,7 @@ bool HighlightCommands::AddFromSelection(HighlightColour colour, std::u16string 
 void HighlightCommands::Changed() { view_.RepaintAll(); }
 
 bool HighlightCommands::OnCommand(unsigned id) {
+  if (!ColourOf(id) && id != action::kRemoveHighlight && id != command::kCopy) return false;
   Book* book = view_.GetDocument();
   const std::optional<std::size_t> target = Target();
   if (const std::optional<HighlightColour> colour = ColourOf(id)) {
@@ -162,6 +163,9 @@ bool HighlightCommands::OnCommand(unsigned id) {
 }
 
 bool HighlightCommands::OnUpdateCommand(unsigned id, CommandState& state) const {
+  if (!ColourOf(id) && id != action::kHighlightWithNote && id != action::kEditHighlightNote &&
+      id != action::kRemoveHighlight && id != command::kCopy)
+    return false;
   const bool target = Target().has_value();
   const Selection& selection = mouse_.GetSelection();
   const bool selected = selection.Length() > 0 && selection.Start().body >= 0;
