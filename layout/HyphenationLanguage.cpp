@@ -54,7 +54,8 @@ std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16
 
 std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
                                   std::string_view locale) {
-  const std::u16string described = DescribedLanguage(document.Main());
+  std::u16string described = document.Main().Language();
+  if (described.empty()) described = DescribedLanguage(document.Main());
   if (!described.empty()) return ChooseHyphenationLanguage(described, {}, locale);
   std::u16string sample;
   const int count = document.Main().ParagraphCount(0);

@@ -14,8 +14,9 @@ class TextFormatter;
 std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
                                       std::string_view locale);
 
-// The same for an open book: a FictionBook's "lang", else the script of the first paragraphs of
-// its main body, read through the formatter that lays the book out.
+// The same for an open book: the language its metadata names (an EPUB's dc:language, a
+// FictionBook's "lang"), else the script of the first paragraphs of its main body, read through
+// the formatter that lays the book out.
 std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
                                   std::string_view locale);
 

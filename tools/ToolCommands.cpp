@@ -15,6 +15,7 @@ int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
+int RunSentences(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -55,6 +56,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
        "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT|",
        RunLines},
+      {"sentences", "BOOK [--page N --width W --height H | --pos P,O,B] [--count K]",
+       "print the sentences reading aloud speaks, in order: P,O,B LENGTH |TEXT|; those that begin "
+       "on the page, else all from the position to the end of its body",
+       RunSentences},
   };
   return commands;
 }
