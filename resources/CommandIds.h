@@ -38,6 +38,8 @@ inline constexpr unsigned kProgressTitle = 32837;
 inline constexpr unsigned kExportBookmarks = 32838;
 inline constexpr unsigned kNewProfile = 32839;
 inline constexpr unsigned kDeleteProfile = 32840;
+inline constexpr unsigned kReadAloud = 32860;      // starts reading aloud, or stops it
+inline constexpr unsigned kSpeechOptions = 32861;  // the "Speech" options
 inline constexpr unsigned kOpen = 57601;
 inline constexpr unsigned kCopy = 57634;
 inline constexpr unsigned kAbout = 57664;
@@ -71,6 +73,10 @@ inline constexpr unsigned kAutoscrollFasterFine = 128;
 inline constexpr unsigned kAutoscrollSlowerFine = 129;
 inline constexpr unsigned kAutoscrollToggle = 130;
 inline constexpr unsigned kNextProfile = 131;
+inline constexpr unsigned kReadingPause = 150;  // pauses reading aloud, or resumes it
+inline constexpr unsigned kReadingStop = 151;
+inline constexpr unsigned kReadingNext = 152;  // the next sentence
+inline constexpr unsigned kReadingPrevious = 153;
 }  // namespace action
 
 }  // namespace tovin

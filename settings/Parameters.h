@@ -55,6 +55,11 @@ inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
 // A click on a link to a note shows the note in the pop-up box instead of jumping to it.
 inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
+// Reading aloud: the voice's name, or "Automatic" for a voice of the book's language; speed and
+// pitch from -100 to 100, 0 the voice's own.
+inline constexpr StringParameter kSpeechVoice{u"SpeechVoice", u"Automatic"};
+inline constexpr DwordParameter kSpeechRate{u"SpeechRate", 0};
+inline constexpr DwordParameter kSpeechPitch{u"SpeechPitch", 0};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".

@@ -256,6 +256,7 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
     view_->SetCommandQueue(queue_);
+    view_->Controller().SetSpeechEngine(&speech_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));

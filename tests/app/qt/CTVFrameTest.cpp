@@ -70,13 +70,31 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   FakeFrameHost host;
   CTVFrame frame(host);
   EXPECT_EQ(frame.windowTitle(), "Tovin Reader");
-  EXPECT_EQ(Texts(frame.ToolsMenu()),
-            QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
-                         "Add bookmark...", "Contents...", "Export bookmarks...", "-",
-                         "Recent Files", "Open...", "About...", "Exit"}));
-  EXPECT_EQ(Texts(frame.OptionsMenu()),
-            QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
-                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+  EXPECT_EQ(Texts(frame.ToolsMenu()), QStringList({"Copy",
+                                                   "-",
+                                                   "Find...",
+                                                   "Find next",
+                                                   "-",
+                                                   "Read aloud",
+                                                   "Pause reading",
+                                                   "Previous sentence",
+                                                   "Next sentence",
+                                                   "-",
+                                                   "Back",
+                                                   "Forward",
+                                                   "-",
+                                                   "Add bookmark...",
+                                                   "Contents...",
+                                                   "Export bookmarks...",
+                                                   "-",
+                                                   "Recent Files",
+                                                   "Open...",
+                                                   "About...",
+                                                   "Exit"}));
+  EXPECT_EQ(
+      Texts(frame.OptionsMenu()),
+      QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar", "Colors...",
+                   "Styles...", "Buttons...", "Dictionaries", "General...", "Speech..."}));
   QMenu* dictionaries = nullptr;
   for (QAction* action : frame.OptionsMenu()->actions())
     if (action->text() == "Dictionaries") dictionaries = action->menu();
