@@ -17,6 +17,7 @@
 #include "app/qt/OptionsDialogs.h"
 #include "app/qt/QuitOnSignals.h"
 #include "app/qt/SingleInstance.h"
+#include "app/qt/SpeechDialog.h"
 #include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
 #include "layout/DecodeImage.h"
@@ -102,6 +103,18 @@ bool CReaderApp::InitInstance() {
             frame_.get());
       });
   frame_->AddTarget(dictionaries_.get());
+  speechOptions_ = std::make_unique<SpeechCommand>(
+      [this] {
+        // The service lists its voices when first asked, which takes a while.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<SpeechVoice> voices = speech_.Voices();
+        QApplication::restoreOverrideCursor();
+        return voices;
+      },
+      [this](SpeechValues& values, const std::vector<SpeechVoice>& voices) {
+        return RunSpeechDialog(values, voices, frame_.get());
+      });
+  frame_->AddTarget(speechOptions_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });

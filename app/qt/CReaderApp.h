@@ -9,6 +9,7 @@
 #include "app/DictionariesCommand.h"
 #include "app/OptionsCommands.h"
 #include "app/ProfileCommands.h"
+#include "app/SpeechCommand.h"
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
 #include "app/qt/DialogTextInputPrompt.h"
@@ -87,6 +88,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<OptionsDialogs> optionsDialogs_;
   std::unique_ptr<OptionsCommands> options_;
   std::unique_ptr<DictionariesCommand> dictionaries_;
+  std::unique_ptr<SpeechCommand> speechOptions_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;
