@@ -9,7 +9,21 @@
 
 namespace tovin {
 
-QtSpeechEngine::QtSpeechEngine(QObject* parent) : QObject(parent) {}
+namespace {
+
+// The slowest speech with time to spare: a few seconds, and a quarter second a character.
+int SilenceLimit(qsizetype length) {
+  constexpr qsizetype kBase = 10000, kPerCharacter = 250, kMost = 1 << 30;
+  return static_cast<int>(std::min(kBase + length * kPerCharacter, kMost));
+}
+
+}  // namespace
+
+QtSpeechEngine::QtSpeechEngine(QObject* parent) : QObject(parent) {
+  silence_.setSingleShot(true);
+  connect(&silence_, &QTimer::timeout, this,
+          [this] { Fail(QStringLiteral("The speech service does not answer")); });
+}
 
 QtSpeechEngine::~QtSpeechEngine() = default;
 
@@ -87,20 +101,28 @@ void QtSpeechEngine::Say(std::u16string_view text) {
   if (active_) speech->stop();
   active_ = true;
   awaitingStart_ = true;
+  length_ = static_cast<qsizetype>(text.size());
+  silence_.start(SilenceLimit(length_));
   speech->say(ToQString(text));
 }
 
 void QtSpeechEngine::Pause() {
-  if (speech_ && active_) speech_->pause();
+  if (!speech_ || !active_) return;
+  // A pause may last as long as the reader likes.
+  silence_.stop();
+  speech_->pause();
 }
 
 void QtSpeechEngine::Resume() {
-  if (speech_ && active_) speech_->resume();
+  if (!speech_ || !active_) return;
+  silence_.start(SilenceLimit(length_));
+  speech_->resume();
 }
 
 void QtSpeechEngine::Stop() {
   if (!speech_ || !active_) return;
   active_ = false;
+  silence_.stop();
   speech_->stop();
 }
 
@@ -112,6 +134,7 @@ void QtSpeechEngine::OnState(QTextToSpeech::State state) {
     case QTextToSpeech::Ready:
       if (!active_ || awaitingStart_) break;
       active_ = false;
+      silence_.stop();
       if (SpeechListener* listener = Listener()) listener->OnSpoken();
       break;
     case QTextToSpeech::Error:
@@ -125,6 +148,7 @@ void QtSpeechEngine::OnState(QTextToSpeech::State state) {
 void QtSpeechEngine::Fail(const QString& message) {
   const bool wasActive = active_;
   active_ = false;
+  silence_.stop();
   if (!wasActive) return;
   if (SpeechListener* listener = Listener())
     listener->OnSpeechFailed(message.isEmpty() ? u"The speech service failed"

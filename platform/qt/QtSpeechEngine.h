@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QTextToSpeech>
+#include <QTimer>
 #include <QVoice>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ class QtSpeechEngine : public QObject, public SpeechEngine {
   bool active_ = false;
   // Its start has not been heard yet: an end heard now is that of the one it replaced.
   bool awaitingStart_ = false;
+  // A service that went away says nothing more: an utterance not ended long after the slowest
+  // voice would have spoken it counts as a failure.
+  QTimer silence_;
+  qsizetype length_ = 0;
 };
 
 }  // namespace tovin
