@@ -8,10 +8,8 @@
 #include <utility>
 
 #include "core/TextFile.h"
-#include "layout/HyphenationLanguage.h"
 #include "layout/TextFormatter.h"
 #include "platform/RuntimeDirectory.h"
-#include "platform/UserLocale.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookRecord.h"
@@ -74,11 +72,11 @@ Options ParseOptions(const Arguments& args) {
   return options;
 }
 
-// Prints what is read from from on: to end, or count sentences, or to the end of the body.
-void PrintSentences(Book& book, FilePos from, std::optional<FilePos> end,
-                    std::optional<int> count) {
-  TextFormatter formatter(book, false, false);
-  SentenceReader reader(book, HyphenationLanguageOf(book, formatter, UserLocale::Default().name));
+// Prints what is read from from on: to end, or count sentences, or to the end of the body, in
+// the language of sample, the text where reading starts.
+void PrintSentences(Book& book, std::u16string_view sample, FilePos from,
+                    std::optional<FilePos> end, std::optional<int> count) {
+  SentenceReader reader(book, SpeechLanguage(book, sample));
   for (int printed = 0; !count || printed < *count; ++printed) {
     const std::optional<Sentence> sentence = reader.Next(from);
     if (!sentence || (end && !(sentence->start < *end))) break;
@@ -117,7 +115,9 @@ int PrintPage(std::unique_ptr<Book> book, const Options& options) {
   // Without a count, the sentences that begin on the page.
   const std::optional<FilePos> end =
       options.count ? std::nullopt : std::optional<FilePos>(formatter.PageEnd());
-  PrintSentences(*view.GetDocument(), formatter.PageStart(), end, options.count);
+  std::u16string page;
+  for (const LineRecord& line : formatter.Lines()) page += line.text;
+  PrintSentences(*view.GetDocument(), page, formatter.PageStart(), end, options.count);
   return EndProcess(0);
 }
 
@@ -133,7 +133,12 @@ int RunSentences(const Arguments& args) {
   const FilePos from = options.pos.value_or(FilePos{});
   if (from.body < 0 || from.body >= book->Main().BodyCount())
     throw UsageError("the book has no body " + std::to_string(from.body));
-  PrintSentences(*book, from, std::nullopt, options.count);
+  // The text where reading starts tells the language of a book that does not name it.
+  std::u16string sample;
+  for (int para = from.para; para < book->Main().ParagraphCount(from.body) && sample.size() < 2000;
+       ++para)
+    sample += book->GetParagraph(from.body, para).Text().substr(0, 2000);
+  PrintSentences(*book, sample, from, std::nullopt, options.count);
   return EndProcess(0);
 }
 

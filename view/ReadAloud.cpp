@@ -1,10 +1,8 @@
 #include "view/ReadAloud.h"
 
-#include "layout/HyphenationLanguage.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/IdleInhibitor.h"
-#include "platform/UserLocale.h"
 #include "records/Book.h"
 #include "settings/Parameters.h"
 #include "view/MouseInput.h"
@@ -87,14 +85,14 @@ bool ReadAloud::CanRead() {
 }
 
 SentenceReader& ReadAloud::Reader() {
-  if (!reader_) {
-    Book& book = *view_.GetDocument();
-    const std::string language =
-        HyphenationLanguageOf(book, *view_.Formatter(), UserLocale::Default().name);
-    reader_ = std::make_unique<SentenceReader>(book, language);
-    language_ = language;
-  }
+  if (!reader_) reader_ = std::make_unique<SentenceReader>(*view_.GetDocument(), PageLanguage());
   return *reader_;
+}
+
+std::string ReadAloud::PageLanguage() const {
+  std::u16string sample;
+  for (const LineRecord& line : view_.Formatter()->Lines()) sample += line.text;
+  return SpeechLanguage(*view_.GetDocument(), sample);
 }
 
 void ReadAloud::Start() {
@@ -105,6 +103,8 @@ void ReadAloud::Start() {
       selection.Length() > 0 && selection.Start().body == formatter.PageStart().body
           ? selection.Start()
           : formatter.PageStart();
+  // A book that does not name its language is read in that of the page where reading starts.
+  if (reader_ && reader_->Language() != PageLanguage()) reader_.reset();
   SentenceReader& reader = Reader();
   std::optional<Sentence> first = reader.Next(from);
   if (!first) {
@@ -114,7 +114,7 @@ void ReadAloud::Start() {
   const std::u16string voice = GetParameter(parameter::kSpeechVoice);
   // The first use starts the service, which may take a while.
   view_.Host().SetWaitCursor(true);
-  engine_->Choose(voice == kAutomaticVoice ? std::u16string_view() : voice, language_);
+  engine_->Choose(voice == kAutomaticVoice ? std::u16string_view() : voice, reader.Language());
   view_.Host().SetWaitCursor(false);
   if (!engine_->Available()) {
     ReportErrorText(std::u16string(kNoSpeechTip));

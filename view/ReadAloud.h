@@ -64,6 +64,7 @@ class ReadAloud : private SpeechListener {
 
   bool CanRead();
   SentenceReader& Reader();
+  std::string PageLanguage() const;
   // Speaks the sentence, or ends the reading when there is none.
   void Speak(std::optional<Sentence> sentence);
   // Brings the sentence onto the page and highlights it.
@@ -78,7 +79,6 @@ class ReadAloud : private SpeechListener {
   bool inhibiting_ = false;
   State state_ = State::Off;
   std::unique_ptr<SentenceReader> reader_;
-  std::string language_;  // the book's, as the reader was made for it
   std::optional<Sentence> current_;
   // The page as reading left it: any other start means the reader moved it.
   FilePos pageStart_;

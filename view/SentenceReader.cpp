@@ -6,6 +6,8 @@
 
 #include "core/Document.h"
 #include "core/TextFile.h"
+#include "layout/HyphenationLanguage.h"
+#include "platform/UserLocale.h"
 
 namespace tovin {
 
@@ -34,8 +36,13 @@ bool LeadsToNote(Document& document, const ParagraphItem& item) {
 
 }  // namespace
 
+std::string SpeechLanguage(Document& book, std::u16string_view sample) {
+  return ChooseHyphenationLanguage(DeclaredLanguage(book.Main()), sample,
+                                   UserLocale::Default().name);
+}
+
 SentenceReader::SentenceReader(Document& document, std::string_view language)
-    : document_(document), breaks_(language) {}
+    : document_(document), language_(language), breaks_(language) {}
 
 void SentenceReader::Load(int body, int para) {
   if (loaded_ == FilePos{para, 0, body}) return;

@@ -13,6 +13,10 @@ namespace tovin {
 
 class Document;
 
+// The language a book is read aloud in: the one its metadata names, else the script most of
+// sample's letters are written in (the text about to be read), else the user's locale.
+std::string SpeechLanguage(Document& book, std::u16string_view sample);
+
 // One sentence as reading aloud speaks it. It never runs across a paragraph's end.
 struct Sentence {
   FilePos start;
@@ -30,6 +34,7 @@ struct Sentence {
 class SentenceReader {
  public:
   SentenceReader(Document& document, std::string_view language);
+  const std::string& Language() const { return language_; }
 
   // The first sentence that begins at from or after it, in from's body; none past its end. A
   // from inside a sentence gives the rest of it.
@@ -47,6 +52,7 @@ class SentenceReader {
   std::optional<Sentence> LastBefore(int body, int para, int limit);
 
   Document& document_;
+  std::string language_;
   SentenceBreaks breaks_;
   FilePos loaded_{-1, 0, 0};
   Paragraph paragraph_;

@@ -215,6 +215,20 @@ TEST_F(ReadAloudTest, VoiceRateAndPitchComeFromTheSettingsAndTheLanguageFromTheB
   EXPECT_EQ(speech.pitch, -20);
 }
 
+TEST_F(ReadAloudTest, ABookThatNamesNoLanguageIsReadInThatOfThePage) {
+  std::string text = "\xEF\xBB\xBF";  // UTF-8 throughout, though it begins in ASCII
+  for (int i = 0; i < 60; ++i) text += "The clock struck. It was noon.\n";
+  for (int i = 0; i < 60; ++i) text += "Часы пробили. Был полдень.\n";
+  Open(text);
+  view->OnCommand(command::kReadAloud);
+  EXPECT_EQ(speech.chosenLanguage, "en");
+  view->OnCommand(command::kReadAloud);
+  view->GoTo({70, 0, 0});
+  view->OnCommand(command::kReadAloud);
+  EXPECT_EQ(speech.chosenLanguage, "ru");
+  EXPECT_EQ(Said(), "Часы пробили.");
+}
+
 TEST_F(ReadAloudTest, NothingToReadBeepsAndManyQuickPressesLeaveNothingBehind) {
   Open("\n\n\n");
   view->OnCommand(command::kReadAloud);

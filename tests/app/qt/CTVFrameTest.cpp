@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/qt/CTVFrame.h"
 #include "dict/DictionaryList.h"
@@ -136,6 +137,35 @@ TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
   // Bytes of a name that were no UTF-8 show as replacement characters.
   frame.ShowBookTitle(u"/books/\xDCD7\xDCE0.txt");
   EXPECT_EQ(frame.windowTitle(), QString::fromUtf16(u"TR: \uFFFD\uFFFD.txt"));
+}
+
+// What a command tells of itself (why it is disabled) is the tip of its button and menu item.
+TEST(CTVFrameTest, ACommandsTipReachesItsButtonAndMenuItem) {
+  struct Tipping : CommandTarget {
+    bool OnCommand(unsigned) override { return false; }
+    bool OnUpdateCommand(unsigned id, CommandState& state) override {
+      state.enabled = false;
+      state.toolTip = u"install a speech service";
+      return id == command::kReadAloud;
+    }
+  } view;
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  QWidget pane;
+  frame.SetView(&pane, &view);
+  frame.UpdateToolBar();
+  QToolButton* button = nullptr;
+  for (auto* b : frame.findChildren<QToolButton*>())
+    if (b->property("tovinCommand").toUInt() == command::kReadAloud) button = b;
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->toolTip(), "install a speech service");
+  emit frame.ToolsMenu()->aboutToShow();
+  QAction* item = FindAction(frame.ToolsMenu(), command::kReadAloud);
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->isEnabled());
+  EXPECT_EQ(item->toolTip(), "install a speech service");
 }
 
 // Tab empties the typed string and nothing more: the tool bar never takes the focus from the
