@@ -198,6 +198,9 @@ void CTVFrame::UpdateToolBar() {
     if (!id.isValid()) continue;
     const CommandState state = StateOf(id.toUInt());
     button->setEnabled(state.enabled);
+    // A button whose command is on (reading aloud) stays pressed while it is.
+    button->setCheckable(state.checked);
+    button->setChecked(state.checked);
     if (!state.toolTip.empty()) button->setToolTip(ToQString(state.toolTip));
   }
 }

@@ -139,15 +139,18 @@ TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
   EXPECT_EQ(frame.windowTitle(), QString::fromUtf16(u"TR: \uFFFD\uFFFD.txt"));
 }
 
-// What a command tells of itself (why it is disabled) is the tip of its button and menu item.
-TEST(CTVFrameTest, ACommandsTipReachesItsButtonAndMenuItem) {
+// What a command tells of itself (why it is disabled, that it is on) shows on its button and
+// menu item.
+TEST(CTVFrameTest, ACommandsTipAndCheckReachItsButtonAndMenuItem) {
   struct Tipping : CommandTarget {
     bool OnCommand(unsigned) override { return false; }
     bool OnUpdateCommand(unsigned id, CommandState& state) override {
-      state.enabled = false;
-      state.toolTip = u"install a speech service";
+      state.enabled = reading;
+      state.checked = reading;
+      if (!reading) state.toolTip = u"install a speech service";
       return id == command::kReadAloud;
     }
+    bool reading = false;
   } view;
   testing::ScopedSettings settings;
   FakeFrameHost host;
@@ -166,6 +169,13 @@ TEST(CTVFrameTest, ACommandsTipReachesItsButtonAndMenuItem) {
   ASSERT_TRUE(item);
   EXPECT_FALSE(item->isEnabled());
   EXPECT_EQ(item->toolTip(), "install a speech service");
+  // While its command is on, the button stays pressed.
+  view.reading = true;
+  frame.UpdateToolBar();
+  EXPECT_TRUE(button->isChecked());
+  view.reading = false;
+  frame.UpdateToolBar();
+  EXPECT_FALSE(button->isChecked());
 }
 
 // Tab empties the typed string and nothing more: the tool bar never takes the focus from the
