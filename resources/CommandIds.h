@@ -39,8 +39,10 @@ inline constexpr unsigned kExportBookmarks = 32838;
 inline constexpr unsigned kNewProfile = 32839;
 inline constexpr unsigned kDeleteProfile = 32840;
 inline constexpr unsigned kExportHighlights = 32841;
-inline constexpr unsigned kSync = 32880;     // "Sync...": the sync folder and its password
-inline constexpr unsigned kSyncNow = 32881;  // "Sync now": every book's record
+inline constexpr unsigned kSync = 32880;           // "Sync...": the sync folder and its password
+inline constexpr unsigned kSyncNow = 32881;        // "Sync now": every book's record
+inline constexpr unsigned kReadAloud = 32860;      // starts reading aloud, or stops it
+inline constexpr unsigned kSpeechOptions = 32861;  // the "Speech" options
 inline constexpr unsigned kOpen = 57601;
 inline constexpr unsigned kCopy = 57634;
 inline constexpr unsigned kAbout = 57664;
@@ -84,6 +86,10 @@ inline constexpr unsigned kHighlightUnderline = 136;
 inline constexpr unsigned kHighlightWithNote = 137;
 inline constexpr unsigned kEditHighlightNote = 138;
 inline constexpr unsigned kRemoveHighlight = 139;
+inline constexpr unsigned kReadingPause = 150;  // pauses reading aloud, or resumes it
+inline constexpr unsigned kReadingStop = 151;
+inline constexpr unsigned kReadingNext = 152;  // the next sentence
+inline constexpr unsigned kReadingPrevious = 153;
 }  // namespace action
 
 }  // namespace tovin

@@ -64,6 +64,11 @@ inline constexpr StringParameter kSyncUser{u"SyncUser", u""};
 // (the host name when empty).
 inline constexpr StringParameter kSyncMachine{u"SyncMachine", u""};
 inline constexpr StringParameter kSyncMachineName{u"SyncMachineName", u""};
+// Reading aloud: the voice's name, or "Automatic" for a voice of the book's language; speed and
+// pitch from -100 to 100, 0 the voice's own.
+inline constexpr StringParameter kSpeechVoice{u"SpeechVoice", u"Automatic"};
+inline constexpr DwordParameter kSpeechRate{u"SpeechRate", 0};
+inline constexpr DwordParameter kSpeechPitch{u"SpeechPitch", 0};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".

@@ -17,6 +17,7 @@ int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
 int RunHighlights(const Arguments& args);
 int RunSync(const Arguments& args);
+int RunSentences(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -69,6 +70,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "standard input); --status shows the "
        "set-up",
        RunSync},
+      {"sentences", "BOOK [--page N --width W --height H | --pos P,O,B] [--count K]",
+       "print the sentences reading aloud speaks, in order: P,O,B LENGTH |TEXT|; those that begin "
+       "on the page, else all from the position to the end of its body",
+       RunSentences},
   };
   return commands;
 }

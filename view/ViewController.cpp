@@ -86,6 +86,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
 void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
   autoscroll_.Stop();
+  readAloud_.Forget();
   SavePosition();
   scene_.formatter = nullptr;
   formatter_.reset();
@@ -148,6 +149,7 @@ void ViewController::RepaintAll() {
   scene_.popupVisible = false;
   host_.Invalidate(scene_.client);
   dictionary_.FollowPage();
+  readAloud_.FollowPage();
   NotePageMoved();
 }
 
@@ -409,7 +411,8 @@ void ViewController::PrepareForCommand(unsigned id) {
 
 bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
-  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id) || highlights_.OnCommand(id))
+  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id) || highlights_.OnCommand(id) ||
+      readAloud_.OnCommand(id))
     return true;
   switch (id) {
     case action::kLineBack:
@@ -482,6 +485,7 @@ void ViewController::EditStyles(
 
 void ViewController::ShowFromStart() {
   if (!formatter_) return;
+  readAloud_.Forget();
   formatter_->ClampStart(0, 0, 0);
   Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
   find_.Reset();
@@ -500,7 +504,7 @@ void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
   if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state) ||
-      highlights_.OnUpdateCommand(id, state))
+      highlights_.OnUpdateCommand(id, state) || readAloud_.OnUpdateCommand(id, state))
     return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();

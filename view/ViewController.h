@@ -24,6 +24,7 @@
 #include "view/HighlightCommands.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
+#include "view/ReadAloud.h"
 #include "view/ReadingView.h"
 #include "view/Selection.h"
 #include "view/TypedInput.h"
@@ -161,6 +162,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   // Keeps the session awake while autoscroll runs; borrowed.
   void SetIdleInhibitor(IdleInhibitor* inhibitor) { autoscroll_.SetIdleInhibitor(inhibitor); }
   const Autoscroll& GetAutoscroll() const { return autoscroll_; }
+  // The speech service that reads aloud, and what keeps the session awake while it speaks;
+  // both borrowed.
+  void SetSpeechEngine(SpeechEngine* engine) { readAloud_.SetEngine(engine); }
+  void SetReadingInhibitor(IdleInhibitor* inhibitor) { readAloud_.SetIdleInhibitor(inhibitor); }
+  const ReadAloud& GetReadAloud() const { return readAloud_; }
   const std::u16string& TypedText() const { return typed_.Text(); }
 
   Book* GetDocument() const override { return document_.get(); }
@@ -245,6 +251,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   FindCommands find_{*this, mouse_};
   DictionaryLookup dictionary_{*this, history_, mouse_};
   Autoscroll autoscroll_{*this};
+  ReadAloud readAloud_{*this, mouse_};
 };
 
 }  // namespace tovin

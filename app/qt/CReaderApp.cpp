@@ -18,6 +18,7 @@
 #include "app/qt/QuitOnSignals.h"
 #include "app/qt/ReaderSync.h"
 #include "app/qt/SingleInstance.h"
+#include "app/qt/SpeechDialog.h"
 #include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
 #include "layout/DecodeImage.h"
@@ -105,6 +106,18 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(dictionaries_.get());
   sync_ = std::make_unique<ReaderSync>(frame_.get(), [this] { return view_; });
   frame_->AddTarget(sync_.get());
+  speechOptions_ = std::make_unique<SpeechCommand>(
+      [this] {
+        // The service lists its voices when first asked, which takes a while.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<SpeechVoice> voices = speech_.Voices();
+        QApplication::restoreOverrideCursor();
+        return voices;
+      },
+      [this](SpeechValues& values, const std::vector<SpeechVoice>& voices) {
+        return RunSpeechDialog(values, voices, frame_.get());
+      });
+  frame_->AddTarget(speechOptions_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
@@ -260,6 +273,7 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
     view_->SetCommandQueue(queue_);
+    view_->Controller().SetSpeechEngine(&speech_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));

@@ -44,6 +44,7 @@ bool EpubFile::Parse() {
       return false;
   }
   mediaTypes_ = std::move(package.mediaTypes);
+  language_ = std::move(package.language);
   auto spine = std::make_unique<SpineSource>(File(), package.spine, File().Source().BlockSizeOf());
   SpineSource& items = *spine;
   spineFile_ = std::make_unique<BufferedFile>(std::move(spine));

@@ -95,7 +95,7 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
   std::vector<std::string> idrefs;
   std::string ncxId;
   std::string coverId;
-  std::string field;  // "title" or "creator" while inside one
+  std::string field;  // "title", "creator" or "language" while inside one
   std::string text;
   bool root = false;
   SmallXmlHandlers handlers;
@@ -126,7 +126,8 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
       const char* content = FindAttribute(attributes, "content");
       if (metaName && content && std::string_view(metaName) == "cover") coverId = content;
     } else if ((local == "title" && package.title.empty()) ||
-               (local == "creator" && package.author.empty())) {
+               (local == "creator" && package.author.empty()) ||
+               (local == "language" && package.language.empty())) {
       field = local;
       text.clear();
     }
@@ -136,7 +137,9 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
   };
   handlers.end = [&](std::string_view name) {
     if (field.empty() || LocalPart(name) != field) return;
-    (field == "title" ? package.title : package.author) = Label(text);
+    (field == "title"     ? package.title
+     : field == "creator" ? package.author
+                          : package.language) = Label(text);
     field.clear();
   };
   if (!ParseSmallXml(bytes, handlers) && idrefs.empty()) return false;

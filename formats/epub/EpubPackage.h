@@ -20,6 +20,7 @@ struct EpubTocEntry {
 struct EpubPackage {
   std::u16string title;
   std::u16string author;
+  std::u16string language;                                  // the first dc:language
   std::vector<std::string> spine;                           // member paths, in reading order
   std::unordered_map<std::string, std::string> mediaTypes;  // member path -> media type
   std::string cover;              // the cover picture's member path, when named
