@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "core/FileSource.h"
 #include "core/TextFile.h"
+#include "formats/TextFileFactory.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
 
@@ -55,6 +58,16 @@ inline std::u16string ReadEverything(TextFile& book) {
     book.ParagraphAt(body, book.EndPosition(body) / 2);
   }
   return all;
+}
+
+// The reader of the setup, or none when it refuses the book; a book too large for memory is
+// refused as the reader refuses it, with std::bad_alloc, which the opener reports.
+inline std::unique_ptr<TextFile> MakeBook(const TextFileSetup& setup) {
+  try {
+    return MakeTextFile(setup);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 // What every target does once: settings in a folder of its own, errors unshown, the element

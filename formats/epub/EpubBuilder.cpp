@@ -247,7 +247,10 @@ const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
   const char* classes = FindAttribute(attributes, "class");
-  facts.declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  const char* type = FindAttribute(attributes, kOpsType.data());
+  // KF8 books keep the EPUB types they were made from without their prefix.
+  if (!type) type = FindAttribute(attributes, "type");
+  facts.declaredMark = NoteMarkOfType(type);
   if (facts.declaredMark == NoteMark::None)
     facts.declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
   facts.classMark = ClassMarkOf(classes);
