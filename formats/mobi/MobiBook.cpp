@@ -95,6 +95,38 @@ std::span<const std::uint8_t> Bytes(const MOBIPart& part) {
   return {part.data, part.data ? part.size : 0};
 }
 
+// Whether the HUFF and CDIC records a book compressed that way names are records of the book:
+// libmobi sizes its tables by their count before it looks at them.
+bool HuffRecordsLieInBook(const MOBIData& data) {
+  if (data.rh->compression_type != MOBI_COMPRESSION_HUFFCDIC) return true;
+  if (!data.mh || !data.mh->huff_rec_index || !data.mh->huff_rec_count) return false;
+  std::uint64_t first = *data.mh->huff_rec_index;
+  std::uint64_t count = *data.mh->huff_rec_count;
+  return count > 0 && first + count <= data.ph->rec_count;
+}
+
+// Whether each index libmobi reads (contents, KF8 skeleton, fragments, guide) holds room in its
+// records for the entries its first record counts: libmobi sizes its table by that count before
+// it reads an entry, and every entry has an offset of two bytes in a record of the index.
+bool IndexesFitTheirRecords(const MOBIData& data) {
+  if (!data.mh) return true;
+  for (const std::uint32_t* index : {data.mh->ncx_index, data.mh->skeleton_index,
+                                     data.mh->fragment_index, data.mh->guide_index}) {
+    if (!index || *index == MOBI_NOTSET) continue;
+    const MOBIPdbRecord* meta =
+        mobi_get_record_by_seqnumber(&data, *index + mobi_get_kf8offset(&data));
+    if (!meta || meta->size < 40 || std::memcmp(meta->data, "INDX", 4) != 0) continue;
+    std::uint32_t records = BigEndian(meta->data + 24, 4);
+    std::uint64_t total = BigEndian(meta->data + 36, 4);
+    std::uint64_t room = 0;
+    const MOBIPdbRecord* record = meta->next;
+    for (std::uint32_t k = 0; k < records && record; ++k, record = record->next)
+      room += record->size;
+    if (total * 2 > room) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct MobiBook::Loaded {
@@ -140,7 +172,7 @@ MobiBook::Problem MobiBook::Load(BufferedFile& file) {
   std::fclose(stream);
   if (read == MOBI_MALLOC_FAILED) throw std::bad_alloc();
   if (read != MOBI_SUCCESS || !data->rh || data->rh->text_record_count == 0 ||
-      mobi_is_replica(data))
+      mobi_is_replica(data) || !HuffRecordsLieInBook(*data) || !IndexesFitTheirRecords(*data))
     return Problem::Damaged;
   if (mobi_is_encrypted(data)) return Problem::Encrypted;
   // The decompressed text is held whole: a book that says it holds more is refused for memory.

@@ -10,6 +10,7 @@
 #include "core/FileSource.h"
 #include "core/FormatChoice.h"
 #include "fakes/HeadNotingDecoder.h"
+#include "fakes/LargestAllocation.h"
 #include "fakes/MemorySource.h"
 #include "fakes/PackedBookWriter.h"
 #include "fakes/RecordingErrorSink.h"
@@ -17,6 +18,7 @@
 #include "fakes/TempDir.h"
 #include "formats/TextFileFactory.h"
 #include "formats/mobi/MobiFile.h"
+#include "records/Book.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -35,6 +37,16 @@ constexpr std::size_t kTextRecordSize = 10;
 constexpr std::size_t kEncryption = 12;
 constexpr std::size_t kCompression = 0;
 constexpr std::size_t kHuffRecord = 112;
+constexpr std::size_t kHuffCount = 116;
+constexpr std::size_t kNcxIndex = 244;
+// In the first record of an index: the entries of the whole index.
+constexpr std::size_t kIndexTotal = 36;
+
+std::uint32_t Be32(const std::string& bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(
+      static_cast<std::uint8_t>(bytes[at]) << 24 | static_cast<std::uint8_t>(bytes[at + 1]) << 16 |
+      static_cast<std::uint8_t>(bytes[at + 2]) << 8 | static_cast<std::uint8_t>(bytes[at + 3]));
+}
 
 class MobiFileTest : public ::testing::Test {
  protected:
@@ -176,13 +188,13 @@ TEST_F(MobiFileTest, PageBreaksStartSectionsAndPicturesAreResources) {
 }
 
 // Hostile or damaged headers give a clear message or the text that could be read, never a
-// crash; a book whose text would pass the memory cap is refused for memory.
+// crash nor an allocation of what they claim; a book whose text would pass the memory cap is
+// refused for memory.
 TEST_F(MobiFileTest, DamagedBooksAreRefusedOrKeepWhatCanBeRead) {
   const std::string good = Slurp(kFixtures / "mobi" / "tale-old.mobi");
   ASSERT_GT(good.size(), 200u);
-  const std::size_t record0 =
-      (static_cast<std::uint8_t>(good[78]) << 24) | (static_cast<std::uint8_t>(good[79]) << 16) |
-      (static_cast<std::uint8_t>(good[80]) << 8) | static_cast<std::uint8_t>(good[81]);
+  const std::size_t record0 = Be32(good, testing::PalmEntryOffset(0));
+  const std::size_t ncx = Be32(good, testing::PalmEntryOffset(Be32(good, record0 + kNcxIndex)));
   enum class Outcome { Refused, Encrypted, NoMemory, Opens };
   struct Case {
     const char* what;
@@ -218,6 +230,16 @@ TEST_F(MobiFileTest, DamagedBooksAreRefusedOrKeepWhatCanBeRead) {
          testing::PutBe32(b, record0 + kHuffRecord, 1);
        },
        Outcome::Refused},
+      {"HUFF records past the book",
+       [&](std::string& b) {
+         testing::PutBe16(b, record0 + kCompression, 17480);
+         testing::PutBe32(b, record0 + kHuffRecord, 1);
+         testing::PutBe32(b, record0 + kHuffCount, 0xFFFF);
+       },
+       Outcome::Refused},
+      {"contents that count more entries than their records hold",
+       [&](std::string& b) { testing::PutBe32(b, ncx + kIndexTotal, 0x13000000); },
+       Outcome::Refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +251,12 @@ TEST_F(MobiFileTest, DamagedBooksAreRefusedOrKeepWhatCanBeRead) {
       EXPECT_THROW(OpenBytes(bytes), std::bad_alloc);
       continue;
     }
-    ASSERT_NO_THROW(book = OpenBytes(bytes));
+    {
+      // Nothing the headers claim is allocated before it is checked against the file.
+      testing::LargestAllocation largest;
+      ASSERT_NO_THROW(book = OpenBytes(bytes));
+      EXPECT_LT(largest.Largest(), 16u << 20);
+    }
     switch (c.outcome) {
       case Outcome::Refused:
         EXPECT_FALSE(book);
@@ -245,6 +272,21 @@ TEST_F(MobiFileTest, DamagedBooksAreRefusedOrKeepWhatCanBeRead) {
         break;
     }
   }
+}
+
+// Through the opener, a book whose text would pass the memory cap opens nothing and says memory
+// ran out for it, once; so does an encrypted one with its own message.
+TEST_F(MobiFileTest, TheOpenerReportsBooksTooLargeForMemory) {
+  std::string bytes = Slurp(kFixtures / "mobi" / "tale.azw3");
+  const std::size_t record0 = Be32(bytes, testing::PalmEntryOffset(0));
+  testing::PutBe16(bytes, record0 + kTextRecordCount, 0xFFFF);
+  testing::PutBe16(bytes, record0 + kTextRecordSize, 0x2000);
+  std::filesystem::path path = settings.Dir().File("huge.azw3");
+  std::ofstream(path, std::ios::binary) << bytes;
+  errors.messages.clear();
+  EXPECT_EQ(Book::Open(path.u16string()), nullptr);
+  EXPECT_EQ(errors.messages,
+            std::vector<std::u16string>{u"Not enough memory to open '" + path.u16string() + u"'"});
 }
 
 // Every cut of a book, and zero-length records anywhere, give a message or some text.

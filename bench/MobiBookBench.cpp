@@ -1,0 +1,64 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/EpubText.h"
+#include "bench/QuietBook.h"
+
+namespace {
+
+using namespace tovin;
+using tovin::bench::Chapters;
+using tovin::bench::Median;
+using tovin::bench::OpenQuietly;
+using tovin::bench::Seconds;
+using tovin::bench::Write;
+
+// The book calibre's ebook-convert writes of the EPUB, of the kind given ("old" Mobipocket or
+// "new" KF8); false when the converter is not installed or fails.
+bool Convert(const std::filesystem::path& epub, const std::filesystem::path& out,
+             const char* kind) {
+  const std::string command = "QT_QPA_PLATFORM=offscreen ebook-convert '" + epub.string() + "' '" +
+                              out.string() + "' --mobi-file-type " + kind + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && std::filesystem::exists(out);
+}
+
+// Opens each book three times a round and reads its first page of paragraphs: the median times
+// of a 5 MB EPUB, of the AZW3 and the Mobipocket book calibre makes of it, and their ratios
+// (goal for the AZW3: within 1.5 times the EPUB).
+void BM_OpenFiveMegabyteMobi(benchmark::State& state) {
+  const auto chapters = Chapters(5u << 20, 40);
+  const std::filesystem::path epub = Write("bench-5mb-mobi.epub", bench::Epub(chapters));
+  const std::filesystem::path azw3 = epub.parent_path() / "bench-5mb.azw3";
+  const std::filesystem::path mobi = epub.parent_path() / "bench-5mb.mobi";
+  if (!Convert(epub, azw3, "") || !Convert(epub, mobi, "--mobi-file-type old")) {
+    state.SkipWithError("calibre's ebook-convert is not installed");
+    return;
+  }
+  std::vector<double> epubTimes, azw3Times, mobiTimes;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&azw3, &azw3Times},
+                                        std::pair{&mobi, &mobiTimes}}) {
+        auto start = std::chrono::steady_clock::now();
+        auto book = OpenQuietly(*path);
+        if (!book) state.SkipWithError("a book did not open");
+        for (int p = 0; book && p < 40; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
+        times->push_back(Seconds(start));
+      }
+    }
+  }
+  state.counters["epub_ms"] = Median(epubTimes) * 1000;
+  state.counters["azw3_ms"] = Median(azw3Times) * 1000;
+  state.counters["mobi_ms"] = Median(mobiTimes) * 1000;
+  state.counters["azw3_per_epub"] = Median(azw3Times) / Median(epubTimes);
+  state.counters["mobi_per_epub"] = Median(mobiTimes) / Median(epubTimes);
+}
+BENCHMARK(BM_OpenFiveMegabyteMobi)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
