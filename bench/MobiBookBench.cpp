@@ -19,12 +19,12 @@ using tovin::bench::OpenQuietly;
 using tovin::bench::Seconds;
 using tovin::bench::Write;
 
-// The book calibre's ebook-convert writes of the EPUB, of the kind given ("old" Mobipocket or
-// "new" KF8); false when the converter is not installed or fails.
+// The book calibre's ebook-convert writes of the EPUB, of the kind its name ends in, with the
+// options given; false when the converter is not installed or fails.
 bool Convert(const std::filesystem::path& epub, const std::filesystem::path& out,
-             const char* kind) {
+             const std::string& options) {
   const std::string command = "QT_QPA_PLATFORM=offscreen ebook-convert '" + epub.string() + "' '" +
-                              out.string() + "' --mobi-file-type " + kind + " >/dev/null 2>&1";
+                              out.string() + "' " + options + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && std::filesystem::exists(out);
 }
 
