@@ -178,7 +178,7 @@ bool EpubBuilder::ParseItemAsXml(int item) {
 bool EpubBuilder::ParseItemAsHtml(int item) {
   HtmlParser parser(*this);
   parser.SetEncoding(declaredEncoding_.empty() ? spine_.ItemEncoding(item) : declaredEncoding_);
-  runs_.Attach(nullptr, 0, false);
+  runs_.AttachHtml(&parser, spine_.ItemBase(item));
   std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
   std::uint32_t size = spine_.ItemSize(item);
   spine_.Seek(spine_.ItemBase(item));

@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace tovin {
@@ -110,6 +111,20 @@ void HtmlParser::OnError(void* self, _xmlError* error) {
   auto* parser = static_cast<HtmlParser*>(self);
   parser->failed_ = true;
   parser->error_ = "out of memory";
+}
+
+// libxml2 calls back on text it has just read: its input ends the text there, at the offset of
+// what it has consumed, unless it was copied from elsewhere or changed on the way.
+bool HtmlParser::TextOffset(std::string_view text, std::uint64_t& offset) const {
+  if (!context_ || !context_->input || !decoder_ || decoder_->Altered() || cdata_.Altered())
+    return false;
+  const xmlParserInput& input = *context_->input;
+  if (!input.base || !input.cur || static_cast<std::size_t>(input.cur - input.base) < text.size())
+    return false;
+  const unsigned char* start = input.cur - text.size();
+  if (std::memcmp(start, text.data(), text.size()) != 0) return false;
+  offset = input.consumed + static_cast<std::uint64_t>(start - input.base);
+  return true;
 }
 
 const std::string* HtmlParser::Intern(std::string text) {

@@ -49,6 +49,9 @@ class HtmlParser {
   // From a handler: no further events.
   void Stop();
   std::string Error() const { return error_; }
+  // From a handler's Text: where the text lies in the bytes fed, when it is those very bytes (a
+  // UTF-8 document read unchanged so far, text with no reference in it); false otherwise.
+  bool TextOffset(std::string_view text, std::uint64_t& offset) const;
 
  private:
   struct Open {

@@ -16,6 +16,7 @@
 #include "formats/TextFileFactory.h"
 #include "formats/archive/ArchiveMember.h"
 #include "formats/html/HtmlFile.h"
+#include "platform/Utf.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -238,6 +239,54 @@ TEST_F(HtmlFileTest, HostilePagesKeepTheirText) {
     std::vector<std::u16string> main = Texts(*book, 0);
     ASSERT_FALSE(main.empty());
     EXPECT_EQ(main[0], c.first);
+  }
+}
+
+// A UTF-8 page read by the HTML parser keeps its text as ranges of the file, read again when
+// shown, whatever splits it into blocks: rewriting the file's letters after the page was read
+// changes what is shown. Text that is not those bytes (another code page, a byte-order mark, a
+// reference, a CDATA section before it) is kept itself and stays as it was read.
+TEST_F(HtmlFileTest, UnchangedTextOfAPageIsReadFromTheFile) {
+  std::string body;
+  for (int k = 0; k < 3000; ++k)
+    body += "<p class=x>Paragraph " + std::to_string(k) + " of the long page</p>\n";
+  struct Case {
+    const char* what;
+    std::string head;
+    int blockSize;
+    bool fromFile;
+  };
+  const Case cases[] = {
+      {"utf-8, blocks of 1024", "<!DOCTYPE html><html><body>", 1024, true},
+      {"utf-8, blocks of 16384", "<html><body>", 16384, true},
+      {"windows-1252", "<html><head><meta charset=windows-1252></head><body>", 16384, false},
+      {"byte-order mark", "\xEF\xBB\xBF<html><body>", 16384, false},
+      {"after a CDATA section", "<html><body><![CDATA[x]]>", 16384, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path path = Write("long.html", c.head + body);
+    auto book = Open(path, c.blockSize);
+    ASSERT_TRUE(book);
+    std::vector<std::u16string> texts = Texts(*book, 0);
+    ASSERT_GE(texts.size(), 3000u);
+    texts.erase(texts.begin(), texts.end() - 3000);
+    for (int k = 0; k < 3000; k += 997)
+      EXPECT_EQ(texts[static_cast<std::size_t>(k)],
+                u"Paragraph " + FromUtf8(std::to_string(k)) + u" of the long page");
+    std::string rewritten = c.head + body;
+    for (std::size_t at = rewritten.find("long page"); at != std::string::npos;
+         at = rewritten.find("long page", at))
+      rewritten.replace(at, 4, "wide");
+    // The first paragraph's block has left the file's cache by now.
+    int first = 0;
+    while (first < book->ParagraphCount(0) &&
+           !book->GetParagraph(0, first).Text().starts_with(u"Paragraph 0 "))
+      ++first;
+    for (int p = first + 1; p < book->ParagraphCount(0); ++p) book->GetParagraph(0, p);
+    std::ofstream(path, std::ios::binary) << rewritten;
+    EXPECT_EQ(book->GetParagraph(0, first).Text(),
+              c.fromFile ? u"Paragraph 0 of the wide page" : u"Paragraph 0 of the long page");
   }
 }
 
