@@ -224,6 +224,12 @@ bool HtmlParser::Push(bool last) {
     std::size_t left = pending_.size() - offset;
     if (left < kChunk && !last) break;
     std::size_t size = std::min(left, kChunk);
+    // A piece ends after a tag where it can: libxml2's push parser, resuming its search for the
+    // end of a tag cut between two pieces, may never find it and holds the rest of the document.
+    if (size < left) {
+      std::size_t tagEnd = std::string_view(pending_.data() + offset, size).rfind('>');
+      if (tagEnd != std::string_view::npos) size = tagEnd + 1;
+    }
     bool end = last && size == left;
     htmlParseChunk(context_, pending_.data() + offset, static_cast<int>(size), end);
     offset += size;

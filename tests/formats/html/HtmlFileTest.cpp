@@ -9,6 +9,7 @@
 #include "core/FormatChoice.h"
 #include "core/ImageDecoder.h"
 #include "fakes/HeadNotingDecoder.h"
+#include "fakes/LargestAllocation.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -288,6 +289,24 @@ TEST_F(HtmlFileTest, UnchangedTextOfAPageIsReadFromTheFile) {
     EXPECT_EQ(book->GetParagraph(0, first).Text(),
               c.fromFile ? u"Paragraph 0 of the wide page" : u"Paragraph 0 of the long page");
   }
+}
+
+// A long page is read in pieces: no allocation holds more than a small part of it, wherever the
+// pieces handed to libxml2 cut its tags.
+TEST_F(HtmlFileTest, ALongPageIsReadInPieces) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  std::string page = "<!DOCTYPE html><html><head><title>t</title></head><body>\n";
+  for (int k = 0; page.size() < (4u << 20); ++k)
+    page += "<p class='text'>Paragraph " + std::to_string(k) + " of the page that goes on</p>\n";
+  std::filesystem::path path = Write("long.html", page);
+  std::size_t largest = 0;
+  {
+    testing::LargestAllocation watch;
+    auto book = Open(path);
+    ASSERT_TRUE(book);
+    largest = watch.Largest();
+  }
+  EXPECT_LT(largest, 1u << 20);
 }
 
 // Style elements and the sheets and pictures of the page's folder and those below it count;
