@@ -127,8 +127,10 @@ bool HtmlParser::TextOffset(std::string_view text, std::uint64_t& offset) const 
   return true;
 }
 
-const std::string* HtmlParser::Intern(std::string text) {
-  return &*names_.insert(std::move(text)).first;
+const std::string* HtmlParser::Intern(std::string_view text) {
+  auto known = names_.find(text);
+  if (known != names_.end()) return &*known;
+  return &*names_.emplace(text).first;
 }
 
 std::optional<std::string_view> HtmlParser::Namespace(std::string_view prefix) const {
@@ -151,8 +153,10 @@ void HtmlParser::Start(std::string_view tag, const unsigned char** attributes) {
   auto [tagPrefix, tagLocal] = SplitPrefix(tag);
   std::optional<std::string_view> declared = Namespace(tagPrefix);
   std::string_view uri = declared && (tagPrefix.empty() || !declared->empty()) ? *declared : kXhtml;
-  std::string expanded =
-      uri.empty() ? std::string(tagLocal) : std::string(uri) + '|' + std::string(tagLocal);
+  // Built where the last one was: most names are met before and interned already.
+  expanded_.assign(uri);
+  if (!uri.empty()) expanded_ += '|';
+  expanded_ += tagLocal;
 
   attributeText_.clear();
   for (const unsigned char** a = attributes; a && a[0]; a += 2) {
@@ -172,7 +176,7 @@ void HtmlParser::Start(std::string_view tag, const unsigned char** attributes) {
   for (const std::string& text : attributeText_) attributes_.push_back(text.c_str());
   attributes_.push_back(nullptr);
 
-  open_.push_back({Intern(std::string(tag)), Intern(std::move(expanded)), bindings});
+  open_.push_back({Intern(tag), Intern(expanded_), bindings});
   handler_.StartElement(*open_.back().expanded, attributes_.data());
 }
 
