@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,15 +7,13 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/EpubText.h"
-#include "bench/QuietBook.h"
+#include "bench/OpenTimes.h"
 
 namespace {
 
 using namespace tovin;
 using tovin::bench::Chapters;
-using tovin::bench::Median;
-using tovin::bench::OpenQuietly;
-using tovin::bench::Seconds;
+using tovin::bench::MedianOpenTimes;
 using tovin::bench::Write;
 
 // The book calibre's ebook-convert writes of the EPUB, of the kind its name ends in, with the
@@ -40,24 +37,12 @@ void BM_OpenFiveMegabyteMobi(benchmark::State& state) {
     state.SkipWithError("calibre's ebook-convert is not installed");
     return;
   }
-  std::vector<double> epubTimes, azw3Times, mobiTimes;
-  for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
-      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&azw3, &azw3Times},
-                                        std::pair{&mobi, &mobiTimes}}) {
-        auto start = std::chrono::steady_clock::now();
-        auto book = OpenQuietly(*path);
-        if (!book) state.SkipWithError("a book did not open");
-        for (int p = 0; book && p < 40; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
-        times->push_back(Seconds(start));
-      }
-    }
-  }
-  state.counters["epub_ms"] = Median(epubTimes) * 1000;
-  state.counters["azw3_ms"] = Median(azw3Times) * 1000;
-  state.counters["mobi_ms"] = Median(mobiTimes) * 1000;
-  state.counters["azw3_per_epub"] = Median(azw3Times) / Median(epubTimes);
-  state.counters["mobi_per_epub"] = Median(mobiTimes) / Median(epubTimes);
+  const std::vector<double> medians = MedianOpenTimes(state, {epub, azw3, mobi}, 40);
+  state.counters["epub_ms"] = medians[0] * 1000;
+  state.counters["azw3_ms"] = medians[1] * 1000;
+  state.counters["mobi_ms"] = medians[2] * 1000;
+  state.counters["azw3_per_epub"] = medians[1] / medians[0];
+  state.counters["mobi_per_epub"] = medians[2] / medians[0];
 }
 BENCHMARK(BM_OpenFiveMegabyteMobi)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include "core/FileSource.h"
 #include "core/FormatChoice.h"
 #include "core/ImageDecoder.h"
+#include "fakes/BookReading.h"
 #include "fakes/HeadNotingDecoder.h"
 #include "fakes/LargestAllocation.h"
 #include "fakes/RecordingErrorSink.h"
@@ -59,23 +60,11 @@ class HtmlFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  // The texts of the body's paragraphs that are neither empty nor pictures.
   static std::vector<std::u16string> Texts(TextFile& book, int body) {
-    std::vector<std::u16string> texts;
-    for (int p = 0; p < book.ParagraphCount(body); ++p)
-      if (Paragraph paragraph = book.GetParagraph(body, p);
-          !paragraph.Text().empty() && !(paragraph.flags & kParaPicture))
-        texts.emplace_back(paragraph.Text());
-    return texts;
+    return testing::ShownTexts(book, body);
   }
-  // The head of the picture file the paragraph's first item names, as the decoder was given it.
   std::string PictureHead(TextFile& book, const Paragraph& paragraph) {
-    decoder.head.clear();
-    ImageResult image;
-    if (paragraph.Items().empty() ||
-        !book.GetImage(paragraph.Items()[0].target, surface, 50, 50, 0, image))
-      return {};
-    return decoder.head;
+    return testing::PictureHead(book, paragraph, decoder, surface);
   }
 
   testing::ScopedSettings settings;

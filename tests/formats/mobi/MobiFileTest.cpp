@@ -9,6 +9,7 @@
 #include "core/BufferedFile.h"
 #include "core/FileSource.h"
 #include "core/FormatChoice.h"
+#include "fakes/BookReading.h"
 #include "fakes/HeadNotingDecoder.h"
 #include "fakes/LargestAllocation.h"
 #include "fakes/MemorySource.h"
@@ -68,14 +69,11 @@ class MobiFileTest : public ::testing::Test {
     setup.images = &decoder;
     return MakeTextFile(setup);
   }
-  // The texts of the body's paragraphs that are neither empty nor pictures.
   static std::vector<std::u16string> Texts(TextFile& book, int body) {
-    std::vector<std::u16string> texts;
-    for (int p = 0; p < book.ParagraphCount(body); ++p)
-      if (Paragraph paragraph = book.GetParagraph(body, p);
-          !paragraph.Text().empty() && !(paragraph.flags & kParaPicture))
-        texts.emplace_back(paragraph.Text());
-    return texts;
+    return testing::ShownTexts(book, body);
+  }
+  std::string PictureHead(TextFile& book, const Paragraph& paragraph) {
+    return testing::PictureHead(book, paragraph, decoder, surface);
   }
   int Find(TextFile& book, int body, std::u16string_view text) {
     for (int p = 0; p < book.ParagraphCount(body); ++p)
@@ -87,15 +85,6 @@ class MobiFileTest : public ::testing::Test {
     for (const ContentsEntry& entry : state.Entries())
       contents.emplace_back(book.GetParagraph(entry.pos.body, entry.pos.para).Text());
     return contents;
-  }
-  // The head of the picture file the paragraph's first item names, as the decoder was given it.
-  std::string PictureHead(TextFile& book, const Paragraph& paragraph) {
-    decoder.head.clear();
-    ImageResult image;
-    if (paragraph.Items().empty() ||
-        !book.GetImage(paragraph.Items()[0].target, surface, 50, 50, 0, image))
-      return {};
-    return decoder.head;
   }
 
   testing::ScopedSettings settings;
