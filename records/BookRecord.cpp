@@ -203,4 +203,6 @@ std::u16string UnescapeName(std::u16string_view name) {
 
 std::u16string EscapeLine(std::u16string_view line) { return EscapeChars(line, u"%\r\n"); }
 
+std::u16string EscapeField(std::u16string_view field) { return EscapeChars(field, u"%\t\r\n"); }
+
 }  // namespace tovin

@@ -57,5 +57,8 @@ std::u16string EscapeName(std::u16string_view name);
 std::u16string UnescapeName(std::u16string_view name);
 // Lines of the export file: "%", CR and LF as "%" and four uppercase hex digits.
 std::u16string EscapeLine(std::u16string_view line);
+// Fields of a sync journal line: "%", tab, CR and LF as "%" and four uppercase hex digits; read
+// back with UnescapeName.
+std::u16string EscapeField(std::u16string_view field);
 
 }  // namespace tovin

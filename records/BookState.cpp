@@ -174,6 +174,20 @@ int BookState::AddBookmark(std::u16string_view text, const FilePos& pos) {
   return AddEntry(-1, 0, 0, 0, text, pos, EntryBookmark);
 }
 
+void BookState::ReplaceBookmarks(std::vector<std::pair<FilePos, std::u16string>> bookmarks) {
+  std::vector<std::pair<FilePos, std::u16string>> held;
+  for (const ContentsEntry& entry : entries_) {
+    if (entry.IsBookmark()) held.emplace_back(entry.pos, entry.text);
+  }
+  std::stable_sort(bookmarks.begin(), bookmarks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (held == bookmarks) return;
+  std::erase_if(entries_, [](const ContentsEntry& entry) { return entry.IsBookmark(); });
+  for (const auto& [pos, text] : bookmarks) AddBookmark(text, pos);
+  Normalize();
+  changed_ = true;
+}
+
 int BookState::AddHeading(int level, int titleFirst, int titleCount, int titleDoc,
                           const FilePos& pos) {
   return AddEntry(level, titleFirst, titleCount, titleDoc, std::nullopt, pos, 0);

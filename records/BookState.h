@@ -76,6 +76,9 @@ class BookState final : public HeadingSink {
                std::optional<std::u16string_view> text, const FilePos& pos, std::uint32_t flags);
   // A user bookmark: level -1, no title, EntryBookmark.
   int AddBookmark(std::u16string_view text, const FilePos& pos);
+  // Replaces every bookmark with these, in position order (a sync's merge); sets `changed` when
+  // they differ.
+  void ReplaceBookmarks(std::vector<std::pair<FilePos, std::u16string>> bookmarks);
   // A heading found by a format reader while it parses; pos is the start of its title.
   int AddHeading(int level, int titleFirst, int titleCount, int titleDoc,
                  const FilePos& pos) override;

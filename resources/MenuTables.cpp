@@ -22,6 +22,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kAddBookmark, u"Add bookmark..."},
     {K::Command, kContents, u"Contents..."},
     {K::Command, kExportBookmarks, u"Export bookmarks..."},
+    {K::Command, kSyncNow, u"Sync now"},
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},
@@ -54,6 +55,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kStyles, u"Styles..."},
     {K::Command, kButtons, u"Buttons..."},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::Dictionaries), u"Dictionaries"},
+    {K::Command, kSync, u"Sync..."},
     {K::Command, kGeneral, u"General..."},
     {K::PopupEnd, 0, u""},
 };

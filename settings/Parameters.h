@@ -55,6 +55,15 @@ inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
 // A click on a link to a note shows the note in the pop-up box instead of jumping to it.
 inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
+// Sync of the book records through a WebDAV folder; its password is kept in the desktop's
+// secret store, never here.
+inline constexpr DwordParameter kSyncEnabled{u"SyncEnabled", 0};
+inline constexpr StringParameter kSyncAddress{u"SyncAddress", u""};
+inline constexpr StringParameter kSyncUser{u"SyncUser", u""};
+// This machine's id in the sync folder, made at the first sync, and the name others show for it
+// (the host name when empty).
+inline constexpr StringParameter kSyncMachine{u"SyncMachine", u""};
+inline constexpr StringParameter kSyncMachineName{u"SyncMachineName", u""};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".

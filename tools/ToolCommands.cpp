@@ -15,6 +15,7 @@ int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
+int RunSync(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -55,6 +56,12 @@ const std::vector<ToolCommand>& ToolCommands() {
        "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
        "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT|",
        RunLines},
+      {"sync", "[--now] [--status]",
+       "sync every book's position and bookmarks with the sync folder and print per book CAME "
+       "came WENT went |PATH| (the password from the secret store at a terminal, else from "
+       "standard input); --status shows the "
+       "set-up",
+       RunSync},
   };
   return commands;
 }

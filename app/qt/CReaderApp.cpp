@@ -16,6 +16,7 @@
 #include "app/qt/LoadingWindow.h"
 #include "app/qt/OptionsDialogs.h"
 #include "app/qt/QuitOnSignals.h"
+#include "app/qt/ReaderSync.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
@@ -102,6 +103,8 @@ bool CReaderApp::InitInstance() {
             frame_.get());
       });
   frame_->AddTarget(dictionaries_.get());
+  sync_ = std::make_unique<ReaderSync>(frame_.get(), [this] { return view_; });
+  frame_->AddTarget(sync_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
@@ -143,6 +146,7 @@ void CReaderApp::QuitOnSignal() {
 
 void CReaderApp::FinishRecords() {
   retryWrites_.stop();
+  if (sync_ && !quitting_) sync_->SyncBeforeExit();
   // The view writes the position now rather than when the frame goes, so that a refused write
   // can still be asked about.
   if (view_) view_->Controller().SaveForExit();
@@ -260,6 +264,7 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
   }
   view_->SetDocument(std::move(document));
   frame_->ShowBookTitle(path);
+  if (sync_) sync_->BookOpened();
 }
 
 void CReaderApp::ShowError(const std::u16string& message) {

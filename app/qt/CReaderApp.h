@@ -21,6 +21,7 @@ class Book;
 class SingleInstance;
 class HandOverQueue;
 class QuitOnSignals;
+class ReaderSync;
 
 // The application: the command queue drained one command per idle pass, the main frame, the
 // hand-over from later starts and the opening of books.
@@ -87,6 +88,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;
+  std::unique_ptr<ReaderSync> sync_;
   CTextView* view_ = nullptr;     // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;

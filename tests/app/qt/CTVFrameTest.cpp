@@ -72,11 +72,12 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   EXPECT_EQ(frame.windowTitle(), "Tovin Reader");
   EXPECT_EQ(Texts(frame.ToolsMenu()),
             QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
-                         "Add bookmark...", "Contents...", "Export bookmarks...", "-",
+                         "Add bookmark...", "Contents...", "Export bookmarks...", "Sync now", "-",
                          "Recent Files", "Open...", "About...", "Exit"}));
-  EXPECT_EQ(Texts(frame.OptionsMenu()),
-            QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
-                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+  EXPECT_EQ(
+      Texts(frame.OptionsMenu()),
+      QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar", "Colors...",
+                   "Styles...", "Buttons...", "Dictionaries", "Sync...", "General..."}));
   QMenu* dictionaries = nullptr;
   for (QAction* action : frame.OptionsMenu()->actions())
     if (action->text() == "Dictionaries") dictionaries = action->menu();
