@@ -203,10 +203,11 @@ void ReadNav(EpubArchive& archive, const std::string& navPath, std::vector<EpubT
   ParseSmallXml(bytes, handlers);
 }
 
-// The EPUB 2 NCX: nested navPoints with a label and a content source each.
-void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
+}  // namespace
+
+void ReadNcx(ResourceReader& files, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
   std::vector<std::uint8_t> bytes;
-  if (ncxPath.empty() || !archive.Read(ncxPath, kEpubMetaLimit, bytes)) return;
+  if (ncxPath.empty() || !files.Read(ncxPath, kEpubMetaLimit, bytes)) return;
   struct Point {
     std::size_t entry;
   };
@@ -245,8 +246,6 @@ void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubT
   ParseSmallXml(bytes, handlers);
   std::erase_if(toc, [](const EpubTocEntry& entry) { return entry.target.empty(); });
 }
-
-}  // namespace
 
 bool IsEpubArchive(EpubArchive& archive) {
   std::vector<std::uint8_t> bytes;

@@ -35,6 +35,10 @@ inline constexpr std::uint32_t kEpubMetaLimit = 8u << 20;
 // Reads container -> package -> manifest, spine, metadata and contents.
 EpubProblem ReadEpubPackage(EpubArchive& archive, EpubPackage& package);
 
+// The entries of an EPUB 2 NCX (nested navPoints with a label and a content source each) at
+// ncxPath among the book's files; those that lead nowhere are left out.
+void ReadNcx(ResourceReader& files, const std::string& ncxPath, std::vector<EpubTocEntry>& toc);
+
 // An archive that holds a "mimetype" member saying EPUB, or META-INF/container.xml.
 bool IsEpubArchive(EpubArchive& archive);
 
