@@ -10,6 +10,10 @@ namespace tovin {
 // result are offsets in the text. Used by search.
 std::u16string ToLower(std::u16string_view text);
 
+// Whether name ends with ending (given in lower case), ASCII letters in either case: how file
+// names are known by their extensions.
+bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending);
+
 // The case-insensitive sort key bytes of the text in the locale of the LCID (the root locale
 // when ICU knows no locale for it), without the terminating zero byte. Keys compare bytewise
 // in dictionary order, and are the same on every machine.

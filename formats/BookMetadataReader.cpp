@@ -51,14 +51,14 @@ const MetadataReader* ReaderOf(int format) {
   return nullptr;
 }
 
-std::unique_ptr<BufferedFile> OpenQuietly(std::u16string_view path) {
+}  // namespace
+
+std::unique_ptr<BufferedFile> OpenBookQuietly(std::u16string_view path) {
   KeptErrors quiet;
   std::unique_ptr<FileSource> source = OpenBookSource(path, &OpenArchiveMember, &OpenPackedBook);
   if (!source) return nullptr;
   return std::make_unique<BufferedFile>(std::move(source));
 }
-
-}  // namespace
 
 BookFacts ReadBookFacts(BufferedFile& file) {
   KeptErrors quiet;
@@ -75,13 +75,13 @@ BookFacts ReadBookFacts(BufferedFile& file) {
 }
 
 std::optional<BookFacts> ReadBookFacts(std::u16string_view path) {
-  std::unique_ptr<BufferedFile> file = OpenQuietly(path);
+  std::unique_ptr<BufferedFile> file = OpenBookQuietly(path);
   if (!file) return std::nullopt;
   return ReadBookFacts(*file);
 }
 
 std::vector<std::uint8_t> ReadBookCover(std::u16string_view path, std::uint32_t limit) {
-  std::unique_ptr<BufferedFile> file = OpenQuietly(path);
+  std::unique_ptr<BufferedFile> file = OpenBookQuietly(path);
   if (!file) return {};
   BookFacts facts = ReadBookFacts(*file);
   const MetadataReader* reader = ReaderOf(facts.format);

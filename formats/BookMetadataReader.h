@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,10 @@ struct BookFacts {
 // format its content shows (a format without one gives only the format: the file name names it).
 // Nothing when no file opens there. Reports nothing: what it meets is the caller's to tell.
 std::optional<BookFacts> ReadBookFacts(std::u16string_view path);
-// The same over bytes already open, read from their start.
+// The bytes of the book at path, as the readers read them; nothing, and no message, when no file
+// opens there.
+std::unique_ptr<BufferedFile> OpenBookQuietly(std::u16string_view path);
+// The metadata over bytes already open, read from their start.
 BookFacts ReadBookFacts(BufferedFile& file);
 
 // The largest cover picture read.

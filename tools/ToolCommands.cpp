@@ -15,6 +15,7 @@ int RunMakedic(const Arguments& args);
 int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
+int RunLibrary(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -55,6 +56,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
        "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT|",
        RunLines},
+      {"library", "[--add DIR | --list [--json] | --remove PATH]",
+       "add a folder's books to the library (read with its subfolders and archives), list the "
+       "library: FORMAT PROGRESS% |TITLE|AUTHORS|SERIES|PATH|, or remove a book from it",
+       RunLibrary},
   };
   return commands;
 }
