@@ -120,41 +120,28 @@ void AddScannedBook(LibraryStore& store, const LibraryBook& book) {
 
 LibraryScan::LibraryScan(std::vector<std::u16string> folders, std::vector<std::u16string> books,
                          std::unordered_map<std::u16string, FileStamp> known, int workers)
-    : known_(std::move(known)) {
-  if (workers <= 0)
-    workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
+    : known_(std::move(known)),
+      pool_(
+          workers > 0
+              ? workers
+              : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u)),
+          [this](Job& job, std::vector<LibraryBook>& out) { Read(job, out); }, kMaxWaiting) {
   for (const auto& [path, stamp] : known_)
     if (std::optional<std::u16string> archive = ArchiveOf(path)) knownArchives_[*archive] = stamp;
-  for (int k = 0; k < workers; ++k) workers_.emplace_back([this] { Work(); });
-  walker_ = std::thread([this, folders = std::move(folders), books = std::move(books)]() mutable {
-    Walk(std::move(folders), std::move(books));
-  });
+  walker_ = std::thread(
+      [this, folders = std::move(folders), books = std::move(books)] { Walk(folders, books); });
 }
 
 LibraryScan::~LibraryScan() {
-  stop_ = true;
-  wake_.notify_all();
-  space_.notify_all();
+  pool_.Stop();
   walker_.join();
-  for (std::thread& worker : workers_) worker.join();
 }
 
-std::vector<LibraryBook> LibraryScan::Take() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(found_, {});
-}
-
-bool LibraryScan::Finished() {
-  std::lock_guard lock(mutex_);
-  return walked_ && jobs_.empty() && busy_ == 0 && found_.empty();
-}
-
-void LibraryScan::Walk(std::vector<std::u16string> folders, std::vector<std::u16string> books) {
+void LibraryScan::Walk(const std::vector<std::u16string>& folders,
+                       const std::vector<std::u16string>& books) {
   for (const std::u16string& book : books) Offer(book);
   for (const std::u16string& folder : folders) WalkFolder(folder, 0);
-  std::lock_guard lock(mutex_);
-  walked_ = true;
-  wake_.notify_all();
+  pool_.Close();
 }
 
 void LibraryScan::WalkFolder(const std::u16string& folder, int depth) {
@@ -169,7 +156,7 @@ void LibraryScan::WalkFolder(const std::u16string& folder, int depth) {
   std::vector<std::u16string> subfolders;
   for (std::filesystem::directory_iterator it(path, error), end; !error && it != end;
        it.increment(error)) {
-    if (stop_) return;
+    if (pool_.Stopping()) return;
     const std::u16string entry = it->path().u16string();
     std::error_code kind;
     if (it->is_directory(kind))
@@ -182,38 +169,20 @@ void LibraryScan::WalkFolder(const std::u16string& folder, int depth) {
 }
 
 void LibraryScan::Offer(const std::u16string& path) {
+  if (pool_.Stopping()) return;
   ++seen_;
   const std::optional<FileStamp> stamp = StampOf(path);
   if (!stamp) return;
   const auto& known = EndsWithIgnoringCase(path, u".zip") ? knownArchives_ : known_;
   if (auto found = known.find(path); found != known.end() && found->second == *stamp) return;
-  std::unique_lock lock(mutex_);
-  space_.wait(lock, [this] { return stop_ || jobs_.size() < kMaxWaiting; });
-  jobs_.push_back({path, *stamp});
-  wake_.notify_one();
+  pool_.Add({path, *stamp});
 }
 
-void LibraryScan::Work() {
-  while (true) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !jobs_.empty() || walked_; });
-      if (stop_ || jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      ++busy_;
-      space_.notify_one();
-    }
-    std::vector<LibraryBook> books;
-    if (EndsWithIgnoringCase(job.path, u".zip"))
-      ReadArchive(job, books);
-    else
-      books.push_back(ReadLibraryBook(job.path, job.stamp));
-    std::lock_guard lock(mutex_);
-    for (LibraryBook& book : books) found_.push_back(std::move(book));
-    --busy_;
-  }
+void LibraryScan::Read(Job& job, std::vector<LibraryBook>& out) {
+  if (EndsWithIgnoringCase(job.path, u".zip"))
+    ReadArchive(job, out);
+  else
+    out.push_back(ReadLibraryBook(job.path, job.stamp));
 }
 
 void LibraryScan::ReadArchive(const Job& job, std::vector<LibraryBook>& out) {
@@ -224,7 +193,7 @@ void LibraryScan::ReadArchive(const Job& job, std::vector<LibraryBook>& out) {
     if (!archive || !archive->ScanArchive()) return;
     // Folders inside, breadth first, each by its path from the top.
     std::vector<std::u16string> folders{u""};
-    for (std::size_t next = 0; next < folders.size() && !stop_; ++next) {
+    for (std::size_t next = 0; next < folders.size() && !pool_.Stopping(); ++next) {
       if (!archive->ChangeFolder(u"/" + folders[next])) continue;
       archive->BeginList();
       std::u16string name;
@@ -241,7 +210,7 @@ void LibraryScan::ReadArchive(const Job& job, std::vector<LibraryBook>& out) {
     }
   }
   for (const std::u16string& member : members) {
-    if (stop_) return;
+    if (pool_.Stopping()) return;
     out.push_back(ReadLibraryBook(job.path + u"/" + member, job.stamp));
   }
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/WorkerPool.h"
 #include "records/LibraryStore.h"
 
 namespace tovin {
@@ -47,15 +45,15 @@ class LibraryScan {
   // The folders, and single books (files or archive members) besides.
   LibraryScan(std::vector<std::u16string> folders, std::vector<std::u16string> books,
               std::unordered_map<std::u16string, FileStamp> known, int workers = 0);
-  // Stops the workers and waits for them.
+  // Stops the walk and the workers and waits for them.
   ~LibraryScan();
   LibraryScan(const LibraryScan&) = delete;
   LibraryScan& operator=(const LibraryScan&) = delete;
 
   // The books read since the last call.
-  std::vector<LibraryBook> Take();
+  std::vector<LibraryBook> Take() { return pool_.Take(); }
   // Every file has been looked at and every book read has been taken.
-  bool Finished();
+  bool Finished() { return pool_.Finished(); }
   // Files looked at so far.
   std::uint64_t Seen() const { return seen_.load(); }
 
@@ -64,26 +62,18 @@ class LibraryScan {
     std::u16string path;
     FileStamp stamp;
   };
-  void Walk(std::vector<std::u16string> folders, std::vector<std::u16string> books);
+  void Walk(const std::vector<std::u16string>& folders, const std::vector<std::u16string>& books);
   void WalkFolder(const std::u16string& folder, int depth);
   void Offer(const std::u16string& path);
-  void Work();
+  void Read(Job& job, std::vector<LibraryBook>& out);
   void ReadArchive(const Job& job, std::vector<LibraryBook>& out);
 
   const std::unordered_map<std::u16string, FileStamp> known_;
   std::unordered_map<std::u16string, FileStamp> knownArchives_;   // archives of known members
   std::vector<std::pair<std::uint64_t, std::uint64_t>> visited_;  // device and inode of folders
-  std::mutex mutex_;
-  std::condition_variable wake_;   // a job is waiting, or the walk ended
-  std::condition_variable space_;  // the queue has room again
-  std::deque<Job> jobs_;
-  std::vector<LibraryBook> found_;
-  bool walked_ = false;
-  int busy_ = 0;
-  std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> seen_{0};
-  std::vector<std::thread> workers_;
-  std::thread walker_;
+  WorkerPool<Job, LibraryBook> pool_;
+  std::thread walker_;  // made last: it adds to the pool
 };
 
 // A scan of the store's folders and of the books the reader has opened (their book records) that

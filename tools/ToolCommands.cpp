@@ -16,6 +16,7 @@ int RunList(const Arguments& args);
 int RunLines(const Arguments& args);
 int RunInfo(const Arguments& args);
 int RunLibrary(const Arguments& args);
+int RunThumbnail(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -60,6 +61,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "add a folder's books to the library (read with its subfolders and archives), list the "
        "library: FORMAT PROGRESS% |TITLE|AUTHORS|SERIES|PATH|, or remove a book from it",
        RunLibrary},
+      {"thumbnail", "BOOK OUT.png [--size N]",
+       "write the book's cover fitted into N x N pixels (256 unless told) as a PNG, as file "
+       "managers ask a thumbnailer",
+       RunThumbnail},
   };
   return commands;
 }

@@ -49,5 +49,21 @@ TEST_F(LibraryToolTest, AddsListsAndRemovesBooks) {
   EXPECT_EQ(RunTool({"library", "--bogus"}, config.Path().string()).status, 2);
 }
 
+// What a file manager's thumbnailer entry runs: the cover fitted into the size asked.
+TEST_F(LibraryToolTest, ThumbnailsFitTheSizeAsked) {
+  const std::string book = std::string(TOVIN_SAMPLES) + "/clock-that-would-not-stop.fb2";
+  const std::string out = dir.File("cover.png").string();
+  auto made = RunTool({"thumbnail", book, out, "--size", "64"}, config.Path().string());
+  EXPECT_EQ(made.status, 0) << made.err;
+  const std::string png = testing::FileBytes(out);
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\0\x40\0\0\0\x40", 12));
+
+  auto none = RunTool({"thumbnail", Write("a.txt", "text\n"), out}, config.Path().string());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "No cover in '" + dir.File("a.txt").string() + "'\n");
+  EXPECT_EQ(RunTool({"thumbnail", book, out, "--size", "0"}, config.Path().string()).status, 2);
+}
+
 }  // namespace
 }  // namespace tovin
