@@ -134,7 +134,7 @@ LibraryStore::LibraryStore(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path(), error);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
           SQLITE_OK &&
-      Run("PRAGMA journal_mode=WAL") && Run(kSchema)) {
+      Run("PRAGMA journal_mode=WAL") && Run("PRAGMA synchronous=NORMAL") && Run(kSchema)) {
     ::chmod(file.c_str(), 0600);
     durable_ = true;
   } else {
@@ -199,7 +199,7 @@ bool LibraryStore::Remove(std::u16string_view path) {
 }
 
 bool LibraryStore::SetProgress(std::u16string_view path, int percent, std::uint64_t lastRead) {
-  Statement set(db_, "UPDATE books SET progress = ?, last_read = ? WHERE path = ?");
+  Statement set(db_, "UPDATE books SET progress = ?, last_read = ?, removed = 0 WHERE path = ?");
   return set.Bind(std::int64_t{percent})
              .Bind(static_cast<std::int64_t>(lastRead))
              .Bind(path)

@@ -57,7 +57,8 @@ class LibraryStore {
   bool Put(const LibraryBook& book);
   // Marks the book removed; false when the library does not hold it.
   bool Remove(std::u16string_view path);
-  // Notes how far the book is read and when; nothing for a book the library does not hold.
+  // Notes how far the book is read and when, bringing a removed book back; false for a book the
+  // library does not know.
   bool SetProgress(std::u16string_view path, int percent, std::uint64_t lastRead);
   // Notes when the book was last read, unless the library knows a later time already.
   bool NoteLastRead(std::u16string_view path, std::uint64_t lastRead);

@@ -25,6 +25,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},
+    {K::Command, kLibrary, u"Library..."},
     {K::Command, kAbout, u"About..."},
     {K::Command, kExit, u"Exit"},
     {K::PopupEnd, 0, u""},
@@ -73,6 +74,7 @@ constexpr Accelerator kAccelerators[] = {
     // Where a desktop reader's hand expects them.
     {true, false, 'D', kAddBookmark},
     {true, false, 'T', kContents},
+    {true, false, 'L', kLibrary},
 };
 
 }  // namespace

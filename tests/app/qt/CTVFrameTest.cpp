@@ -73,7 +73,7 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   EXPECT_EQ(Texts(frame.ToolsMenu()),
             QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
                          "Add bookmark...", "Contents...", "Export bookmarks...", "-",
-                         "Recent Files", "Open...", "About...", "Exit"}));
+                         "Recent Files", "Open...", "Library...", "About...", "Exit"}));
   EXPECT_EQ(Texts(frame.OptionsMenu()),
             QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
                          "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));

@@ -1,0 +1,89 @@
+#include "app/LibraryController.h"
+
+#include <algorithm>
+
+#include "core/FilePos.h"
+#include "core/TextFile.h"
+#include "records/Book.h"
+#include "records/BookRecord.h"
+#include "records/BookState.h"
+
+namespace tovin {
+
+int ReadingProgress(Book& book, const FilePos& pos) {
+  if (pos.body < 0) return 0;
+  TextFile& text = book.Main();
+  const long long end = text.EndPosition(pos.body);
+  if (end <= 0) return 0;
+  const long long at = text.ParagraphStart(pos.body, pos.para) + std::max(pos.offset, 0);
+  return static_cast<int>(std::clamp(at * 100 / end, 0LL, 100LL));
+}
+
+void NoteReading(LibraryStore& store, Book& book, const FilePos& pos) {
+  const std::u16string& path = book.State().Path();
+  if (path.empty() || path == u"/dev/null") return;
+  const int percent = ReadingProgress(book, pos);
+  if (store.SetProgress(path, percent, LocalTimeStamp())) return;
+  const std::optional<FileStamp> stamp = StampOf(path);
+  if (!stamp) return;
+  LibraryBook read = ReadLibraryBook(path, *stamp);
+  read.progress = percent;
+  read.lastRead = LocalTimeStamp();
+  AddScannedBook(store, read);
+}
+
+LibraryController::LibraryController(LibraryStore& store, ThumbnailCache& thumbnails)
+    : store_(store), thumbnails_(thumbnails) {}
+
+LibraryController::~LibraryController() = default;
+
+void LibraryController::Refresh() {
+  NoteLastRead(store_);
+  catalogue_.Set(store_.Books());
+  if (!scan_) scan_ = ScanLibrary(store_);
+}
+
+void LibraryController::AddFolder(const std::u16string& folder) {
+  store_.AddFolder(folder);
+  if (scan_)
+    rescan_ = true;
+  else
+    scan_ = ScanLibrary(store_);
+}
+
+void LibraryController::Remove(const std::u16string& path) {
+  store_.Remove(path);
+  catalogue_.Remove(path);
+}
+
+LibraryController::Changes LibraryController::Poll() {
+  Changes changes;
+  if (scan_) {
+    std::vector<LibraryBook> books = scan_->Take();
+    if (!books.empty()) {
+      store_.Begin();
+      for (const LibraryBook& book : books) AddScannedBook(store_, book);
+      store_.Commit();
+      // The store knows what a moved book kept; the catalogue shows the store.
+      std::vector<LibraryBook> stored;
+      for (const LibraryBook& book : books)
+        if (std::optional<LibraryBook> found = store_.Find(book.path)) stored.push_back(*found);
+      catalogue_.Put(stored);
+      changes.books = books.size();
+    } else if (scan_->Finished()) {
+      scan_.reset();
+      changes.scanEnded = !rescan_;
+      if (rescan_) {
+        rescan_ = false;
+        scan_ = ScanLibrary(store_);
+      } else {
+        NoteLastRead(store_);
+        catalogue_.Set(store_.Books());
+      }
+    }
+  }
+  changes.covers = thumbnails_.TakeMade();
+  return changes;
+}
+
+}  // namespace tovin
