@@ -45,6 +45,10 @@ void LibraryController::Refresh() {
 
 void LibraryController::AddFolder(const std::u16string& folder) {
   store_.AddFolder(folder);
+  Rescan();
+}
+
+void LibraryController::Rescan() {
   if (scan_)
     rescan_ = true;
   else
@@ -71,6 +75,7 @@ LibraryController::Changes LibraryController::Poll() {
       catalogue_.Put(stored);
       changes.books = books.size();
     } else if (scan_->Finished()) {
+      walked_ = scan_->Walked();
       scan_.reset();
       changes.scanEnded = !rescan_;
       if (rescan_) {

@@ -36,6 +36,10 @@ class LibraryController {
   void Refresh();
   // Adds the folder and scans it (with the others).
   void AddFolder(const std::u16string& folder);
+  // Scans the folders again (once the scan that runs has ended, when one does).
+  void Rescan();
+  // The folders the last scan walked, to be watched for changes.
+  const std::vector<std::u16string>& Walked() const { return walked_; }
   void Remove(const std::u16string& path);
 
   // What came in since the last poll.
@@ -55,6 +59,7 @@ class LibraryController {
   LibraryCatalogue catalogue_;
   std::unique_ptr<LibraryScan> scan_;
   bool rescan_ = false;  // a folder was added while a scan ran
+  std::vector<std::u16string> walked_;
 };
 
 }  // namespace tovin

@@ -152,6 +152,7 @@ void LibraryScan::WalkFolder(const std::u16string& folder, int depth) {
   const std::pair<std::uint64_t, std::uint64_t> identity{status.st_dev, status.st_ino};
   if (std::find(visited_.begin(), visited_.end(), identity) != visited_.end()) return;
   visited_.push_back(identity);
+  if (walked_.size() < kMaxFoldersKept) walked_.push_back(folder);
   std::error_code error;
   std::vector<std::u16string> subfolders;
   for (std::filesystem::directory_iterator it(path, error), end; !error && it != end;

@@ -56,6 +56,9 @@ class LibraryScan {
   bool Finished() { return pool_.Finished(); }
   // Files looked at so far.
   std::uint64_t Seen() const { return seen_.load(); }
+  // Once Finished: the folders walked, at most kMaxFoldersKept of them, for watching.
+  static constexpr std::size_t kMaxFoldersKept = 1000;
+  const std::vector<std::u16string>& Walked() const { return walked_; }
 
  private:
   struct Job {
@@ -71,6 +74,7 @@ class LibraryScan {
   const std::unordered_map<std::u16string, FileStamp> known_;
   std::unordered_map<std::u16string, FileStamp> knownArchives_;   // archives of known members
   std::vector<std::pair<std::uint64_t, std::uint64_t>> visited_;  // device and inode of folders
+  std::vector<std::u16string> walked_;
   std::atomic<std::uint64_t> seen_{0};
   WorkerPool<Job, LibraryBook> pool_;
   std::thread walker_;  // made last: it adds to the pool

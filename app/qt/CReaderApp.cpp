@@ -107,6 +107,7 @@ bool CReaderApp::InitInstance() {
       frame_.get(), [this](const std::u16string& path) { return OpenInView(path, false); },
       [this] { NoteReading(); });
   frame_->AddTarget(library_.get());
+  library_->ScanSoon();
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });

@@ -32,11 +32,16 @@ class LibraryCommand : public CommandTarget {
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
 
   void Show();
+  // Scans the library's folders in the background a little later, without showing the window:
+  // what changed while the reader was not running comes in.
+  void ScanSoon();
   // The book is read up to the position now.
   void NoteReading(Book& book, const FilePos& pos);
   LibraryWindow* Window() const { return window_.get(); }
 
  private:
+  void MakeWindow();
+
   QWidget* owner_;
   std::function<bool(const std::u16string&)> open_;
   std::function<void()> noteReading_;

@@ -24,6 +24,7 @@ namespace tovin {
 namespace {
 
 constexpr int kPollMs = 100;
+constexpr int kRescanDelayMs = 1000;
 constexpr int kCellWidth = 150;
 constexpr int kCellHeight = LibraryModel::kCoverHeight + 64;
 constexpr int kCellSpacing = 6;
@@ -119,14 +120,25 @@ LibraryWindow::LibraryWindow(LibraryController& controller,
   connect(addButton, &QPushButton::clicked, this, [this] { AddFolder(); });
   poll_.setInterval(kPollMs);
   connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+  changed_.setSingleShot(true);
+  changed_.setInterval(kRescanDelayMs);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { changed_.start(); });
+  connect(&changed_, &QTimer::timeout, this, [this] {
+    controller_.Rescan();
+    poll_.start();
+  });
 }
 
 LibraryWindow::~LibraryWindow() = default;
 
-void LibraryWindow::Present() {
+void LibraryWindow::RefreshHidden() {
   controller_.Refresh();
   Rebuild();
   poll_.start();
+}
+
+void LibraryWindow::Present() {
+  RefreshHidden();
   show();
   raise();
   activateWindow();
@@ -177,9 +189,17 @@ void LibraryWindow::ShowStatus() {
 void LibraryWindow::Poll() {
   LibraryController::Changes changes = controller_.Poll();
   if (changes.books > 0 || changes.scanEnded) Rebuild();
+  if (changes.scanEnded) Watch();
   if (!changes.covers.empty()) model_->CoversMade(changes.covers);
   if (controller_.Scanning()) ShowStatus();
-  if (!isVisible()) poll_.stop();
+  if (!isVisible() && !controller_.Scanning()) poll_.stop();
+}
+
+void LibraryWindow::Watch() {
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  QStringList folders;
+  for (const std::u16string& folder : controller_.Walked()) folders << ToQString(folder);
+  if (!folders.isEmpty()) watcher_.addPaths(folders);
 }
 
 void LibraryWindow::OpenCurrent() {

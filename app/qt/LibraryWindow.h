@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,8 @@ class LibraryWindow : public QWidget {
 
   // Shows the window with the library read afresh and its folders scanned again.
   void Present();
+  // The same without showing it: at start, so that the books changed meanwhile come in.
+  void RefreshHidden();
   // Opens the current book (the first shown when none is current).
   void OpenCurrent();
   void RemoveCurrent();
@@ -47,6 +50,7 @@ class LibraryWindow : public QWidget {
 
  private:
   void Poll();
+  void Watch();
   void Rebuild();
   void ShowStatus();
   void AddFolder();
@@ -63,6 +67,8 @@ class LibraryWindow : public QWidget {
   QListView* grid_;
   QTreeView* list_;
   QTimer poll_;
+  QFileSystemWatcher watcher_;  // the library's folders, scanned again when they change
+  QTimer changed_;              // a burst of changes is one rescan
 };
 
 }  // namespace tovin
