@@ -132,16 +132,18 @@ void LibraryCatalogue::Put(const std::vector<LibraryBook>& books) {
   Update();
 }
 
-void LibraryCatalogue::Remove(std::u16string_view path) {
-  auto found = byPath_.find(std::u16string(path));
-  if (found == byPath_.end()) return;
-  const std::size_t index = found->second;
-  byPath_.erase(found);
-  if (index + 1 != entries_.size()) {
-    entries_[index] = std::move(entries_.back());
-    byPath_[entries_[index].book.path] = index;
+void LibraryCatalogue::Remove(const std::vector<std::u16string>& paths) {
+  for (const std::u16string& path : paths) {
+    auto found = byPath_.find(path);
+    if (found == byPath_.end()) continue;
+    const std::size_t index = found->second;
+    byPath_.erase(found);
+    if (index + 1 != entries_.size()) {
+      entries_[index] = std::move(entries_.back());
+      byPath_[entries_[index].book.path] = index;
+    }
+    entries_.pop_back();
   }
-  entries_.pop_back();
   Update();
 }
 

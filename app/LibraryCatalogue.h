@@ -29,7 +29,8 @@ class LibraryCatalogue {
   void Set(std::vector<LibraryBook> books);
   // Adds the books, each replacing the one of its path; sorted and filtered once for them all.
   void Put(const std::vector<LibraryBook>& books);
-  void Remove(std::u16string_view path);
+  // Takes the books of these paths out; sorted and filtered once for them all.
+  void Remove(const std::vector<std::u16string>& paths);
 
   void SetSort(LibrarySort sort);
   LibrarySort Sort() const { return sort_; }

@@ -32,6 +32,12 @@ void NoteReading(LibraryStore& store, Book& book, const FilePos& pos) {
   AddScannedBook(store, read);
 }
 
+namespace {
+
+constexpr std::size_t kBooksPerPoll = 200;
+
+}  // namespace
+
 LibraryController::LibraryController(LibraryStore& store, ThumbnailCache& thumbnails)
     : store_(store), thumbnails_(thumbnails) {}
 
@@ -57,23 +63,18 @@ void LibraryController::Rescan() {
 
 void LibraryController::Remove(const std::u16string& path) {
   store_.Remove(path);
-  catalogue_.Remove(path);
+  catalogue_.Remove({path});
 }
 
 LibraryController::Changes LibraryController::Poll() {
   Changes changes;
   if (scan_) {
-    std::vector<LibraryBook> books = scan_->Take();
-    if (!books.empty()) {
-      store_.Begin();
-      for (const LibraryBook& book : books) AddScannedBook(store_, book);
-      store_.Commit();
-      // The store knows what a moved book kept; the catalogue shows the store.
-      std::vector<LibraryBook> stored;
-      for (const LibraryBook& book : books)
-        if (std::optional<LibraryBook> found = store_.Find(book.path)) stored.push_back(*found);
-      catalogue_.Put(stored);
-      changes.books = books.size();
+    // A poll takes a bounded batch, so that the window never stops for long.
+    ScanBatch batch = TakeScanned(*scan_, store_, kBooksPerPoll);
+    if (!batch.stored.empty()) {
+      catalogue_.Remove(batch.movedFrom);
+      catalogue_.Put(batch.stored);
+      changes.books = batch.stored.size();
     } else if (scan_->Finished()) {
       walked_ = scan_->Walked();
       scan_.reset();
@@ -81,9 +82,6 @@ LibraryController::Changes LibraryController::Poll() {
       if (rescan_) {
         rescan_ = false;
         scan_ = ScanLibrary(store_);
-      } else {
-        NoteLastRead(store_);
-        catalogue_.Set(store_.Books());
       }
     }
   }

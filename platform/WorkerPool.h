@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -47,10 +49,14 @@ class WorkerPool {
     std::lock_guard lock(mutex_);
     closed_ = true;
   }
-  // The results given since the last call.
-  std::vector<Result> Take() {
+  // The results given since the last call, the oldest max of them.
+  std::vector<Result> Take(std::size_t max = SIZE_MAX) {
     std::lock_guard lock(mutex_);
-    return std::exchange(results_, {});
+    if (results_.size() <= max) return std::exchange(results_, {});
+    std::vector<Result> taken(std::make_move_iterator(results_.begin()),
+                              std::make_move_iterator(results_.begin() + max));
+    results_.erase(results_.begin(), results_.begin() + max);
+    return taken;
   }
   // Closed, every job done and every result taken.
   bool Finished() {

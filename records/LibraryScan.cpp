@@ -105,7 +105,7 @@ LibraryBook ReadLibraryBook(const std::u16string& path, const FileStamp& stamp) 
   return book;
 }
 
-void AddScannedBook(LibraryStore& store, const LibraryBook& book) {
+std::optional<std::u16string> AddScannedBook(LibraryStore& store, const LibraryBook& book) {
   if (!store.Find(book.path) && book.hash != 0)
     if (std::optional<LibraryBook> moved = store.FindMoved(book.stamp.size, book.hash)) {
       store.Move(moved->path, book);
@@ -113,9 +113,10 @@ void AddScannedBook(LibraryStore& store, const LibraryBook& book) {
       kept.progress = moved->progress;
       kept.lastRead = moved->lastRead;
       store.Put(kept);
-      return;
+      return moved->path;
     }
   store.Put(book);
+  return std::nullopt;
 }
 
 LibraryScan::LibraryScan(std::vector<std::u16string> folders, std::vector<std::u16string> books,
@@ -225,14 +226,20 @@ std::unique_ptr<LibraryScan> ScanLibrary(LibraryStore& store, int workers) {
                                        workers);
 }
 
-std::size_t TakeScanned(LibraryScan& scan, LibraryStore& store) {
-  std::vector<LibraryBook> books = scan.Take();
-  if (books.empty()) return 0;
+ScanBatch TakeScanned(LibraryScan& scan, LibraryStore& store, std::size_t max) {
+  ScanBatch batch;
+  std::vector<LibraryBook> books = scan.Take(max);
+  if (books.empty()) return batch;
   store.Begin();
-  for (const LibraryBook& book : books) AddScannedBook(store, book);
+  for (const LibraryBook& book : books)
+    if (std::optional<std::u16string> from = AddScannedBook(store, book))
+      batch.movedFrom.push_back(std::move(*from));
   store.Commit();
   NoteLastRead(store);
-  return books.size();
+  for (const LibraryBook& book : books)
+    if (std::optional<LibraryBook> found = store.Find(book.path))
+      batch.stored.push_back(std::move(*found));
+  return batch;
 }
 
 void NoteLastRead(LibraryStore& store) {

@@ -28,8 +28,8 @@ bool IsBookFileName(std::u16string_view name);
 
 // Puts a scanned book into the store on the user-interface thread: a file the store does not
 // know at its path but knows by its size and hash at a path that is gone was moved, and keeps
-// what the library knew of it.
-void AddScannedBook(LibraryStore& store, const LibraryBook& book);
+// what the library knew of it. Answers the path it was moved from.
+std::optional<std::u16string> AddScannedBook(LibraryStore& store, const LibraryBook& book);
 
 // Walks folders (their subfolders too, following links to folders once each, and into ZIP
 // archives) and reads the metadata of every book in them that known does not hold as it is
@@ -50,8 +50,8 @@ class LibraryScan {
   LibraryScan(const LibraryScan&) = delete;
   LibraryScan& operator=(const LibraryScan&) = delete;
 
-  // The books read since the last call.
-  std::vector<LibraryBook> Take() { return pool_.Take(); }
+  // The books read since the last call, the oldest max of them.
+  std::vector<LibraryBook> Take(std::size_t max = SIZE_MAX) { return pool_.Take(max); }
   // Every file has been looked at and every book read has been taken.
   bool Finished() { return pool_.Finished(); }
   // Files looked at so far.
@@ -83,9 +83,15 @@ class LibraryScan {
 // A scan of the store's folders and of the books the reader has opened (their book records) that
 // the store does not know yet.
 std::unique_ptr<LibraryScan> ScanLibrary(LibraryStore& store, int workers = 0);
-// Puts what the scan has read since into the store, in one transaction, and notes when each book
-// was last read; the count of books taken.
-std::size_t TakeScanned(LibraryScan& scan, LibraryStore& store);
+// What one take of a scan changed in the store: the books as the store now holds them, and the
+// paths books were moved from.
+struct ScanBatch {
+  std::vector<LibraryBook> stored;
+  std::vector<std::u16string> movedFrom;
+};
+// Puts up to max books the scan has read into the store, in one transaction, and notes when each
+// book was last read.
+ScanBatch TakeScanned(LibraryScan& scan, LibraryStore& store, std::size_t max = SIZE_MAX);
 // When each book was last read, from the book records.
 void NoteLastRead(LibraryStore& store);
 

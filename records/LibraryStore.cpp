@@ -25,6 +25,10 @@ constexpr const char* kColumns =
     "path, size, mtime, hash, format, readable, title, authors, series, number, language, cover,"
     " progress, last_read";
 
+// Copies of one file are looked at no further than this many when a new one may be a moved one:
+// a shelf of thousands of copies must not make each new copy look at all the others.
+constexpr int kMaxMovedCandidates = 16;
+
 // Authors are kept apart by a character no name holds.
 constexpr char16_t kAuthorSeparator = u'\n';
 
@@ -218,7 +222,8 @@ bool LibraryStore::NoteLastRead(std::u16string_view path, std::uint64_t lastRead
 
 std::optional<LibraryBook> LibraryStore::FindMoved(std::uint64_t size, std::uint64_t hash) {
   Statement rows(db_, std::string("SELECT ") + kColumns +
-                          " FROM books WHERE size = ? AND hash = ? AND removed = 0");
+                          " FROM books WHERE size = ? AND hash = ? AND removed = 0 LIMIT " +
+                          std::to_string(kMaxMovedCandidates));
   rows.Bind(static_cast<std::int64_t>(size)).Bind(static_cast<std::int64_t>(hash));
   while (rows.Step()) {
     LibraryBook book = ReadBook(rows);

@@ -23,7 +23,7 @@ constexpr auto kTakeEvery = std::chrono::milliseconds(20);
 void Refresh(LibraryStore& store) {
   std::unique_ptr<LibraryScan> scan = ScanLibrary(store);
   while (!scan->Finished()) {
-    if (TakeScanned(*scan, store) == 0) std::this_thread::sleep_for(kTakeEvery);
+    if (TakeScanned(*scan, store).stored.empty()) std::this_thread::sleep_for(kTakeEvery);
   }
   NoteLastRead(store);
 }

@@ -105,8 +105,7 @@ TEST_F(LibraryCatalogueTest, BooksComeInAndGo) {
   EXPECT_EQ(catalogue.Total(), 6u);
   EXPECT_EQ(Shown(catalogue), (std::vector<std::u16string>{u"/b/zola.fb2", u"/a/second/copy.fb2",
                                                            u"/b/assommoir.epub", u"/b/new.fb2"}));
-  catalogue.Remove(u"/b/zola.fb2");
-  catalogue.Remove(u"/b/missing.fb2");
+  catalogue.Remove({u"/b/zola.fb2", u"/b/missing.fb2"});
   EXPECT_EQ(catalogue.Total(), 5u);
   EXPECT_EQ(catalogue.RowOf(u"/b/new.fb2"), 2);
   EXPECT_EQ(catalogue.RowOf(u"/b/zola.fb2"), -1);

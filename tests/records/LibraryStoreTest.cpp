@@ -36,7 +36,7 @@ class LibraryStoreTest : public ::testing::Test {
     std::unique_ptr<LibraryScan> scan = ScanLibrary(store, 3);
     std::size_t taken = 0;
     while (!scan->Finished()) {
-      const std::size_t now = TakeScanned(*scan, store);
+      const std::size_t now = TakeScanned(*scan, store).stored.size();
       taken += now;
       if (now == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
