@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/FileSource.h"
 #include "layout/Thumbnail.h"
 #include "platform/UserFolders.h"
 #include "platform/Utf.h"
@@ -19,14 +20,21 @@ std::filesystem::path NoCoverFile(const std::filesystem::path& file) {
   return file.string() + kNoCoverEnding;
 }
 
+// The block size comes from the settings, which only this thread reads: it is fixed here, before
+// any worker opens a file with it.
+int CoverWorkers(int asked) {
+  BlockSize();
+  return asked;
+}
+
 }  // namespace
 
 ThumbnailCache::ThumbnailCache(std::filesystem::path folder, int workers)
     : folder_(std::move(folder)),
       // Requests never wait: they come from the window as it paints.
       pool_(
-          workers, [](Job& job, std::vector<std::u16string>& made) { Make(job, made); }, SIZE_MAX) {
-}
+          CoverWorkers(workers),
+          [](Job& job, std::vector<std::u16string>& made) { Make(job, made); }, SIZE_MAX) {}
 
 std::filesystem::path ThumbnailCache::DefaultFolder() { return CacheFolder() / "thumbnails"; }
 

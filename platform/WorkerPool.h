@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -13,12 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/SettingsStore.h"
+
 namespace tovin {
 
 // Jobs done on worker threads, their results handed back through Take to the thread that asks.
 // The work shares nothing mutable with its caller but what it is given and what it gives back;
-// it reports its failures through its results. Going away stops the workers and waits for them:
-// jobs not begun are dropped, and the work may watch Stopping() to end a long job early.
+// it reports its failures through its results. Each worker reads the settings through a store of
+// its own (WorkerSettings) over the file of the process-wide one. Going away stops the workers and
+// waits for them: jobs not begun are dropped, and the work may watch Stopping() to end a long job
+// early.
 template <typename Job, typename Result>
 class WorkerPool {
  public:
@@ -27,7 +32,9 @@ class WorkerPool {
   // maxWaiting: Add waits while this many jobs wait, so that a producer runs no further ahead of
   // the workers than that.
   WorkerPool(int workers, Work work, std::size_t maxWaiting = 512)
-      : work_(std::move(work)), maxWaiting_(maxWaiting) {
+      : work_(std::move(work)),
+        maxWaiting_(maxWaiting),
+        settings_(SettingsStore::DefaultLocation()) {
     for (int k = 0; k < std::max(workers, 1); ++k) threads_.emplace_back([this] { Run(); });
   }
   ~WorkerPool() {
@@ -76,6 +83,7 @@ class WorkerPool {
 
  private:
   void Run() {
+    WorkerSettings settings(settings_);
     while (true) {
       Job job;
       {
@@ -97,6 +105,7 @@ class WorkerPool {
 
   Work work_;
   std::size_t maxWaiting_;
+  std::filesystem::path settings_;
   std::mutex mutex_;
   std::condition_variable wake_;   // a job waits, or the pool stops
   std::condition_variable space_;  // a waiting job was begun

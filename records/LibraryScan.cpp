@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/BufferedFile.h"
+#include "core/FileSource.h"
 #include "core/TextHelpers.h"
 #include "formats/BookMetadataReader.h"
 #include "formats/archive/ZipArchive.h"
@@ -57,6 +58,15 @@ std::optional<FileStamp> StampOfFile(const std::string& file) {
   return FileStamp{
       static_cast<std::uint64_t>(status.st_size),
       static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+// How many workers read books: as asked, else half the cores up to four. The block size comes
+// from the settings, which only this thread reads: it is fixed here, before any worker opens a
+// file with it.
+int ReadingWorkers(int asked) {
+  BlockSize();
+  if (asked > 0) return asked;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
 }
 
 }  // namespace
@@ -123,9 +133,7 @@ LibraryScan::LibraryScan(std::vector<std::u16string> folders, std::vector<std::u
                          std::unordered_map<std::u16string, FileStamp> known, int workers)
     : known_(std::move(known)),
       pool_(
-          workers > 0
-              ? workers
-              : static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u)),
+          ReadingWorkers(workers),
           [this](Job& job, std::vector<LibraryBook>& out) { Read(job, out); }, kMaxWaiting) {
   for (const auto& [path, stamp] : known_)
     if (std::optional<std::u16string> archive = ArchiveOf(path)) knownArchives_[*archive] = stamp;
