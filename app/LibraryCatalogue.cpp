@@ -52,24 +52,11 @@ std::vector<std::u16string> Words(std::u16string_view text) {
 
 }  // namespace
 
-std::u16string_view FormatLabel(int format) {
-  switch (format) {
-    case kFormatLinePerParagraph:
-    case kFormatIndentedFirstLine:
-    case kFormatMacLinePerParagraph:
-    case kFormatMacIndentedFirstLine:
-      return u"TXT";
-    case kFormatFictionBook:
-      return u"FB2";
-    case kFormatPng:
-      return u"PNG";
-    case kFormatJpeg:
-      return u"JPEG";
-    case kFormatEpub:
-      return u"EPUB";
-    case kFormatHtml:
-      return u"HTML";
-  }
+std::u16string FormatLabel(int format) {
+  if (format >= kFormatLinePerParagraph && format <= kFormatMacIndentedFirstLine) return u"TXT";
+  if (format == kFormatFictionBook) return u"FB2";
+  // The other formats are known by the names the "File Format" dialog gives them.
+  if (format > kFormatFictionBook && format <= kFormatLast) return FormatName(format);
   return u"?";
 }
 

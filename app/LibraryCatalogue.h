@@ -13,7 +13,7 @@ enum class LibrarySort { LastRead, Title, Author, Series };
 
 // The short name of a book's format the library shows: "FB2", "EPUB", "TXT", ...; "?" for a
 // book that was never read as any.
-std::u16string_view FormatLabel(int format);
+std::u16string FormatLabel(int format);
 // What the library names a book by: its title, else its file name.
 std::u16string ShownTitle(const LibraryBook& book);
 // Percent read, 0 for a book never opened.

@@ -1,5 +1,7 @@
 #include "core/BookMetadata.h"
 
+#include "core/TextHelpers.h"
+
 namespace tovin {
 
 std::u16string BookMetadata::Authors() const {
@@ -21,19 +23,7 @@ std::u16string BookCaption(const BookMetadata& metadata, std::u16string_view pat
 }
 
 std::u16string MetadataText(std::u16string_view text) {
-  std::u16string out;
-  bool gap = false;
-  for (char16_t c : text) {
-    if (out.size() >= kMaxMetadataText) break;
-    if (c <= 0x20 || c == 0x00A0) {
-      gap = true;
-      continue;
-    }
-    if (gap && !out.empty()) out += u' ';
-    gap = false;
-    out += c;
-  }
-  return out;
+  return CollapseSpaces(text, kMaxMetadataText);
 }
 
 }  // namespace tovin

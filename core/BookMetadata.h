@@ -33,8 +33,8 @@ std::u16string BookCaption(const BookMetadata& metadata, std::u16string_view pat
 // authors than this are kept.
 inline constexpr std::size_t kMaxMetadataText = 1024;
 inline constexpr std::size_t kMaxAuthors = 16;
-// Spaces and line breaks of a text as the book stores it collapsed to single spaces, the ends
-// trimmed, cut to kMaxMetadataText.
+// A text as the book stores it with its spaces and line breaks collapsed (CollapseSpaces), cut to
+// kMaxMetadataText.
 std::u16string MetadataText(std::u16string_view text);
 
 // What the reader of one format knows of its books without laying them out. Each reader fills

@@ -10,6 +10,10 @@ namespace tovin {
 // result are offsets in the text. Used by search.
 std::u16string ToLower(std::u16string_view text);
 
+// The text with its runs of spaces, tabs and line breaks (code units up to U+0020) made single
+// spaces and its ends trimmed, cut at max code units.
+std::u16string CollapseSpaces(std::u16string_view text, std::size_t max = std::u16string::npos);
+
 // Whether name ends with ending (given in lower case), ASCII letters in either case: how file
 // names are known by their extensions.
 bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending);

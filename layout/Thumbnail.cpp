@@ -14,30 +14,10 @@
 
 namespace tovin {
 
-namespace {
-
-class CoverBytes final : public ImageBytes {
- public:
-  explicit CoverBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int Read(std::uint8_t* out, int n) override {
-    const std::size_t count =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(n, 0)), bytes_.size() - used_);
-    std::memcpy(out, bytes_.data() + used_, count);
-    used_ += count;
-    return static_cast<int>(count);
-  }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
 std::optional<Thumbnail> MakeThumbnail(std::u16string_view path, int maxWidth, int maxHeight) {
   std::vector<std::uint8_t> bytes = ReadBookCover(path);
   if (bytes.empty()) return std::nullopt;
-  CoverBytes cover(std::move(bytes));
+  HeldImageBytes cover(std::move(bytes));
   DecodedImage image = DecodePicture(cover, maxWidth, maxHeight);
   if (!image.bitmap || image.bitmap->Format() != PixelFormat::Bgr888) return std::nullopt;
   const Bitmap& bitmap = *image.bitmap;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/TextHelpers.h"
 #include "formats/markup/SmallXml.h"
 #include "platform/Utf.h"
 
@@ -23,20 +24,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // Labels lose their line breaks and runs of white space.
-std::u16string Label(std::string_view text) {
-  std::u16string out;
-  bool gap = false;
-  for (char16_t c : FromUtf8(Trimmed(text))) {
-    if (c <= 0x20) {
-      gap = true;
-      continue;
-    }
-    if (gap && !out.empty()) out += u' ';
-    gap = false;
-    out += c;
-  }
-  return out;
-}
+std::u16string Label(std::string_view text) { return CollapseSpaces(FromUtf8(text)); }
 
 std::string PackagePath(EpubArchive& archive) {
   std::vector<std::uint8_t> bytes;

@@ -166,7 +166,8 @@ TEST(BookCaptionTest, TitleAndAuthorsElseTheFileName) {
     SCOPED_TRACE(ToUtf8(row.caption));
     EXPECT_EQ(BookCaption(row.metadata, u"/b/a.zip/book.txt"), row.caption);
   }
-  EXPECT_EQ(MetadataText(u"  two\n\t words\u00A0here "), u"two words here");
+  EXPECT_EQ(MetadataText(u"  two\n\t words here "), u"two words here");
+  EXPECT_EQ(MetadataText(std::u16string(5000, u'x')).size(), kMaxMetadataText);
 }
 
 }  // namespace

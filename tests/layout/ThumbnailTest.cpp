@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -95,7 +96,25 @@ TEST_F(ThumbnailTest, CoversAreScaledToFitWithTheirColours) {
   EXPECT_EQ(small->pixels[0], 0xFF010203u);
 }
 
+// A PNG whose header says 20 000 x 20 000 pixels, with no data after it.
+std::string HugePictureHeader() {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string bytes;
+    for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(data.size() >> shift & 0xFF);
+    const std::string body = type + data;
+    const auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    bytes += body;
+    for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(crc >> shift & 0xFF);
+    return bytes;
+  };
+  const std::string size("\0\0\x4E\x20", 4);  // 20 000
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         chunk("IHDR", size + size + std::string("\x08\x02\0\0\0", 5)) + chunk("IEND", "");
+}
+
 TEST_F(ThumbnailTest, NoCoverGivesNothing) {
+  // A cover too large to decode is refused before anything is made for it.
+  EXPECT_FALSE(MakeThumbnail(Write("huge.epub", EpubWithCover(HugePictureHeader())), 256, 256));
   EXPECT_FALSE(
       MakeThumbnail(Write("broken.epub", EpubWithCover("\x89PNG\r\n\x1A\nbroken")), 256, 256));
   EXPECT_FALSE(MakeThumbnail(Write("text.txt", "text\n"), 256, 256));
