@@ -1,5 +1,6 @@
 #include <string>
 
+#include "formats/archive/ArchiveMember.h"
 #include "layout/Thumbnail.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
@@ -21,7 +22,9 @@ int RunThumbnail(const Arguments& args) {
     throw UsageError("thumbnail needs BOOK OUT.png [--size N]");
   const int size = args.size() == 4 ? ParseIntOption("--size", args[3]) : kDefaultSize;
   if (size < 1 || size > kMaxSize) throw UsageError("--size needs a number from 1 to 4096");
-  std::optional<Thumbnail> thumbnail = MakeThumbnail(FromUtf8Bytes(args[0]), size, size);
+  // A zipped FictionBook is its one member, as the reader opens it.
+  std::optional<Thumbnail> thumbnail =
+      MakeThumbnail(SingleMemberPath(FromUtf8Bytes(args[0])), size, size);
   if (!thumbnail) {
     ReportError(u"No cover in '%s'", args[0]);
     return 1;

@@ -53,11 +53,18 @@ TEST_F(LibraryToolTest, AddsListsAndRemovesBooks) {
 TEST_F(LibraryToolTest, ThumbnailsFitTheSizeAsked) {
   const std::string book = std::string(TOVIN_SAMPLES) + "/clock-that-would-not-stop.fb2";
   const std::string out = dir.File("cover.png").string();
-  auto made = RunTool({"thumbnail", book, out, "--size", "64"}, config.Path().string());
-  EXPECT_EQ(made.status, 0) << made.err;
-  const std::string png = testing::FileBytes(out);
-  ASSERT_GE(png.size(), 24u);
-  EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\0\x40\0\0\0\x40", 12));
+  // File managers hand a zipped FictionBook as the archive.
+  const std::string zipped =
+      Write("tale.fb2.zip", testing::BuildZip({{"tale.fb2", testing::FileBytes(book)}}));
+  for (const std::string& input : {book, zipped}) {
+    SCOPED_TRACE(input);
+    auto made = RunTool({"thumbnail", input, out, "--size", "64"}, config.Path().string());
+    EXPECT_EQ(made.status, 0) << made.err;
+    const std::string png = testing::FileBytes(out);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(12, 12), std::string("IHDR\0\0\0\x40\0\0\0\x40", 12));
+    std::filesystem::remove(out);
+  }
 
   auto none = RunTool({"thumbnail", Write("a.txt", "text\n"), out}, config.Path().string());
   EXPECT_EQ(none.status, 1);
