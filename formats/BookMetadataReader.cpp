@@ -10,6 +10,7 @@
 #include "formats/archive/ArchiveMember.h"
 #include "formats/epub/EpubMetadata.h"
 #include "formats/fictionbook/FictionBookMetadata.h"
+#include "formats/html/HtmlMetadata.h"
 #include "formats/palm/PackedBook.h"
 #include "platform/ErrorReport.h"
 
@@ -44,6 +45,8 @@ const MetadataReader* ReaderOf(int format) {
       return &FictionBookMetadataReader();
     case kFormatEpub:
       return &EpubMetadataReader();
+    case kFormatHtml:
+      return &HtmlMetadataReader();
     case kFormatPng:
     case kFormatJpeg:
       return &kPictureReader;

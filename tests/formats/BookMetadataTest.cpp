@@ -127,6 +127,13 @@ const Case kCases[] = {
      {u"Three", {}, u"Gears", u"4", u"", u"OPS/images/cover.png"},
      7,
      kPng},
+    {"HtmlTitle",
+     "page.html",
+     "<!DOCTYPE html><html><head><title>  Winding\n Clocks </title></head><body><p>x</p>"
+     "</body></html>",
+     {u"Winding Clocks", {}, u"", u"", u"", u""},
+     8,
+     ""},
     {"PlainTextHasOnlyItsName", "notes.txt", "Just some text\n", {}, 0, ""},
     {"PictureIsItsOwnCover", "pic.png", kPng, {u"", {}, u"", u"", u"", u"*"}, 5, kPng},
 };
