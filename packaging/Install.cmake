@@ -10,6 +10,8 @@ install(FILES ${TOVIN_PACKAGING}/org.tovin.Reader.desktop DESTINATION ${TOVIN_DA
 install(FILES ${TOVIN_PACKAGING}/org.tovin.Reader.metainfo.xml DESTINATION ${TOVIN_DATA}/metainfo)
 install(FILES ${TOVIN_PACKAGING}/tovin-reader-mime.xml DESTINATION ${TOVIN_DATA}/mime/packages
         RENAME tovin-reader.xml)
+# File managers draw book covers through the tool.
+install(FILES ${TOVIN_PACKAGING}/tovin-reader.thumbnailer DESTINATION ${TOVIN_DATA}/thumbnailers)
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/tovin-reader.svg
         DESTINATION ${TOVIN_DATA}/icons/hicolor/scalable/apps)

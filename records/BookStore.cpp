@@ -78,6 +78,15 @@ bool HasHighlights(SettingsStore& store, const std::u16string& key, const std::u
 
 }  // namespace
 
+std::vector<BookRecord> AllBookRecords() {
+  std::vector<NamedRecord> records = ReadRecords(true);
+  std::sort(records.begin(), records.end(), NewerFirst);
+  std::vector<BookRecord> books;
+  books.reserve(records.size());
+  for (NamedRecord& named : records) books.push_back(std::move(named.record));
+  return books;
+}
+
 void PruneBooks(int keep) {
   if (keep < 0) return;
   std::vector<NamedRecord> records = ReadRecords(false);

@@ -8,6 +8,8 @@
 
 namespace tovin {
 
+struct BookRecord;
+
 // The most recently saved books, for the recent-files menu.
 struct RecentBookList {
   std::vector<std::u16string> paths;    // newest first
@@ -20,6 +22,8 @@ struct RecentBookList {
 void PruneBooks(int keep);
 // Up to max full paths of book records, newest first.
 RecentBookList RecentBooks(int max);
+// Every book record that names a path, newest first.
+std::vector<BookRecord> AllBookRecords();
 // The full path of the most recently saved book, or empty.
 std::u16string LastBook();
 // Writes every book's reading position and bookmarks to a UTF-8 text file (replacing it);

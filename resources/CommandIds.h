@@ -43,6 +43,7 @@ inline constexpr unsigned kSync = 32880;           // "Sync...": the sync folder
 inline constexpr unsigned kSyncNow = 32881;        // "Sync now": every book's record
 inline constexpr unsigned kReadAloud = 32860;      // starts reading aloud, or stops it
 inline constexpr unsigned kSpeechOptions = 32861;  // the "Speech" options
+inline constexpr unsigned kLibrary = 32850;
 inline constexpr unsigned kOpen = 57601;
 inline constexpr unsigned kCopy = 57634;
 inline constexpr unsigned kAbout = 57664;

@@ -32,6 +32,7 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},
+    {K::Command, kLibrary, u"Library..."},
     {K::Command, kAbout, u"About..."},
     {K::Command, kExit, u"Exit"},
     {K::PopupEnd, 0, u""},
@@ -86,6 +87,7 @@ constexpr Accelerator kAccelerators[] = {
     {true, false, 'P', action::kReadingPause},
     {false, true, vk::Up, action::kReadingPrevious},
     {false, true, vk::Down, action::kReadingNext},
+    {true, false, 'L', kLibrary},
 };
 
 }  // namespace

@@ -18,6 +18,8 @@ int RunInfo(const Arguments& args);
 int RunHighlights(const Arguments& args);
 int RunSync(const Arguments& args);
 int RunSentences(const Arguments& args);
+int RunLibrary(const Arguments& args);
+int RunThumbnail(const Arguments& args);
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -74,6 +76,14 @@ const std::vector<ToolCommand>& ToolCommands() {
        "print the sentences reading aloud speaks, in order: P,O,B LENGTH |TEXT|; those that begin "
        "on the page, else all from the position to the end of its body",
        RunSentences},
+      {"library", "[--add DIR | --list [--json] | --remove PATH]",
+       "add a folder's books to the library (read with its subfolders and archives), list the "
+       "library: FORMAT PROGRESS% |TITLE|AUTHORS|SERIES|PATH|, or remove a book from it",
+       RunLibrary},
+      {"thumbnail", "BOOK OUT.png [--size N]",
+       "write the book's cover fitted into N x N pixels (256 unless told) as a PNG, as file "
+       "managers ask a thumbnailer",
+       RunThumbnail},
   };
   return commands;
 }

@@ -13,6 +13,7 @@
 #include "app/qt/ContentsDialog.h"
 #include "app/qt/DictionariesDialog.h"
 #include "app/qt/HandOverQueue.h"
+#include "app/qt/LibraryCommand.h"
 #include "app/qt/LoadingWindow.h"
 #include "app/qt/OptionsDialogs.h"
 #include "app/qt/QuitOnSignals.h"
@@ -118,6 +119,11 @@ bool CReaderApp::InitInstance() {
         return RunSpeechDialog(values, voices, frame_.get());
       });
   frame_->AddTarget(speechOptions_.get());
+  library_ = std::make_unique<LibraryCommand>(
+      frame_.get(), [this](const std::u16string& path) { return OpenInView(path, false); },
+      [this] { NoteReading(); });
+  frame_->AddTarget(library_.get());
+  library_->ScanSoon();
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
@@ -160,6 +166,7 @@ void CReaderApp::QuitOnSignal() {
 void CReaderApp::FinishRecords() {
   retryWrites_.stop();
   if (sync_ && !quitting_) sync_->SyncBeforeExit();
+  NoteReading();
   // The view writes the position now rather than when the frame goes, so that a refused write
   // can still be asked about.
   if (view_) view_->Controller().SaveForExit();
@@ -227,6 +234,11 @@ void CReaderApp::BrowseAndOpen() {
 
 bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  if (choice.library) {
+    // Books opened from the library go to the view.
+    frame_->SetViewReady();
+    return true;
+  }
   startupFailed_ = !choice.opened;
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
@@ -262,6 +274,7 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 bool CReaderApp::OpenBook(const std::u16string& path) {
   // The new document reads its record now: the book on screen, perhaps the same one, must have
   // written its position first or reopening it would go back to where it was last saved.
+  NoteReading();
   if (view_) view_->Controller().SavePosition();
   opened_ = Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }),
                        &ScreenImageDecoder());
@@ -279,6 +292,17 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
   view_->SetDocument(std::move(document));
   frame_->ShowBookTitle(path);
   if (sync_) sync_->BookOpened();
+  NoteReading();
+}
+
+void CReaderApp::NoteReading() {
+  Book* book = view_ ? view_->Controller().GetDocument() : nullptr;
+  if (book && library_) library_->NoteReading(*book, view_->Controller().BookPosition());
+}
+
+bool CReaderApp::ShowLibrary() {
+  library_->Show();
+  return true;
 }
 
 void CReaderApp::ShowError(const std::u16string& message) {

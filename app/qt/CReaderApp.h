@@ -24,6 +24,7 @@ class SingleInstance;
 class HandOverQueue;
 class QuitOnSignals;
 class ReaderSync;
+class LibraryCommand;
 
 // The application: the command queue drained one command per idle pass, the main frame, the
 // hand-over from later starts and the opening of books.
@@ -73,10 +74,13 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   bool OpenBook(const std::u16string& path) override;
   void ShowError(const std::u16string& message) override;
   bool Quitting() const override { return quitting_; }
+  bool ShowLibrary() override;
 
   void QuitOnSignal();
 
   void ShowInView(std::unique_ptr<Book> document, const std::u16string& path);
+  // Tells the library how far the book on screen is read.
+  void NoteReading();
 
   std::u16string commandLine_;
   CommandQueue queue_;
@@ -90,6 +94,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<OptionsCommands> options_;
   std::unique_ptr<DictionariesCommand> dictionaries_;
   std::unique_ptr<SpeechCommand> speechOptions_;
+  std::unique_ptr<LibraryCommand> library_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;

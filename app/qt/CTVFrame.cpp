@@ -16,6 +16,7 @@
 #include "platform/Utf.h"
 #include "platform/VirtualKey.h"
 #include "platform/qt/QtConvert.h"
+#include "records/BookNaming.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
 
@@ -222,7 +223,7 @@ void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
 }
 
 void CTVFrame::ShowBookTitle(const std::u16string& path) {
-  setWindowTitle(ToQString(Displayable(u"TR: " + FileNamePart(path))));
+  setWindowTitle(ToQString(Displayable(BookWindowTitle(path))));
 }
 
 bool CTVFrame::RouteCommand(unsigned id) {

@@ -93,6 +93,17 @@ if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; t
   done
 fi
 
+# A file manager runs the thumbnailer entry as it stands, and gets a cover no larger than asked.
+entry="$prefix/share/thumbnailers/tovin-reader.thumbnailer"
+[ -s "$entry" ] || fail "no thumbnailer entry"
+grep -q '^MimeType=.*application/epub+zip;' "$entry" || fail "the thumbnailer names no EPUB type"
+command="$(sed -n 's/^Exec=//p' "$entry")"
+cover="$(dirname "$0")/../../samples/clock-that-would-not-stop.fb2"
+command="${command//%i/$cover}"
+command="${command//%o/$prefix/cover.png}"
+PATH="$prefix/bin:$PATH" env -u QT_QPA_PLATFORM ${command//%s/128} || fail "the thumbnailer failed"
+file "$prefix/cover.png" | grep -q 'PNG image data, 128 x 128' || fail "thumbnail: $(file "$prefix/cover.png")"
+
 for size in 16 22 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/tovin-reader.png" ] || fail "no ${size}px icon"
 done

@@ -92,6 +92,7 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
                                                    "-",
                                                    "Recent Files",
                                                    "Open...",
+                                                   "Library...",
                                                    "About...",
                                                    "Exit"}));
   EXPECT_EQ(Texts(frame.OptionsMenu()),
