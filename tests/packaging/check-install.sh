@@ -84,6 +84,10 @@ if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; t
     grep -q "^Default application for .*: browser.desktop$" <<<"$answer" || fail "$type is not the browser's: $answer"
     grep -q '^[[:space:]]*org.tovin.Reader.desktop$' <<<"$answer" || fail "$type does not offer the reader"
   done
+  # EPUB books offer the reader too.
+  answer="$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" \
+            XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" gio mime application/epub+zip)"
+  grep -q 'org.tovin.Reader.desktop' <<<"$answer" || fail "EPUB books do not offer the reader: $answer"
   # MOBI and AZW3 books open in the reader, the one application that takes them.
   for type in application/x-mobipocket-ebook application/vnd.amazon.mobi8-ebook; do
     answer="$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" \
