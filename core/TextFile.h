@@ -33,6 +33,9 @@ struct TextFileSetup {
   LoadProgress* progress = nullptr;
   HeadingSink* headings = nullptr;       // the reader offers its headings here
   const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
+  // Threads that may parse a book of many documents besides the caller's: 0 as many as the
+  // processors, 1 none (the caller parses alone).
+  int parseWorkers = 0;
 };
 
 // The name of the body that shows a book's description (title, authors, contents).

@@ -4,16 +4,20 @@
 
 #include "core/HeadingSink.h"
 #include "core/ImageDecoder.h"
+#include "core/OrderedPool.h"
 #include "formats/epub/EpubBuilder.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourcePicture.h"
+#include "formats/epub/SpinePool.h"
 #include "formats/epub/SpineSource.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
 
-EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+EpubFile::EpubFile(const TextFileSetup& setup)
+    : StyledTextFile(setup),
+      parseWorkers_(setup.parseWorkers > 0 ? setup.parseWorkers : OrderedPool::DefaultWorkers()) {}
 
 EpubFile::~EpubFile() = default;
 
@@ -56,7 +60,14 @@ bool EpubFile::Parse() {
   builder.Paragraphs().AppendEmpty();
 
   builder.SetCover(FromUtf8(package.cover));
+  // A book file of its own is read by each worker through a descriptor of its own.
+  std::unique_ptr<SpinePool> pool;
+  if (parseWorkers_ > 1 && package.spine.size() > 1 && File().Source().IsPlainFile())
+    pool = std::make_unique<SpinePool>(File(), package.spine, File().Source().BlockSizeOf(),
+                                       FromUtf8(package.cover), parseWorkers_);
+  builder.SetParts(pool.get());
   builder.ReadBodies();
+  pool.reset();
   int description = static_cast<int>(tables_.bodies.size()) - 1;
 
   HeadingSink* headings = Headings();

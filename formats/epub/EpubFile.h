@@ -39,6 +39,7 @@ class EpubFile : public StyledTextFile {
   std::unique_ptr<BufferedFile> spineFile_;
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;
+  const int parseWorkers_;
 };
 
 }  // namespace tovin
