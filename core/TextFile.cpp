@@ -41,4 +41,6 @@ std::u16string TextFile::BodyName(int) { return u"Main"; }
 
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
 
+int TextFile::NextCandidate(int, int para, std::u16string_view, bool) { return para; }
+
 }  // namespace tovin

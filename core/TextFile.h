@@ -84,6 +84,11 @@ class TextFile {
   virtual std::u16string BodyName(int body);
   // The place of an anchor (named without its number sign).
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);
+  // The first paragraph from para on whose text may hold word, a run of characters above
+  // U+0020 that are neither soft hyphens nor surrogates nor U+FFFD, lower-cased unless
+  // matchCase: a search needs to look at no paragraph before it. The paragraph count when
+  // none may; para itself by default.
+  virtual int NextCandidate(int body, int para, std::u16string_view word, bool matchCase);
 
   int Format() const { return format_; }
   void SetFormat(int format) { format_ = format; }

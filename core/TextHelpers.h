@@ -9,6 +9,7 @@ namespace tovin {
 // The text lower-cased code unit by code unit (simple case mapping), so that offsets in the
 // result are offsets in the text. Used by search.
 std::u16string ToLower(std::u16string_view text);
+char16_t ToLower(char16_t unit);
 
 // The case-insensitive sort key bytes of the text in the locale of the LCID (the root locale
 // when ICU knows no locale for it), without the terminating zero byte. Keys compare bytewise
