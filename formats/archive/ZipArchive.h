@@ -12,6 +12,7 @@
 namespace tovin {
 
 class BufferedFile;
+class InflateAhead;
 class InflateStream;
 
 // A ZIP archive: its folder tree read once from the central directory, moves between folders
@@ -57,6 +58,9 @@ class ZipArchive final : public FileSource {
   // Makes the member of the current folder with exactly that name the source's bytes, from
   // their start.
   bool SelectMember(std::u16string_view name);
+  // A deflated member read from start to end, as a book is parsed, is inflated ahead of the
+  // reads on a second thread (InflateAhead); for an archive of its own file only.
+  void InflateAheadOfReads();
 
   // The current folder's entries in name order; size is a member's uncompressed size.
   void BeginList();
@@ -96,6 +100,7 @@ class ZipArchive final : public FileSource {
   bool listing_ = false;
   Node* member_ = nullptr;
   std::unique_ptr<InflateStream> inflater_;
+  std::unique_ptr<InflateAhead> ahead_;  // of a member read as a book
   std::unique_ptr<FileSource> archive_;
   BufferedFile* container_ = nullptr;  // or the archive's bytes
   std::uint64_t directoryOffset_ = 0;
