@@ -9,6 +9,7 @@ prints the medians and their ratio.
 
 usage: whole-process.py TOOL WORKDIR [--big]   (--big adds a 1 GB text)
 """
+import io
 import os
 import random
 import shutil
@@ -44,9 +45,17 @@ def prose(size, encoding, line_end="\n", indent=""):
     return b"".join(parts)[:size]
 
 
-def fiction_book(size):
+def fiction_book(size, paragraph=None):
+    """A FictionBook of sections of 20 paragraphs; paragraph(n, p) makes the text of paragraph p
+    of section n (by default words in a steady order, which compresses very well)."""
     words = ("the clock that would not stop struck thirteen while the ferry crossed the brown "
              "and patient river and nobody looked up from the book about pirates").split()
+
+    def steady(n, p):
+        text = " ".join(words[(n + p + i) % len(words)] for i in range(60))
+        return '%s <emphasis>%s</emphasis> %s.' % (text[:200], words[p % len(words)], text[200:])
+
+    paragraph = paragraph or steady
     parts = ['<?xml version="1.0" encoding="utf-8"?>\n<FictionBook xmlns="http://www.gribuser.ru/'
              'xml/fictionbook/2.0" xmlns:l="http://www.w3.org/1999/xlink"><description>'
              '<title-info><book-title>Whole process</book-title></title-info></description><body>']
@@ -54,9 +63,7 @@ def fiction_book(size):
     while total < size:
         section = ['<section><title><p>Chapter %d</p></title>' % n]
         for p in range(20):
-            text = " ".join(words[(n + p + i) % len(words)] for i in range(60))
-            section.append('<p>%s <emphasis>%s</emphasis> %s.</p>' %
-                           (text[:200], words[p % len(words)], text[200:]))
+            section.append('<p>%s</p>' % paragraph(n, p))
         section.append('</section>\n')
         chunk = "".join(section)
         parts.append(chunk)
@@ -73,8 +80,8 @@ def epub(size, chapters):
              "and patient river and nobody looked up from the book about pirates lantern "
              "harbour keeper winter letters morning cold quiet shop window brass walnut doors "
              "customers evening station garden").split()
-    path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "whole-epub-%d.tmp" % os.getpid())
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as book:
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w", zipfile.ZIP_DEFLATED) as book:
         book.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
         book.writestr("META-INF/container.xml",
                       "<container version='1.0' xmlns='urn:oasis:names:tc:opendocument:xmlns:"
@@ -103,47 +110,27 @@ def epub(size, chapters):
                       "</dc:title></metadata><manifest><item id='css' href='style.css' "
                       "media-type='text/css'/>" + "".join(manifest) + "</manifest><spine>" +
                       "".join(spine) + "</spine></package>")
-    with open(path, "rb") as made:
-        data = made.read()
-    os.remove(path)
-    return data
+    return data.getvalue()
 
 
 def zipped(member, data):
     """A ZIP archive of one deflated member."""
-    path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "whole-zip-%d.tmp" % os.getpid())
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+    bytes_ = io.BytesIO()
+    with zipfile.ZipFile(bytes_, "w", zipfile.ZIP_DEFLATED) as archive:
         archive.writestr(member, data)
-    with open(path, "rb") as made:
-        data = made.read()
-    os.remove(path)
-    return data
+    return bytes_.getvalue()
 
 
 def fiction_book_of_words(size):
-    """A FictionBook of prose in random order, which compresses as books do (about 1 in 4)."""
+    """A FictionBook of words in random order, which compresses as books do (about 1 in 4)."""
     rng = random.Random(3)
     words = ("the clock that would not stop struck thirteen while the ferry crossed the brown "
              "and patient river nobody looked up from book about pirates lantern harbour keeper "
              "winter letters morning cold quiet shop window brass walnut doors customers "
              "evening station garden").split()
-    parts = ['<?xml version="1.0" encoding="utf-8"?>\n<FictionBook xmlns="http://www.gribuser.ru/'
-             'xml/fictionbook/2.0"><description><title-info><book-title>Whole process'
-             '</book-title></title-info></description><body>']
-    total, n = 0, 0
-    while total < size:
-        section = ['<section><title><p>Chapter %d</p></title>' % n]
-        for _ in range(20):
-            section.append("<p>%s</p>" % " ".join(
-                rng.choice(words) + ("%d" % rng.randrange(1000) if rng.random() < 0.3 else "")
-                for _ in range(rng.randint(40, 140))))
-        section.append('</section>\n')
-        chunk = "".join(section)
-        parts.append(chunk)
-        total += len(chunk)
-        n += 1
-    parts.append('</body></FictionBook>\n')
-    return "".join(parts).encode("utf-8")
+    return fiction_book(size, lambda n, p: " ".join(
+        rng.choice(words) + ("%d" % rng.randrange(1000) if rng.random() < 0.3 else "")
+        for _ in range(rng.randint(40, 140))))
 
 
 def ensure(path, make):
