@@ -34,7 +34,8 @@ struct TextFileSetup {
   HeadingSink* headings = nullptr;       // the reader offers its headings here
   const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
   // Threads that may parse a book of many documents besides the caller's: 0 as many as the
-  // processors, 1 none (the caller parses alone).
+  // processors when its documents are large enough to be worth it, 1 none (the caller parses
+  // alone), more that many whatever the documents.
   int parseWorkers = 0;
 };
 

@@ -40,6 +40,7 @@ class EpubFile : public StyledTextFile {
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;
   const int parseWorkers_;
+  const bool workersAsked_;
 };
 
 }  // namespace tovin
