@@ -100,12 +100,13 @@ class ZipArchive final : public FileSource {
   bool listing_ = false;
   Node* member_ = nullptr;
   std::unique_ptr<InflateStream> inflater_;
-  std::unique_ptr<InflateAhead> ahead_;  // of a member read as a book
   std::unique_ptr<FileSource> archive_;
   BufferedFile* container_ = nullptr;  // or the archive's bytes
   std::uint64_t directoryOffset_ = 0;
   std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
   bool parked_ = false;               // moved to the member's end: nothing more to read
+  // Of a member read as a book; last, so that its thread stops before what it reads goes.
+  std::unique_ptr<InflateAhead> ahead_;
 };
 
 // The ZIP file at path opened for reading as an archive; nothing when it cannot be opened.

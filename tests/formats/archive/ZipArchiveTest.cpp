@@ -10,6 +10,7 @@
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
+#include "formats/archive/InflateAhead.h"
 #include "formats/archive/ZipArchive.h"
 #include "platform/Profile.h"
 #include "platform/UserLocale.h"
@@ -245,6 +246,16 @@ TEST_F(ZipArchiveTest, MembersInflatedAheadReadAsTheirReaderInflatesThem) {
       EXPECT_TRUE(read == direct.substr(std::min<std::size_t>(back, direct.size())));
       EXPECT_EQ(archive->ReadBlock(block.data()), 0);
     }
+  }
+  // An archive that goes while its thread inflates ahead stops the thread first.
+  const std::string bytes = BuildZip({{"book.txt", text}});
+  for (int round = 0; round < 20; ++round) {
+    auto archive = Archive(bytes, 4096);
+    ASSERT_TRUE(archive->ScanArchive());
+    ASSERT_TRUE(archive->SelectMember(u"book.txt"));
+    archive->InflateAheadOfReads();
+    std::vector<std::uint8_t> block(4096);
+    for (int k = 0; k < InflateAhead::kStartAfter; ++k) archive->ReadBlock(block.data());
   }
 }
 
