@@ -43,4 +43,6 @@ std::u16string TextFile::Language() { return {}; }
 
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
 
+int TextFile::NextCandidate(int, int para, std::u16string_view, bool) { return para; }
+
 }  // namespace tovin

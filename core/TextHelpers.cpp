@@ -107,9 +107,11 @@ bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) 
   return true;
 }
 
-std::u16string ToLower(std::u16string_view text) {
-  // Searching lower-cases whole books; a table of every code unit keeps that to one look-up
-  // each instead of a call into ICU.
+namespace {
+
+// Searching lower-cases whole books; a table of every code unit keeps that to one look-up each
+// instead of a call into ICU.
+const std::vector<char16_t>& LowerTable() {
   static const std::vector<char16_t> table = [] {
     std::vector<char16_t> units(0x10000);
     for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
@@ -119,10 +121,19 @@ std::u16string ToLower(std::u16string_view text) {
     }
     return units;
   }();
+  return table;
+}
+
+}  // namespace
+
+std::u16string ToLower(std::u16string_view text) {
+  const std::vector<char16_t>& table = LowerTable();
   std::u16string lower(text);
   for (char16_t& unit : lower) unit = table[unit];
   return lower;
 }
+
+char16_t ToLower(char16_t unit) { return LowerTable()[unit]; }
 
 std::string SortKey(std::uint32_t lcid, std::u16string_view text) {
   UCollator* collator = CollatorFor(lcid);

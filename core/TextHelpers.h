@@ -9,6 +9,7 @@ namespace tovin {
 // The text lower-cased code unit by code unit (simple case mapping), so that offsets in the
 // result are offsets in the text. Used by search.
 std::u16string ToLower(std::u16string_view text);
+char16_t ToLower(char16_t unit);
 
 // The text with its runs of spaces, tabs and line breaks (code units up to U+0020) made single
 // spaces and its ends trimmed, cut at max code units.

@@ -27,7 +27,7 @@ ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(CurrentSink(), std
 void ReportErrorText(const std::u16string& message) {
   std::u16string text = message.substr(0, kMaxErrorLength);
   if (kept) {
-    if (kept->first_.empty()) kept->first_ = std::move(text);
+    kept->messages_.push_back(std::move(text));
     return;
   }
   if (CurrentSink()) {

@@ -11,6 +11,7 @@
 #include "formats/epub/DocumentSource.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
+#include "formats/epub/EpubPart.h"
 #include "formats/markup/HtmlParser.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
@@ -80,6 +81,8 @@ void EpubBuilder::Run(Pass pass) {
   if (coverPending_) paragraphs_.AppendPicture(cover_);
   for (int item = 0; item < spine_.ItemCount(); ++item) {
     if (pass == Pass::Notes && !noteItems_.contains(item)) continue;
+    if (pass == Pass::Main && parts_)
+      if (std::unique_ptr<EpubPart> part = parts_->Take(item); part && Join(*part, item)) continue;
     ParseItem(item);
   }
 }

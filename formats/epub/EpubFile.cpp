@@ -4,9 +4,11 @@
 
 #include "core/HeadingSink.h"
 #include "core/ImageDecoder.h"
+#include "core/OrderedPool.h"
 #include "formats/epub/EpubBuilder.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourcePicture.h"
+#include "formats/epub/SpinePool.h"
 #include "formats/epub/SpineSource.h"
 #include "formats/epub/TocHeadings.h"
 #include "platform/ErrorReport.h"
@@ -14,7 +16,16 @@
 
 namespace tovin {
 
-EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+namespace {
+
+constexpr std::uint64_t kMinBytesPerWorkedMember = 16384;
+
+}  // namespace
+
+EpubFile::EpubFile(const TextFileSetup& setup)
+    : StyledTextFile(setup),
+      parseWorkers_(setup.parseWorkers > 0 ? setup.parseWorkers : OrderedPool::DefaultWorkers()),
+      workersAsked_(setup.parseWorkers > 0) {}
 
 EpubFile::~EpubFile() = default;
 
@@ -58,7 +69,19 @@ bool EpubFile::Parse() {
   builder.Paragraphs().AppendEmpty();
 
   builder.SetCover(FromUtf8(package.cover));
+  // A book file of its own is read by each worker through a descriptor of its own. Members
+  // of a few kilobytes each cost less to read than to hand to another thread, unless the
+  // workers were asked for.
+  std::unique_ptr<SpinePool> pool;
+  std::uint64_t spineBytes = 0;
+  for (int item = 0; item < items.ItemCount(); ++item) spineBytes += items.ItemSize(item);
+  if (parseWorkers_ > 1 && package.spine.size() > 1 && File().Source().IsPlainFile() &&
+      (workersAsked_ || spineBytes >= kMinBytesPerWorkedMember * package.spine.size()))
+    pool = std::make_unique<SpinePool>(File(), package.spine, File().Source().BlockSizeOf(),
+                                       FromUtf8(package.cover), parseWorkers_);
+  builder.SetParts(pool.get());
   builder.ReadBodies();
+  pool.reset();
   int description = static_cast<int>(tables_.bodies.size()) - 1;
 
   HeadingSink* headings = Headings();

@@ -41,6 +41,8 @@ class EpubFile : public StyledTextFile {
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;
   std::u16string language_;
+  const int parseWorkers_;
+  const bool workersAsked_;
 };
 
 }  // namespace tovin

@@ -1,6 +1,7 @@
 #include "formats/markup/ParagraphAssembler.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Attr.h"
 #include "core/Paragraph.h"
@@ -13,6 +14,11 @@ namespace {
 std::uint32_t PackIndents(const FormattingState& state) {
   auto clamp = [](int v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 500)); };
   return clamp(state.firstIndent) << 20 | clamp(state.leftIndent) << 10 | clamp(state.rightIndent);
+}
+
+std::uint64_t LookKey(std::uint32_t indents, std::uint8_t flags, std::uint32_t runBits) {
+  return indents | static_cast<std::uint64_t>(flags) << 30 |
+         static_cast<std::uint64_t>(runBits) << 38;
 }
 
 }  // namespace
@@ -86,8 +92,7 @@ void ParagraphAssembler::DropLinks() {
 
 bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
   std::uint32_t indents = PackIndents(format_);
-  std::uint64_t key = indents | static_cast<std::uint64_t>(format_.flags) << 30 |
-                      static_cast<std::uint64_t>(fields.runBits) << 38;
+  std::uint64_t key = LookKey(indents, format_.flags, fields.runBits);
   auto found = lookIndex_.find(key);
   if (found == lookIndex_.end()) {
     if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
@@ -202,6 +207,64 @@ void ParagraphAssembler::AppendLink() {
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {
   tables_.pooled.Append(tables_.pool.Add(text));
   return static_cast<std::uint32_t>(tables_.pooled.Count() - 1);
+}
+
+bool ParagraphAssembler::CanAppend(const ParagraphAssembler& part) const {
+  return tables_.looks.size() + part.tables_.looks.size() <= ParagraphEntry::kMaxLook + 1;
+}
+
+std::uint32_t ParagraphAssembler::LookOf(const ParagraphLook& look) {
+  auto found = lookIndex_.emplace(LookKey(look.indents, look.flags, look.runBits),
+                                  static_cast<std::uint32_t>(tables_.looks.size()));
+  if (found.second) tables_.looks.push_back(look);
+  return found.first->second;
+}
+
+int ParagraphAssembler::AppendPart(const ParagraphAssembler& part) {
+  const MarkupTables& from = part.tables_;
+  const int paragraphs = tables_.paragraphs.Count();
+  const auto runs = static_cast<std::uint32_t>(tables_.runs.Count());
+  const auto pooled = static_cast<std::uint32_t>(tables_.pooled.Count());
+  const auto pictures = static_cast<std::uint32_t>(tables_.pictureNames.Count());
+  // Looks are numbered in the order they were first met, here as in part.
+  std::vector<std::uint32_t> looks(from.looks.size());
+  for (std::size_t k = 0; k < from.looks.size(); ++k) looks[k] = LookOf(from.looks[k]);
+  // A pooled text may hold a zero unit: its length is that of the runs that show it.
+  std::vector<std::uint32_t> lengths(static_cast<std::size_t>(from.pooled.Count()), ~0u);
+  for (int k = 0; k < from.runs.Count(); ++k) {
+    TextRun run = from.runs[k];
+    if ((run.bits & TextRun::kPooled) && run.where < lengths.size())
+      lengths[run.where] = run.length;
+    if (run.bits & TextRun::kPooled) run.where += pooled;
+    if (run.bits & TextRun::kPicture) run.where += pictures;
+    tables_.runs.Append(run);
+  }
+  for (int k = 0; k < from.pooled.Count(); ++k) {
+    const char16_t* text = from.pooled[k];
+    std::uint32_t length = lengths[static_cast<std::size_t>(k)];
+    tables_.pooled.Append(tables_.pool.Add(length == ~0u ? std::u16string_view(text)
+                                                         : std::u16string_view(text, length)));
+  }
+  for (int k = 0; k < from.pictureNames.Count(); ++k)
+    tables_.pictureNames.Append(tables_.pool.Add(from.pictureNames[k]));
+  for (int k = 0; k < from.paragraphs.Count(); ++k) {
+    ParagraphEntry entry = from.paragraphs[k];
+    entry.before += charsBefore_;
+    if (entry.What() == ParagraphEntry::Runs) entry.where += runs;
+    if (entry.What() == ParagraphEntry::Picture) entry.where += pictures;
+    entry.bits = ParagraphEntry::Bits(looks[static_cast<std::size_t>(entry.Look())], entry.What(),
+                                      entry.Count());
+    tables_.paragraphs.Append(entry);
+  }
+  for (int k = 0; k < from.links.Count(); ++k) {
+    LinkRecord link = from.links[k];
+    link.paragraph += paragraphs;
+    link.target = tables_.pool.Add(link.target);
+    tables_.links.Append(link);
+  }
+  for (const auto& [name, paragraph] : from.anchors) tables_.anchors[name] = paragraph + paragraphs;
+  charsBefore_ += part.charsBefore_;
+  return paragraphs;
 }
 
 }  // namespace tovin

@@ -29,6 +29,7 @@ class ParagraphAssembler {
   void Rewind(const Mark& mark);
 
   bool IsOpen() const { return openDepth_ > 0; }
+  bool LinkOpen() const { return linkTarget_ != nullptr; }
   int Runs() const { return runs_; }
   void Open();
   void Close();
@@ -83,6 +84,14 @@ class ParagraphAssembler {
   void StartLink(const char16_t* target, bool note = false);
   void EndLink();
 
+  // Whether the tables can take the paragraphs part made with its looks (they fit in the
+  // entries' look numbers).
+  bool CanAppend(const ParagraphAssembler& part) const;
+  // Appends what part made, a body of its own read into tables of its own with no paragraph
+  // left open, as if it had been made here: numbers of runs, links, texts, pictures, looks and
+  // characters go on from these. Answers the index here of part's first paragraph.
+  int AppendPart(const ParagraphAssembler& part);
+
  private:
   void Split();
   bool SettlePendingSpace();
@@ -111,6 +120,7 @@ class ParagraphAssembler {
     return AddLook(fields, look);
   }
   bool AddLook(const LookFields& fields, std::uint32_t& look);
+  std::uint32_t LookOf(const ParagraphLook& look);
 
   MarkupTables& tables_;
   const FormattingState& format_;

@@ -229,6 +229,11 @@ TEST_F(ViewMouseTest, FindSelectsMatchesInTurnAndBeepsAtTheEnd) {
   view->OnCommand(command::kFindNext);
   EXPECT_EQ(view->GetSelection().Length(), 0);
   EXPECT_EQ(host.beeps, 1);
+  // Not only a beep: the page says so.
+  ASSERT_TRUE(view->Scene().popupVisible);
+  std::u16string said;
+  for (const LineRecord& line : view->Scene().popupLines) said += line.text;
+  EXPECT_EQ(said, u"'clock' was not found");
   EXPECT_FALSE(Enabled(command::kFindNext));
   // Reopened without a selection the dialog shows the pattern as it was stored: lower case.
   std::u16string shown;
