@@ -12,6 +12,7 @@
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
 #include "layout/PatternHyphenator.h"
+#include "layout/RunLook.h"
 
 namespace tovin {
 namespace {
@@ -22,8 +23,8 @@ constexpr int kMinLineWidth = 50;
 constexpr int kBackwardBudget = 32768;
 // Characters of a long paragraph laid out first when paging back into its end.
 constexpr int kBackwardWindow = 8192;
-// Characters whose attribute bits 0-9 are equal are measured as one run.
-constexpr Attr kRunBits = 0x03FF;
+// Characters whose attribute bits 0-9 and looks are equal are measured as one run.
+constexpr Attr kRunBits = 0x03FF | kAttrLookBits;
 constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
 constexpr int kEndMarkerFlags = LineFirst | LineLast | LinePlain;
 // Characters measured per call beyond the width in pixels: a line never holds more characters
@@ -556,8 +557,7 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
         std::min<long long>(count, i + static_cast<long long>(remaining) + kMeasureSlack));
     int runEnd = i + 1;
     while (runEnd < scanEnd && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
-    dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
-    const LineMetrics metrics = dc.FontMetrics();
+    const LineMetrics metrics = SelectRunFontForLine(dc, run);
     if (metrics.height > m.height) {
       m.height = metrics.height;
       m.ascent = metrics.ascent;

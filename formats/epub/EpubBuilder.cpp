@@ -12,6 +12,7 @@
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
 #include "formats/markup/HtmlParser.h"
+#include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
@@ -38,6 +39,20 @@ int ParseNumber(const char* text, int fallback) {
   long value = std::strtol(text, &end, 10);
   if (end == text || errno != 0 || value < -1000000 || value > 1000000) return fallback;
   return static_cast<int>(value);
+}
+
+// The looks the CSS gives an element's text, each set or taken away.
+void ApplyCssLooks(const CssStyle& css, FormattingState& format) {
+  auto set = [&format](Attr bits, bool on) {
+    format.attr = on ? format.attr | bits : format.attr & ~bits;
+  };
+  if (int align = css.Get(CssProperty::VerticalAlign); align != kInherit) {
+    set(kAttrSuperscript | kAttrSubscript, false);
+    if (align != 0) set(align == 1 ? kAttrSuperscript : kAttrSubscript, true);
+  }
+  if (int strike = css.Get(CssProperty::Strike); strike != kInherit) set(kAttrStrike, strike != 0);
+  if (int mono = css.Get(CssProperty::Monospace); mono != kInherit) set(kAttrMonospace, mono != 0);
+  if (int caps = css.Get(CssProperty::SmallCaps); caps != kInherit) set(kAttrSmallCaps, caps != 0);
 }
 
 std::u16string Wide(std::string_view utf8) {
@@ -417,6 +432,7 @@ void EpubBuilder::ApplyCss(const CssStyle& css, int roles, const FormattingState
   own.italic = static_cast<std::uint8_t>(css.Get(CssProperty::Italic));
   if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
   ApplyStyle(own, format_);
+  ApplyCssLooks(css, format_);
   if (!IsBlock(roles)) return;
   if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit)
     format_.firstIndent = indent;
@@ -552,11 +568,6 @@ void EpubBuilder::PreformattedText(std::string_view text) {
     paragraphs_.AppendText(line, format_.attr);
     line.clear();
   };
-  auto space = [&] {
-    bool leading = line.empty() ? !paragraphs_.IsOpen() || paragraphs_.EndedWithSpace()
-                                : line.back() == u' ' || line.back() == kNoBreakSpace;
-    line += leading ? kNoBreakSpace : u' ';
-  };
   for (char16_t c : units) {
     // The line break right after the start tag is not a line of its own.
     bool first = preFresh_;
@@ -567,12 +578,10 @@ void EpubBuilder::PreformattedText(std::string_view text) {
       flush();
       OpenParagraph();
       CloseParagraph();
-    } else if (c == u'\t') {
-      for (int k = 0; k < 4; ++k) space();
-    } else if (c == u' ') {
-      space();
     } else {
-      line += c;
+      bool afterSpace = line.empty() ? !paragraphs_.IsOpen() || paragraphs_.EndedWithSpace()
+                                     : line.back() == u' ' || line.back() == kNoBreakSpace;
+      AppendKeepingSpaces(std::u16string_view(&c, 1), afterSpace, line);
     }
   }
   flush();

@@ -60,7 +60,7 @@ void ParagraphAssembler::Close() {
   } else if (last && runs_ == 1 && lastRun == firstRun_ && links == 0 && last->InFile() &&
              (last->bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
              last->length <= ParagraphEntry::kMaxFileBytes &&
-             FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
+             FindLook(last->bits & (TextRun::kAttrBits | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
     tables_.paragraphs.Append({charsBefore_, last->where,
                                ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
@@ -149,7 +149,7 @@ bool ParagraphAssembler::SettlePendingSpace() {
   return false;
 }
 
-void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {
+void ParagraphAssembler::AppendText(std::u16string_view text, Attr attr) {
   if (text.empty()) return;
   AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
 }

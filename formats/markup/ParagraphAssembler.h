@@ -71,7 +71,7 @@ class ParagraphAssembler {
     endedWithSpace_ = endsWithSpace;
   }
   // Text with the given attributes, held in the run or pooled.
-  void AppendText(std::u16string_view text, std::uint16_t attr);
+  void AppendText(std::u16string_view text, Attr attr);
   void AppendPictureRun(std::u16string_view name);
   // The run of non-empty text with the given bits, held in the run or pooled.
   TextRun StoredText(std::u16string_view text, std::uint32_t bits);
@@ -121,7 +121,7 @@ class ParagraphAssembler {
   int firstRun_ = 0;
   int firstLink_ = 0;
   bool pendingSpace_ = false;
-  std::uint16_t pendingAttr_ = 0;
+  Attr pendingAttr_ = 0;
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;

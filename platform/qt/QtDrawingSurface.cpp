@@ -123,10 +123,12 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   if (escapement) painter_->rotate(-escapement / 10.0);
   if (opaque_ && !(options & kTextOpaque))
     painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
-  // The underline is drawn once under the whole run, widened spaces included; Qt's own would be
-  // drawn piece by piece, and for glyph runs on a moved painter in the wrong place.
+  // The underline and the strike are drawn once along the whole run, widened spaces included;
+  // Qt's own would be drawn piece by piece, and for glyph runs on a moved painter in the wrong
+  // place.
   QFont drawn = font.Font();
   drawn.setUnderline(false);
+  drawn.setStrikeOut(false);
   painter_->setFont(drawn);
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
@@ -135,11 +137,15 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
     DrawGlyphs(font, text, positions, ascent);
   else
     DrawShaped(text, natural, positions, ascent);
-  if (font.Font().underline()) {
+  if (font.Font().underline() || font.Font().strikeOut()) {
     const QFontMetrics metrics(font.Font());
-    painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(),
-                             std::max(1, metrics.lineWidth())),
-                       ToQColor(text_));
+    const int thickness = std::max(1, metrics.lineWidth());
+    if (font.Font().underline())
+      painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(), thickness),
+                         ToQColor(text_));
+    if (font.Font().strikeOut())
+      painter_->fillRect(QRect(0, ascent - metrics.strikeOutPos(), positions.back(), thickness),
+                         ToQColor(text_));
   }
   painter_->restore();
 }

@@ -21,6 +21,8 @@ QFont MakeFont(const FontRequest& request) {
   font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
   font.setItalic(request.italic);
   font.setUnderline(request.underline);
+  font.setStrikeOut(request.strikeOut);
+  if (request.smallCaps) font.setCapitalization(QFont::SmallCaps);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferFullHinting);
   int strategy = QFont::PreferNoShaping;
@@ -88,7 +90,8 @@ const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
   if (!page) page = std::make_unique<Page>();
   Glyph& glyph = (*page)[c & 0xFF];
   if (glyph.advance != kUnknown) return glyph;
-  if (!NeedsNoShaping(c)) {
+  // Small capitals are glyphs of other letters at another size: Qt lays them out.
+  if (Request().smallCaps || !NeedsNoShaping(c)) {
     glyph.advance = kShaped;
     return glyph;
   }

@@ -600,5 +600,48 @@ TEST_F(EpubFileTest, CssRulesByAncestorsIdsVisibilityAndListStyles) {
   EXPECT_EQ(shown[2].Attrs()[0] & kAttrBold, 0);
 }
 
+// Superscripts, subscripts, struck and monospace text by their elements and by CSS, which also
+// takes each of them back; a note's mark is a superscript.
+TEST_F(EpubFileTest, InlineLooksByElementsAndCss) {
+  const std::string head =
+      "<head><style type='text/css'>.up { vertical-align: super } .flat { vertical-align: "
+      "baseline } .gone { text-decoration: line-through } .live { text-decoration: none }"
+      " .fixed { font-family: 'Courier New', monospace } .sans { font-family: sans-serif }"
+      " .caps { font-variant: small-caps }</style></head>";
+  auto book = OpenBytes(BuildZip(Package(
+      {{"a.xhtml",
+        head + "<body><p>H<sub>2</sub>O E<sup>2</sup> <s>x</s><del>y</del> <code>c</code>"
+               "<kbd>k</kbd></p><p><span class='up'>u</span><sup class='flat'>f</sup>"
+               "<span class='gone'>g</span><s class='live'>l</s><span class='fixed'>m</span>"
+               "<code class='sans'>n</code><span class='caps'>c</span></p></body>"}})));
+  ASSERT_TRUE(book);
+  const Paragraph elements = book->GetParagraph(0, 0);
+  ASSERT_EQ(elements.Text(), u"H2O E2 xy ck");
+  const Paragraph css = book->GetParagraph(0, 1);
+  ASSERT_EQ(css.Text(), u"ufglmnc");
+  struct Case {
+    const Paragraph* paragraph;
+    int at;
+    Attr looks;
+  } cases[] = {{&elements, 0, 0},
+               {&elements, 1, kAttrSubscript},
+               {&elements, 5, kAttrSuperscript},
+               {&elements, 7, kAttrStrike},
+               {&elements, 8, kAttrStrike},
+               {&elements, 10, kAttrMonospace},
+               {&elements, 11, kAttrMonospace},
+               {&css, 0, kAttrSuperscript},
+               {&css, 1, 0},
+               {&css, 2, kAttrStrike},
+               {&css, 3, 0},
+               {&css, 4, kAttrMonospace},
+               {&css, 5, 0},
+               {&css, 6, kAttrSmallCaps}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(c.paragraph->Attrs()[static_cast<std::size_t>(c.at)] & kAttrLookBits, c.looks);
+  }
+}
+
 }  // namespace
 }  // namespace tovin
