@@ -116,5 +116,28 @@ TEST_F(LinesToolTest, RunsShowEachStretchOfOneLook) {
   EXPECT_EQ(styles, "- b - ");
 }
 
+// Raised and lowered runs are smaller and shifted off the baseline; struck and code runs say so.
+TEST_F(LinesToolTest, RunsShowShiftsSizesAndLooks) {
+  const std::filesystem::path styled = work.File("looks.fb2");
+  std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>H<sub>2"
+                           "</sub>O E<sup>2</sup> <strikethrough>gone</strikethrough> <code>x"
+                           "</code></p></body></FictionBook>";
+  auto result = RunTool({"lines", styled.string(), "--width", "600", "--height", "200", "--runs"},
+                        config.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::regex run(R"(  RUN -?\d+ \d+ (-?\d+) (\d+) ([a-z]+|-) \|(.*)\|)");
+  std::vector<std::string> runs;
+  for (const std::string& line : Lines(result.out)) {
+    std::smatch m;
+    if (std::regex_match(line, m, run))
+      runs.push_back("|" + m[4].str() + "| " + m[1].str() + " " + m[2].str() + " " + m[3].str());
+  }
+  // At the desktop size of 18 pixels: 13 pixels raised by 6 or lowered by 4.
+  EXPECT_EQ(runs,
+            (std::vector<std::string>{"|H| 0 18 -", "|2| -4 13 -", "|O E| 0 18 -", "|2| 6 13 -",
+                                      "| | 0 18 -", "|gone| 0 18 s", "| | 0 18 -", "|x| 0 18 m"}));
+}
+
 }  // namespace
 }  // namespace tovin
