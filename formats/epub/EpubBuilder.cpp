@@ -159,6 +159,9 @@ void EpubBuilder::StartItem() {
   inferred_.StartMember();
   parser_.reset();
   textBytes_ = 0;
+  // Each document of the spine is a chapter, which a page begins.
+  if (pass_ == Pass::Main) paragraphs_.BreakBeforeNext(kBreakChapter);
+  textInMember_ = false;
 }
 
 bool EpubBuilder::ParseItemAsXml(int item) {
@@ -330,6 +333,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
     if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
       paragraphs_.AppendEmpty();
+      paragraphs_.BreakBeforeNext(kBreakPage);
       // So does the anchor of a member that starts with it.
       auto member = tables_.anchors.find(Wide(path_));
       if (pass_ == Pass::Main && member != tables_.anchors.end() &&
@@ -361,11 +365,24 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   }
   opened.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   if (!shown || contentDepth_ == 0) return;
+  if (IsBlock(roles)) {
+    // The block's margins: above its first paragraph, and below its last, before the next.
+    if (int top = css.Get(CssProperty::MarginTop); top != kInherit)
+      paragraphs_.SpaceBeforeNext(top);
+    if (int bottom = css.Get(CssProperty::MarginBottom); bottom != kInherit)
+      opened.marginBottom = bottom;
+  }
   if (roles & RoleEmptyBefore) {
     CloseParagraph();
     paragraphs_.AppendEmpty();
   }
-  if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
+  if (roles & RoleTitle) {
+    titleStart_ = tables_.paragraphs.Count();
+    // An h1 after the text of its document begins another chapter; one before it is the title
+    // of the chapter its document begins.
+    if (opened.level == 1 && pass_ == Pass::Main && textInMember_)
+      paragraphs_.BreakBeforeNext(kBreakChapter);
+  }
   if ((roles & RoleListItem) && !lists_.empty() && pass_ == Pass::Main) {
     StartListItem(attributes, css);
     opened.listItem = true;
@@ -527,6 +544,8 @@ void EpubBuilder::EndElement(const char*) {
       CloseParagraph();
       paragraphs_.AppendEmpty();
     }
+    if (opened.breakAfter) paragraphs_.BreakBeforeNext(kBreakPage);
+    paragraphs_.SpaceBeforeNext(opened.marginBottom);
   }
   if (opened.preformatted) --preDepth_;
   if (opened.list >= 0 && !lists_.empty()) lists_.pop_back();
@@ -543,6 +562,7 @@ void EpubBuilder::Text(std::string_view text) {
   if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;
+  if (titleStart_ < 0) textInMember_ = true;
   if (preDepth_ > 0) {
     PreformattedText(text);
     return;

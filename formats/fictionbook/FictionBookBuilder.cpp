@@ -199,7 +199,9 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
   int roles = style.flags;
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
-  if (roles & RoleSection) ++sectionDepth_;
+  if ((roles & RoleSection) && ++sectionDepth_ == 1 && &style != poemStyle_ &&
+      tables_.bodies.size() == 1)
+    paragraphs_.BreakBeforeNext(kBreakChapter);  // a chapter of the main body
   if (roles & RoleEmptyBefore) paragraphs_.AppendEmpty();
   if (roles & RoleFormatting) ApplyStyle(style, format_);
   if (roles & RoleBookStyle) {

@@ -29,6 +29,8 @@ void ParagraphAssembler::Rewind(const Mark& mark) {
   tables_.pooled.Truncate(mark.pooled);
   tables_.pictureNames.Truncate(mark.pictures);
   charsBefore_ = mark.charsBefore;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 void ParagraphAssembler::Open() {
@@ -66,6 +68,8 @@ void ParagraphAssembler::Close() {
                                ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
     tables_.runs.PopBack();
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   } else {
     for (int k = firstLink_; k < tables_.links.Count(); ++k)
       tables_.links[k].paragraph = tables_.paragraphs.Count();
@@ -76,6 +80,8 @@ void ParagraphAssembler::Close() {
         {charsBefore_, static_cast<std::uint32_t>(firstRun_),
          ParagraphEntry::Bits(look, ParagraphEntry::Runs, static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   }
   --openDepth_;
 }
@@ -86,13 +92,15 @@ void ParagraphAssembler::DropLinks() {
 
 bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
   std::uint32_t indents = PackIndents(format_);
-  std::uint64_t key = indents | static_cast<std::uint64_t>(format_.flags) << 30 |
-                      static_cast<std::uint64_t>(fields.runBits) << 38;
+  const LookKey key{indents | static_cast<std::uint64_t>(format_.flags) << 30 |
+                        static_cast<std::uint64_t>(fields.runBits) << 38,
+                    fields.breakBefore | static_cast<std::uint32_t>(fields.spaceBefore) << 8};
   auto found = lookIndex_.find(key);
   if (found == lookIndex_.end()) {
     if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
     found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
-    tables_.looks.push_back({indents, fields.runBits, format_.flags});
+    tables_.looks.push_back({indents, fields.runBits, format_.flags, fields.breakBefore,
+                             static_cast<std::uint16_t>(fields.spaceBefore)});
   }
   lastLookFields_ = fields;
   lastLook_ = found->second;
@@ -136,6 +144,8 @@ void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   tables_.paragraphs.Append(
       {charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 // A pending space with other attributes than the run that follows becomes a run of its own, so

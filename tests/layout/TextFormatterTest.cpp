@@ -310,7 +310,8 @@ TEST_F(LineBreakTest, IndentsAreCutSoThatFiftyPixelsRemain) {
 }
 
 TEST_F(FormatterTest, HeadingsStartAPageAndStayTogether) {
-  formatter.SetGeometry(70, 0, 39, 2, 0);
+  // Three lines a column, and the half line below the headings.
+  formatter.SetGeometry(70, 0, 45, 2, 0);
   text.AddText(u"Title", kParaHeading);
   text.AddText(u"Sub", kParaHeading);
   text.AddText(u"one");

@@ -508,6 +508,36 @@ TEST(FictionBookFileTest, InlineLooksNestAsOneStep) {
   }
 }
 
+// A page begins at each top-level section of the main body: not at the sections inside one,
+// nor at the notes.
+TEST(FictionBookFileTest, TopLevelSectionsAreChapters) {
+  TestBook book(
+      Book("<body><section><title><p>One</p></title><p>a</p><section><title><p>Inner</p>"
+           "</title><p>b</p></section></section><section><p>Two</p></section></body>"
+           "<body name='notes'><section id='n1'><p>Note</p></section></body>"));
+  ASSERT_TRUE(book.Parsed());
+  struct Case {
+    int body;
+    std::u16string text;
+    std::uint8_t breakBefore;
+  } cases[] = {{0, u"One", kBreakChapter}, {0, u"a", 0},   {0, u"Inner", 0}, {0, u"b", 0},
+               {0, u"Two", kBreakChapter}, {1, u"Note", 0}};
+  std::vector<Paragraph> shown[2];
+  for (int body = 0; body < 2; ++body)
+    for (int p = 0; p < book->ParagraphCount(body); ++p)
+      if (Paragraph paragraph = book->GetParagraph(body, p);
+          paragraph.Text().find_first_not_of(u' ') != std::u16string_view::npos)
+        shown[body].push_back(paragraph);
+  std::size_t next[2] = {0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    ASSERT_LT(next[c.body], shown[c.body].size());
+    const Paragraph& paragraph = shown[c.body][next[c.body]++];
+    EXPECT_EQ(paragraph.Text(), c.text);
+    EXPECT_EQ(paragraph.breakBefore, c.breakBefore);
+  }
+}
+
 // A paragraph of code alone keeps its spaces and is laid out as written; code inside prose is
 // prose.
 TEST(FictionBookFileTest, CodeParagraphsKeepTheirSpaces) {

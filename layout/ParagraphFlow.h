@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/Paragraph.h"
+#include "settings/DisplayOptions.h"
+
+namespace tovin {
+
+// How paragraphs follow one another down the columns of a page: where a page must begin, and the
+// space between two paragraphs.
+//
+// A paragraph puts things on its page (text; anything at all; the start of a chapter) and a
+// later one begins the next page when the page already holds what it is sensitive to: the
+// book's page break anything, a chapter's start text or another chapter, and with the rule of
+// every heading a heading text. So a run of headings and pictures at the top of a page stays
+// together with the text below it, and paging back, which stops where forward layout would,
+// shows the page forward layout shows.
+class ParagraphFlow {
+ public:
+  // What the paragraph above another is, as far as the space between them goes.
+  enum class Kind { None, Blank, Heading, Picture, Text };
+  static constexpr unsigned kText = 1;
+  static constexpr unsigned kAnything = 2;
+  static constexpr unsigned kChapter = 4;
+
+  static Kind KindOf(const Paragraph& paragraph);
+
+  void SetHeadingBreaks(int rule) { headingBreaks_ = rule; }
+  int HeadingBreaks() const { return headingBreaks_; }
+  // What the paragraph puts on its page, and what on the page before it begins a new one.
+  unsigned Contribution(const Paragraph& paragraph) const;
+  unsigned Sensitivity(const Paragraph& paragraph) const;
+  // The pixels between the paragraph and one of kind above it: the space the book gives it, or
+  // by default a line above a heading and half a line below one, lineHeight being the base
+  // font's; none by default next to a blank paragraph, which is space already.
+  static int SpaceBetween(Kind above, const Paragraph& paragraph, int lineHeight, int dpi);
+
+ private:
+  bool Chapters() const { return headingBreaks_ != kHeadingBreaksNever; }
+
+  int headingBreaks_ = kHeadingBreaksEvery;
+};
+
+}  // namespace tovin
