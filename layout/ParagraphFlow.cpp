@@ -35,14 +35,16 @@ unsigned ParagraphFlow::Sensitivity(const Paragraph& paragraph) const {
   return headingBreaks_ == kHeadingBreaksEvery && (paragraph.flags & kParaHeading) ? kText : 0;
 }
 
-int ParagraphFlow::SpaceBetween(Kind above, const Paragraph& paragraph, int lineHeight, int dpi) {
+int ParagraphFlow::GivenSpace(const Paragraph& paragraph, int dpi) {
+  if (paragraph.flags & kParaPicture) return 0;
+  return std::clamp(paragraph.spaceBefore, 0, kMaxSpaceBefore) * dpi / 25;
+}
+
+int ParagraphFlow::HalfLinesBetween(Kind above, const Paragraph& paragraph) {
   const Kind kind = KindOf(paragraph);
-  if (above == Kind::None || kind == Kind::Picture) return 0;
-  const int given = std::clamp(paragraph.spaceBefore, 0, kMaxSpaceBefore) * dpi / 25;
-  int standard = 0;
-  if (kind == Kind::Heading && above == Kind::Text) standard = lineHeight;
-  if (kind == Kind::Text && above == Kind::Heading) standard = lineHeight / 2;
-  return std::max(given, standard);
+  if (kind == Kind::Heading && above == Kind::Text) return 2;
+  if (kind == Kind::Text && above == Kind::Heading) return 1;
+  return 0;
 }
 
 }  // namespace tovin

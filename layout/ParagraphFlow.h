@@ -29,10 +29,11 @@ class ParagraphFlow {
   // What the paragraph puts on its page, and what on the page before it begins a new one.
   unsigned Contribution(const Paragraph& paragraph) const;
   unsigned Sensitivity(const Paragraph& paragraph) const;
-  // The pixels between the paragraph and one of kind above it: the space the book gives it, or
-  // by default a line above a heading and half a line below one, lineHeight being the base
-  // font's; none by default next to a blank paragraph, which is space already.
-  static int SpaceBetween(Kind above, const Paragraph& paragraph, int lineHeight, int dpi);
+  // The space between the paragraph and one of kind above it is the larger of the space the book
+  // gives it, in pixels, and by default half lines of the base font: two above a heading, one
+  // below it, none next to a blank paragraph, which is space already.
+  static int GivenSpace(const Paragraph& paragraph, int dpi);
+  static int HalfLinesBetween(Kind above, const Paragraph& paragraph);
 
  private:
   bool Chapters() const { return headingBreaks_ != kHeadingBreaksNever; }

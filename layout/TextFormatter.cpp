@@ -270,8 +270,12 @@ void TextFormatter::LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePo
 
 int TextFormatter::SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above,
                                const Paragraph& paragraph) {
+  if (above == ParagraphFlow::Kind::None) return 0;
+  const int given = ParagraphFlow::GivenSpace(paragraph, dc.DpiX());
+  const int halves = ParagraphFlow::HalfLinesBetween(above, paragraph);
+  if (halves == 0) return given;
   dc.SelectStyledFont(0, 0, true);
-  return ParagraphFlow::SpaceBetween(above, paragraph, Spaced(dc.FontMetrics().height), dc.DpiX());
+  return std::max(given, halves * Spaced(dc.FontMetrics().height) / 2);
 }
 
 std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos end,
