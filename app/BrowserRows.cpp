@@ -62,6 +62,8 @@ FileKind KindOfFile(std::u16string_view name, bool insideArchive) {
       {u".png", {kImagePicture, true}},   {u".jpg", {kImagePicture, true}},
       {u".jpeg", {kImagePicture, true}},  {u".html", {kImageOpenBook, true}},
       {u".htm", {kImageOpenBook, true}},  {u".xhtml", {kImageOpenBook, true}},
+      {u".mobi", {kImageOpenBook, true}}, {u".azw3", {kImageOpenBook, true}},
+      {u".azw", {kImageOpenBook, true}},
   };
   if (name.size() <= 4) return {};
   for (const Ending& ending : kEndings)

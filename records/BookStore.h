@@ -25,5 +25,8 @@ std::u16string LastBook();
 // Writes every book's reading position and bookmarks to a UTF-8 text file (replacing it);
 // false when the file cannot be written or there are no records at all.
 bool ExportBookmarks(const std::filesystem::path& file);
+// Replaces a regular file (or makes a new one) with these bytes; a FIFO or a device is never
+// opened. False when the file could not be written whole.
+bool WriteExportFile(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace tovin

@@ -16,7 +16,9 @@
 #include "app/qt/LoadingWindow.h"
 #include "app/qt/OptionsDialogs.h"
 #include "app/qt/QuitOnSignals.h"
+#include "app/qt/ReaderSync.h"
 #include "app/qt/SingleInstance.h"
+#include "app/qt/SpeechDialog.h"
 #include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
 #include "layout/DecodeImage.h"
@@ -102,6 +104,20 @@ bool CReaderApp::InitInstance() {
             frame_.get());
       });
   frame_->AddTarget(dictionaries_.get());
+  sync_ = std::make_unique<ReaderSync>(frame_.get(), [this] { return view_; });
+  frame_->AddTarget(sync_.get());
+  speechOptions_ = std::make_unique<SpeechCommand>(
+      [this] {
+        // The service lists its voices when first asked, which takes a while.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<SpeechVoice> voices = speech_.Voices();
+        QApplication::restoreOverrideCursor();
+        return voices;
+      },
+      [this](SpeechValues& values, const std::vector<SpeechVoice>& voices) {
+        return RunSpeechDialog(values, voices, frame_.get());
+      });
+  frame_->AddTarget(speechOptions_.get());
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
@@ -143,6 +159,7 @@ void CReaderApp::QuitOnSignal() {
 
 void CReaderApp::FinishRecords() {
   retryWrites_.stop();
+  if (sync_ && !quitting_) sync_->SyncBeforeExit();
   // The view writes the position now rather than when the frame goes, so that a refused write
   // can still be asked about.
   if (view_) view_->Controller().SaveForExit();
@@ -256,10 +273,12 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
     view_->SetCommandQueue(queue_);
+    view_->Controller().SetSpeechEngine(&speech_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));
   frame_->ShowBookTitle(path);
+  if (sync_) sync_->BookOpened();
 }
 
 void CReaderApp::ShowError(const std::u16string& message) {

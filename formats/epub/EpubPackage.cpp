@@ -95,7 +95,7 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
   std::vector<std::string> idrefs;
   std::string ncxId;
   std::string coverId;
-  std::string field;  // "title" or "creator" while inside one
+  std::string field;  // "title", "creator" or "language" while inside one
   std::string text;
   bool root = false;
   SmallXmlHandlers handlers;
@@ -126,7 +126,8 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
       const char* content = FindAttribute(attributes, "content");
       if (metaName && content && std::string_view(metaName) == "cover") coverId = content;
     } else if ((local == "title" && package.title.empty()) ||
-               (local == "creator" && package.author.empty())) {
+               (local == "creator" && package.author.empty()) ||
+               (local == "language" && package.language.empty())) {
       field = local;
       text.clear();
     }
@@ -136,7 +137,9 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
   };
   handlers.end = [&](std::string_view name) {
     if (field.empty() || LocalPart(name) != field) return;
-    (field == "title" ? package.title : package.author) = Label(text);
+    (field == "title"     ? package.title
+     : field == "creator" ? package.author
+                          : package.language) = Label(text);
     field.clear();
   };
   if (!ParseSmallXml(bytes, handlers) && idrefs.empty()) return false;
@@ -200,10 +203,11 @@ void ReadNav(EpubArchive& archive, const std::string& navPath, std::vector<EpubT
   ParseSmallXml(bytes, handlers);
 }
 
-// The EPUB 2 NCX: nested navPoints with a label and a content source each.
-void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
+}  // namespace
+
+void ReadNcx(ResourceReader& files, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
   std::vector<std::uint8_t> bytes;
-  if (ncxPath.empty() || !archive.Read(ncxPath, kEpubMetaLimit, bytes)) return;
+  if (ncxPath.empty() || !files.Read(ncxPath, kEpubMetaLimit, bytes)) return;
   struct Point {
     std::size_t entry;
   };
@@ -242,8 +246,6 @@ void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubT
   ParseSmallXml(bytes, handlers);
   std::erase_if(toc, [](const EpubTocEntry& entry) { return entry.target.empty(); });
 }
-
-}  // namespace
 
 bool IsEpubArchive(EpubArchive& archive) {
   std::vector<std::uint8_t> bytes;

@@ -20,6 +20,7 @@ struct EpubTocEntry {
 struct EpubPackage {
   std::u16string title;
   std::u16string author;
+  std::u16string language;                                  // the first dc:language
   std::vector<std::string> spine;                           // member paths, in reading order
   std::unordered_map<std::string, std::string> mediaTypes;  // member path -> media type
   std::string cover;              // the cover picture's member path, when named
@@ -33,6 +34,10 @@ inline constexpr std::uint32_t kEpubMetaLimit = 8u << 20;
 
 // Reads container -> package -> manifest, spine, metadata and contents.
 EpubProblem ReadEpubPackage(EpubArchive& archive, EpubPackage& package);
+
+// The entries of an EPUB 2 NCX (nested navPoints with a label and a content source each) at
+// ncxPath among the book's files; those that lead nowhere are left out.
+void ReadNcx(ResourceReader& files, const std::string& ncxPath, std::vector<EpubTocEntry>& toc);
 
 // An archive that holds a "mimetype" member saying EPUB, or META-INF/container.xml.
 bool IsEpubArchive(EpubArchive& archive);

@@ -75,6 +75,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   CommandQueue* queue_ = nullptr;
   // Outlives the controller, which releases it when autoscroll ends with the view.
   SessionIdleInhibitor inhibitor_;
+  SessionIdleInhibitor readingInhibitor_;
   std::unique_ptr<ViewController> controller_;
 };
 
