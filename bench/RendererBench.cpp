@@ -54,6 +54,37 @@ std::filesystem::path BookFile() {
   return file;
 }
 
+// English prose as an HTML book, plain or with every third word raised, in code, struck or in
+// small capitals.
+std::filesystem::path StyledBookFile(bool mixed) {
+  const char* work = std::getenv("TOVIN_BENCH_WORK");
+  std::filesystem::path file =
+      std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) /
+      (mixed ? "renderer-bench-styled.html" : "renderer-bench-plain.html");
+  std::ofstream out(file);
+  const char* words[] = {"the",     "clock", "would",   "not",     "stop",
+                         "winding", "its",   "springs", "tightly", "through",
+                         "every",   "long",  "night",   "and",     "morning"};
+  const char* looks[] = {"sup", "code", "s", "span"};
+  out << "<html><head><style>span { font-variant: small-caps }</style></head><body>";
+  unsigned seed = 7;
+  for (int p = 0; p < 1000; ++p) {
+    out << "<p>";
+    for (int w = 0; w < 70; ++w) {
+      seed = seed * 1103515245 + 12345;
+      const char* word = words[(seed >> 16) % std::size(words)];
+      const char* look = looks[(seed >> 8) % std::size(looks)];
+      if (mixed && w % 3 == 1)
+        out << '<' << look << '>' << word << "</" << look << "> ";
+      else
+        out << word << ' ';
+    }
+    out << "</p>\n";
+  }
+  out << "</body></html>\n";
+  return file;
+}
+
 // The window of the view has the focus, as autoscroll needs.
 class FocusedImageHost : public ImageViewHost {
  public:
@@ -62,10 +93,10 @@ class FocusedImageHost : public ImageViewHost {
 };
 
 struct OpenView {
-  OpenView() {
+  explicit OpenView(const std::filesystem::path& book = BookFile()) {
     view.SetSavesPositions(false);
     view.InitAfterAttach({0, 0, kWidth, kHeight});
-    view.SetDocument(Book::Open(FromUtf8(BookFile().string())));
+    view.SetDocument(Book::Open(FromUtf8(book.string())));
   }
   void Paint() {
     QtDrawingSurface surface(image);
@@ -159,6 +190,22 @@ void BM_PageForward(benchmark::State& state) {
   open.PageThrough(state);
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The same through an HTML book, plain or with a third of its words in other looks. Goal: the
+// mixed pages within 1.2 times the plain ones.
+template <bool mixed>
+void BM_PageForwardStyled(benchmark::State& state) {
+  OpenView open(StyledBookFile(mixed));
+  open.PageThrough(state);
+}
+BENCHMARK(BM_PageForwardStyled<false>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PageForwardStyled<true>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // One autoscroll step: the marker's old line repainted plain and the next one underlined;
 // under 0.5 ms. The steps run on through page turns, from the start again at the end.

@@ -12,6 +12,7 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/HighlightSpans.h"
+#include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
 #include "records/Book.h"
@@ -222,13 +223,14 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
       Fill(dc, {rect.left, rect.top, x, rect.bottom});
       run.left = x;
     }
-    dc.SelectStyledFont(AttrSizeStep(attr), attr & kAttrFontBits, false);
+    SelectRunFont(dc, attr, false);
     const int colour = AttrColour(attr);
     dc.SetTextColour(colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1));
     dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground)
                      : filled       ? HighlightFill(on->colour, background)
                                     : background);
-    const int y = rect.top + line.ascent - dc.FontMetrics().ascent;
+    const int y = rect.top + line.ascent - dc.FontMetrics().ascent -
+                  RunBaselineShift(dc.Cache().BaseSize(), attr);
     const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;
     const std::span<const int> advances(line.widths.data() + i, known);
     if (attr & kAttrImage) {

@@ -12,6 +12,7 @@
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
 #include "layout/PatternHyphenator.h"
+#include "layout/RunLook.h"
 
 namespace tovin {
 namespace {
@@ -22,17 +23,13 @@ constexpr int kMinLineWidth = 50;
 constexpr int kBackwardBudget = 32768;
 // Characters of a long paragraph laid out first when paging back into its end.
 constexpr int kBackwardWindow = 8192;
-// Characters whose attribute bits 0-9 are equal are measured as one run.
-constexpr Attr kRunBits = 0x03FF;
+// Characters whose attribute bits 0-9 and looks are equal are measured as one run.
+constexpr Attr kRunBits = 0x03FF | kAttrLookBits;
 constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
 constexpr int kEndMarkerFlags = LineFirst | LineLast | LinePlain;
 // Characters measured per call beyond the width in pixels: a line never holds more characters
 // than pixels unless some are zero-width, and those are measured on in further calls.
 constexpr int kMeasureSlack = 16;
-
-bool IsBlank(const Paragraph& paragraph) {
-  return paragraph.Length() == 0 || (paragraph.Length() == 1 && paragraph.Text()[0] == u' ');
-}
 
 bool IsBlankLine(const LineRecord& line) {
   return !(line.flags & LineImage) && (line.text.empty() || line.text == u" ");
@@ -50,6 +47,13 @@ void SetPlainFlag(LineRecord& line) {
   } else {
     line.flags &= ~LinePlain;
   }
+}
+
+// The line takes space above its text, or gives back what it took.
+void AddSpace(LineRecord& line, int space) {
+  line.height += space;
+  line.ascent += space;
+  line.space += space;
 }
 
 int SumHeights(const std::vector<LineRecord>& lines, std::size_t from = 0) {
@@ -177,28 +181,32 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
   lines_.clear();
   lineCounts_.assign(columnCount_, 0);
   pageStart_ = pos;
-  bool atPageTop = true;
+  unsigned placed = 0;  // what the page holds, as the flow sees it
   for (int column = 0; column < columnCount_; ++column) {
     const std::size_t first = lines_.size();
     int used = 0;
+    ParagraphFlow::Kind above = ParagraphFlow::Kind::None;
     while (used < columnHeight_ && pos.para < count) {
       Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
-      const bool blank = IsBlank(paragraph);
-      if (blank && used == 0) {
+      const ParagraphFlow::Kind kind = ParagraphFlow::KindOf(paragraph);
+      if (kind == ParagraphFlow::Kind::Blank && used == 0) {
         pos = {SkipEmpty(pos.body, pos.para), 0, pos.body};
         continue;
       }
-      // A heading after text starts the next page: the flag stays clear, so every further
-      // column ends here as well.
-      if (paragraph.flags & kParaHeading) {
-        if (!atPageTop) break;
-      } else if (!blank && !(paragraph.flags & kParaPicture)) {
-        atPageTop = false;
-      }
-      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used, paragraph.Length(),
-                               used == 0);
+      // A paragraph that begins a page after what the page holds starts the next one, and every
+      // further column ends here as well.
+      if (placed & flow_.Sensitivity(paragraph)) break;
+      placed |= flow_.Contribution(paragraph);
+      // The space between paragraphs is none at the top of a column.
+      const int space = used > 0 && pos.offset == 0 ? SpaceBefore(dc, above, paragraph) : 0;
+      if (space > 0 && columnHeight_ - used - space < 1) break;
+      const std::size_t placed = lines_.size();
+      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used - space,
+                               paragraph.Length(), used == 0);
+      if (lines_.size() > placed && space > 0) AddSpace(lines_[placed], space);
       if (height < 0) break;
-      used += height;
+      used += height + space;
+      above = kind;
       pos = NormalisedForward(pos);
     }
     lineCounts_[column] = static_cast<int>(lines_.size() - first);
@@ -260,16 +268,48 @@ void TextFormatter::LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePo
   } while (position.offset < limit);
 }
 
-std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos end) {
+int TextFormatter::SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above,
+                               const Paragraph& paragraph) {
+  if (above == ParagraphFlow::Kind::None) return 0;
+  const int given = ParagraphFlow::GivenSpace(paragraph, dc.DpiX());
+  const int halves = ParagraphFlow::HalfLinesBetween(above, paragraph);
+  if (halves == 0) return given;
+  dc.SelectStyledFont(0, 0, true);
+  return std::max(given, halves * Spaced(dc.FontMetrics().height) / 2);
+}
+
+std::vector<LineRecord> TextFormatter::CollectBackward(DrawContext& dc, FilePos end,
+                                                       std::optional<FilePos>* pageTop) {
   std::vector<std::vector<LineRecord>> paragraphs;
   int height = 0;
+  // The paragraph collected last, below the one laid out next, and what above them would begin
+  // a page at one of those collected.
+  Paragraph below;
+  unsigned sensitive = 0;
   for (int para = end.para; para >= 0; --para) {
     Paragraph paragraph = paragraphs_.Get(*document_, end.body, para, hyphenate_, patterns_);
+    const ParagraphFlow::Kind kind = ParagraphFlow::KindOf(paragraph);
+    if (!paragraphs.empty()) {
+      if (pageTop && (flow_.Contribution(paragraph) & sensitive)) {
+        // Forward layout ends a page after this paragraph: the page begins below it.
+        *pageTop = FilePos{para + 1, 0, end.body};
+        break;
+      }
+      std::vector<LineRecord>& lower = paragraphs.back();
+      if (!lower.empty() && (lower.front().flags & LineFirst)) {
+        const int space = SpaceBefore(dc, kind, below);
+        AddSpace(lower.front(), space);
+        height += space;
+        if (height >= columnHeight_) break;
+      }
+    }
     int limit = para == end.para ? std::min(end.offset, paragraph.Length()) : paragraph.Length();
     std::vector<LineRecord> lines;
     LayoutTail(dc, paragraph, {para, 0, end.body}, limit, lines);
     height += SumHeights(lines);
     paragraphs.push_back(std::move(lines));
+    sensitive |= flow_.Sensitivity(paragraph);
+    below = std::move(paragraph);
     if (height >= columnHeight_) break;
   }
   std::vector<LineRecord> collected;
@@ -285,15 +325,22 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
   const bool keeping = keep != FilePos{};
   std::vector<std::vector<LineRecord>> columns(columnCount_);
   FilePos columnEnd = pageEnd;
+  int firstColumn = 0;
   for (int column = columnCount_ - 1; column >= 0; --column) {
     if (column + 1 < columnCount_) {
       columnEnd = NormalisedBackward(columns[column + 1].front().position);
     }
-    std::vector<LineRecord> lines = CollectBackward(dc, columnEnd);
+    // A page never holds text from before a place where forward layout begins one: the page
+    // begins there, all that was collected fitting. Stepping back by a line goes on past it, as
+    // the page must begin before keep.
+    std::optional<FilePos> pageTop;
+    std::vector<LineRecord> lines = CollectBackward(dc, columnEnd, keeping ? nullptr : &pageTop);
     std::size_t top = lines.size();
     int sum = 0;
     while (top > 0 && sum + lines[top - 1].height <= columnHeight_) sum += lines[--top].height;
-    if (top == lines.size() && top > 0) {
+    if (pageTop) {
+      top = 0;
+    } else if (top == lines.size() && top > 0) {
       // Not even the last line fits: it stands alone at the top of the column, cut off when
       // painted, so that paging back never stalls.
       top = lines.size() - 1;
@@ -315,10 +362,17 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
     }
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(top));
     if (lines.empty()) return FormatForward(dc, {0, 0, pageEnd.body});
+    AddSpace(lines.front(), -lines.front().space);
     const FilePos first = lines.front().position;
     columns[column] = std::move(lines);
     if (first.para == 0 && first.offset == 0) return FormatForward(dc, {0, 0, pageEnd.body});
+    if (pageTop) {
+      firstColumn = column;
+      break;
+    }
   }
+  // A page that begins at a break begins in the first column; the columns it leaves are empty.
+  std::rotate(columns.begin(), columns.begin() + firstColumn, columns.end());
   lines_.clear();
   lineCounts_.assign(columnCount_, 0);
   for (int column = 0; column < columnCount_; ++column) {
@@ -556,8 +610,7 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
         std::min<long long>(count, i + static_cast<long long>(remaining) + kMeasureSlack));
     int runEnd = i + 1;
     while (runEnd < scanEnd && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
-    dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
-    const LineMetrics metrics = dc.FontMetrics();
+    const LineMetrics metrics = SelectRunFontForLine(dc, run);
     if (metrics.height > m.height) {
       m.height = metrics.height;
       m.ascent = metrics.ascent;

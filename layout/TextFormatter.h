@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
 #include "layout/ParagraphCache.h"
+#include "layout/ParagraphFlow.h"
 
 namespace tovin {
 
@@ -97,6 +99,10 @@ class TextFormatter {
   // their height.
   int LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(int percent) { lineSpacing_ = std::max(percent, 100); }
+  // Which headings begin a page (kHeadingBreaksEvery, ...Chapters, ...Never); paging back
+  // honours the same rule, so a page laid out backwards is the one forwards from its start.
+  int HeadingBreaks() const { return flow_.HeadingBreaks(); }
+  void SetHeadingBreaks(int rule) { flow_.SetHeadingBreaks(rule); }
 
  private:
   // A text line's height with its leading.
@@ -128,8 +134,12 @@ class TextFormatter {
   // Moves or stretches the line by the extra pixels its alignment gives it.
   void AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const;
 
-  // The lines of the paragraphs before end, bottom up, until they fill a column.
-  std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end);
+  // The lines of the paragraphs before end, bottom up, until they fill a column. With pageTop,
+  // stops where forward layout would begin a page and says where, or leaves it unset.
+  std::vector<LineRecord> CollectBackward(DrawContext& dc, FilePos end,
+                                          std::optional<FilePos>* pageTop = nullptr);
+  // The space between paragraphs of kind above and paragraph, in pixels.
+  int SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above, const Paragraph& paragraph);
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
   void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
@@ -158,6 +168,7 @@ class TextFormatter {
   bool hyphenate_;
   const PatternHyphenator* patterns_ = nullptr;
   int lineSpacing_ = 100;
+  ParagraphFlow flow_;
   FilePos highlightStart_;
   int highlightLength_ = 0;
   std::vector<int> lineCounts_;

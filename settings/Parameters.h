@@ -40,6 +40,8 @@ inline constexpr DwordParameter kJustify{u"Justify", 1};
 inline constexpr DwordParameter kHyphenate{u"Hyphenate", 2};
 // Percent of each text line's height it takes with the leading below it.
 inline constexpr DwordParameter kLineSpacing{u"LineSpacing", 120};
+// Which headings begin a page: 0 every one, 1 those of chapters, 2 none.
+inline constexpr DwordParameter kHeadingBreaks{u"HeadingBreaks", 1};
 inline constexpr DwordParameter kColumns{u"Columns", 1};
 inline constexpr DwordParameter kRotateButtons{u"RotateButtons", 1};
 inline constexpr DwordParameter kAutoRepeatLimit{u"AutoRepeatLimit", 0};
@@ -103,6 +105,8 @@ inline constexpr int kHyphenateOff = 0;
 inline constexpr int kHyphenateBuiltIn = 1;
 inline constexpr int kHyphenatePatterns = 2;
 int NormaliseHyphenate(std::int32_t hyphenate);
+// "HeadingBreaks" within 0..2.
+int NormaliseHeadingBreaks(std::int32_t rule);
 // "LineSpacing" within 100..250 percent.
 int NormaliseLineSpacing(std::int32_t percent);
 // The font cache size as the options dialog stores it: within 2..32.

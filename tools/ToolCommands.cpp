@@ -64,7 +64,8 @@ const std::vector<ToolCommand>& ToolCommands() {
        "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
        "[--pos P,O,B] [--runs]",
        "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
-       "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT|",
+       "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT| (STYLE letters: b bold, i "
+       "italic, u underline, s strikethrough, m monospace, c small caps, - none)",
        RunLines},
       {"sync", "[--now] [--status]",
        "sync every book's position and bookmarks with the sync folder and print per book CAME "

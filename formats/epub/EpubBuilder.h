@@ -90,6 +90,7 @@ class EpubBuilder final : public MarkupHandler {
     int list = -1;            // the index of the list it opened
     int level = 1;            // of a title: h1...h6
     bool breakAfter = false;  // its CSS starts a section after it
+    int marginBottom = 0;     // 1/25 inch below it
     bool ruby = false;        // a ruby text, shown in parentheses after its base
     bool preformatted = false;
     bool listItem = false;  // an item whose marker waits for its first paragraph
@@ -190,6 +191,7 @@ class EpubBuilder final : public MarkupHandler {
   int preDepth_ = 0;       // preformatted elements open
   bool preFresh_ = false;  // nothing read yet of the innermost preformatted element
   int titleStart_ = -1;
+  bool textInMember_ = false;  // text outside headings read in the document
   int noteNumber_ = 0;
   std::u16string cover_;
   bool coverPending_ = false;  // nothing but the cover shown yet

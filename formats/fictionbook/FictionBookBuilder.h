@@ -80,6 +80,7 @@ class FictionBookBuilder final : public MarkupHandler {
   void Describe(std::string_view name, const char** attributes, const ElementStyle& style);
   void Image(const char** attributes);
   void BinaryText(std::string_view text);
+  void CodeText(std::string_view text);
 
   MarkupTables& tables_;
   BufferedFile& file_;
@@ -106,6 +107,15 @@ class FictionBookBuilder final : public MarkupHandler {
   ParagraphAssembler paragraphs_;
   XmlTextRuns runs_;
 
+  // What the open paragraph holds: code, and prose beside it; a paragraph of code alone keeps
+  // its spaces and is laid out as written.
+  struct CodeParagraph {
+    bool code = false;
+    bool prose = false;
+    bool afterSpace = true;  // the code so far ends with a space, or there is none
+  };
+  CodeParagraph code_;
+  int codeDepth_ = 0;  // elements of the monospace look open
   int contentDepth_ = 0;
   int sectionDepth_ = 0;
   int stylesheetDepth_ = 0;

@@ -29,9 +29,15 @@ enum class CssProperty {
   Hidden,       // 1 for display: none, 0 for any other display
   BreakBefore,  // 1 when a page break before starts a section
   BreakAfter,
-  Visibility,  // 1 for visibility: hidden or collapse, 0 for visible
-  ListStyle,   // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
-               // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
+  Visibility,     // 1 for visibility: hidden or collapse, 0 for visible
+  ListStyle,      // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
+                  // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
+  VerticalAlign,  // 0 baseline, 1 super, 2 sub
+  Strike,         // 1 for text-decoration line-through, 0 for none
+  Monospace,      // 1 when font-family names a monospace face, 0 when it names another first
+  SmallCaps,      // 1 for font-variant small-caps, 0 for normal
+  MarginTop,      // 1/25 inch
+  MarginBottom,
   Count
 };
 

@@ -16,12 +16,13 @@ std::uint32_t PackIndents(const FormattingState& state) {
   return clamp(state.firstIndent) << 20 | clamp(state.leftIndent) << 10 | clamp(state.rightIndent);
 }
 
-std::uint64_t LookKey(std::uint32_t indents, std::uint8_t flags, std::uint32_t runBits) {
-  return indents | static_cast<std::uint64_t>(flags) << 30 |
-         static_cast<std::uint64_t>(runBits) << 38;
-}
-
 }  // namespace
+
+ParagraphAssembler::LookKey ParagraphAssembler::KeyOf(const ParagraphLook& look) {
+  return {look.indents | static_cast<std::uint64_t>(look.flags) << 30 |
+              static_cast<std::uint64_t>(look.runBits) << 38,
+          look.breakBefore | static_cast<std::uint32_t>(look.spaceBefore) << 8};
+}
 
 ParagraphAssembler::Mark ParagraphAssembler::Here() const {
   return {tables_.paragraphs.Count(), tables_.runs.Count(),         tables_.links.Count(),
@@ -35,6 +36,8 @@ void ParagraphAssembler::Rewind(const Mark& mark) {
   tables_.pooled.Truncate(mark.pooled);
   tables_.pictureNames.Truncate(mark.pictures);
   charsBefore_ = mark.charsBefore;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 void ParagraphAssembler::Open() {
@@ -66,12 +69,14 @@ void ParagraphAssembler::Close() {
   } else if (last && runs_ == 1 && lastRun == firstRun_ && links == 0 && last->InFile() &&
              (last->bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
              last->length <= ParagraphEntry::kMaxFileBytes &&
-             FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
+             FindLook(last->bits & (TextRun::kAttrBits | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
     tables_.paragraphs.Append({charsBefore_, last->where,
                                ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
     tables_.runs.PopBack();
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   } else {
     for (int k = firstLink_; k < tables_.links.Count(); ++k)
       tables_.links[k].paragraph = tables_.paragraphs.Count();
@@ -82,6 +87,8 @@ void ParagraphAssembler::Close() {
         {charsBefore_, static_cast<std::uint32_t>(firstRun_),
          ParagraphEntry::Bits(look, ParagraphEntry::Runs, static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   }
   --openDepth_;
 }
@@ -92,12 +99,14 @@ void ParagraphAssembler::DropLinks() {
 
 bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
   std::uint32_t indents = PackIndents(format_);
-  std::uint64_t key = LookKey(indents, format_.flags, fields.runBits);
+  const ParagraphLook wanted{indents, fields.runBits, format_.flags, fields.breakBefore,
+                             static_cast<std::uint16_t>(fields.spaceBefore)};
+  const LookKey key = KeyOf(wanted);
   auto found = lookIndex_.find(key);
   if (found == lookIndex_.end()) {
     if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
     found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
-    tables_.looks.push_back({indents, fields.runBits, format_.flags});
+    tables_.looks.push_back(wanted);
   }
   lastLookFields_ = fields;
   lastLook_ = found->second;
@@ -141,6 +150,8 @@ void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   tables_.paragraphs.Append(
       {charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 // A pending space with other attributes than the run that follows becomes a run of its own, so
@@ -154,7 +165,7 @@ bool ParagraphAssembler::SettlePendingSpace() {
   return false;
 }
 
-void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {
+void ParagraphAssembler::AppendText(std::u16string_view text, Attr attr) {
   if (text.empty()) return;
   AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
 }
@@ -214,8 +225,7 @@ bool ParagraphAssembler::CanAppend(const ParagraphAssembler& part) const {
 }
 
 std::uint32_t ParagraphAssembler::LookOf(const ParagraphLook& look) {
-  auto found = lookIndex_.emplace(LookKey(look.indents, look.flags, look.runBits),
-                                  static_cast<std::uint32_t>(tables_.looks.size()));
+  auto found = lookIndex_.emplace(KeyOf(look), static_cast<std::uint32_t>(tables_.looks.size()));
   if (found.second) tables_.looks.push_back(look);
   return found.first->second;
 }

@@ -223,6 +223,29 @@ TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
 }
 
+TEST_F(RendererFixture, RaisedAndLoweredRunsAreDrawnOffTheBaseline) {
+  LineRecord line;
+  line.text = u"a2b3";
+  line.attrs = {0, kAttrSuperscript, 0, kAttrSubscript};
+  line.widths = {7, 5, 7, 5};
+  line.height = 13;
+  line.ascent = 10;
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 13, 200, 26}, 3);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 5u);
+  // The base font's cell starts at the line's top; the 8-pixel font's ascent is 7, and its
+  // baseline stands 4 pixels above the line's for the superscript and 2 below for the subscript.
+  EXPECT_EQ(texts[1].y, 13);
+  EXPECT_EQ(texts[2].text, u"2");
+  EXPECT_EQ(texts[2].font.height, 8);
+  EXPECT_EQ(texts[2].y, 13 + 10 - 7 - 4);
+  EXPECT_EQ(texts[4].text, u"3");
+  EXPECT_EQ(texts[4].y, 13 + 10 - 7 + 2);
+}
+
 TEST_F(RendererFixture, ALineTallerThanTheColumnIsCutAtTheColumnFoot) {
   LineRecord tall;
   tall.text = u"W";

@@ -28,7 +28,7 @@ TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls
   ColorProfile colours;
   DisplayDialog dialog(values, colours);
   QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
-  ASSERT_EQ(lists.size(), 4);  // font, rotation, smoothing, columns
+  ASSERT_EQ(lists.size(), 5);  // font, rotation, smoothing, columns, heading breaks
   EXPECT_EQ(lists[1]->currentIndex(), 3);
   EXPECT_EQ(dialog.Values().display, values.display);  // nothing touched: nothing differs
   lists[1]->setCurrentIndex(1);
@@ -43,6 +43,11 @@ TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls
   EXPECT_EQ(dialog.Values().display.lineSpacing, 250);
   numbers[2]->setValue(90);
   EXPECT_EQ(dialog.Values().display.lineSpacing, 100);
+  // "Start a page at:" every heading, chapters, never.
+  EXPECT_EQ(lists[4]->currentIndex(), kHeadingBreaksChapters);
+  EXPECT_EQ(lists[4]->itemText(0), QStringLiteral("every heading"));
+  lists[4]->setCurrentIndex(2);
+  EXPECT_EQ(dialog.Values().display.headingBreaks, kHeadingBreaksNever);
 }
 
 TEST(DisplayDialogTest, SizeAndMarginsAreTakenAsTypedAndKeptFromOutsideTheArrows) {

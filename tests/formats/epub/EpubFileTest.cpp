@@ -750,5 +750,92 @@ TEST_F(EpubFileTest, WorkersReadAsOneThreadReads) {
   }
 }
 
+// A page begins at every document of the spine and at every h1, and where the CSS breaks pages;
+// the CSS margins above and below blocks part their paragraphs, the larger of two meeting.
+TEST_F(EpubFileTest, ChaptersPageBreaksAndMargins) {
+  const std::string head =
+      "<head><style type='text/css'>.break { page-break-before: always } .after { break-after: "
+      "page } .roomy { margin: 1em 0 2em } .huge { margin-top: 1000000000em }</style></head>";
+  auto book = OpenBytes(BuildZip(Package(
+      {{"a.xhtml", head + "<body><p>One</p><h1>Head</h1><h2>Sub</h2><p class='roomy'>Roomy</p>"
+                          "<p>Next</p><p class='break'>Broken</p><p class='after'>Before</p>"
+                          "<p class='huge'>Far</p></body>"},
+       {"b.xhtml", "<body><p>Second</p></body>"},
+       {"c.xhtml", "<body><h2>Part</h2><h1>Third</h1><p>Last</p></body>"}})));
+  ASSERT_TRUE(book);
+  struct Case {
+    std::u16string text;
+    std::uint8_t breakBefore;
+    int spaceBefore;  // 1/25 inch: an em is a sixth of an inch
+  } cases[] = {{u"One", kBreakChapter, 0},
+               {u"Head", kBreakChapter, 0},
+               {u"Sub", 0, 0},
+               {u"Roomy", 0, 4},
+               {u"Next", 0, 8},
+               {u"Broken", kBreakPage, 0},
+               {u"Before", 0, 0},
+               {u"Far", kBreakPage, 500},
+               {u"Second", kBreakChapter, 0},
+               // The h1 that follows its document's start without text between begins no page
+               // of its own.
+               {u"Part", kBreakChapter, 0},
+               {u"Third", 0, 0},
+               {u"Last", 0, 0}};
+  std::vector<Paragraph> shown;
+  for (int p = 0; p < book->ParagraphCount(0); ++p)
+    if (Paragraph paragraph = book->GetParagraph(0, p); paragraph.Length() > 0)
+      shown.push_back(paragraph);
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(shown[k].Text(), cases[k].text);
+    EXPECT_EQ(shown[k].breakBefore, cases[k].breakBefore);
+    EXPECT_EQ(shown[k].spaceBefore, cases[k].spaceBefore);
+  }
+}
+
+// Superscripts, subscripts, struck and monospace text by their elements and by CSS, which also
+// takes each of them back; a note's mark is a superscript.
+TEST_F(EpubFileTest, InlineLooksByElementsAndCss) {
+  const std::string head =
+      "<head><style type='text/css'>.up { vertical-align: super } .flat { vertical-align: "
+      "baseline } .gone { text-decoration: line-through } .live { text-decoration: none }"
+      " .fixed { font-family: 'Courier New', monospace } .sans { font-family: sans-serif }"
+      " .caps { font-variant: small-caps }</style></head>";
+  auto book = OpenBytes(BuildZip(Package(
+      {{"a.xhtml",
+        head + "<body><p>H<sub>2</sub>O E<sup>2</sup> <s>x</s><del>y</del> <code>c</code>"
+               "<kbd>k</kbd></p><p><span class='up'>u</span><sup class='flat'>f</sup>"
+               "<span class='gone'>g</span><s class='live'>l</s><span class='fixed'>m</span>"
+               "<code class='sans'>n</code><span class='caps'>c</span></p></body>"}})));
+  ASSERT_TRUE(book);
+  const Paragraph elements = book->GetParagraph(0, 0);
+  ASSERT_EQ(elements.Text(), u"H2O E2 xy ck");
+  const Paragraph css = book->GetParagraph(0, 1);
+  ASSERT_EQ(css.Text(), u"ufglmnc");
+  struct Case {
+    const Paragraph* paragraph;
+    int at;
+    Attr looks;
+  } cases[] = {{&elements, 0, 0},
+               {&elements, 1, kAttrSubscript},
+               {&elements, 5, kAttrSuperscript},
+               {&elements, 7, kAttrStrike},
+               {&elements, 8, kAttrStrike},
+               {&elements, 10, kAttrMonospace},
+               {&elements, 11, kAttrMonospace},
+               {&css, 0, kAttrSuperscript},
+               {&css, 1, 0},
+               {&css, 2, kAttrStrike},
+               {&css, 3, 0},
+               {&css, 4, kAttrMonospace},
+               {&css, 5, 0},
+               {&css, 6, kAttrSmallCaps}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(c.paragraph->Attrs()[static_cast<std::size_t>(c.at)] & kAttrLookBits, c.looks);
+  }
+}
+
 }  // namespace
 }  // namespace tovin
