@@ -162,8 +162,13 @@ void EpubBuilder::StartItem() {
   inferred_.StartMember();
   parser_.reset();
   textBytes_ = 0;
-  // Each document of the spine is a chapter, which a page begins.
-  if (pass_ == Pass::Main) paragraphs_.BreakBeforeNext(kBreakChapter);
+  // Each document of the spine is a chapter, which a page begins: the margin below the last
+  // block before it meets the page's top, where space is dropped, and is not carried over (so a
+  // document reads the same on a worker of its own).
+  if (pass_ == Pass::Main) {
+    paragraphs_.BreakBeforeNext(kBreakChapter);
+    paragraphs_.DropSpaceBeforeNext();
+  }
   textInMember_ = false;
 }
 

@@ -125,6 +125,9 @@ void ParagraphAssembler::Split() {
 void ParagraphAssembler::OpenBody(std::u16string name) {
   tables_.bodies.push_back({tables_.paragraphs.Count(), 0, std::move(name)});
   charsBefore_ = 0;
+  // A body starts afresh: nothing asked of the next paragraph by the last body carries over.
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 void ParagraphAssembler::CloseBody() {

@@ -32,6 +32,7 @@ class ParagraphAssembler {
   void SpaceBeforeNext(int space) {
     nextSpace_ = std::max(nextSpace_, std::clamp(space, 0, kMaxSpaceBefore));
   }
+  void DropSpaceBeforeNext() { nextSpace_ = 0; }
 
   // How far the tables reach between two paragraphs, to go back to.
   struct Mark {

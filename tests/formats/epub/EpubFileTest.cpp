@@ -618,7 +618,8 @@ std::vector<std::string> Everything(TextFile& book, const BookState& state,
       std::string look =
           std::to_string(book.ParagraphStart(body, p)) + " " + std::to_string(paragraph.flags) +
           " " + std::to_string(paragraph.firstIndent) + " " + std::to_string(paragraph.leftIndent) +
-          " " + std::to_string(paragraph.rightIndent) + " ";
+          " " + std::to_string(paragraph.rightIndent) + " " +
+          std::to_string(paragraph.breakBefore) + " " + std::to_string(paragraph.spaceBefore) + " ";
       for (Attr attr : paragraph.Attrs()) look += std::to_string(attr) + ",";
       lines.push_back(look);
       add(std::u16string(paragraph.Text()));
@@ -652,6 +653,7 @@ TEST_F(EpubFileTest, WorkersReadAsOneThreadReads) {
                         (k % 7 == 0 ? "<pre>  kept\n\tas written</pre>" : "") + "<a href='m" +
                         std::to_string((k * 13) % 60) + ".xhtml#h" + std::to_string((k * 13) % 60) +
                         "'>link</a></p><ol start='" + n + "'><li>one</li><li>two</li></ol>" +
+                        (k % 3 == 0 ? "<p style='margin-bottom: 2em'>Roomy</p>" : "") +
                         (k % 5 == 0 ? "<p>Fish & chips" : "")});
   }
   std::vector<std::pair<std::string, std::vector<ZipMember>>> books;
