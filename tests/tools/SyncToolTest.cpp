@@ -75,6 +75,46 @@ TEST_F(SyncToolTest, TwoProfilesExchangeBookmarksAndOfferTheFurtherPosition) {
   }
 }
 
+TEST_F(SyncToolTest, HighlightsAddedAtOnceOnBothProfilesReachBothAndARemovalStays) {
+  auto highlights = [this](const testing::TempDir& profile, const std::string& book) {
+    return RunTool({"highlights", books.File(book).string()}, profile.Path()).out;
+  };
+  auto add = [this](const testing::TempDir& profile, const std::string& book,
+                    const std::string& start, const std::string& note) {
+    ASSERT_EQ(
+        RunTool({"highlights", books.File(book).string(), "--add", start, "3,20,0", "--note", note},
+                profile.Path())
+            .status,
+        0);
+  };
+  ASSERT_EQ(Sync(desk).status, 0);
+  ASSERT_EQ(Sync(laptop).status, 0);
+  add(desk, "a.fb2", "3,0,0", "the desk's note");
+  add(laptop, "b.fb2", "3,5,0", "the laptop's note");
+  ASSERT_EQ(Sync(desk).status, 0);
+  ASSERT_EQ(Sync(laptop).status, 0);
+  ASSERT_EQ(Sync(desk).status, 0);
+  for (auto [profile, book] : {std::pair{&desk, "a.fb2"}, std::pair{&laptop, "b.fb2"}}) {
+    std::string listed = highlights(*profile, book);
+    EXPECT_NE(listed.find("|the desk's note|"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("|the laptop's note|"), std::string::npos) << listed;
+  }
+
+  // The laptop removes the desk's; the desk, syncing after, does not bring it back.
+  ASSERT_EQ(
+      RunTool({"highlights", books.File("b.fb2").string(), "--delete", "3,0,0"}, laptop.Path())
+          .status,
+      0);
+  ASSERT_EQ(Sync(laptop).status, 0);
+  ASSERT_EQ(Sync(desk).status, 0);
+  ASSERT_EQ(Sync(laptop).status, 0);
+  for (auto [profile, book] : {std::pair{&desk, "a.fb2"}, std::pair{&laptop, "b.fb2"}}) {
+    std::string listed = highlights(*profile, book);
+    EXPECT_EQ(listed.find("|the desk's note|"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("|the laptop's note|"), std::string::npos) << listed;
+  }
+}
+
 TEST_F(SyncToolTest, AServerThatIsDownOrRefusesLeavesTheRecordsAsTheyWere) {
   ASSERT_EQ(Sync(desk).status, 0);
   std::string before = Bookmarks(laptop);
