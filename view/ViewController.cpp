@@ -148,6 +148,7 @@ void ViewController::RepaintAll() {
   host_.Invalidate(scene_.client);
   dictionary_.FollowPage();
   NotePageMoved();
+  host_.PageChanged();
 }
 
 void ViewController::NotePageMoved() {
@@ -647,7 +648,10 @@ void ViewController::HideInputBox() {
 void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
 
 bool ViewController::TurnPage() {
-  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+  if (!formatter_ || !Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); }))
+    return false;
+  host_.PageChanged();
+  return true;
 }
 
 bool ViewController::HideBoxes() {

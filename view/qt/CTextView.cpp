@@ -23,6 +23,7 @@
 #include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
+#include "view/qt/PageAccessible.h"
 #include "view/qt/StylesDialog.h"
 
 namespace tovin {
@@ -49,6 +50,7 @@ CTextView::CTextView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
+  PageAccessible::Install();
   controller_ = std::make_unique<ViewController>(*this);
   controller_->SetIdleInhibitor(&inhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
@@ -164,6 +166,11 @@ void CTextView::SetWaitCursor(bool on) {
 
 unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
   return tovin::RunContextMenu(menu, window, this);
+}
+
+void CTextView::PageChanged() {
+  ++pageChanges_;
+  PageAccessible::PageChanged(this);
 }
 
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
