@@ -139,6 +139,7 @@ void ViewController::UpdateGeometry() {
     formatter_->SetGeometry(g.columnWidth, g.margin, g.TextHeight(), g.columns,
                             display_.orientation);
     Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+    host_.PageChanged();
   }
   scene_.popupVisible = false;
 }

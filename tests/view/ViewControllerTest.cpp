@@ -147,6 +147,9 @@ TEST_F(ViewFixture, EveryMoveOfThePageIsReportedToTheWindow) {
     view->OnCommand(c.command);
     EXPECT_EQ(host.pageChanges - before, c.reports);
   }
+  const int before = host.pageChanges;
+  view->Resize(300, 120);  // the same place laid out again
+  EXPECT_GT(host.pageChanges, before);
 }
 
 TEST_F(ViewFixture, BackTwiceThenForward) {
