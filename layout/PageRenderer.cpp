@@ -75,6 +75,15 @@ void PageRenderer::Fill(DrawContext& dc, const Rect& rect) {
   mapper_.DrawText(rect.left, rect.top, rect, dc, scene_.client, {}, {}, kTextOpaque);
 }
 
+void PageRenderer::ThickUnderline(DrawContext& dc, const Rect& below, Colour ink) {
+  const LineMetrics metrics = dc.FontMetrics();
+  const int thickness = std::max(2, metrics.height / 10);
+  const Colour back = dc.BackColour();
+  dc.SetBackColour(ink);
+  Fill(dc, {below.left, below.top, below.right, std::min(below.top + thickness, below.bottom)});
+  dc.SetBackColour(back);
+}
+
 void PageRenderer::Line(DrawContext& dc, Point from, Point to) {
   mapper_.DrawLine(from, to, dc, scene_.client);
 }
@@ -208,8 +217,13 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     }
     dc.SelectStyledFont(AttrSizeStep(attr), attr & kAttrFontBits, false);
     const int colour = AttrColour(attr);
-    dc.SetTextColour(colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1));
-    dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground) : background);
+    Colour ink = colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1);
+    const Colour back = runHighlighted ? colours_.Get(kColourHighlightedBackground) : background;
+    // A highlight in the colour of the text (white on black where the page is black on white)
+    // shows the text in the page's colour.
+    if (runHighlighted && ink == back) ink = background;
+    dc.SetTextColour(ink);
+    dc.SetBackColour(back);
     const int y = rect.top + line.ascent - dc.FontMetrics().ascent;
     const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;
     const std::span<const int> advances(line.widths.data() + i, known);
@@ -220,6 +234,8 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
                        std::u16string_view(line.text).substr(i, end - i), advances, options);
+      if ((attr & kAttrUnderline) && colours_.HighContrast())
+        ThickUnderline(dc, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
     }
     x += width;
     previousRight = run.right;
@@ -407,6 +423,8 @@ void PageRenderer::PaintTicks(DrawContext& dc, const Rect& rect, int len) {
       Line(dc, {x, y0 + 1}, {x, y0 + 4});
     else
       Line(dc, {x, y0}, {x, y0 + 5});
+    // Where the ticks share one colour a bookmark's flies a flag, as its mark on the page does.
+    if (bookmark && colours_.HighContrast()) Line(dc, {x, y0}, {x + 3, y0});
   }
 }
 

@@ -77,6 +77,8 @@ class PageRenderer {
   void DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x, int width,
                        const Rect& rect);
   void Fill(DrawContext& dc, const Rect& rect);
+  // The thick underline of the "High contrast" profile, at the top of below.
+  void ThickUnderline(DrawContext& dc, const Rect& below, Colour ink);
   void Line(DrawContext& dc, Point from, Point to);
   void PaintBar(DrawContext& dc, const Rect& rect);
   void PaintTicks(DrawContext& dc, const Rect& rect, int length);

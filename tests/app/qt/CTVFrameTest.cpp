@@ -204,10 +204,14 @@ TEST(CTVFrameTest, TheColoursPopupListsTheStoredProfilesBetweenItsSeparators) {
     const char16_t* name;  // stored in "Colors" before the popup opens
     QStringList texts;
   } cases[] = {
-      {nullptr, {"Change...", "-", "Default", "-", "New profile...", "Delete profile"}},
-      {u"1", {"Change...", "-", "Default", "Night", "-", "New profile...", "Delete profile"}},
+      {nullptr,
+       {"Change...", "-", "Default", "High contrast", "-", "New profile...", "Delete profile"}},
+      {u"1",
+       {"Change...", "-", "Default", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
       {u"2",
-       {"Change...", "-", "Default", "Night", "Night", "-", "New profile...", "Delete profile"}},
+       {"Change...", "-", "Default", "Night", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texts.join(",").toStdString());
