@@ -9,6 +9,8 @@
 #include <QWheelEvent>
 #include <utility>
 
+#include "app/qt/ListBoxAccessible.h"
+
 namespace tovin {
 
 namespace {
@@ -50,6 +52,7 @@ std::optional<ListBoxModel::Key> KeyOf(const QKeyEvent& event) {
 
 XListBox::XListBox(QWidget* parent)
     : QAbstractScrollArea(parent), painter_(measuring_), glyphs_(ExpandGlyphs(), kGlyphWidth) {
+  ListBoxAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -76,28 +79,40 @@ bool XListBox::AddItem(std::optional<std::u16string_view> text,
 
 void XListBox::Clear() {
   model_.Clear();
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
 
+void XListBox::Sort() {
+  model_.Sort();
+  RowsChanged();
+}
+
 void XListBox::Rebuild() {
   model_.Rebuild();
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
 
 void XListBox::CollapseToLevel(int n) {
   model_.CollapseToLevel(n);
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
+
+void XListBox::RowsChanged() { ++rowChanges_; }
 
 void XListBox::SetCurrentItem(int index) {
   const int old = model_.CurrentItem();
   const int rows = model_.VisibleCount();
   if (!model_.SetCurrentItem(index)) return;
+  ListBoxAccessible::CurrentChanged(this);
   if (model_.VisibleCount() != rows) {
     // Ancestors were expanded: the rows below moved.
+    RowsChanged();
     UpdateScrollBar();
     viewport()->update();
     return;
@@ -141,6 +156,8 @@ void XListBox::UpdateScrollBar() {
 
 void XListBox::Show(const ListBoxModel::Change& change, int oldScroll) {
   UpdateScrollBar();
+  if (change.all) RowsChanged();
+  ListBoxAccessible::CurrentChanged(this);
   if (change.all) {
     viewport()->update();
     return;
@@ -165,6 +182,11 @@ void XListBox::scrollContentsBy(int, int) {
   const int oldScroll = model_.Scroll();
   model_.ScrollBy(ListBoxModel::ScrollAction::Track, verticalScrollBar()->value());
   ScrollView(oldScroll);
+}
+
+void XListBox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  ListBoxAccessible::CurrentChanged(this, true);
 }
 
 void XListBox::paintEvent(QPaintEvent* event) {

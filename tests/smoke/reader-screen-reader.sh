@@ -38,4 +38,7 @@ pid=$!
 trap 'kill $pid $bus 2>/dev/null || true' EXIT
 wait_for_window
 
-"$python" "$(dirname "$0")/screen-reader.py" "$(head -1 "$book")" || fail "read by a screen reader"
+headings=()
+while IFS= read -r heading; do headings+=("$heading"); done < <("$tool" contents "$book" | cut -d'|' -f2)
+"$python" "$(dirname "$0")/screen-reader.py" "$(head -1 "$book")" "${headings[@]}" ||
+  fail "read by a screen reader"

@@ -1,6 +1,7 @@
 """Reads the reader's window as a screen reader does, over the accessibility bus: the page's first
-line, the text after Page Down with the events that announce it, and the progress bar's value.
-usage: screen-reader.py FIRST_LINE"""
+line, the text after Page Down with the events that announce it, the progress bar's value, and
+the rows of the Contents dialog opened and closed by keys.
+usage: screen-reader.py FIRST_LINE HEADING..."""
 import subprocess
 import sys
 import time
@@ -42,6 +43,16 @@ def key(name):
     subprocess.run(["xdotool", "key", name], check=True)
 
 
+# The first object of a role that shows up within a few seconds.
+def wait_for(role):
+    for _ in range(100):
+        found = find(app, role)
+        if found is not None:
+            return found
+        time.sleep(0.05)
+    return None
+
+
 # Runs the GLib loop that delivers the bus's events for a while after pressing a key.
 def events_after(name, kinds):
     seen = []
@@ -56,7 +67,7 @@ def events_after(name, kinds):
     return seen
 
 
-first_line = sys.argv[1]
+first_line, headings = sys.argv[1], sys.argv[2:]
 app = reader()
 page = find(app, pyatspi.ROLE_DOCUMENT_FRAME)
 if page is None:
@@ -86,6 +97,26 @@ if after not in inserted:
     fail("the new page was not announced (%d events)" % len(seen))
 if value.currentValue <= start:
     fail("the progress stayed at %s" % value.currentValue)
+subprocess.run(["xdotool", "key", "ctrl+t"], check=True)
+contents = wait_for(pyatspi.ROLE_TREE) or wait_for(pyatspi.ROLE_LIST)
+if contents is None:
+    fail("Ctrl+T showed no list of the contents")
+rows = [contents.getChildAtIndex(i) for i in range(contents.childCount)]
+names = [row.name for row in rows]
+if names[:len(headings)] != headings:
+    fail("the contents read %r" % names)
+current = [row.name for row in rows if row.getState().contains(pyatspi.STATE_SELECTED)]
+if len(current) != 1:
+    fail("the contents have %d current rows" % len(current))
+role = contents.getRole()
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+for _ in range(100):
+    if find(app, role) is None:
+        break
+    time.sleep(0.05)
+else:
+    fail("Escape left the contents open")
 print("first line: %s" % first_line)
 print("after Page Down: %s" % after.split("\n")[0])
 print("progress: %s of %s" % (value.currentValue, value.maximumValue))
+print("contents: %s (current: %s)" % (", ".join(names), current[0]))
