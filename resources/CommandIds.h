@@ -39,6 +39,7 @@ inline constexpr unsigned kExportBookmarks = 32838;
 inline constexpr unsigned kNewProfile = 32839;
 inline constexpr unsigned kDeleteProfile = 32840;
 inline constexpr unsigned kHighContrast = 32870;  // "High contrast" while it is not stored
+inline constexpr unsigned kMenuKey = 32871;       // the tool bar's two menus in one, by key
 inline constexpr unsigned kOpen = 57601;
 inline constexpr unsigned kCopy = 57634;
 inline constexpr unsigned kAbout = 57664;

@@ -73,6 +73,8 @@ constexpr Accelerator kAccelerators[] = {
     // Where a desktop reader's hand expects them.
     {true, false, 'D', kAddBookmark},
     {true, false, 'T', kContents},
+    // The menus without the mouse, where a menu bar would open.
+    {false, false, vk::F10, kMenuKey},
 };
 
 }  // namespace

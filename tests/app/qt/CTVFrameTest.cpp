@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/qt/CTVFrame.h"
 #include "dict/DictionaryList.h"
@@ -167,6 +169,7 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
       {Qt::Key_T, Qt::ControlModifier, command::kContents},
       {Qt::Key_F, Qt::ControlModifier, command::kFind},
       {Qt::Key_Left, Qt::AltModifier, command::kBack},
+      {Qt::Key_F10, Qt::NoModifier, command::kMenuKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -174,6 +177,27 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
     QTest::keyClick(&pane, c.key, c.modifiers);
     EXPECT_EQ(target.ran, std::vector<unsigned>{c.command});
   }
+}
+
+TEST(CTVFrameTest, F10OpensBothMenusAndTheButtonsAreNamed) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  frame.show();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shown = Texts(menu);
+      menu->close();
+    }
+  });
+  EXPECT_TRUE(frame.RouteCommand(command::kMenuKey));
+  EXPECT_EQ(shown, (QStringList{"Tools", "Options"}));
+  QStringList names;
+  for (auto* button : frame.findChildren<QToolButton*>())
+    if (button->property("tovinCommand").isValid()) names << button->accessibleName();
+  EXPECT_EQ(names, (QStringList{"Tools", "Options", "Open", "Back", "Forward", "Contents",
+                                "Add bookmark", "Find", "Find next"}));
 }
 
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {
