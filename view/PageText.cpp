@@ -10,29 +10,10 @@ namespace tovin {
 
 namespace {
 
-// A laid-out line with the page rectangle it takes.
-struct PlacedLine {
-  const LineRecord* record;
-  Rect box;
-};
-
-std::vector<PlacedLine> PlacedLines(const TextFormatter& formatter) {
-  std::vector<PlacedLine> placed;
-  const int left = formatter.Margin();
-  for (int column = 0; column < formatter.ColumnCount(); ++column) {
-    const int columnLeft = column * formatter.ColumnWidth() + left;
-    int top = 0;
-    for (const LineRecord& line : formatter.ColumnLines(column)) {
-      int width = 0;
-      for (int w : line.widths) width += w;
-      // A picture stands centred in the column's text area.
-      if (line.flags & LineImage) width = std::max(formatter.TextWidth() - 2 * line.x, 1);
-      const int x = columnLeft + line.x;
-      placed.push_back({&line, {x, top, x + width, top + line.height}});
-      top += line.height;
-    }
-  }
-  return placed;
+int Width(const LineRecord& line) {
+  int width = 0;
+  for (int w : line.widths) width += w;
+  return width;
 }
 
 int BookCharacters(const LineRecord& line) {
@@ -59,7 +40,35 @@ bool ContinuesPicture(const LineRecord& line, const LineRecord* previous) {
 }  // namespace
 
 PageText::PageText(const TextFormatter& formatter) {
-  const std::vector<PlacedLine> placed = PlacedLines(formatter);
+  std::vector<PlacedLine> placed;
+  const int left = formatter.Margin();
+  for (int column = 0; column < formatter.ColumnCount(); ++column) {
+    const int columnLeft = column * formatter.ColumnWidth() + left;
+    int top = 0;
+    for (const LineRecord& line : formatter.ColumnLines(column)) {
+      // A picture stands centred in the column's text area.
+      const int width =
+          line.flags & LineImage ? std::max(formatter.TextWidth() - 2 * line.x, 1) : Width(line);
+      const int x = columnLeft + line.x;
+      placed.push_back({&line, {x, top, x + width, top + line.height}});
+      top += line.height;
+    }
+  }
+  Build(placed);
+}
+
+PageText::PageText(std::span<const LineRecord> lines, Point origin) {
+  std::vector<PlacedLine> placed;
+  int top = origin.y;
+  for (const LineRecord& line : lines) {
+    const int x = origin.x + line.x;
+    placed.push_back({&line, {x, top, x + Width(line), top + line.height}});
+    top += line.height;
+  }
+  Build(placed);
+}
+
+void PageText::Build(const std::vector<PlacedLine>& placed) {
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const LineRecord& line = *placed[i].record;
     const Rect& box = placed[i].box;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace tovin {
 
+struct LineRecord;
 class TextFormatter;
 
 // What a picture says in the page's text.
@@ -31,6 +33,8 @@ class PageText {
   PageText() = default;
   // The page the formatter holds now.
   explicit PageText(const TextFormatter& formatter);
+  // Lines stacked from a point, as a box of text (the pop-up box's) shows them.
+  PageText(std::span<const LineRecord> lines, Point origin);
 
   const std::u16string& Text() const { return text_; }
   int Length() const { return static_cast<int>(text_.size()); }
@@ -52,6 +56,11 @@ class PageText {
   std::optional<std::pair<int, int>> Highlight() const { return highlight_; }
 
  private:
+  struct PlacedLine {
+    const LineRecord* record;
+    Rect box;
+  };
+  void Build(const std::vector<PlacedLine>& placed);
   void Append(char16_t ch, const Rect& box, std::optional<FilePos> pos);
 
   std::u16string text_;

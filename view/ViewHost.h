@@ -51,6 +51,8 @@ class ViewHost {
   virtual unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) = 0;
   // The page on screen was laid out anew or moved: what reads it to a screen reader looks again.
   virtual void PageChanged() {}
+  // A note's or bookmark's pop-up box now shows over the page.
+  virtual void PopupShown() {}
 };
 
 }  // namespace tovin

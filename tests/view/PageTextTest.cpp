@@ -138,6 +138,16 @@ TEST_F(PageTextTest, APageOfOneLongParagraphIsReadWhole) {
   EXPECT_EQ(page.LineAt(99998)->start, 99900);
 }
 
+TEST_F(PageTextTest, ABoxOfFreeTextReadsAsItsParagraphs) {
+  int width = 70, height = 200;
+  std::vector<LineRecord> lines;
+  formatter.LayoutTextBlock(dc, u"one two three four five\r\nsix", 0, width, height, lines);
+  ASSERT_EQ(lines.size(), 4u);
+  page = PageText(lines, {100, 50});
+  EXPECT_EQ(page.Text(), u"one two three four five\nsix\n");
+  EXPECT_EQ(page.CharacterBox(0), (Rect{100 + lines[0].x, 50, 107 + lines[0].x, 63}));
+}
+
 TEST_F(PageTextTest, AnEmptyPageHasNoText) {
   EXPECT_EQ(page.Length(), 0);
   EXPECT_EQ(page.LineAt(0), nullptr);

@@ -173,6 +173,8 @@ void CTextView::PageChanged() {
   PageAccessible::PageChanged(this);
 }
 
+void CTextView::PopupShown() { PageAccessible::PopupShown(this); }
+
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
 
 void CTextView::paintEvent(QPaintEvent* event) {

@@ -51,6 +51,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void SetWaitCursor(bool on) override;
   unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override;
   void PageChanged() override;
+  void PopupShown() override;
   // Counts the page's changes, for what reads it to know when to read it again.
   unsigned PageChanges() const { return pageChanges_; }
 

@@ -12,81 +12,9 @@
 #include "view/ReadingProgress.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
+#include "view/qt/PageParts.h"
 
 namespace tovin {
-
-// The progress bar along the page's bottom: a value, the characters read of the body's.
-class GaugeAccessible : public QAccessibleInterface, public QAccessibleValueInterface {
- public:
-  explicit GaugeAccessible(PageAccessible& page) : page_(page) {}
-
-  bool isValid() const override { return View() != nullptr; }
-  QObject* object() const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return &page_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessible::Role role() const override { return QAccessible::ProgressBar; }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    state.readOnly = true;
-    state.invisible = !Shown();
-    return state;
-  }
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return QStringLiteral("Progress");
-    if (t == QAccessible::Value) {
-      const std::optional<ReadingProgress> progress = Progress();
-      return progress ? ToQString(progress->Text()) : QString();
-    }
-    return {};
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    CTextView* view = View();
-    if (!view || !Shown()) return {};
-    const ViewController& controller = view->Controller();
-    const PageScene& scene = controller.Scene();
-    const QRect local =
-        ToQRect(controller.Mapper().MapRect(scene.geometry.GaugeRect(), scene.client));
-    return local.translated(view->mapToGlobal(QPoint(0, 0)));
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
-                                               : nullptr;
-  }
-
-  QVariant currentValue() const override {
-    const std::optional<ReadingProgress> progress = Progress();
-    return progress ? progress->read : 0;
-  }
-  void setCurrentValue(const QVariant&) override {}
-  QVariant maximumValue() const override {
-    const std::optional<ReadingProgress> progress = Progress();
-    return progress ? progress->length : 0;
-  }
-  QVariant minimumValue() const override { return 0; }
-  QVariant minimumStepSize() const override { return 1; }
-
- private:
-  CTextView* View() const { return qobject_cast<CTextView*>(page_.object()); }
-  bool Shown() const {
-    CTextView* view = View();
-    return view && view->Controller().Scene().geometry.gaugeVisible;
-  }
-  std::optional<ReadingProgress> Progress() const {
-    CTextView* view = View();
-    if (!view) return std::nullopt;
-    const ViewController& controller = view->Controller();
-    Book* book = controller.GetDocument();
-    TextFormatter* formatter = controller.Formatter();
-    if (!book || !formatter) return std::nullopt;
-    return ProgressOf(*book, *formatter);
-  }
-
-  PageAccessible& page_;
-};
 
 namespace {
 
@@ -106,12 +34,18 @@ QString BookName(const Book& book) {
 }  // namespace
 
 PageAccessible::PageAccessible(CTextView* view)
-    : QAccessibleWidget(view, QAccessible::Document), gauge_(new GaugeAccessible(*this)) {
+    : QAccessibleWidget(view, QAccessible::Document),
+      gauge_(new GaugeAccessible(*this)),
+      note_(new NoteAccessible(*this)) {
   gaugeId_ = QAccessible::registerAccessibleInterface(gauge_);
+  noteId_ = QAccessible::registerAccessibleInterface(note_);
 }
 
 // The cache deletes what it holds when the program ends; the bar goes with the page before.
-PageAccessible::~PageAccessible() { QAccessible::deleteAccessibleInterface(gaugeId_); }
+PageAccessible::~PageAccessible() {
+  QAccessible::deleteAccessibleInterface(gaugeId_);
+  QAccessible::deleteAccessibleInterface(noteId_);
+}
 
 void PageAccessible::Install() {
   static const bool installed = (QAccessible::installFactory(MakePageAccessible), true);
@@ -134,6 +68,14 @@ void PageAccessible::PageChanged(CTextView* view) {
   QAccessible::updateAccessibility(&caret);
   QAccessibleValueChangeEvent value(page->gauge_, page->gauge_->currentValue());
   QAccessible::updateAccessibility(&value);
+}
+
+void PageAccessible::PopupShown(CTextView* view) {
+  if (!QAccessible::isActive()) return;
+  auto* page = static_cast<PageAccessible*>(QAccessible::queryAccessibleInterface(view));
+  if (!page) return;
+  QAccessibleEvent shown(page->note_, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
 }
 
 PageAccessible::Announcement PageAccessible::TakeAnnouncement() {
@@ -191,18 +133,25 @@ QAccessible::State PageAccessible::state() const {
   return state;
 }
 
-int PageAccessible::childCount() const { return QAccessibleWidget::childCount() + 1; }
+// The widgets on the page (the context menu while it runs), then the bar and the note.
+int PageAccessible::childCount() const { return QAccessibleWidget::childCount() + 2; }
 
 QAccessibleInterface* PageAccessible::child(int index) const {
   const int widgets = QAccessibleWidget::childCount();
-  return index == widgets ? gauge_ : QAccessibleWidget::child(index);
+  if (index == widgets) return gauge_;
+  if (index == widgets + 1) return note_;
+  return QAccessibleWidget::child(index);
 }
 
 int PageAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  return child == gauge_ ? QAccessibleWidget::childCount() : QAccessibleWidget::indexOfChild(child);
+  const int widgets = QAccessibleWidget::childCount();
+  if (child == gauge_) return widgets;
+  if (child == note_) return widgets + 1;
+  return QAccessibleWidget::indexOfChild(child);
 }
 
 QAccessibleInterface* PageAccessible::childAt(int x, int y) const {
+  if (note_->rect().contains(x, y)) return note_;
   if (gauge_->rect().contains(x, y)) return gauge_;
   return QAccessibleWidget::childAt(x, y);
 }

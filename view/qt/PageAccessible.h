@@ -8,11 +8,12 @@ namespace tovin {
 
 class CTextView;
 class GaugeAccessible;
+class NoteAccessible;
 
 // The reading view as assistive technology sees it: a read-only document named after the book
 // whose text is the page on screen (PageText), with the caret at the page's start, the selection
-// as its text selection, and the progress bar as a child with a value. The page text is built
-// again only when the page changed.
+// as its text selection, and the progress bar and a note's pop-up box as children. The page text
+// is built again only when the page changed.
 class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit PageAccessible(CTextView* view);
@@ -23,6 +24,8 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   // The view's page was laid out anew: tells the accessibility bus what it shows now, when one
   // listens.
   static void PageChanged(CTextView* view);
+  // A note's pop-up box showed over the page: announced as a tool tip that shows.
+  static void PopupShown(CTextView* view);
 
   // What changed since the bus was last told, noted as told.
   struct Announcement {
@@ -75,9 +78,11 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   // What the bus was last told: the page's text and the name.
   QString announced_;
   QString announcedName_;
-  // Held by the accessibility cache under its id.
+  // Held by the accessibility cache under their ids.
   GaugeAccessible* gauge_;
+  NoteAccessible* note_;
   QAccessible::Id gaugeId_ = 0;
+  QAccessible::Id noteId_ = 0;
 };
 
 }  // namespace tovin

@@ -14,6 +14,7 @@
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
+#include "records/BookState.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
 #include "view/qt/PageAccessible.h"
@@ -50,7 +51,8 @@ class PageAccessibleTest : public ::testing::Test {
     int start = 0, end = 0;
     return Text().textAtOffset(0, QAccessible::LineBoundary, &start, &end);
   }
-  QAccessibleInterface* Gauge() const { return page->child(page->childCount() - 1); }
+  QAccessibleInterface* Gauge() const { return page->child(page->childCount() - 2); }
+  QAccessibleInterface* Note() const { return page->child(page->childCount() - 1); }
 
   testing::ScopedSettings settings;
   QMainWindow window;
@@ -122,7 +124,7 @@ TEST_F(PageAccessibleTest, TheProgressBarIsAValueOfTheCharactersRead) {
   ASSERT_NE(gauge, nullptr);
   EXPECT_EQ(gauge->role(), QAccessible::ProgressBar);
   EXPECT_EQ(gauge->parent(), page);
-  EXPECT_EQ(page->indexOfChild(gauge), page->childCount() - 1);
+  EXPECT_EQ(page->indexOfChild(gauge), page->childCount() - 2);
   QAccessibleValueInterface* value = gauge->valueInterface();
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->maximumValue().toInt(),
@@ -133,6 +135,22 @@ TEST_F(PageAccessibleTest, TheProgressBarIsAValueOfTheCharactersRead) {
   EXPECT_GT(value->currentValue().toInt(), first);
   EXPECT_TRUE(gauge->text(QAccessible::Value).endsWith("%"));
   EXPECT_FALSE(gauge->rect().isEmpty());
+}
+
+TEST_F(PageAccessibleTest, ANotesBoxIsAToolTipWhileItShows) {
+  QAccessibleInterface* note = Note();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->role(), QAccessible::ToolTip);
+  EXPECT_TRUE(note->state().invisible);
+  EXPECT_TRUE(note->text(QAccessible::Name).isEmpty());
+  ViewController& controller = view->Controller();
+  controller.GetDocument()->State().AddBookmark(u"Wind it on Sundays", {0, 4, 0});
+  controller.ShowEntryNote(0);
+  EXPECT_FALSE(note->state().invisible);
+  EXPECT_EQ(note->text(QAccessible::Name), "Wind it on Sundays");
+  EXPECT_FALSE(note->rect().isEmpty());
+  controller.RepaintAll();  // a page shown anew hides the box
+  EXPECT_TRUE(note->state().invisible);
 }
 
 TEST_F(PageAccessibleTest, TheSelectionIsTheTextSelectionBothWays) {
