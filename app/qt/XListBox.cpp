@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <utility>
@@ -186,7 +187,13 @@ void XListBox::scrollContentsBy(int, int) {
 
 void XListBox::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
+  RepaintItem(model_.CurrentItem());
   ListBoxAccessible::CurrentChanged(this, true);
+}
+
+void XListBox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  RepaintItem(model_.CurrentItem());
 }
 
 void XListBox::paintEvent(QPaintEvent* event) {
@@ -201,6 +208,15 @@ void XListBox::paintEvent(QPaintEvent* event) {
                  glyphsLoaded_ ? &glyphs_ : nullptr);
   glyphs_.SetPainter(nullptr);
   if (images_) images_->SetPainter(nullptr);
+  // The current row is always coloured; the focus frame tells whether keys come here.
+  const int row = model_.VisibleRowOf(model_.CurrentItem());
+  if (hasFocus() && row >= 0) {
+    // Dotted in the current row's text colour, as the row's own colours are fixed.
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(
+        QRect(1, model_.RowTop(row) + 1, viewport()->width() - 3, model_.RowHeight() - 3));
+  }
 }
 
 void XListBox::resizeEvent(QResizeEvent* event) {
@@ -211,6 +227,15 @@ void XListBox::resizeEvent(QResizeEvent* event) {
 }
 
 void XListBox::keyPressEvent(QKeyEvent* event) {
+  // The menu key, or Shift+F10, is a right press on the current row.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  const int row = model_.VisibleRowOf(model_.CurrentItem());
+  if (menuKey && model_.CurrentItem() >= 0 && row >= 0) {
+    emit RightPressed(QPoint(model_.RowHeight() / 2, model_.RowTop(row) + model_.RowHeight() / 2));
+    event->accept();
+    return;
+  }
   const std::optional<ListBoxModel::Key> key = KeyOf(*event);
   if (!key) {
     QAbstractScrollArea::keyPressEvent(event);

@@ -17,7 +17,8 @@ namespace tovin {
 // right of line 2, icons and tree glyphs, scrolled by pixels. The rows and their arithmetic are
 // the model's; the control paints them and turns keys, the wheel, the scroll bar and clicks into
 // calls on it. It tells its owner about right presses, double clicks and releases on a row (the
-// release of a press, not the one that ends a double click).
+// release of a press, not the one that ends a double click); the menu key is a right press on
+// the current row.
 class XListBox : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -65,6 +66,7 @@ class XListBox : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void UpdateScrollBar();
