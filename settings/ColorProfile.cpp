@@ -66,6 +66,13 @@ std::optional<int> ProfileNumber(std::u16string_view name) {
 
 std::u16string ColorsKey() { return Profile::Application().SectionKey(kColorsSection); }
 
+// The lowest profile number without a name in the store.
+int LowestFreeProfile(SettingsStore& store, const std::u16string& key) {
+  int n = 1;
+  while (store.ReadValue(key, DecimalName(n))) ++n;
+  return n;
+}
+
 void WriteProfileNumber(int n) { Profile::Application().WriteInt(kColorsSection, u"Profile", n); }
 
 }  // namespace
@@ -164,9 +171,7 @@ bool ColorProfile::NewProfile(TextInputPrompt& prompt) {
   if (!name) return false;
   const Profile& profile = Profile::Application();
   SettingsStore& store = profile.Store();
-  const std::u16string key = ColorsKey();
-  int n = 1;
-  while (store.ReadValue(key, DecimalName(n))) ++n;
+  const int n = LowestFreeProfile(store, ColorsKey());
   store.Transaction([&] {
     return profile.WriteString(kColorsSection, DecimalName(n), *name) &&
            profile.WriteInt(kColorsSection, u"Profile", n);
@@ -205,9 +210,7 @@ void ColorProfile::ChooseHighContrast() {
   }
   const Profile& profile = Profile::Application();
   SettingsStore& store = profile.Store();
-  const std::u16string key = ColorsKey();
-  int n = 1;
-  while (store.ReadValue(key, DecimalName(n))) ++n;
+  const int n = LowestFreeProfile(store, ColorsKey());
   store.Transaction([&] {
     bool written = profile.WriteString(kColorsSection, DecimalName(n), kHighContrastProfile);
     for (int i = 0; i < kCount && written; ++i)

@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include "app/qt/XListBox.h"
+#include "platform/qt/AccessibleFactory.h"
+#include "platform/qt/AccessibleLeaf.h"
 #include "platform/qt/QtConvert.h"
 
 namespace tovin {
@@ -11,19 +13,14 @@ namespace tovin {
 namespace {
 
 // One row of the list, known by its item's index until the rows change.
-class RowAccessible : public QAccessibleInterface {
+class RowAccessible : public AccessibleLeaf {
  public:
   RowAccessible(XListBox* list, int item) : list_(list), item_(item) {}
 
   bool isValid() const override { return list_ && item_ < list_->ItemCount(); }
-  QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override {
     return list_ ? QAccessible::queryAccessibleInterface(list_.data()) : nullptr;
   }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override {
     return isValid() && list_->Model().TreeFlag() ? QAccessible::TreeItem : QAccessible::ListItem;
   }
@@ -33,7 +30,6 @@ class RowAccessible : public QAccessibleInterface {
     if (t == QAccessible::Description) return ToQString(list_->Text(item_, 1));
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     const int row = Row();
     if (row < 0) return {};
@@ -74,12 +70,6 @@ class RowAccessible : public QAccessibleInterface {
   int item_;
 };
 
-QAccessibleInterface* MakeListBoxAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String(XListBox::staticMetaObject.className())) return nullptr;
-  auto* list = qobject_cast<XListBox*>(object);
-  return list ? new ListBoxAccessible(list) : nullptr;
-}
-
 ListBoxAccessible* Of(XListBox* list) {
   return static_cast<ListBoxAccessible*>(QAccessible::queryAccessibleInterface(list));
 }
@@ -90,10 +80,7 @@ ListBoxAccessible::ListBoxAccessible(XListBox* list) : QAccessibleWidget(list, Q
 
 ListBoxAccessible::~ListBoxAccessible() { ForgetRows(); }
 
-void ListBoxAccessible::Install() {
-  static const bool installed = (QAccessible::installFactory(MakeListBoxAccessible), true);
-  (void)installed;
-}
+void ListBoxAccessible::Install() { InstallAccessible<XListBox, ListBoxAccessible>(); }
 
 void ListBoxAccessible::CurrentChanged(XListBox* list, bool focusTaken) {
   if (!QAccessible::isActive() || !list->hasFocus()) return;

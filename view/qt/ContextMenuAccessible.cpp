@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QPointer>
 
+#include "platform/qt/AccessibleFactory.h"
+#include "platform/qt/AccessibleLeaf.h"
 #include "platform/qt/QtConvert.h"
 #include "view/qt/ContextMenuWidget.h"
 
@@ -10,25 +12,19 @@ namespace tovin {
 
 namespace {
 
-class MenuItemAccessible : public QAccessibleInterface {
+class MenuItemAccessible : public AccessibleLeaf {
  public:
   MenuItemAccessible(ContextMenuWidget* menu, int row) : menu_(menu), row_(row) {}
 
   bool isValid() const override { return menu_ != nullptr; }
-  QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override {
     return menu_ ? QAccessible::queryAccessibleInterface(menu_.data()) : nullptr;
   }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::MenuItem; }
   QString text(QAccessible::Text t) const override {
     if (!menu_ || t != QAccessible::Name) return {};
     return ToQString(menu_->Window().Items()[static_cast<std::size_t>(row_)].text);
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override {
     if (!menu_) return {};
     return ToQRect(menu_->Window().RowRect(row_)).translated(menu_->mapToGlobal(QPoint(0, 0)));
@@ -48,12 +44,6 @@ class MenuItemAccessible : public QAccessibleInterface {
   QPointer<ContextMenuWidget> menu_;
   int row_;
 };
-
-QAccessibleInterface* MakeContextMenuAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String(ContextMenuWidget::staticMetaObject.className())) return nullptr;
-  auto* menu = qobject_cast<ContextMenuWidget*>(object);
-  return menu ? new ContextMenuAccessible(menu) : nullptr;
-}
 
 void Announce(ContextMenuWidget* menu, QAccessible::Event type) {
   if (!QAccessible::isActive()) return;
@@ -75,8 +65,7 @@ ContextMenuAccessible::~ContextMenuAccessible() {
 }
 
 void ContextMenuAccessible::Install() {
-  static const bool installed = (QAccessible::installFactory(MakeContextMenuAccessible), true);
-  (void)installed;
+  InstallAccessible<ContextMenuWidget, ContextMenuAccessible>();
 }
 
 void ContextMenuAccessible::Opened(ContextMenuWidget* menu) {

@@ -7,6 +7,7 @@
 
 #include "layout/TextFormatter.h"
 #include "platform/Utf.h"
+#include "platform/qt/AccessibleFactory.h"
 #include "platform/qt/QtConvert.h"
 #include "records/Book.h"
 #include "view/ReadingProgress.h"
@@ -17,12 +18,6 @@
 namespace tovin {
 
 namespace {
-
-QAccessibleInterface* MakePageAccessible(const QString& className, QObject* object) {
-  if (className != QLatin1String(CTextView::staticMetaObject.className())) return nullptr;
-  auto* view = qobject_cast<CTextView*>(object);
-  return view ? new PageAccessible(view) : nullptr;
-}
 
 // The bare file name of a book's path.
 QString BookName(const Book& book) {
@@ -47,10 +42,7 @@ PageAccessible::~PageAccessible() {
   QAccessible::deleteAccessibleInterface(noteId_);
 }
 
-void PageAccessible::Install() {
-  static const bool installed = (QAccessible::installFactory(MakePageAccessible), true);
-  (void)installed;
-}
+void PageAccessible::Install() { InstallAccessible<CTextView, PageAccessible>(); }
 
 void PageAccessible::PageChanged(CTextView* view) {
   if (!QAccessible::isActive()) return;
@@ -192,8 +184,10 @@ QString PageAccessible::text(int startOffset, int endOffset) const {
       static_cast<std::size_t>(startOffset), static_cast<std::size_t>(endOffset - startOffset)));
 }
 
-QString PageAccessible::LineText(int index, int* startOffset, int* endOffset) const {
+QString PageAccessible::LineText(int offset, int step, int* startOffset, int* endOffset) const {
   const auto& lines = Page().Lines();
+  const PageText::Line* near = Page().LineAt(offset);
+  const int index = near ? static_cast<int>(near - lines.data()) + step : -1;
   if (index < 0 || index >= static_cast<int>(lines.size())) {
     *startOffset = *endOffset = -1;
     return {};
@@ -208,27 +202,21 @@ QString PageAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType b
                                      int* startOffset, int* endOffset) const {
   if (boundaryType != QAccessible::LineBoundary)
     return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-  const PageText::Line* line = Page().LineAt(offset);
-  const int index = line ? static_cast<int>(line - Page().Lines().data()) : -1;
-  return LineText(index, startOffset, endOffset);
+  return LineText(offset, 0, startOffset, endOffset);
 }
 
 QString PageAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
   if (boundaryType != QAccessible::LineBoundary)
     return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-  const PageText::Line* line = Page().LineAt(offset);
-  const int index = line ? static_cast<int>(line - Page().Lines().data()) : 0;
-  return LineText(index - 1, startOffset, endOffset);
+  return LineText(offset, -1, startOffset, endOffset);
 }
 
 QString PageAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
   if (boundaryType != QAccessible::LineBoundary)
     return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-  const PageText::Line* line = Page().LineAt(offset);
-  const int index = line ? static_cast<int>(line - Page().Lines().data()) : -2;
-  return LineText(index + 1, startOffset, endOffset);
+  return LineText(offset, 1, startOffset, endOffset);
 }
 
 int PageAccessible::characterCount() const { return Page().Length(); }

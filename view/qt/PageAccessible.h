@@ -67,7 +67,8 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
  private:
   CTextView* View() const;
   const PageText& Page() const;
-  QString LineText(int index, int* startOffset, int* endOffset) const;
+  // The line step lines after the one holding offset.
+  QString LineText(int offset, int step, int* startOffset, int* endOffset) const;
 
   // The page text, built again after a page change and when the highlight moved.
   mutable PageText page_;

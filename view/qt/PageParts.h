@@ -4,6 +4,7 @@
 #include <QAccessibleInterface>
 
 #include "platform/Geometry.h"
+#include "platform/qt/AccessibleLeaf.h"
 
 namespace tovin {
 
@@ -11,18 +12,12 @@ class CTextView;
 
 // What the page shows besides its text, each a child of the page's interface without children
 // of its own: the progress bar and the pop-up box of a note.
-class PagePartAccessible : public QAccessibleInterface {
+class PagePartAccessible : public AccessibleLeaf {
  public:
   explicit PagePartAccessible(QAccessibleInterface& page) : page_(page) {}
 
   bool isValid() const override { return View() != nullptr; }
-  QObject* object() const override { return nullptr; }
   QAccessibleInterface* parent() const override { return &page_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  void setText(QAccessible::Text, const QString&) override {}
   QAccessible::State state() const override;
   QRect rect() const override;
 

@@ -44,13 +44,18 @@ TEST(XListBoxTest, KeysReachEveryRowAndClicksNotifyTheOwner) {
   EXPECT_EQ(twice.count(), 1);
 }
 
-TEST(XListBoxTest, TheMenuKeyIsARightPressOnTheCurrentRow) {
-  XListBox list;
+// Three one-line rows in a shown list.
+void ShowThreeRows(XListBox& list) {
   list.resize(200, 100);
   for (int k = 0; k < 3; ++k) list.AddItem(u"row", std::nullopt, -1, 0, k);
   list.Rebuild();
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+}
+
+TEST(XListBoxTest, TheMenuKeyIsARightPressOnTheCurrentRow) {
+  XListBox list;
+  ShowThreeRows(list);
   QSignalSpy right(&list, &XListBox::RightPressed);
   QTest::keyClick(&list, Qt::Key_Menu);
   EXPECT_EQ(right.count(), 0);  // no current row
@@ -68,11 +73,7 @@ TEST(XListBoxTest, TheMenuKeyIsARightPressOnTheCurrentRow) {
 
 TEST(XListBoxTest, OnlyTheReleaseOfAPressIsTold) {
   XListBox list;
-  list.resize(200, 100);
-  for (int k = 0; k < 3; ++k) list.AddItem(u"row", std::nullopt, -1, 0, k);
-  list.Rebuild();
-  list.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  ShowThreeRows(list);
   QSignalSpy released(&list, &XListBox::LeftReleased);
   QSignalSpy twice(&list, &XListBox::DoubleClicked);
   const QPoint first(100, 3);
