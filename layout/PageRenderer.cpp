@@ -75,9 +75,13 @@ void PageRenderer::Fill(DrawContext& dc, const Rect& rect) {
   mapper_.DrawText(rect.left, rect.top, rect, dc, scene_.client, {}, {}, kTextOpaque);
 }
 
-void PageRenderer::ThickUnderline(DrawContext& dc, const Rect& below, Colour ink) {
-  const LineMetrics metrics = dc.FontMetrics();
-  const int thickness = std::max(2, metrics.height / 10);
+void PageRenderer::MarkWithoutColour(DrawContext& dc, Attr attr, const Rect& below, Colour ink) {
+  int thickness = 0;
+  if (attr & kAttrUnderline)
+    thickness = std::max(2, dc.FontMetrics().height / 10);
+  else if (AttrColour(attr) != 0)
+    thickness = 1;
+  if (thickness == 0) return;
   const Colour back = dc.BackColour();
   dc.SetBackColour(ink);
   Fill(dc, {below.left, below.top, below.right, std::min(below.top + thickness, below.bottom)});
@@ -234,8 +238,8 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
                        std::u16string_view(line.text).substr(i, end - i), advances, options);
-      if ((attr & kAttrUnderline) && colours_.HighContrast())
-        ThickUnderline(dc, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
+      if (colours_.HighContrast())
+        MarkWithoutColour(dc, attr, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
     }
     x += width;
     previousRight = run.right;

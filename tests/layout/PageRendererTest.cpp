@@ -456,9 +456,10 @@ TEST_F(PageFixture, BookmarkMarksStandAtTheirCharacters) {
 TEST_F(PageFixture, HighContrastShowsHighlightsInverseUnderlinesThickAndFlagsBookmarkTicks) {
   Open(20);
   LineRecord line;
-  line.text = u"ab cd";
-  line.attrs = {kAttrHighlight, kAttrHighlight, 0, kAttrUnderline, kAttrUnderline};
-  line.widths = {7, 7, 7, 7, 7};
+  line.text = u"ab cde";
+  line.attrs = {kAttrHighlight, kAttrHighlight, 0,
+                kAttrUnderline, kAttrUnderline, static_cast<Attr>(5 << kAttrColourShift)};
+  line.widths = {7, 7, 7, 7, 7, 7};
   line.height = 13;
   line.ascent = 10;
   const auto paint = [&] {
@@ -466,7 +467,7 @@ TEST_F(PageFixture, HighContrastShowsHighlightsInverseUnderlinesThickAndFlagsBoo
     DrawContext dc(surface, cache);
     renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
   };
-  // The thick underline is a fill in the ink below the baseline.
+  // The underlines are fills in the ink below the baseline.
   const auto underlines = [&] {
     std::vector<Rect> bars;
     for (const auto& call : surface.CallsOf(Kind::TextOut))
@@ -479,14 +480,15 @@ TEST_F(PageFixture, HighContrastShowsHighlightsInverseUnderlinesThickAndFlagsBoo
   colours.ChooseHighContrast();
   paint();
   const auto texts = Texts();
-  ASSERT_EQ(texts.size(), 3u);
+  ASSERT_EQ(texts.size(), 4u);
   const auto calls = surface.CallsOf(Kind::TextOut);
   const auto ab =
       std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == u"ab"; });
   ASSERT_NE(ab, calls.end());
   EXPECT_EQ(ab->colour, MakeColour(255, 255, 255));
   EXPECT_EQ(ab->back, MakeColour(0, 0, 0));
-  EXPECT_EQ(underlines(), (std::vector<Rect>{{24, 11, 38, 13}}));
+  // Thick under the link, thin under the text that only its colour set apart.
+  EXPECT_EQ(underlines(), (std::vector<Rect>{{24, 11, 38, 13}, {38, 11, 45, 12}}));
 
   document->State().AddBookmark(u"mark", {5, 0, 0});
   surface.Forget();
