@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/StartupOpen.h"
 #include "resources/CommandIds.h"
 #include "settings/ColorProfile.h"
 
@@ -35,7 +34,7 @@ bool RecentFilesMenu::Refresh(std::vector<std::u16string> paths,
   stamp_ = newest;
   items_.clear();
   for (std::size_t i = 0; i < paths_.size(); ++i)
-    items_.push_back({static_cast<unsigned>(command::kRecentFirst + i), FileNamePart(paths_[i])});
+    items_.push_back({static_cast<unsigned>(command::kRecentFirst + i), name_(paths_[i])});
   if (items_.empty()) items_.push_back({1, u"No Files", false, false});
   return true;
 }

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "layout/TextFormatter.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "records/Book.h"
+#include "records/BookState.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
 
@@ -69,6 +71,19 @@ struct OpenView {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, kWidth, kHeight});
   }
+  // Pages forward and paints while the benchmark runs, from the start again at the end.
+  void PageThrough(benchmark::State& state) {
+    Paint();
+    for (auto _ : state) {
+      if (view.Formatter()->IsAtEnd()) {
+        state.PauseTiming();
+        view.GoTo({0, 0, 0});
+        state.ResumeTiming();
+      }
+      view.OnCommand(113);
+      Paint();
+    }
+  }
 
   QGuiApplication& application = Application();
   QImage image{kWidth, kHeight, QImage::Format_RGB32};
@@ -92,20 +107,56 @@ void BM_RepaintGauge(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintGauge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The same page with 50 highlights of every kind on it, a note's mark on every fifth. Goal:
+// within 1.2 times the page without (BM_PaintFullPage).
+void BM_PaintFullPageWith50Highlights(benchmark::State& state) {
+  OpenView open;
+  open.view.JumpToPercent(10);
+  BookState& records = open.view.GetDocument()->State();
+  const FilePos start = open.view.Formatter()->PageStart();
+  for (int k = 0; k < 50; ++k) {
+    const FilePos from{start.para + k / 10, (k % 10) * 40, 0};
+    records.AddHighlight({from,
+                          {from.para, from.offset + 25, 0},
+                          static_cast<HighlightColour>(k % kHighlightColourCount),
+                          static_cast<std::uint64_t>(k),
+                          k % 5 == 0 ? u"note" : u""});
+  }
+  open.Paint();
+  for (auto _ : state) open.Paint();
+  records.DiscardChanges();
+}
+BENCHMARK(BM_PaintFullPageWith50Highlights)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Paging through a book with 100 000 highlights, a few on every page.
+void BM_PageForwardWith100000Highlights(benchmark::State& state) {
+  OpenView open;
+  BookState& records = open.view.GetDocument()->State();
+  SettingsStore::Default().Transaction([&] {
+    for (int k = 0; k < 100000; ++k)
+      records.AddHighlight({{k / 34, (k % 34) * 12, 0},
+                            {k / 34, (k % 34) * 12 + 8, 0},
+                            HighlightColour::Blue,
+                            1,
+                            {}});
+    return true;
+  });
+  open.PageThrough(state);
+  records.DiscardChanges();
+}
+BENCHMARK(BM_PageForwardWith100000Highlights)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
 // From the page-forward command to the painted page: layout of the next page and its paint,
 // with the desktop's defaults (English patterns, 120 percent line spacing). Goal: under 2 ms.
 void BM_PageForward(benchmark::State& state) {
   OpenView open;
-  open.Paint();
-  for (auto _ : state) {
-    if (open.view.Formatter()->IsAtEnd()) {
-      state.PauseTiming();
-      open.view.GoTo({0, 0, 0});
-      state.ResumeTiming();
-    }
-    open.view.OnCommand(113);
-    open.Paint();
-  }
+  open.PageThrough(state);
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 

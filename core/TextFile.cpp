@@ -39,6 +39,8 @@ int TextFile::BodyCount() { return 1; }
 
 std::u16string TextFile::BodyName(int) { return u"Main"; }
 
+std::u16string TextFile::Language() { return {}; }
+
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
 
 }  // namespace tovin

@@ -81,6 +81,8 @@ class TextFile {
   virtual std::u16string BodyName(int body);
   // The place of an anchor (named without its number sign).
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);
+  // The language the book's metadata names ("en", "ru-RU"); empty by default.
+  virtual std::u16string Language();
 
   int Format() const { return format_; }
   void SetFormat(int format) { format_ = format; }

@@ -80,6 +80,33 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::u16string CollapseSpaces(std::u16string_view text, std::size_t max) {
+  std::u16string out;
+  bool gap = false;
+  for (char16_t c : text) {
+    if (out.size() >= max) break;
+    if (c <= 0x20) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += u' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) {
+  if (name.size() < ending.size()) return false;
+  name = name.substr(name.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
 std::u16string ToLower(std::u16string_view text) {
   // Searching lower-cases whole books; a table of every code unit keeps that to one look-up
   // each instead of a call into ICU.

@@ -11,6 +11,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/HighlightSpans.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
 #include "records/Book.h"
@@ -125,14 +126,14 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
 
 void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& column,
                                std::span<const LineRecord> lines, const FilePos& after, int xOffset,
-                               bool drawMarks) {
+                               bool drawMarks, bool bookLines) {
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
   int y = column.top;
   for (const LineRecord& line : lines) {
     // A line taller than the column stands alone at its top and is cut at its foot.
     const Rect rect{column.left, y, column.right, std::min(y + line.height, column.bottom)};
-    if (rect.Intersects(update)) PaintLine(dc, line, rect, xOffset);
+    if (rect.Intersects(update)) PaintLine(dc, line, rect, xOffset, bookLines);
     y += line.height;
   }
   if (y < column.bottom) Fill(dc, {column.left, y, column.right, column.bottom});
@@ -163,8 +164,8 @@ void PageRenderer::PaintBookmarkMarks(DrawContext& dc, const LineRecord& line, c
   }
 }
 
-void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect,
-                             int xOffset) {
+void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
+                             bool bookLine) {
   const int base = xOffset + line.x;
   if (line.flags & LineImage) {
     ImageResult image;
@@ -184,36 +185,51 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
                       rect.left + base, rect.top, image.width, line.sliceTop);
     return;
   }
-  if (line.flags & LinePlain) {
+  const std::vector<HighlightSpan> spans =
+      bookLine && scene_.document ? LineHighlightSpans(line, scene_.document->State().Highlights())
+                                  : std::vector<HighlightSpan>();
+  if ((line.flags & LinePlain) && spans.empty()) {
     dc.SelectStyledFont(0, 0, false);
     const int ascent = dc.FontMetrics().ascent;
     mapper_.DrawText(rect.left + base, rect.top + line.ascent - ascent, rect, dc, scene_.client,
                      line.text, line.widths, kTextOpaque);
     return;
   }
-  PaintRuns(dc, line, rect, base);
+  PaintRuns(dc, line, rect, base, spans);
 }
 
-void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base) {
+void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base,
+                             std::span<const HighlightSpan> spans) {
   const Colour background = PageBackground();
   const std::size_t count = std::min(line.text.size(), line.attrs.size());
+  // A run on the selection or on a coloured highlight paints its own background.
   const bool highlighted =
       std::any_of(line.attrs.begin(), line.attrs.begin() + static_cast<std::ptrdiff_t>(count),
-                  [](Attr a) { return (a & kAttrHighlight) != 0; });
+                  [](Attr a) { return (a & kAttrHighlight) != 0; }) ||
+      std::any_of(spans.begin(), spans.end(),
+                  [](const HighlightSpan& s) { return s.colour != HighlightColour::Underline; });
   if (!highlighted) Fill(dc, rect);
   const unsigned options = highlighted ? kTextOpaque | kTextClipped : kTextClipped;
   int x = rect.left + base;
   int previousRight = rect.left;
+  std::size_t s = 0;
   for (std::size_t i = 0; i < count;) {
+    while (s < spans.size() && spans[s].to <= i) ++s;
+    const HighlightSpan* on = s < spans.size() && spans[s].from <= i ? &spans[s] : nullptr;
+    const std::size_t limit = std::min(count, on                 ? on->to
+                                              : s < spans.size() ? spans[s].from
+                                                                 : count);
     const Attr attr = line.attrs[i];
     std::size_t end = i + 1;
     if (!(attr & kAttrImage))
-      while (end < count && line.attrs[end] == attr) ++end;
+      while (end < limit && line.attrs[end] == attr) ++end;
     const int width = SumWidths(line, i, end);
     const bool runHighlighted = (attr & kAttrHighlight) != 0;
+    const bool filled = on && on->colour != HighlightColour::Underline;
+    const bool shaded = runHighlighted || filled;
     Rect run{previousRight, rect.top, x + width, rect.bottom};
-    if (end == count && !runHighlighted) run.right = rect.right;
-    if (i == 0 && runHighlighted && base > 0) {
+    if (end == count && !shaded) run.right = rect.right;
+    if (i == 0 && shaded && base > 0) {
       // The highlight starts at the text, not at the margin.
       dc.SetBackColour(background);
       Fill(dc, {rect.left, rect.top, x, rect.bottom});
@@ -222,7 +238,9 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     dc.SelectStyledFont(AttrSizeStep(attr), attr & kAttrFontBits, false);
     const int colour = AttrColour(attr);
     Colour ink = colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1);
-    const Colour back = runHighlighted ? colours_.Get(kColourHighlightedBackground) : background;
+    const Colour back = runHighlighted ? colours_.Get(kColourHighlightedBackground)
+                        : filled       ? HighlightFill(on->colour, background)
+                                       : background;
     // A highlight in the colour of the text (white on black where the page is black on white)
     // shows the text in the page's colour.
     if (runHighlighted && ink == back) ink = background;
@@ -241,6 +259,11 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
       if (colours_.HighContrast())
         MarkWithoutColour(dc, attr, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
     }
+    if (on && !filled) {
+      const int under = std::min(rect.top + line.ascent + 2, rect.bottom - 1);
+      dc.SetPenColour(HighlightInk(on->colour));
+      Line(dc, {x, under}, {x + width, under});
+    }
     x += width;
     previousRight = run.right;
     i = end;
@@ -248,6 +271,15 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
   if (highlighted && previousRight < rect.right) {
     dc.SetBackColour(background);
     Fill(dc, {previousRight, rect.top, rect.right, rect.bottom});
+  }
+  // The note mark takes the text's colour: it must show on its own highlight.
+  for (const HighlightSpan& span : spans) {
+    if (!span.noteMark) continue;
+    dc.SetBackColour(colours_.Get(kColourText));
+    Rect mark = NoteMarkRect(line, span, rect.left + base, rect.top);
+    mark.right = std::min(mark.right, rect.right);
+    mark.bottom = std::min(mark.bottom, rect.bottom);
+    Fill(dc, mark);
   }
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(background);
@@ -467,7 +499,7 @@ void PageRenderer::PaintPopupBox(DrawContext& dc, const Rect& update, const Rect
   mapper_.DrawPolyline(frame, dc, scene_.client);
   const Rect inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
   const FilePos after = lines.empty() ? FilePos{} : lines.back().position;
-  PaintColumn(dc, update, inner, lines, after, 2, false);
+  PaintColumn(dc, update, inner, lines, after, 2, false, false);
 }
 
 }  // namespace tovin

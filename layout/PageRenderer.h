@@ -15,6 +15,7 @@ class ColorProfile;
 class CoordinateMapper;
 class DrawContext;
 class FontCache;
+struct HighlightSpan;
 
 // Where the gauge's clock and battery come from: the local time (hour * 256 + minute) and the
 // battery state (percent, 101 on mains, -1 unknown).
@@ -42,11 +43,14 @@ class PageRenderer {
   // Paints the part of the page under a window rectangle.
   void PaintPage(DrawingSurface& surface, const Rect& windowUpdate);
   // One column's lines from its top, then the background below them. after is the position
-  // following the column's last line (where its bookmark marks stop).
+  // following the column's last line (where its bookmark marks stop). Lines that are not the
+  // book's (bookLines false: a pop-up box) show no highlights.
   void PaintColumn(DrawContext& dc, const Rect& update, const Rect& column,
                    std::span<const LineRecord> lines, const FilePos& after, int xOffset,
-                   bool drawMarks);
-  void PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset);
+                   bool drawMarks, bool bookLines = true);
+  // A line with the book's highlights under its text (bookLine), or without.
+  void PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
+                 bool bookLine = true);
   // A tick at every bookmark from the line's position up to end.
   void PaintBookmarkMarks(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
                           const FilePos& end);
@@ -73,7 +77,8 @@ class PageRenderer {
   Colour PageBackground() const;
 
  private:
-  void PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base);
+  void PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base,
+                 std::span<const HighlightSpan> spans);
   void DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x, int width,
                        const Rect& rect);
   void Fill(DrawContext& dc, const Rect& rect);

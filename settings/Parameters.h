@@ -55,6 +55,20 @@ inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
 // A click on a link to a note shows the note in the pop-up box instead of jumping to it.
 inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
+// Sync of the book records through a WebDAV folder; its password is kept in the desktop's
+// secret store, never here.
+inline constexpr DwordParameter kSyncEnabled{u"SyncEnabled", 0};
+inline constexpr StringParameter kSyncAddress{u"SyncAddress", u""};
+inline constexpr StringParameter kSyncUser{u"SyncUser", u""};
+// This machine's id in the sync folder, made at the first sync, and the name others show for it
+// (the host name when empty).
+inline constexpr StringParameter kSyncMachine{u"SyncMachine", u""};
+inline constexpr StringParameter kSyncMachineName{u"SyncMachineName", u""};
+// Reading aloud: the voice's name, or "Automatic" for a voice of the book's language; speed and
+// pitch from -100 to 100, 0 the voice's own.
+inline constexpr StringParameter kSpeechVoice{u"SpeechVoice", u"Automatic"};
+inline constexpr DwordParameter kSpeechRate{u"SpeechRate", 0};
+inline constexpr DwordParameter kSpeechPitch{u"SpeechPitch", 0};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".

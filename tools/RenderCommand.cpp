@@ -10,6 +10,7 @@
 
 #include "core/Attr.h"
 #include "layout/FontCache.h"
+#include "layout/PngFile.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/RuntimeDirectory.h"
@@ -20,7 +21,6 @@
 #include "records/BookRecord.h"
 #include "settings/ColorProfile.h"
 #include "tools/BookFile.h"
-#include "tools/PngFile.h"
 #include "tools/ProcessEnd.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"

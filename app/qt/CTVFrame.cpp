@@ -17,6 +17,7 @@
 #include "platform/Utf.h"
 #include "platform/VirtualKey.h"
 #include "platform/qt/QtConvert.h"
+#include "records/BookNaming.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
 
@@ -75,6 +76,9 @@ QIcon ButtonIcon(unsigned id) {
       break;
     case command::kFind:
       name = "find";
+      break;
+    case command::kReadAloud:
+      name = "read-aloud";
       break;
   }
   QIcon icon;
@@ -135,6 +139,8 @@ void CTVFrame::BuildMenus() {
         auto* menu = current ? current->addMenu(ToQString(item.text))
                              : new QMenu(ToQString(item.text), this);
         if (item.id == command::kToolsMenu) tools_ = menu;
+        // A disabled command's tip says why.
+        menu->setToolTipsVisible(true);
         if (item.id == command::kOptionsMenu) options_ = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
         open.push_back(menu);
@@ -204,7 +210,13 @@ void CTVFrame::ShowProgramMenu() {
 void CTVFrame::UpdateToolBar() {
   for (auto* button : toolBar_->findChildren<QToolButton*>()) {
     QVariant id = button->property("tovinCommand");
-    if (id.isValid()) button->setEnabled(StateOf(id.toUInt()).enabled);
+    if (!id.isValid()) continue;
+    const CommandState state = StateOf(id.toUInt());
+    button->setEnabled(state.enabled);
+    // A button whose command is on (reading aloud) stays pressed while it is.
+    button->setCheckable(state.checked);
+    button->setChecked(state.checked);
+    if (!state.toolTip.empty()) button->setToolTip(ToQString(state.toolTip));
   }
 }
 
@@ -225,7 +237,7 @@ void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
 }
 
 void CTVFrame::ShowBookTitle(const std::u16string& path) {
-  setWindowTitle(ToQString(Displayable(u"TR: " + FileNamePart(path))));
+  setWindowTitle(ToQString(Displayable(BookWindowTitle(path))));
 }
 
 bool CTVFrame::RouteCommand(unsigned id) {
@@ -305,6 +317,7 @@ void CTVFrame::UpdateMenu(QMenu* menu) {
     CommandState state = StateOf(action->data().toUInt());
     action->setEnabled(state.enabled &&
                        action->property(kDynamicItem) != QStringLiteral("disabled"));
+    if (!state.toolTip.empty()) action->setToolTip(ToQString(state.toolTip));
     if (action->property(kDynamicItem).isValid()) continue;  // the fill set its check mark
     action->setCheckable(state.checked || state.radio);
     action->setChecked(state.checked);

@@ -178,7 +178,7 @@ bool EpubBuilder::ParseItemAsXml(int item) {
 bool EpubBuilder::ParseItemAsHtml(int item) {
   HtmlParser parser(*this);
   parser.SetEncoding(declaredEncoding_.empty() ? spine_.ItemEncoding(item) : declaredEncoding_);
-  runs_.Attach(nullptr, 0, false);
+  runs_.AttachHtml(&parser, spine_.ItemBase(item));
   std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
   std::uint32_t size = spine_.ItemSize(item);
   spine_.Seek(spine_.ItemBase(item));
@@ -247,7 +247,10 @@ const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
   const char* classes = FindAttribute(attributes, "class");
-  facts.declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  const char* type = FindAttribute(attributes, kOpsType.data());
+  // KF8 books keep the EPUB types they were made from without their prefix.
+  if (!type) type = FindAttribute(attributes, "type");
+  facts.declaredMark = NoteMarkOfType(type);
   if (facts.declaredMark == NoteMark::None)
     facts.declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
   facts.classMark = ClassMarkOf(classes);

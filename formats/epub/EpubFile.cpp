@@ -8,6 +8,7 @@
 #include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourcePicture.h"
 #include "formats/epub/SpineSource.h"
+#include "formats/epub/TocHeadings.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
@@ -44,6 +45,7 @@ bool EpubFile::Parse() {
       return false;
   }
   mediaTypes_ = std::move(package.mediaTypes);
+  language_ = std::move(package.language);
   auto spine = std::make_unique<SpineSource>(File(), package.spine, File().Source().BlockSizeOf());
   SpineSource& items = *spine;
   spineFile_ = std::make_unique<BufferedFile>(std::move(spine));
@@ -62,18 +64,7 @@ bool EpubFile::Parse() {
   HeadingSink* headings = Headings();
   if (!headings) return true;
   // The book's own contents, their titles in the description; without them, the headings.
-  bool listed = false;
-  for (std::size_t k = 0; k < package.toc.size(); ++k) {
-    // An entry whose fragment names nothing in its document leads to the document itself.
-    FilePos at;
-    const std::string& target = package.toc[k].target;
-    if (!FindAnchor(FromUtf8(target), at) &&
-        !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
-      continue;
-    headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
-    listed = true;
-  }
-  if (listed) return true;
+  if (OfferTocHeadings(package.toc, tocFirst, description, *this, *headings)) return true;
   builder.OfferHeadings(*headings);
   return true;
 }

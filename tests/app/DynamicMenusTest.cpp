@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/DynamicMenus.h"
 #include "fakes/TempDir.h"
 #include "resources/CommandIds.h"
@@ -23,6 +25,21 @@ TEST(RecentFilesMenuTest, RebuiltOnlyWhenTheNewestBookChanged) {
   EXPECT_FALSE(menu.PathOf(2));
   EXPECT_TRUE(menu.Refresh({u"/b/newer.fb2"}, 300));
   EXPECT_EQ(menu.Items()[0].text, u"newer.fb2");
+}
+
+// A book with a title is named by it and its authors, as the window title names it.
+TEST(RecentFilesMenuTest, BooksAreNamedByTitleAndAuthor) {
+  testing::TempDir dir;
+  std::ofstream(dir.File("tale.fb2"))
+      << "<?xml "
+         "version='1.0'?><FictionBook><description><title-info><author><last-name>Keeper</"
+         "last-name></author>"
+         "<book-title>Clocks</book-title></title-info></description><body/></FictionBook>";
+  RecentFilesMenu menu;
+  menu.Refresh({dir.File("tale.fb2").u16string(), u"/gone/old.fb2"}, 1);
+  ASSERT_EQ(menu.Items().size(), 2u);
+  EXPECT_EQ(menu.Items()[0].text, u"Clocks \u2014 Keeper");
+  EXPECT_EQ(menu.Items()[1].text, u"old.fb2");
 }
 
 TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {

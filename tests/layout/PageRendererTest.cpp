@@ -13,6 +13,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/HighlightSpans.h"
 #include "layout/PageRenderer.h"
 #include "layout/TextFormatter.h"
 #include "platform/Bitmap.h"
@@ -575,6 +576,61 @@ TEST_F(PageFixture, FullPaintCoversColumnAndGauge) {
   surface.Forget();
   renderer.PaintPage(surface, {0, 95, 200, 100});
   for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_GE(call.clip.bottom, 92);
+}
+
+TEST_F(PageFixture, AHighlightLiesUnderTheTextOfEveryLineItCrosses) {
+  Open(20);
+  const auto lines = formatter->ColumnLines(0);
+  ASSERT_GT(lines.size(), 3u);
+  // From the third character of the first line to the second of the third: three paragraphs.
+  const FilePos start{lines[0].position.para, lines[0].position.offset + 2, 0};
+  const FilePos end{lines[2].position.para, lines[2].position.offset + 2, 0};
+  ASSERT_TRUE(document->State().AddHighlight({start, end, HighlightColour::Blue, 1, u"note"}));
+  ASSERT_TRUE(
+      document->State().AddHighlight({lines[3].position,
+                                      {lines[3].position.para, lines[3].position.offset + 4, 0},
+                                      HighlightColour::Underline,
+                                      2,
+                                      {}}));
+  PaintAll();
+  const Colour fill = HighlightFill(HighlightColour::Blue, colours.Get(kColourBackground));
+  std::vector<std::pair<int, std::u16string>> shaded;  // line top, text
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (call.back == fill && !call.text.empty()) shaded.push_back({call.clip.top, call.text});
+  ASSERT_EQ(shaded.size(), 3u);
+  EXPECT_EQ(shaded[0], (std::pair{0, lines[0].text.substr(2)}));
+  EXPECT_EQ(shaded[1], (std::pair{13, lines[1].text}));
+  EXPECT_EQ(shaded[2], (std::pair{26, lines[2].text.substr(0, 2)}));
+  // The note's mark stands at the end, in the text's colour; the underline below the fourth line.
+  int marks = 0;
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (call.text.empty() && call.back == colours.Get(kColourText)) {
+      ++marks;
+      EXPECT_EQ(call.clip.top, 26);
+      EXPECT_EQ(call.clip.left, 3 + lines[2].x + lines[2].widths[0] + lines[2].widths[1]);
+    }
+  EXPECT_EQ(marks, 1);
+  const auto underlines = Lines(HighlightInk(HighlightColour::Underline));
+  ASSERT_EQ(underlines.size(), 1u);
+  EXPECT_EQ(underlines[0].points[0].y, 39 + lines[3].ascent + 2);
+}
+
+TEST_F(PageFixture, HighlightsBeyondTheBookAndInPopupBoxesDrawNothing) {
+  Open(5);
+  ASSERT_TRUE(document->State().AddHighlight(
+      {{900, 0, 0}, {900, 40, 0}, HighlightColour::Pink, 1, u"the file changed"}));
+  ASSERT_TRUE(document->State().AddHighlight({{0, 0, 3}, {0, 9, 3}, HighlightColour::Pink, 2, {}}));
+  PaintAll();
+  const Colour fill = HighlightFill(HighlightColour::Pink, colours.Get(kColourBackground));
+  for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_NE(call.back, fill);
+  // Lines of a pop-up box are not the book's, whatever positions they carry.
+  document->State().AddHighlight({{0, 0, 0}, {0, 5, 0}, HighlightColour::Pink, 3, {}});
+  surface.Forget();
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintPopupBox(dc, scene.client, {20, 10, 120, 40}, formatter->ColumnLines(0).first(1));
+  }
+  for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_NE(call.back, fill);
 }
 
 }  // namespace

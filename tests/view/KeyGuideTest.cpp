@@ -9,6 +9,7 @@
 #include "resources/MenuTables.h"
 #include "view/KeyBindings.h"
 #include "view/KeyGuide.h"
+#include "view/KeyName.h"
 
 namespace tovin {
 namespace {
@@ -61,10 +62,10 @@ TEST(KeyGuideTest, TheReadmeAndTheManualPageNameEveryDefaultKey) {
   }
   for (const Accelerator& accelerator : Accelerators()) {
     std::string name = accelerator.ctrl ? "Ctrl+" : accelerator.alt ? "Alt+" : "";
-    name += accelerator.key == vk::Left    ? "Left"
-            : accelerator.key == vk::Right ? "Right"
-            : accelerator.key == vk::F10   ? "F10"
-                                           : std::string(1, static_cast<char>(accelerator.key));
+    const bool letterOrDigit = (accelerator.key >= '0' && accelerator.key <= '9') ||
+                               (accelerator.key >= 'A' && accelerator.key <= 'Z');
+    name += letterOrDigit ? std::string(1, static_cast<char>(accelerator.key))
+                          : ToUtf8(KeyName(accelerator.key));
     names.push_back(name);
   }
   for (const char* document : {"README.md", "packaging/tovin-reader.1"}) {

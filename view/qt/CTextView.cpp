@@ -45,7 +45,9 @@ Point PointOf(const QMouseEvent& event) {
 }  // namespace
 
 CTextView::CTextView(QWidget* parent)
-    : QWidget(parent), inhibitor_(QStringLiteral("The text advances by itself")) {
+    : QWidget(parent),
+      inhibitor_(QStringLiteral("The text advances by itself")),
+      readingInhibitor_(QStringLiteral("The book is read aloud")) {
   // Every paint covers its whole area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -53,6 +55,7 @@ CTextView::CTextView(QWidget* parent)
   PageAccessible::Install();
   controller_ = std::make_unique<ViewController>(*this);
   controller_->SetIdleInhibitor(&inhibitor_);
+  controller_->SetReadingInhibitor(&readingInhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
   SetHotKeyWindow(this);
 }
@@ -81,6 +84,18 @@ bool CTextView::OnCommand(unsigned id) {
   if (id == command::kAddBookmark) {
     controller_->AddBookmark(
         [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
+    return true;
+  }
+  if (id == action::kHighlightWithNote || id == action::kEditHighlightNote) {
+    const auto runDialog = [this](std::u16string_view note) { return RunNoteDialog(note, this); };
+    if (id == action::kHighlightWithNote)
+      controller_->HighlightWithNote(runDialog);
+    else
+      controller_->EditHighlightNote(runDialog);
+    return true;
+  }
+  if (id == command::kExportHighlights) {
+    if (Book* book = controller_->GetDocument()) RunExportHighlights(this, *book);
     return true;
   }
   if (id == command::kExportBookmarks) {

@@ -80,6 +80,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   unsigned pageChanges_ = 0;
   // Outlives the controller, which releases it when autoscroll ends with the view.
   SessionIdleInhibitor inhibitor_;
+  SessionIdleInhibitor readingInhibitor_;
   std::unique_ptr<ViewController> controller_;
 };
 

@@ -10,7 +10,7 @@ namespace tovin {
 namespace {
 
 TEST(ApplicationImagesTest, NineIconsAndThreeGlyphsWithMagentaTransparent) {
-  EXPECT_EQ(ApplicationImages().size(), QSize(9 * 16, 16));
+  EXPECT_EQ(ApplicationImages().size(), QSize(10 * 16, 16));
   EXPECT_EQ(ExpandGlyphs().size(), QSize(3 * 13, 13));
   EXPECT_EQ(qAlpha(ApplicationImages().pixel(0, 0)), 0);  // image 0 is empty
   EXPECT_EQ(qAlpha(ExpandGlyphs().pixel(4, 6)), 255);     // the collapsed triangle

@@ -97,6 +97,7 @@ TEST_F(EpubFileTest, BooksOfOtherToolsReadAsTheirSource) {
       ASSERT_EQ(book->BodyCount(), 3);
       EXPECT_EQ(book->BodyName(1), u"notes");
       EXPECT_EQ(book->BodyName(2), u"#Description");
+      EXPECT_EQ(book->Language(), u"en");
       std::vector<std::u16string> main = Texts(*book, 0);
       ASSERT_GE(main.size(), 10u);
       Paragraph cover = book->GetParagraph(0, 0);
