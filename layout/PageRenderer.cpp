@@ -77,6 +77,19 @@ void PageRenderer::Fill(DrawContext& dc, const Rect& rect) {
   mapper_.DrawText(rect.left, rect.top, rect, dc, scene_.client, {}, {}, kTextOpaque);
 }
 
+void PageRenderer::MarkWithoutColour(DrawContext& dc, Attr attr, const Rect& below, Colour ink) {
+  int thickness = 0;
+  if (attr & kAttrUnderline)
+    thickness = std::max(2, dc.FontMetrics().height / 10);
+  else if (AttrColour(attr) != 0)
+    thickness = 1;
+  if (thickness == 0) return;
+  const Colour back = dc.BackColour();
+  dc.SetBackColour(ink);
+  Fill(dc, {below.left, below.top, below.right, std::min(below.top + thickness, below.bottom)});
+  dc.SetBackColour(back);
+}
+
 void PageRenderer::Line(DrawContext& dc, Point from, Point to) {
   mapper_.DrawLine(from, to, dc, scene_.client);
 }
@@ -225,10 +238,15 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     }
     SelectRunFont(dc, attr, false);
     const int colour = AttrColour(attr);
-    dc.SetTextColour(colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1));
-    dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground)
-                     : filled       ? HighlightFill(on->colour, background)
-                                    : background);
+    Colour ink = colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1);
+    const Colour back = runHighlighted ? colours_.Get(kColourHighlightedBackground)
+                        : filled       ? HighlightFill(on->colour, background)
+                                       : background;
+    // A highlight in the colour of the text (white on black where the page is black on white)
+    // shows the text in the page's colour.
+    if (runHighlighted && ink == back) ink = background;
+    dc.SetTextColour(ink);
+    dc.SetBackColour(back);
     const int y = rect.top + line.ascent - dc.FontMetrics().ascent -
                   RunBaselineShift(dc.Cache().BaseSize(), attr);
     const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;
@@ -240,6 +258,8 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
                        std::u16string_view(line.text).substr(i, end - i), advances, options);
+      if (colours_.HighContrast())
+        MarkWithoutColour(dc, attr, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
     }
     if (on && !filled) {
       const int under = std::min(rect.top + line.ascent + 2, rect.bottom - 1);
@@ -441,6 +461,8 @@ void PageRenderer::PaintTicks(DrawContext& dc, const Rect& rect, int len) {
       Line(dc, {x, y0 + 1}, {x, y0 + 4});
     else
       Line(dc, {x, y0}, {x, y0 + 5});
+    // Where the ticks share one colour a bookmark's flies a flag, as its mark on the page does.
+    if (bookmark && colours_.HighContrast()) Line(dc, {x, y0}, {x + 3, y0});
   }
 }
 

@@ -82,6 +82,10 @@ class PageRenderer {
   void DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x, int width,
                        const Rect& rect);
   void Fill(DrawContext& dc, const Rect& rect);
+  // What the "High contrast" profile draws under a run at the top of below, where its one ink
+  // would lose what colour told: a thick underline for the underlined (links), a thin one for
+  // the coloured.
+  void MarkWithoutColour(DrawContext& dc, Attr attr, const Rect& below, Colour ink);
   void Line(DrawContext& dc, Point from, Point to);
   void PaintBar(DrawContext& dc, const Rect& rect);
   void PaintTicks(DrawContext& dc, const Rect& rect, int length);

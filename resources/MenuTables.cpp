@@ -88,6 +88,8 @@ constexpr Accelerator kAccelerators[] = {
     {false, true, vk::Up, action::kReadingPrevious},
     {false, true, vk::Down, action::kReadingNext},
     {true, false, 'L', kLibrary},
+    // The menus without the mouse, where a menu bar would open.
+    {false, false, vk::F10, kMenuKey},
 };
 
 }  // namespace

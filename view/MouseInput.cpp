@@ -208,6 +208,7 @@ void MouseInput::ShowPopup(std::u16string_view text, Point page, std::optional<F
     view_.Renderer().PaintPopupBox(dc, scene.popupBox, scene.popupBox, scene.popupLines);
     dc.Close();
   });
+  host.PopupShown();
 }
 
 void MouseInput::HidePopup() {

@@ -141,6 +141,7 @@ void ViewController::UpdateGeometry() {
     formatter_->SetGeometry(g.columnWidth, g.margin, g.TextHeight(), g.columns,
                             display_.orientation);
     Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+    host_.PageChanged();
   }
   scene_.popupVisible = false;
 }
@@ -151,6 +152,7 @@ void ViewController::RepaintAll() {
   dictionary_.FollowPage();
   readAloud_.FollowPage();
   NotePageMoved();
+  host_.PageChanged();
 }
 
 void ViewController::NotePageMoved() {
@@ -663,7 +665,10 @@ void ViewController::HideInputBox() {
 void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
 
 bool ViewController::TurnPage() {
-  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+  if (!formatter_ || !Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); }))
+    return false;
+  host_.PageChanged();
+  return true;
 }
 
 bool ViewController::HideBoxes() {

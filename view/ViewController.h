@@ -177,6 +177,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   const LayoutOptions& Layout() const { return layout_; }
   const CoordinateMapper& Mapper() const override { return mapper_; }
   const Selection& GetSelection() const { return mouse_.GetSelection(); }
+  void Select(const FilePos& start, int length) { mouse_.SetSelection(start, length); }
   int CurrentEntry() const { return currentEntry_; }
   void SetCurrentEntry(int index) { currentEntry_ = index; }
   const TextSearch& Search() const { return find_.Search(); }

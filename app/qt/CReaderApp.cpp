@@ -11,6 +11,7 @@
 #include "app/UnsavedRecords.h"
 #include "app/qt/BrowseDialog.h"
 #include "app/qt/ContentsDialog.h"
+#include "app/qt/DialogMnemonics.h"
 #include "app/qt/DictionariesDialog.h"
 #include "app/qt/HandOverQueue.h"
 #include "app/qt/LibraryCommand.h"
@@ -64,6 +65,7 @@ bool CReaderApp::notify(QObject* receiver, QEvent* event) {
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
   InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+  installEventFilter(new DialogMnemonics(this));
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/apps/tovin-reader-%1.png").arg(size), QSize(size, size));

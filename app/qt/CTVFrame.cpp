@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/StartupOpen.h"
+#include "app/ToolBarNames.h"
 #include "platform/Profile.h"
 #include "platform/Utf.h"
 #include "platform/VirtualKey.h"
@@ -34,6 +35,9 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
       break;
     case vk::Right:
       key = Qt::Key_Right;
+      break;
+    case vk::F10:
+      key = Qt::Key_F10;
       break;
     default:
       key = static_cast<int>(accelerator.key);  // digits and capital letters match
@@ -180,6 +184,8 @@ void CTVFrame::BuildToolBar() {
   for (unsigned id : ToolBarButtons()) {
     auto* button = new QToolButton(toolBar_);
     button->setIcon(ButtonIcon(id));
+    button->setAccessibleName(ToQString(ButtonName(id)));
+    button->setToolTip(button->accessibleName());
     button->setAutoRaise(true);
     button->setProperty("tovinCommand", id);
     if (id == command::kToolsMenu || id == command::kOptionsMenu) {
@@ -191,6 +197,14 @@ void CTVFrame::BuildToolBar() {
     }
     toolBar_->addWidget(button);
   }
+}
+
+void CTVFrame::ShowProgramMenu() {
+  QMenu menu(this);
+  menu.addMenu(tools_);
+  menu.addMenu(options_);
+  const QWidget* anchor = toolBar_->isVisible() ? static_cast<QWidget*>(toolBar_) : this;
+  menu.exec(anchor->mapToGlobal(QPoint(0, toolBar_->isVisible() ? toolBar_->height() : 0)));
 }
 
 void CTVFrame::UpdateToolBar() {
@@ -263,6 +277,9 @@ bool CTVFrame::OnCommand(unsigned id) {
     case command::kToolsMenu:
     case command::kOptionsMenu:
       return true;
+    case command::kMenuKey:
+      ShowProgramMenu();
+      return true;
     case command::kStartupOpen:
       if (!host_.StartupOpen())
         QMetaObject::invokeMethod(
@@ -284,6 +301,7 @@ bool CTVFrame::OnUpdateCommand(unsigned id, CommandState& state) {
     case command::kOpen:
     case command::kToolsMenu:
     case command::kOptionsMenu:
+    case command::kMenuKey:
     case command::kExit:
       return true;
   }

@@ -82,6 +82,8 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   void BuildMenus();
   void BuildToolBar();
   void BuildAccelerators();
+  // The "Tools" and "Options" menus in one popup below the tool bar.
+  void ShowProgramMenu();
   void UpdateMenu(QMenu* menu);
   void FillRecentFiles();
   void FillDictionaries();

@@ -52,7 +52,7 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   store.WriteString(u"C", u"Gauge_2", u"x");  // not a number
   store.WriteString(u"C", u"1", u"Sepia");
   auto items = ProfileMenuItems(store.Values(u"C"), 2);
-  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(items.size(), 4u);  // and the offer of "High contrast"
   EXPECT_EQ(items[0].text, u"Default");
   EXPECT_FALSE(items[0].checked);
   EXPECT_EQ(items[1].id, command::kProfileFirst + 2);
@@ -60,6 +60,22 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   EXPECT_TRUE(items[1].checked);
   EXPECT_EQ(items[2].id, command::kProfileFirst + 1);
   EXPECT_EQ(ProfileMenuItems({}, 0).front().checked, true);
+}
+
+TEST(ProfileMenuItemsTest, HighContrastIsOfferedUntilItIsStored) {
+  testing::TempDir dir;
+  SettingsStore store(dir.File("registry.sqlite3"));
+  store.WriteString(u"C", u"1", u"Night");
+  auto items = ProfileMenuItems(store.Values(u"C"), 0);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].id, command::kHighContrast);
+  EXPECT_EQ(items[2].text, u"High contrast");
+  EXPECT_FALSE(items[2].checked);
+  store.WriteString(u"C", u"2", u"High contrast");
+  items = ProfileMenuItems(store.Values(u"C"), 2);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].id, command::kProfileFirst + 2);
+  EXPECT_TRUE(items[2].checked);
 }
 
 TEST(DictionaryMenuItemsTest, EntriesWithTheActiveCheckedThenConfigure) {

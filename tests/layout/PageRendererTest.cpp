@@ -476,6 +476,56 @@ TEST_F(PageFixture, BookmarkMarksStandAtTheirCharacters) {
   EXPECT_TRUE(Lines(colours.Get(kColourBookmarkTick)).empty());
 }
 
+// The "High contrast" profile: black on white, its highlight white on black.
+TEST_F(PageFixture, HighContrastShowsHighlightsInverseUnderlinesThickAndFlagsBookmarkTicks) {
+  Open(20);
+  LineRecord line;
+  line.text = u"ab cde";
+  line.attrs = {kAttrHighlight, kAttrHighlight, 0,
+                kAttrUnderline, kAttrUnderline, static_cast<Attr>(5 << kAttrColourShift)};
+  line.widths = {7, 7, 7, 7, 7, 7};
+  line.height = 13;
+  line.ascent = 10;
+  const auto paint = [&] {
+    surface.Forget();
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
+  };
+  // The underlines are fills in the ink below the baseline.
+  const auto underlines = [&] {
+    std::vector<Rect> bars;
+    for (const auto& call : surface.CallsOf(Kind::TextOut))
+      if (call.text.empty() && call.back == colours.Get(kColourText) && call.clip.top == 11)
+        bars.push_back(call.clip);
+    return bars;
+  };
+  paint();
+  EXPECT_TRUE(underlines().empty());
+  colours.ChooseHighContrast();
+  paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 4u);
+  const auto calls = surface.CallsOf(Kind::TextOut);
+  const auto ab =
+      std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == u"ab"; });
+  ASSERT_NE(ab, calls.end());
+  EXPECT_EQ(ab->colour, MakeColour(255, 255, 255));
+  EXPECT_EQ(ab->back, MakeColour(0, 0, 0));
+  // Thick under the link, thin under the text that only its colour set apart.
+  EXPECT_EQ(underlines(), (std::vector<Rect>{{24, 11, 38, 13}, {38, 11, 45, 12}}));
+
+  document->State().AddBookmark(u"mark", {5, 0, 0});
+  surface.Forget();
+  PaintAll();
+  const int y0 = 92 + 2;
+  int flags = 0;
+  for (const auto& call : Lines(colours.Get(kColourBookmarkTick)))
+    if (call.points[0].y == y0 && call.points[1].y == y0 &&
+        call.points[1].x == call.points[0].x + 3)
+      ++flags;
+  EXPECT_EQ(flags, 1);
+}
+
 TEST_F(PageFixture, AutoscrollRepaintAtTheFootClearsTheColumnAndRedrawsTheGauge) {
   Open(20);
   const int last = formatter->ColumnLineCount(0) - 1;

@@ -31,6 +31,7 @@ TEST(KeyGuideTest, ListsTheBoundKeysTheShortcutsAndTheTypedCommands) {
            u"\n  Ctrl+D                  Add bookmark\n",
            u"\n  Ctrl+T                  Contents\n",
            u"\n  Alt+Left                Back\n",
+           u"\n  F10                     Tools and Options menus\n",
            u"\n  N%  or  Np              go to N percent of the book\n",
        }) {
     SCOPED_TRACE(ToUtf8(row));
@@ -60,7 +61,7 @@ TEST(KeyGuideTest, TheReadmeAndTheManualPageNameEveryDefaultKey) {
     for (std::string key; std::getline(keys, key, ',');) names.push_back(key);
   }
   for (const Accelerator& accelerator : Accelerators()) {
-    std::string name = accelerator.ctrl ? "Ctrl+" : "Alt+";
+    std::string name = accelerator.ctrl ? "Ctrl+" : accelerator.alt ? "Alt+" : "";
     const bool letterOrDigit = (accelerator.key >= '0' && accelerator.key <= '9') ||
                                (accelerator.key >= 'A' && accelerator.key <= 'Z');
     name += letterOrDigit ? std::string(1, static_cast<char>(accelerator.key))

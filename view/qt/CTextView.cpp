@@ -23,6 +23,7 @@
 #include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
+#include "view/qt/PageAccessible.h"
 #include "view/qt/StylesDialog.h"
 
 namespace tovin {
@@ -51,6 +52,7 @@ CTextView::CTextView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
+  PageAccessible::Install();
   controller_ = std::make_unique<ViewController>(*this);
   controller_->SetIdleInhibitor(&inhibitor_);
   controller_->SetReadingInhibitor(&readingInhibitor_);
@@ -180,6 +182,13 @@ void CTextView::SetWaitCursor(bool on) {
 unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
   return tovin::RunContextMenu(menu, window, this);
 }
+
+void CTextView::PageChanged() {
+  ++pageChanges_;
+  PageAccessible::PageChanged(this);
+}
+
+void CTextView::PopupShown() { PageAccessible::PopupShown(this); }
 
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/qt/CTVFrame.h"
@@ -228,6 +229,7 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
       {Qt::Key_T, Qt::ControlModifier, command::kContents},
       {Qt::Key_F, Qt::ControlModifier, command::kFind},
       {Qt::Key_Left, Qt::AltModifier, command::kBack},
+      {Qt::Key_F10, Qt::NoModifier, command::kMenuKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -235,6 +237,29 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
     QTest::keyClick(&pane, c.key, c.modifiers);
     EXPECT_EQ(target.ran, std::vector<unsigned>{c.command});
   }
+}
+
+TEST(CTVFrameTest, F10OpensBothMenusAndTheButtonsAreNamed) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  frame.show();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shown = Texts(menu);
+      menu->close();
+    }
+  });
+  EXPECT_TRUE(frame.RouteCommand(command::kMenuKey));
+  EXPECT_EQ(shown, (QStringList{"Tools", "Options"}));
+  QStringList names;
+  for (auto* button : frame.findChildren<QToolButton*>())
+    if (button->property("tovinCommand").isValid()) names << button->accessibleName();
+  // Every button says what it does, whatever buttons the tool bar gains.
+  EXPECT_FALSE(names.contains(QString()));
+  for (const char* name : {"Tools", "Options", "Open", "Contents", "Add bookmark", "Find next"})
+    EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
 }
 
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {
@@ -265,10 +290,14 @@ TEST(CTVFrameTest, TheColoursPopupListsTheStoredProfilesBetweenItsSeparators) {
     const char16_t* name;  // stored in "Colors" before the popup opens
     QStringList texts;
   } cases[] = {
-      {nullptr, {"Change...", "-", "Default", "-", "New profile...", "Delete profile"}},
-      {u"1", {"Change...", "-", "Default", "Night", "-", "New profile...", "Delete profile"}},
+      {nullptr,
+       {"Change...", "-", "Default", "High contrast", "-", "New profile...", "Delete profile"}},
+      {u"1",
+       {"Change...", "-", "Default", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
       {u"2",
-       {"Change...", "-", "Default", "Night", "Night", "-", "New profile...", "Delete profile"}},
+       {"Change...", "-", "Default", "Night", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texts.join(",").toStdString());

@@ -182,5 +182,27 @@ TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {
   EXPECT_EQ(dialog.GammaPosition(), 40000);
 }
 
+TEST(ColoursDialogTest, TabReachesEveryBarAndTheArrowsMoveIt) {
+  ColorProfile colours;
+  for (int k = 0; k < ColorProfile::kCount; ++k) colours.SetWorking(k, colours.Get(k));
+  ColoursDialog dialog(colours, 12000);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QList<QScrollBar*> bars = dialog.findChildren<QScrollBar*>();
+  ASSERT_EQ(bars.size(), 4);
+  dialog.findChild<QComboBox*>()->setFocus();
+  for (QScrollBar* bar : bars) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+  }
+  // Each bar is named by its label, as a screen reader says it.
+  QStringList names;
+  for (auto* label : dialog.findChildren<QLabel*>())
+    if (label->buddy()) names << label->text();
+  EXPECT_EQ(names, (QStringList{"Color:", "R", "G", "B", "Display gamma:"}));
+  QTest::keyClick(bars[3], Qt::Key_Right);
+  EXPECT_EQ(dialog.GammaPosition(), 12001);
+}
+
 }  // namespace
 }  // namespace tovin
