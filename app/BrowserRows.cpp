@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/TextHelpers.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -11,17 +12,6 @@ namespace {
 constexpr double kKilo = 1024.0;
 constexpr double kMega = 1048576.0;
 constexpr double kGiga = 1073741824.0;
-
-bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) {
-  if (name.size() < ending.size()) return false;
-  name = name.substr(name.size() - ending.size());
-  for (std::size_t i = 0; i < ending.size(); ++i) {
-    char16_t c = name[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != ending[i]) return false;
-  }
-  return true;
-}
 
 // Fixed-point digits whatever the user's locale says of decimal points.
 std::u16string Printed(double value, int decimals, char16_t unit) {
@@ -62,6 +52,8 @@ FileKind KindOfFile(std::u16string_view name, bool insideArchive) {
       {u".png", {kImagePicture, true}},   {u".jpg", {kImagePicture, true}},
       {u".jpeg", {kImagePicture, true}},  {u".html", {kImageOpenBook, true}},
       {u".htm", {kImageOpenBook, true}},  {u".xhtml", {kImageOpenBook, true}},
+      {u".mobi", {kImageOpenBook, true}}, {u".azw3", {kImageOpenBook, true}},
+      {u".azw", {kImageOpenBook, true}},
   };
   if (name.size() <= 4) return {};
   for (const Ending& ending : kEndings)

@@ -16,14 +16,17 @@ bool ContentsCommand::OnCommand(unsigned id) {
   Book* book = view ? view->GetDocument() : nullptr;
   if (!book || !view->Formatter()) return true;
   BookState& state = book->State();
-  if (state.EntryCount() == 0 && book->Main().BodyCount() < 2) return true;
+  if (state.EntryCount() == 0 && state.Highlights().Empty() && book->Main().BodyCount() < 2)
+    return true;
   ContentsTree tree(state, *book, view->Formatter()->PageStart());
   const std::optional<int> chosen = run_(tree);
   if (!chosen) {
     state.CancelEdits();
     return true;
   }
-  ApplyContentsChoice(*view, *chosen);
+  const std::optional<Highlight> highlight = tree.ApplyHighlightEdits(*chosen);
+  ApplyContentsChoice(*view, tree.IsHighlight(*chosen) ? ContentsTree::kNoSelection : *chosen);
+  if (highlight) view->VisitHighlight(*highlight);
   return true;
 }
 
@@ -31,7 +34,7 @@ bool ContentsCommand::OnUpdateCommand(unsigned id, CommandState& state) {
   if (id != command::kContents) return false;
   ViewController* view = view_();
   Book* book = view ? view->GetDocument() : nullptr;
-  state.enabled = book && book->State().EntryCount() > 0;
+  state.enabled = book && (book->State().EntryCount() > 0 || !book->State().Highlights().Empty());
   return true;
 }
 

@@ -11,9 +11,9 @@ class ContentsTree;
 class ViewController;
 
 // "Contents..." (32797, also the "Contents" key action): opens the dialog on the open book's
-// headings and bookmarks and, on OK, applies the edits made in it and jumps to the chosen row
-// (a body to its start, an entry to its position, each recorded in the history). Cancel drops
-// the edits. The frame asks it after the view.
+// headings, bookmarks and highlights and, on OK, applies the edits made in it and jumps to the
+// chosen row (a body to its start, an entry or a highlight to its position, each recorded in the
+// history). Cancel drops the edits. The frame asks it after the view.
 //
 // The dialog answers the data of the row chosen with OK (ContentsTree::kNoSelection when none
 // was), or nothing on Cancel.
@@ -24,7 +24,7 @@ class ContentsCommand
   using DialogCommand::DialogCommand;
 
   bool OnCommand(unsigned id) override;
-  // Enabled while the book has at least one heading or bookmark.
+  // Enabled while the book has at least one heading, bookmark or highlight.
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/StartupOpen.h"
 #include "resources/CommandIds.h"
+#include "settings/ColorProfile.h"
 
 namespace tovin {
 
@@ -34,7 +34,7 @@ bool RecentFilesMenu::Refresh(std::vector<std::u16string> paths,
   stamp_ = newest;
   items_.clear();
   for (std::size_t i = 0; i < paths_.size(); ++i)
-    items_.push_back({static_cast<unsigned>(command::kRecentFirst + i), FileNamePart(paths_[i])});
+    items_.push_back({static_cast<unsigned>(command::kRecentFirst + i), name_(paths_[i])});
   if (items_.empty()) items_.push_back({1, u"No Files", false, false});
   return true;
 }
@@ -47,13 +47,17 @@ std::optional<std::u16string> RecentFilesMenu::PathOf(unsigned index) const {
 std::vector<DynamicItem> ProfileMenuItems(const std::vector<StoredValue>& coloursValues,
                                           int currentProfile) {
   std::vector<DynamicItem> items = {{command::kProfileFirst, u"Default", currentProfile == 0}};
+  bool highContrast = false;
   for (const StoredValue& value : coloursValues) {
     std::optional<int> number = DecimalName(value.name);
     std::optional<std::u16string> text = value.AsString();
     if (!number || !text) continue;
+    highContrast = highContrast || (*number != 0 && *text == kHighContrastProfile);
     items.push_back({static_cast<unsigned>(command::kProfileFirst + *number),
                      text->substr(0, kMaxProfileName), *number == currentProfile});
   }
+  if (!highContrast)
+    items.push_back({command::kHighContrast, std::u16string(kHighContrastProfile)});
   return items;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dict/DictionaryList.h"
 #include "platform/SettingsStore.h"
+#include "records/BookNaming.h"
 
 namespace tovin {
 
@@ -22,6 +24,10 @@ struct DynamicItem {
 // The "Recent Files" popup: rebuilt only when the newest stored book changed since it was built.
 class RecentFilesMenu {
  public:
+  // How a path is named in the popup: "Title — Author", or its file name.
+  using Namer = std::function<std::u16string(const std::u16string& path)>;
+  explicit RecentFilesMenu(Namer name = BookCaptionOf) : name_(std::move(name)) {}
+
   // paths newest first, newest the time stamp of the newest record (none without records).
   // True when the popup must be rebuilt from Items().
   bool Refresh(std::vector<std::u16string> paths, std::optional<std::uint64_t> newest);
@@ -30,6 +36,7 @@ class RecentFilesMenu {
   std::optional<std::u16string> PathOf(unsigned index) const;
 
  private:
+  Namer name_;
   std::optional<std::uint64_t> stamp_;
   std::vector<std::u16string> paths_;
   std::vector<DynamicItem> items_;

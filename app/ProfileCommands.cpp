@@ -16,6 +16,9 @@ bool ProfileCommands::OnCommand(unsigned id) {
     changed = colours_.NewProfile(prompt_);
   } else if (id == command::kDeleteProfile) {
     changed = colours_.DeleteProfile();
+  } else if (id == command::kHighContrast) {
+    colours_.ChooseHighContrast();
+    changed = true;
   } else {
     return false;
   }
@@ -28,7 +31,7 @@ bool ProfileCommands::OnUpdateCommand(unsigned id, CommandState& state) {
     state.enabled = colours_.CurrentProfile() != 0;
     return true;
   }
-  return id == action::kNextProfile || id == command::kNewProfile ||
+  return id == action::kNextProfile || id == command::kNewProfile || id == command::kHighContrast ||
          (id >= command::kProfileFirst && id <= command::kProfileLast);
 }
 

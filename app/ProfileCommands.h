@@ -10,7 +10,8 @@ class ColorProfile;
 class TextInputPrompt;
 
 // The colour-profile commands: 131 "Next color profile", 610-710 (pick profile n), 32839 "New
-// profile..." and 32840 "Delete profile", each repainting the page when the colours changed.
+// profile...", 32840 "Delete profile" and 32870, the "High contrast" profile not yet stored, each
+// repainting the page when the colours changed.
 class ProfileCommands : public CommandTarget {
  public:
   ProfileCommands(ColorProfile& colours, TextInputPrompt& prompt, std::function<void()> repaintAll)

@@ -53,7 +53,13 @@ StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host) {
     choice.dictionaryMode = true;
     commandLine = kEmptyDocument;
   }
-  if (commandLine.empty()) commandLine = host.LastBook();
+  if (commandLine.empty()) {
+    commandLine = host.LastBook();
+    if (commandLine.empty() && host.ShowLibrary()) {
+      choice.library = true;
+      return choice;
+    }
+  }
   // Whether a book was named at all: when the browser is cancelled after a named book failed,
   // the message must not claim that none was.
   const bool named = !commandLine.empty();

@@ -22,20 +22,25 @@ class StartupHost {
   virtual void ShowError(const std::u16string& message) = 0;
   // A signal asked the program to end: nothing more is asked or shown.
   virtual bool Quitting() const = 0;
+  // With no book named and none read before: shows the library instead of the browser, true
+  // when it did.
+  virtual bool ShowLibrary() { return false; }
 };
 
 struct StartupChoice {
   bool opened = false;
   bool dictionaryMode = false;
-  std::u16string path;  // the path that opened
+  bool library = false;  // the library is shown instead of a book
+  std::u16string path;   // the path that opened
 };
 
 // The empty document shown in dictionary mode.
 inline constexpr char16_t kEmptyDocument[] = u"/dev/null";
 
 // Loads the element styles, then chooses and opens the first book from the whole command line:
-// "-d" is dictionary mode over the empty document; an empty line means the book read last; a
-// ".zip" path or nothing at all opens the browser; a path that fails once in double quotes is
+// "-d" is dictionary mode over the empty document; an empty line means the book read last, or the
+// library when there is none and the host shows one; a ".zip" path or nothing at all opens the
+// browser; a path that fails once in double quotes is
 // tried without them. When nothing opens the user has been told and the program ends; when the
 // program is asked to end meanwhile, it ends without asking or telling more.
 StartupChoice StartupOpen(std::u16string commandLine, StartupHost& host);

@@ -112,4 +112,42 @@ void BM_RecentBooksOfThousandRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_RecentBooksOfThousandRecords)->Unit(benchmark::kMillisecond);
 
+// A highlight added to a book that has 10 000, written to the store before the call returns.
+// Goal: under 20 ms.
+void BM_AddHighlightWrittenAtOnce(benchmark::State& state) {
+  FreshStore("highlights");
+  BookState book = BookState::Load(u"/books/marked.fb2");
+  tovin::Profile::Application().Store().Transaction([&] {
+    for (int i = 0; i < 10000; ++i)
+      book.AddHighlight({{i, 0, 0}, {i, 40, 0}, tovin::HighlightColour::Yellow, 1, u"a note"});
+    return true;
+  });
+  std::uint64_t created = 2;
+  for (auto _ : state)
+    book.AddHighlight(
+        {{5000, 10, 0}, {5001, 3, 0}, tovin::HighlightColour::Green, ++created, u"one more"});
+  book.DiscardChanges();
+}
+BENCHMARK(BM_AddHighlightWrittenAtOnce)->Unit(benchmark::kMillisecond);
+
+// Opening the record of a book with 100 000 highlights, each with a note.
+void BM_LoadHundredThousandHighlights(benchmark::State& state) {
+  FreshStore("many");
+  {
+    BookState book = BookState::Load(u"/books/many.fb2");
+    tovin::Profile::Application().Store().Transaction([&] {
+      for (int i = 0; i < 100000; ++i)
+        book.AddHighlight({{i, 0, 0}, {i, 40, 0}, tovin::HighlightColour::Blue, 1, u"a note"});
+      return true;
+    });
+    book.DiscardChanges();
+  }
+  for (auto _ : state) {
+    BookState book = BookState::Load(u"/books/many.fb2");
+    benchmark::DoNotOptimize(book.Highlights().Size());
+    book.DiscardChanges();
+  }
+}
+BENCHMARK(BM_LoadHundredThousandHighlights)->Unit(benchmark::kMillisecond);
+
 }  // namespace

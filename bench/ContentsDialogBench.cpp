@@ -13,6 +13,7 @@
 #include "app/ListBoxPainter.h"
 #include "app/qt/ContentsDialog.h"
 #include "app/qt/XListBox.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "records/Book.h"
@@ -94,7 +95,30 @@ void BM_ScrollPageOfRows(benchmark::State& state) {
   book->State().DiscardChanges();
 }
 
+// The same book with 10 000 highlights among its entries, each with a note. Goal: under 50 ms.
+void BM_OpenContentsWithTenThousandHighlights(benchmark::State& state) {
+  EnsureApplication();
+  std::unique_ptr<Book> book = BigBook();
+  BookState& records = book->State();
+  SettingsStore::Default().Transaction([&] {
+    for (int k = 0; k < 10000; ++k)
+      records.AddHighlight({{k * 2, 2, 0}, {k * 2, 12, 0}, HighlightColour::Pink, 1, u"Why"});
+    return true;
+  });
+  QImage image(320, 360, QImage::Format_RGB32);
+  for (auto _ : state) {
+    ContentsTree tree(records, *book, {kEntries / 2, 0, 0});
+    ContentsDialog dialog(tree);
+    dialog.List().resize(320, 360);
+    dialog.List().EnsureVisible(tree.InitialRow(), true);
+    dialog.List().viewport()->render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+  records.DiscardChanges();
+}
+
 BENCHMARK(BM_OpenContentsToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenContentsWithTenThousandHighlights)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollPageOfRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

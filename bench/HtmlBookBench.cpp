@@ -1,21 +1,18 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/EpubText.h"
-#include "bench/QuietBook.h"
+#include "bench/OpenTimes.h"
 
 namespace {
 
 using namespace tovin;
 using tovin::bench::Chapters;
-using tovin::bench::Median;
-using tovin::bench::OpenQuietly;
-using tovin::bench::Seconds;
+using tovin::bench::MedianOpenTimes;
 using tovin::bench::Write;
 
 // Opens each book three times a round and reads its first page of paragraphs: the median times
@@ -30,25 +27,12 @@ void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
   const std::filesystem::path xhtml =
       Write("bench-" + size + "mb-xhtml.html", bench::HtmlPage(chapters, true));
   Write("pic.png", bench::BookPicture());
-  std::vector<double> htmlTimes, xhtmlTimes, epubTimes;
-  for (auto _ : state) {
-    for (int round = 0; round < 3; ++round) {
-      for (const auto& [path, times] : {std::pair{&epub, &epubTimes}, std::pair{&html, &htmlTimes},
-                                        std::pair{&xhtml, &xhtmlTimes}}) {
-        auto start = std::chrono::steady_clock::now();
-        auto book = OpenQuietly(*path);
-        if (!book) state.SkipWithError("a book did not open");
-        for (int p = 0; book && p < paragraphs; ++p)
-          benchmark::DoNotOptimize(book->GetParagraph(0, p));
-        times->push_back(Seconds(start));
-      }
-    }
-  }
-  state.counters["epub_ms"] = Median(epubTimes) * 1000;
-  state.counters["html_ms"] = Median(htmlTimes) * 1000;
-  state.counters["xhtml_ms"] = Median(xhtmlTimes) * 1000;
-  state.counters["html_per_epub"] = Median(htmlTimes) / Median(epubTimes);
-  state.counters["xhtml_per_epub"] = Median(xhtmlTimes) / Median(epubTimes);
+  const std::vector<double> medians = MedianOpenTimes(state, {epub, html, xhtml}, paragraphs);
+  state.counters["epub_ms"] = medians[0] * 1000;
+  state.counters["html_ms"] = medians[1] * 1000;
+  state.counters["xhtml_ms"] = medians[2] * 1000;
+  state.counters["html_per_epub"] = medians[1] / medians[0];
+  state.counters["xhtml_per_epub"] = medians[2] / medians[0];
 }
 
 // A 5 MB HTML page to its first page against the same text as an EPUB (goal: within 1.5 times).

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "layout/TextFormatter.h"
+#include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "records/Book.h"
+#include "records/BookState.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
 
@@ -52,6 +54,37 @@ std::filesystem::path BookFile() {
   return file;
 }
 
+// English prose as an HTML book, plain or with every third word raised, in code, struck or in
+// small capitals.
+std::filesystem::path StyledBookFile(bool mixed) {
+  const char* work = std::getenv("TOVIN_BENCH_WORK");
+  std::filesystem::path file =
+      std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) /
+      (mixed ? "renderer-bench-styled.html" : "renderer-bench-plain.html");
+  std::ofstream out(file);
+  const char* words[] = {"the",     "clock", "would",   "not",     "stop",
+                         "winding", "its",   "springs", "tightly", "through",
+                         "every",   "long",  "night",   "and",     "morning"};
+  const char* looks[] = {"sup", "code", "s", "span"};
+  out << "<html><head><style>span { font-variant: small-caps }</style></head><body>";
+  unsigned seed = 7;
+  for (int p = 0; p < 1000; ++p) {
+    out << "<p>";
+    for (int w = 0; w < 70; ++w) {
+      seed = seed * 1103515245 + 12345;
+      const char* word = words[(seed >> 16) % std::size(words)];
+      const char* look = looks[(seed >> 8) % std::size(looks)];
+      if (mixed && w % 3 == 1)
+        out << '<' << look << '>' << word << "</" << look << "> ";
+      else
+        out << word << ' ';
+    }
+    out << "</p>\n";
+  }
+  out << "</body></html>\n";
+  return file;
+}
+
 // The window of the view has the focus, as autoscroll needs.
 class FocusedImageHost : public ImageViewHost {
  public:
@@ -60,14 +93,27 @@ class FocusedImageHost : public ImageViewHost {
 };
 
 struct OpenView {
-  OpenView() {
+  explicit OpenView(const std::filesystem::path& book = BookFile()) {
     view.SetSavesPositions(false);
     view.InitAfterAttach({0, 0, kWidth, kHeight});
-    view.SetDocument(Book::Open(FromUtf8(BookFile().string())));
+    view.SetDocument(Book::Open(FromUtf8(book.string())));
   }
   void Paint() {
     QtDrawingSurface surface(image);
     view.Paint(surface, {0, 0, kWidth, kHeight});
+  }
+  // Pages forward and paints while the benchmark runs, from the start again at the end.
+  void PageThrough(benchmark::State& state) {
+    Paint();
+    for (auto _ : state) {
+      if (view.Formatter()->IsAtEnd()) {
+        state.PauseTiming();
+        view.GoTo({0, 0, 0});
+        state.ResumeTiming();
+      }
+      view.OnCommand(113);
+      Paint();
+    }
   }
 
   QGuiApplication& application = Application();
@@ -92,22 +138,74 @@ void BM_RepaintGauge(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintGauge)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
 
+// The same page with 50 highlights of every kind on it, a note's mark on every fifth. Goal:
+// within 1.2 times the page without (BM_PaintFullPage).
+void BM_PaintFullPageWith50Highlights(benchmark::State& state) {
+  OpenView open;
+  open.view.JumpToPercent(10);
+  BookState& records = open.view.GetDocument()->State();
+  const FilePos start = open.view.Formatter()->PageStart();
+  for (int k = 0; k < 50; ++k) {
+    const FilePos from{start.para + k / 10, (k % 10) * 40, 0};
+    records.AddHighlight({from,
+                          {from.para, from.offset + 25, 0},
+                          static_cast<HighlightColour>(k % kHighlightColourCount),
+                          static_cast<std::uint64_t>(k),
+                          k % 5 == 0 ? u"note" : u""});
+  }
+  open.Paint();
+  for (auto _ : state) open.Paint();
+  records.DiscardChanges();
+}
+BENCHMARK(BM_PaintFullPageWith50Highlights)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Paging through a book with 100 000 highlights, a few on every page.
+void BM_PageForwardWith100000Highlights(benchmark::State& state) {
+  OpenView open;
+  BookState& records = open.view.GetDocument()->State();
+  SettingsStore::Default().Transaction([&] {
+    for (int k = 0; k < 100000; ++k)
+      records.AddHighlight({{k / 34, (k % 34) * 12, 0},
+                            {k / 34, (k % 34) * 12 + 8, 0},
+                            HighlightColour::Blue,
+                            1,
+                            {}});
+    return true;
+  });
+  open.PageThrough(state);
+  records.DiscardChanges();
+}
+BENCHMARK(BM_PageForwardWith100000Highlights)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
 // From the page-forward command to the painted page: layout of the next page and its paint,
 // with the desktop's defaults (English patterns, 120 percent line spacing). Goal: under 2 ms.
 void BM_PageForward(benchmark::State& state) {
   OpenView open;
-  open.Paint();
-  for (auto _ : state) {
-    if (open.view.Formatter()->IsAtEnd()) {
-      state.PauseTiming();
-      open.view.GoTo({0, 0, 0});
-      state.ResumeTiming();
-    }
-    open.view.OnCommand(113);
-    open.Paint();
-  }
+  open.PageThrough(state);
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The same through an HTML book, plain or with a third of its words in other looks. Goal: the
+// mixed pages within 1.2 times the plain ones.
+template <bool mixed>
+void BM_PageForwardStyled(benchmark::State& state) {
+  OpenView open(StyledBookFile(mixed));
+  open.PageThrough(state);
+}
+BENCHMARK(BM_PageForwardStyled<false>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PageForwardStyled<true>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // One autoscroll step: the marker's old line repainted plain and the next one underlined;
 // under 0.5 ms. The steps run on through page turns, from the start again at the end.

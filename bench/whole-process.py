@@ -2,17 +2,22 @@
 """Opening a book as a user starts it, beside the programs that only read it.
 
 Each case times `tovin render` (open, lay out and paint the first page into a PNG) as a whole
-process against `wc -l` (plain text) or `xmlwf -r` and `xmlwf` (FictionBook) started the same
-way, in interleaved rounds, and prints the medians and their ratio.
+process against `wc -l` (plain text), `xmlwf -r` and `xmlwf` (FictionBook), `mutool draw` of the
+first page (EPUB, also on two processors) or `unzip -p` (a zipped FictionBook), and `tovin find`
+of a word the text lacks against `grep -c -i`, started the same way, in interleaved rounds, and
+prints the medians and their ratio.
 
 usage: whole-process.py TOOL WORKDIR [--big]   (--big adds a 1 GB text)
 """
+import io
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
 import time
+import zipfile
 
 ROUNDS = 7
 
@@ -40,9 +45,17 @@ def prose(size, encoding, line_end="\n", indent=""):
     return b"".join(parts)[:size]
 
 
-def fiction_book(size):
+def fiction_book(size, paragraph=None):
+    """A FictionBook of sections of 20 paragraphs; paragraph(n, p) makes the text of paragraph p
+    of section n (by default words in a steady order, which compresses very well)."""
     words = ("the clock that would not stop struck thirteen while the ferry crossed the brown "
              "and patient river and nobody looked up from the book about pirates").split()
+
+    def steady(n, p):
+        text = " ".join(words[(n + p + i) % len(words)] for i in range(60))
+        return '%s <emphasis>%s</emphasis> %s.' % (text[:200], words[p % len(words)], text[200:])
+
+    paragraph = paragraph or steady
     parts = ['<?xml version="1.0" encoding="utf-8"?>\n<FictionBook xmlns="http://www.gribuser.ru/'
              'xml/fictionbook/2.0" xmlns:l="http://www.w3.org/1999/xlink"><description>'
              '<title-info><book-title>Whole process</book-title></title-info></description><body>']
@@ -50,9 +63,7 @@ def fiction_book(size):
     while total < size:
         section = ['<section><title><p>Chapter %d</p></title>' % n]
         for p in range(20):
-            text = " ".join(words[(n + p + i) % len(words)] for i in range(60))
-            section.append('<p>%s <emphasis>%s</emphasis> %s.</p>' %
-                           (text[:200], words[p % len(words)], text[200:]))
+            section.append('<p>%s</p>' % paragraph(n, p))
         section.append('</section>\n')
         chunk = "".join(section)
         parts.append(chunk)
@@ -60,6 +71,66 @@ def fiction_book(size):
         n += 1
     parts.append('</body></FictionBook>\n')
     return "".join(parts).encode("utf-8")
+
+
+def epub(size, chapters):
+    """An EPUB book of that many chapters of XHTML prose, size bytes of them in all."""
+    rng = random.Random(7)
+    words = ("the clock that would not stop struck thirteen while the ferry crossed the brown "
+             "and patient river and nobody looked up from the book about pirates lantern "
+             "harbour keeper winter letters morning cold quiet shop window brass walnut doors "
+             "customers evening station garden").split()
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w", zipfile.ZIP_DEFLATED) as book:
+        book.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
+        book.writestr("META-INF/container.xml",
+                      "<container version='1.0' xmlns='urn:oasis:names:tc:opendocument:xmlns:"
+                      "container'><rootfiles><rootfile full-path='OEBPS/content.opf' media-type="
+                      "'application/oebps-package+xml'/></rootfiles></container>")
+        manifest, spine = [], []
+        for c in range(chapters):
+            parts = ["<?xml version='1.0' encoding='utf-8'?>\n<html xmlns='http://www.w3.org/"
+                     "1999/xhtml'><head><title>Chapter %d</title><link rel='stylesheet' "
+                     "href='style.css'/></head><body><h1 id='c%d'>Chapter %d</h1>\n" % (c, c, c)]
+            total = len(parts[0])
+            while total < size // chapters:
+                words_here = " ".join(rng.choice(words) for _ in range(rng.randint(40, 140)))
+                paragraph = "<p class='t'>%s <em>%s</em>.</p>\n" % (words_here, rng.choice(words))
+                parts.append(paragraph)
+                total += len(paragraph)
+            parts.append("</body></html>\n")
+            book.writestr("OEBPS/ch%04d.xhtml" % c, "".join(parts))
+            manifest.append("<item id='i%d' href='ch%04d.xhtml' media-type='application/"
+                            "xhtml+xml'/>" % (c, c))
+            spine.append("<itemref idref='i%d'/>" % c)
+        book.writestr("OEBPS/style.css", "p.t { text-indent: 1.5em; margin: 0 }")
+        book.writestr("OEBPS/content.opf",
+                      "<package xmlns='http://www.idpf.org/2007/opf' version='3.0'><metadata "
+                      "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>Whole process"
+                      "</dc:title></metadata><manifest><item id='css' href='style.css' "
+                      "media-type='text/css'/>" + "".join(manifest) + "</manifest><spine>" +
+                      "".join(spine) + "</spine></package>")
+    return data.getvalue()
+
+
+def zipped(member, data):
+    """A ZIP archive of one deflated member."""
+    bytes_ = io.BytesIO()
+    with zipfile.ZipFile(bytes_, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(member, data)
+    return bytes_.getvalue()
+
+
+def fiction_book_of_words(size):
+    """A FictionBook of words in random order, which compresses as books do (about 1 in 4)."""
+    rng = random.Random(3)
+    words = ("the clock that would not stop struck thirteen while the ferry crossed the brown "
+             "and patient river nobody looked up from book about pirates lantern harbour keeper "
+             "winter letters morning cold quiet shop window brass walnut doors customers "
+             "evening station garden").split()
+    return fiction_book(size, lambda n, p: " ".join(
+        rng.choice(words) + ("%d" % rng.randrange(1000) if rng.random() < 0.3 else "")
+        for _ in range(rng.randint(40, 140))))
 
 
 def ensure(path, make):
@@ -72,11 +143,14 @@ def ensure(path, make):
 
 def timed(command):
     start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # grep finding nothing says so by its status.
+    if done.returncode and not (command[0] == "grep" and done.returncode == 1):
+        raise subprocess.CalledProcessError(done.returncode, command)
     return time.perf_counter() - start
 
 
-def compare(name, ours, theirs):
+def compare(name, ours, theirs, what="tovin render"):
     """Interleaved rounds of our command and each of theirs; prints medians and ratios."""
     for command in [ours] + [c for _, c in theirs]:
         timed(command)  # the file in the page cache, the programs loaded
@@ -87,7 +161,7 @@ def compare(name, ours, theirs):
         for label, command in theirs:
             their_times[label].append(timed(command))
     mine = statistics.median(ours_times)
-    line = "%-34s tovin render %7.1f ms" % (name, mine * 1000)
+    line = "%-34s %s %7.1f ms" % (name, what, mine * 1000)
     for label, times in their_times.items():
         other = statistics.median(times)
         line += "   %s %6.1f ms = %.2f x" % (label, other * 1000, mine / other)
@@ -117,6 +191,33 @@ def main():
         render = [tool, "render", path, "--width", "1000", "--height", "800",
                   "--out", os.path.join(work, "whole.png")]
         compare("1 GB windows-1251 text", render, [("wc -l", ["wc", "-l", path])])
+    absent = "zyxwq"
+    for name, file_name in (("105 MB UTF-8 text", "whole-utf8.txt"),) + (
+            (("1 GB windows-1251 text", "whole-1gb.txt"),) if big else ()):
+        path = os.path.join(work, file_name)
+        compare("%s, absent word" % name, [tool, "find", path, absent],
+                [("grep -c -i", ["grep", "-c", "-i", absent, path])], "tovin find")
+    path = ensure(os.path.join(work, "whole.epub"), lambda: epub(74 * 1000 * 1000, 100))
+    render = [tool, "render", path, "--width", "1000", "--height", "800",
+              "--out", os.path.join(work, "whole.png")]
+    draw = ["mutool", "draw", "-q", "-o", os.path.join(work, "mutool.png"), path, "1"]
+    if shutil.which("mutool"):
+        compare("EPUB of 74 MB XHTML, first page", render, [("mutool draw", draw)])
+        if shutil.which("taskset") and os.cpu_count() > 2:
+            compare("the same on 2 processors", ["taskset", "-c", "0,1"] + render,
+                    [("mutool draw", ["taskset", "-c", "0,1"] + draw)])
+    else:
+        print("EPUB of 74 MB XHTML: no mutool (mupdf-tools) to compare with", flush=True)
+    plain = ensure(os.path.join(work, "whole-words.fb2"),
+                   lambda: fiction_book_of_words(32 * 1000 * 1000))
+    path = ensure(os.path.join(work, "whole-words.fb2.zip"),
+                  lambda: zipped("whole-words.fb2", open(plain, "rb").read()))
+    render = [tool, "render", path + "/whole-words.fb2", "--width", "1000", "--height", "800",
+              "--out", os.path.join(work, "whole.png")]
+    plain_render = [tool, "render", plain, "--width", "1000", "--height", "800",
+                    "--out", os.path.join(work, "whole.png")]
+    compare("zipped FictionBook (%d MB)" % (os.path.getsize(path) // 1000000), render,
+            [("unzip -p", ["unzip", "-p", path]), ("its plain file", plain_render)])
     path = ensure(os.path.join(work, "whole.fb2"), lambda: fiction_book(53 * 1000 * 1000))
     render = [tool, "render", path, "--width", "1000", "--height", "800",
               "--out", os.path.join(work, "whole.png")]

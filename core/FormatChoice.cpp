@@ -74,6 +74,8 @@ std::u16string FormatName(int format) {
       return u"EPUB";
     case kFormatHtml:
       return u"HTML";
+    case kFormatMobi:
+      return u"MOBI";
   }
   return u"Invalid format ID";
 }

@@ -8,7 +8,7 @@ namespace tovin {
 class BufferedFile;
 
 // Format numbers: -1 "Auto", 0-3 plain text by paragraph mode, 4 FictionBook, 5 PNG, 6 JPEG,
-// 7 EPUB, 8 HTML.
+// 7 EPUB, 8 HTML, 9 MOBI.
 inline constexpr int kFormatAuto = -1;
 inline constexpr int kFormatLinePerParagraph = 0;
 inline constexpr int kFormatIndentedFirstLine = 1;
@@ -19,9 +19,10 @@ inline constexpr int kFormatPng = 5;
 inline constexpr int kFormatJpeg = 6;
 inline constexpr int kFormatEpub = 7;
 inline constexpr int kFormatHtml = 8;
+inline constexpr int kFormatMobi = 9;
 // The highest format number: every number from kFormatAuto to it has a name.
-inline constexpr int kFormatLast = kFormatHtml;
-// Formats a book's record keeps: -1..4; pictures, EPUB and HTML books are detected again at
+inline constexpr int kFormatLast = kFormatMobi;
+// Formats a book's record keeps: -1..4; pictures, EPUB, HTML and MOBI books are detected again at
 // every open.
 inline constexpr int kFormatsKept = 5;
 

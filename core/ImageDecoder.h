@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -16,6 +19,22 @@ class ImageBytes {
   virtual ~ImageBytes() = default;
   // Copies up to n bytes; fewer only at the end of the picture.
   virtual int Read(std::uint8_t* out, int n) = 0;
+};
+
+// The bytes of a picture held whole in memory.
+class HeldImageBytes final : public ImageBytes {
+ public:
+  explicit HeldImageBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  int Read(std::uint8_t* out, int n) override {
+    std::size_t count = std::min(bytes_.size() - used_, static_cast<std::size_t>(std::max(n, 0)));
+    if (count > 0) std::memcpy(out, bytes_.data() + used_, count);
+    used_ += count;
+    return static_cast<int>(count);
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t used_ = 0;
 };
 
 // A picture decoded for the screen: its size once scaled (before rotation) and, when it was

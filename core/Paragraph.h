@@ -33,6 +33,12 @@ inline constexpr std::uint8_t kParaLeft =
 inline constexpr std::uint8_t kParaPicture = 0x40;  // 32 spaces showing one picture item
 inline constexpr std::uint8_t kParaAlignMask = kParaRight | kParaCenter | kParaJustify;
 
+// Where a page begins before a paragraph besides what the heading rule says of headings: at the
+// start of a chapter (a top-level section, an h1, a document of the book's spine) unless pages
+// never begin at headings, and always where the book asks for a page break.
+inline constexpr std::uint8_t kBreakChapter = 1;
+inline constexpr std::uint8_t kBreakPage = 2;
+
 // Characters of a picture paragraph.
 inline constexpr int kPictureParagraphLength = 32;
 
@@ -65,8 +71,10 @@ class Paragraph {
   std::uint8_t flags = 0;
   int leftIndent = 0;  // 1/25 inch, 0..500
   int rightIndent = 0;
-  int firstIndent = 0;  // ignored when right-aligned or centred
-  TableCell cell;       // the table cell it is the text of, if any
+  int firstIndent = 0;           // ignored when right-aligned or centred
+  std::uint8_t breakBefore = 0;  // 0, kBreakChapter or kBreakPage
+  int spaceBefore = 0;           // 1/25 inch above it, none at the top of a page or column
+  TableCell cell;                // the table cell it is the text of, if any
 
  private:
   struct Data {

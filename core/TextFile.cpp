@@ -39,7 +39,11 @@ int TextFile::BodyCount() { return 1; }
 
 std::u16string TextFile::BodyName(int) { return u"Main"; }
 
+std::u16string TextFile::Language() { return {}; }
+
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
+
+int TextFile::NextCandidate(int, int para, std::u16string_view, bool) { return para; }
 
 bool TextFile::GetTable(int, int, TableShape&) { return false; }
 

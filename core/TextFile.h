@@ -33,6 +33,10 @@ struct TextFileSetup {
   LoadProgress* progress = nullptr;
   HeadingSink* headings = nullptr;       // the reader offers its headings here
   const ImageDecoder* images = nullptr;  // decodes the book's pictures; none draws no pictures
+  // Threads that may parse a book of many documents besides the caller's: 0 as many as the
+  // processors when its documents are large enough to be worth it, 1 none (the caller parses
+  // alone), more that many whatever the documents.
+  int parseWorkers = 0;
 };
 
 // The name of the body that shows a book's description (title, authors, contents).
@@ -81,6 +85,13 @@ class TextFile {
   virtual std::u16string BodyName(int body);
   // The place of an anchor (named without its number sign).
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);
+  // The language the book's metadata names ("en", "ru-RU"); empty by default.
+  virtual std::u16string Language();
+  // The first paragraph from para on whose text may hold word, a run of characters above
+  // U+0020 that are neither soft hyphens nor surrogates nor U+FFFD, lower-cased unless
+  // matchCase: a search needs to look at no paragraph before it. The paragraph count when
+  // none may; para itself by default.
+  virtual int NextCandidate(int body, int para, std::u16string_view word, bool matchCase);
   // A table of the body, by the number its cells' paragraphs give; none by default.
   virtual bool GetTable(int body, int table, TableShape& out);
   // A row of that table; row = the table's row count gives the paragraph after the table.

@@ -80,9 +80,38 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-std::u16string ToLower(std::u16string_view text) {
-  // Searching lower-cases whole books; a table of every code unit keeps that to one look-up
-  // each instead of a call into ICU.
+std::u16string CollapseSpaces(std::u16string_view text, std::size_t max) {
+  std::u16string out;
+  bool gap = false;
+  for (char16_t c : text) {
+    if (out.size() >= max) break;
+    if (c <= 0x20) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += u' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending) {
+  if (name.size() < ending.size()) return false;
+  name = name.substr(name.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Searching lower-cases whole books; a table of every code unit keeps that to one look-up each
+// instead of a call into ICU.
+const std::vector<char16_t>& LowerTable() {
   static const std::vector<char16_t> table = [] {
     std::vector<char16_t> units(0x10000);
     for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
@@ -92,10 +121,19 @@ std::u16string ToLower(std::u16string_view text) {
     }
     return units;
   }();
+  return table;
+}
+
+}  // namespace
+
+std::u16string ToLower(std::u16string_view text) {
+  const std::vector<char16_t>& table = LowerTable();
   std::u16string lower(text);
   for (char16_t& unit : lower) unit = table[unit];
   return lower;
 }
+
+char16_t ToLower(char16_t unit) { return LowerTable()[unit]; }
 
 std::string SortKey(std::uint32_t lcid, std::u16string_view text) {
   UCollator* collator = CollatorFor(lcid);

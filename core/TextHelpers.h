@@ -9,6 +9,15 @@ namespace tovin {
 // The text lower-cased code unit by code unit (simple case mapping), so that offsets in the
 // result are offsets in the text. Used by search.
 std::u16string ToLower(std::u16string_view text);
+char16_t ToLower(char16_t unit);
+
+// The text with its runs of spaces, tabs and line breaks (code units up to U+0020) made single
+// spaces and its ends trimmed, cut at max code units.
+std::u16string CollapseSpaces(std::u16string_view text, std::size_t max = std::u16string::npos);
+
+// Whether name ends with ending (given in lower case), ASCII letters in either case: how file
+// names are known by their extensions.
+bool EndsWithIgnoringCase(std::u16string_view name, std::u16string_view ending);
 
 // The case-insensitive sort key bytes of the text in the locale of the LCID (the root locale
 // when ICU knows no locale for it), without the terminating zero byte. Keys compare bytewise

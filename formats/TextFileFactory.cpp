@@ -6,12 +6,14 @@
 #include "formats/epub/EpubFile.h"
 #include "formats/fictionbook/FictionBookFile.h"
 #include "formats/html/HtmlFile.h"
+#include "formats/mobi/MobiFile.h"
 #include "formats/plaintext/PlainTextFile.h"
 
 namespace tovin {
 
 int ChooseBookFormat(BufferedFile& file) {
-  return EpubFile::IsEpub(file) ? kFormatEpub : ChooseFormat(file);
+  if (EpubFile::IsEpub(file)) return kFormatEpub;
+  return MobiFile::IsMobi(file) ? kFormatMobi : ChooseFormat(file);
 }
 
 std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
@@ -38,6 +40,12 @@ std::unique_ptr<TextFile> MakeTextFile(TextFileSetup setup) {
     case kFormatHtml: {
       auto book = std::make_unique<HtmlFile>(setup);
       book->SetFormat(kFormatHtml);
+      if (!book->Parse()) return nullptr;
+      return book;
+    }
+    case kFormatMobi: {
+      auto book = std::make_unique<MobiFile>(setup);
+      book->SetFormat(kFormatMobi);
       if (!book->Parse()) return nullptr;
       return book;
     }

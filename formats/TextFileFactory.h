@@ -8,7 +8,8 @@ namespace tovin {
 
 class BufferedFile;
 
-// The format of a book by its content: an EPUB archive, else as ChooseFormat decides.
+// The format of a book by its content: an EPUB archive, a MOBI database, else as ChooseFormat
+// decides.
 int ChooseBookFormat(BufferedFile& file);
 
 // Makes the TextFile of a format over setup.file (-1 chooses the format from the content first).

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto file = std::make_unique<tovin::BufferedFile>(
       std::make_unique<tovin::fuzz::MemorySource>(data + 3, size - 3, blockSize));
   std::unique_ptr<tovin::TextFile> book =
-      tovin::MakeTextFile({file.get(), format, encoding, nullptr, nullptr});
+      tovin::fuzz::MakeBook({file.get(), format, encoding, nullptr, nullptr});
   if (book) Check(*book);
   return 0;
 }

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "core/BufferedFile.h"
 #include "core/FileSource.h"
 #include "core/TextFile.h"
+#include "formats/TextFileFactory.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
 
@@ -55,6 +59,36 @@ inline std::u16string ReadEverything(TextFile& book) {
     book.ParagraphAt(body, book.EndPosition(body) / 2);
   }
   return all;
+}
+
+// The reader of the setup, or none when it refuses the book; a book too large for memory is
+// refused as the reader refuses it, with std::bad_alloc, which the opener reports.
+inline std::unique_ptr<TextFile> MakeBook(const TextFileSetup& setup) {
+  try {
+    return MakeTextFile(setup);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// Reads the bytes as a book of the format at the two block sizes the selector picks and stops
+// the run when the readings differ: how blocks split a book changes nothing of what is read.
+inline void RequireSameAtTwoBlockSizes(std::uint8_t selector, const std::uint8_t* data,
+                                       std::size_t size, int format) {
+  auto read = [&](int blockSize, bool& opened) {
+    BufferedFile file(std::make_unique<MemorySource>(data, size, blockSize));
+    TextFileSetup setup;
+    setup.file = &file;
+    setup.format = format;
+    std::unique_ptr<TextFile> book = MakeBook(setup);
+    opened = book != nullptr;
+    return book ? ReadEverything(*book) : u"";
+  };
+  bool first = false;
+  bool second = false;
+  const std::u16string text = read(512 << (selector % 6), first);
+  const std::u16string again = read(512 << ((selector >> 3) % 6), second);
+  if (first != second || text != again) std::abort();
 }
 
 // What every target does once: settings in a folder of its own, errors unshown, the element

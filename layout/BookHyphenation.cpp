@@ -15,6 +15,7 @@ void BookHyphenation::Apply(const DisplayOptions& options, Document& document,
                             TextFormatter& formatter) {
   formatter.SetHyphenate(options.hyphenate != kHyphenateOff);
   formatter.SetLineSpacing(options.lineSpacing);
+  formatter.SetHeadingBreaks(options.headingBreaks);
   if (options.hyphenate != kHyphenatePatterns) {
     formatter.SetPatterns(nullptr);
     return;

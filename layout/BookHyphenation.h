@@ -12,8 +12,9 @@ class PatternHyphenator;
 class TextFormatter;
 
 // How a book's lines are hyphenated and spaced: gives the formatter the "Hyphenate" choice, the
-// patterns of the book's language when it is 2 (the built-in rule when none are installed) and
-// the line spacing. Keeps the patterns loaded while the language stays the same.
+// patterns of the book's language when it is 2 (the built-in rule when none are installed), the
+// line spacing and the headings that begin pages. Keeps the patterns loaded while the language
+// stays the same.
 class BookHyphenation {
  public:
   BookHyphenation();

@@ -16,6 +16,8 @@ enum class PictureKind { Unknown, Png, Jpeg };
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr int kSniffBytes = sizeof kPngSignature;
+// The "Gamma" setting that leaves samples as they are.
+constexpr std::int64_t kIdentityGamma = 2'200'000;
 
 // The bytes read to tell the kind, given again before the rest of the stream.
 class SniffedBytes final : public ImageBytes {
@@ -61,6 +63,20 @@ PictureKind KindOf(const SniffedBytes& bytes, std::u16string_view contentType) {
   return PictureKind::Unknown;
 }
 
+DecodedImage Decode(const ImageRequest& request, std::u16string_view contentType,
+                    ImageBytes& bytes) {
+  SniffedBytes sniffed(bytes);
+  switch (KindOf(sniffed, contentType)) {
+    case PictureKind::Png:
+      return DecodePng(sniffed, request);
+    case PictureKind::Jpeg:
+      return DecodeJpeg(sniffed, request);
+    case PictureKind::Unknown:
+      break;
+  }
+  return {};
+}
+
 class Decoder final : public ImageDecoder {
  public:
   DecodedImage Decode(std::u16string_view contentType, ImageBytes& bytes, DrawingSurface* surface,
@@ -73,18 +89,16 @@ class Decoder final : public ImageDecoder {
 
 DecodedImage DecodeImage(DrawingSurface* surface, std::u16string_view contentType,
                          ImageBytes& bytes, int maxWidth, int maxHeight, int rotation) {
-  ImageRequest request{surface, maxWidth, maxHeight, rotation,
-                       MakeGammaTable(GetParameter(parameter::kGamma))};
-  SniffedBytes sniffed(bytes);
-  switch (KindOf(sniffed, contentType)) {
-    case PictureKind::Png:
-      return DecodePng(sniffed, request);
-    case PictureKind::Jpeg:
-      return DecodeJpeg(sniffed, request);
-    case PictureKind::Unknown:
-      break;
-  }
-  return {};
+  return Decode(
+      {surface, maxWidth, maxHeight, rotation, MakeGammaTable(GetParameter(parameter::kGamma))},
+      contentType, bytes);
+}
+
+DecodedImage DecodePicture(ImageBytes& bytes, int maxWidth, int maxHeight) {
+  ImageRequest request{nullptr, maxWidth, maxHeight, 0, MakeGammaTable(kIdentityGamma)};
+  request.bitsPerPixel = 24;
+  request.backColour = MakeColour(255, 255, 255);
+  return Decode(request, u"", bytes);
 }
 
 const ImageDecoder& ScreenImageDecoder() {

@@ -16,6 +16,10 @@ namespace tovin {
 DecodedImage DecodeImage(DrawingSurface* surface, std::u16string_view contentType,
                          ImageBytes& bytes, int maxWidth, int maxHeight, int rotation);
 
+// Decodes a PNG or JPEG picture, told by its first bytes, for a file rather than the screen: 24-bit
+// pixels, samples as they are, transparent parts on white, scaled down to fit the limits.
+DecodedImage DecodePicture(ImageBytes& bytes, int maxWidth, int maxHeight);
+
 // The decoder readers are handed when a book is opened.
 const ImageDecoder& ScreenImageDecoder();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/DesktopFonts.h"
+
 namespace tovin {
 
 namespace {
@@ -54,9 +56,13 @@ FontRequest FontCache::RequestFor(int size, std::uint32_t flags, int escapement)
   request.weight = (flags & kFontBold) ? 700 : 400;
   request.italic = (flags & kFontItalic) != 0;
   request.underline = (flags & kFontUnderline) != 0;
+  request.strikeOut = (flags & kFontStrike) != 0;
+  request.smallCaps = (flags & kFontSmallCaps) != 0;
   request.quality = QualityFor(smoothing_);
   if (flags & kFontInterface) {
     request.face = u"Tahoma";
+  } else if (flags & kFontMonospace) {
+    request.face = DesktopMonospaceFace().substr(0, kMaxFaceLength);
   } else if (flags & kFontSymbol) {
     request.face = u"NewtonUni";
     request.height = size + 2;

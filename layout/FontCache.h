@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kFontBold = 0x40;
 inline constexpr std::uint32_t kFontItalic = 0x80;
 inline constexpr std::uint32_t kFontSymbol = 0x100;
 inline constexpr std::uint32_t kFontUnderline = 0x400;
+inline constexpr std::uint32_t kFontStrike = 0x40000;
+inline constexpr std::uint32_t kFontMonospace = 0x80000;  // the desktop's monospace face
+inline constexpr std::uint32_t kFontSmallCaps = 0x100000;
 inline constexpr std::uint32_t kFontNeverBold = 0x10000;
 inline constexpr std::uint32_t kFontInterface = 0x20000;
 // Gauge and other interface text: the interface face, never made bold.

@@ -52,9 +52,14 @@ std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16
   return std::string(locale);
 }
 
+std::u16string DeclaredLanguage(TextFile& book) {
+  std::u16string language = book.Language();
+  return language.empty() ? DescribedLanguage(book) : language;
+}
+
 std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
                                   std::string_view locale) {
-  const std::u16string described = DescribedLanguage(document.Main());
+  const std::u16string described = DeclaredLanguage(document.Main());
   if (!described.empty()) return ChooseHyphenationLanguage(described, {}, locale);
   std::u16string sample;
   const int count = document.Main().ParagraphCount(0);

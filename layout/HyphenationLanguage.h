@@ -6,6 +6,7 @@
 namespace tovin {
 
 class Document;
+class TextFile;
 class TextFormatter;
 
 // The language whose patterns hyphenate a book: the book's own (bookLanguage, as "ru" or
@@ -14,8 +15,13 @@ class TextFormatter;
 std::string ChooseHyphenationLanguage(std::u16string_view bookLanguage, std::u16string_view sample,
                                       std::string_view locale);
 
-// The same for an open book: a FictionBook's "lang", else the script of the first paragraphs of
-// its main body, read through the formatter that lays the book out.
+// The language a book's metadata names (an EPUB's dc:language, a FictionBook's "lang"); empty
+// when it names none.
+std::u16string DeclaredLanguage(TextFile& book);
+
+// The same for an open book: the language its metadata names (an EPUB's dc:language, a
+// FictionBook's "lang"), else the script of the first paragraphs of its main body, read through
+// the formatter that lays the book out.
 std::string HyphenationLanguageOf(Document& document, TextFormatter& formatter,
                                   std::string_view locale);
 

@@ -10,8 +10,10 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height, int bytesPerPixel
 bool ImageTarget::Begin(ImageSize source, std::optional<Colour> background) {
   if (!ImageSizeAllowed(source.width, source.height, background ? 4 : 3)) return false;
   scaled_ = ScaledSize(source, request_.maxWidth, request_.maxHeight);
-  if (!request_.surface || scaled_.width <= 0 || scaled_.height <= 0) return false;
-  const PixelFormat format = Bitmap::FormatForScreen(request_.surface->ScreenBitsPerPixel());
+  const int bits =
+      request_.surface ? request_.surface->ScreenBitsPerPixel() : request_.bitsPerPixel;
+  if (bits == 0 || scaled_.width <= 0 || scaled_.height <= 0) return false;
+  const PixelFormat format = Bitmap::FormatForScreen(bits);
   out_ = std::make_unique<OutputBitmap>(scaled_, request_.rotation, format, request_.gamma);
   if (scaled_ != source || background)
     resampler_ = std::make_unique<Resampler>(source, background, *out_);

@@ -24,6 +24,10 @@ struct ImageRequest {
   int maxHeight = 0;
   int rotation = 0;
   GammaTable gamma{};
+  // Without a surface: the depth of the bitmap wanted (0: only the size is) and the colour
+  // transparent parts are laid onto.
+  int bitsPerPixel = 0;
+  Colour backColour = 0;
 };
 
 // Where the decoded rows of a picture go: straight to the output bitmap when they need neither

@@ -34,6 +34,9 @@ struct LineRecord {
   // Top edge relative to the column's top.
   int y = 0;
   int height = 0;
+  // Of the height, the space above the text that parts its paragraph from the one before; it is
+  // part of the ascent as well.
+  int space = 0;
   // Top of the line to the baseline; for a picture slice the width limit of its picture.
   int ascent = 0;
   // Book characters the line covers (an appended hyphen is not one of them).

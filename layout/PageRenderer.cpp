@@ -12,6 +12,8 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/HighlightSpans.h"
+#include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
 #include "records/Book.h"
@@ -76,6 +78,19 @@ void PageRenderer::Fill(DrawContext& dc, const Rect& rect) {
   mapper_.DrawText(rect.left, rect.top, rect, dc, scene_.client, {}, {}, kTextOpaque);
 }
 
+void PageRenderer::MarkWithoutColour(DrawContext& dc, Attr attr, const Rect& below, Colour ink) {
+  int thickness = 0;
+  if (attr & kAttrUnderline)
+    thickness = std::max(2, dc.FontMetrics().height / 10);
+  else if (AttrColour(attr) != 0)
+    thickness = 1;
+  if (thickness == 0) return;
+  const Colour back = dc.BackColour();
+  dc.SetBackColour(ink);
+  Fill(dc, {below.left, below.top, below.right, std::min(below.top + thickness, below.bottom)});
+  dc.SetBackColour(back);
+}
+
 void PageRenderer::Line(DrawContext& dc, Point from, Point to) {
   mapper_.DrawLine(from, to, dc, scene_.client);
 }
@@ -115,7 +130,7 @@ void PageRenderer::PaintPage(DrawingSurface& surface, const Rect& windowUpdate) 
 
 void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& column,
                                std::span<const LineRecord> lines, const FilePos& after, int xOffset,
-                               bool drawMarks) {
+                               bool drawMarks, bool bookLines) {
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
   int bottom = column.top;
@@ -123,7 +138,7 @@ void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& 
     int base = xOffset;
     // A line taller than the column stands alone at its top and is cut at its foot.
     const Rect rect = LineArea(line, column, xOffset, base);
-    if (rect.Intersects(update)) PaintLine(dc, line, rect, base);
+    if (rect.Intersects(update)) PaintLine(dc, line, rect, base, bookLines);
     bottom = std::max(bottom, column.top + line.y + line.height);
   }
   if (bottom < column.bottom) Fill(dc, {column.left, bottom, column.right, column.bottom});
@@ -186,8 +201,8 @@ void PageRenderer::PaintBookmarkMarks(DrawContext& dc, const LineRecord& line, c
   }
 }
 
-void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect,
-                             int xOffset) {
+void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
+                             bool bookLine) {
   const int base = xOffset + line.x;
   if (line.flags & LineImage) {
     ImageResult image;
@@ -207,46 +222,69 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
                       rect.left + base, rect.top, image.width, line.sliceTop);
     return;
   }
-  if (line.flags & LinePlain) {
+  const std::vector<HighlightSpan> spans =
+      bookLine && scene_.document ? LineHighlightSpans(line, scene_.document->State().Highlights())
+                                  : std::vector<HighlightSpan>();
+  if ((line.flags & LinePlain) && spans.empty()) {
     dc.SelectStyledFont(0, 0, false);
     const int ascent = dc.FontMetrics().ascent;
     mapper_.DrawText(rect.left + base, rect.top + line.ascent - ascent, rect, dc, scene_.client,
                      line.text, line.widths, kTextOpaque);
     return;
   }
-  PaintRuns(dc, line, rect, base);
+  PaintRuns(dc, line, rect, base, spans);
 }
 
-void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base) {
+void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base,
+                             std::span<const HighlightSpan> spans) {
   const Colour background = PageBackground();
   const std::size_t count = std::min(line.text.size(), line.attrs.size());
+  // A run on the selection or on a coloured highlight paints its own background.
   const bool highlighted =
       std::any_of(line.attrs.begin(), line.attrs.begin() + static_cast<std::ptrdiff_t>(count),
-                  [](Attr a) { return (a & kAttrHighlight) != 0; });
+                  [](Attr a) { return (a & kAttrHighlight) != 0; }) ||
+      std::any_of(spans.begin(), spans.end(),
+                  [](const HighlightSpan& s) { return s.colour != HighlightColour::Underline; });
   if (!highlighted) Fill(dc, rect);
   const unsigned options = highlighted ? kTextOpaque | kTextClipped : kTextClipped;
   int x = rect.left + base;
   int previousRight = rect.left;
+  std::size_t s = 0;
   for (std::size_t i = 0; i < count;) {
+    while (s < spans.size() && spans[s].to <= i) ++s;
+    const HighlightSpan* on = s < spans.size() && spans[s].from <= i ? &spans[s] : nullptr;
+    const std::size_t limit = std::min(count, on                 ? on->to
+                                              : s < spans.size() ? spans[s].from
+                                                                 : count);
     const Attr attr = line.attrs[i];
     std::size_t end = i + 1;
     if (!(attr & kAttrImage))
-      while (end < count && line.attrs[end] == attr) ++end;
+      while (end < limit && line.attrs[end] == attr) ++end;
     const int width = SumWidths(line, i, end);
     const bool runHighlighted = (attr & kAttrHighlight) != 0;
+    const bool filled = on && on->colour != HighlightColour::Underline;
+    const bool shaded = runHighlighted || filled;
     Rect run{previousRight, rect.top, x + width, rect.bottom};
-    if (end == count && !runHighlighted) run.right = rect.right;
-    if (i == 0 && runHighlighted && base > 0) {
+    if (end == count && !shaded) run.right = rect.right;
+    if (i == 0 && shaded && base > 0) {
       // The highlight starts at the text, not at the margin.
       dc.SetBackColour(background);
       Fill(dc, {rect.left, rect.top, x, rect.bottom});
       run.left = x;
     }
-    dc.SelectStyledFont(AttrSizeStep(attr), attr & kAttrFontBits, false);
+    SelectRunFont(dc, attr, false);
     const int colour = AttrColour(attr);
-    dc.SetTextColour(colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1));
-    dc.SetBackColour(runHighlighted ? colours_.Get(kColourHighlightedBackground) : background);
-    const int y = rect.top + line.ascent - dc.FontMetrics().ascent;
+    Colour ink = colours_.Get(colour == 0 ? kColourText : kColourHighlight1 + colour - 1);
+    const Colour back = runHighlighted ? colours_.Get(kColourHighlightedBackground)
+                        : filled       ? HighlightFill(on->colour, background)
+                                       : background;
+    // A highlight in the colour of the text (white on black where the page is black on white)
+    // shows the text in the page's colour.
+    if (runHighlighted && ink == back) ink = background;
+    dc.SetTextColour(ink);
+    dc.SetBackColour(back);
+    const int y = rect.top + line.ascent - dc.FontMetrics().ascent -
+                  RunBaselineShift(dc.Cache().BaseSize(), attr);
     const std::size_t known = i < line.widths.size() ? std::min(end, line.widths.size()) - i : 0;
     const std::span<const int> advances(line.widths.data() + i, known);
     if (attr & kAttrImage) {
@@ -256,6 +294,13 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
                        std::u16string_view(line.text).substr(i, end - i), advances, options);
+      if (colours_.HighContrast())
+        MarkWithoutColour(dc, attr, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
+    }
+    if (on && !filled) {
+      const int under = std::min(rect.top + line.ascent + 2, rect.bottom - 1);
+      dc.SetPenColour(HighlightInk(on->colour));
+      Line(dc, {x, under}, {x + width, under});
     }
     x += width;
     previousRight = run.right;
@@ -264,6 +309,15 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
   if (highlighted && previousRight < rect.right) {
     dc.SetBackColour(background);
     Fill(dc, {previousRight, rect.top, rect.right, rect.bottom});
+  }
+  // The note mark takes the text's colour: it must show on its own highlight.
+  for (const HighlightSpan& span : spans) {
+    if (!span.noteMark) continue;
+    dc.SetBackColour(colours_.Get(kColourText));
+    Rect mark = NoteMarkRect(line, span, rect.left + base, rect.top);
+    mark.right = std::min(mark.right, rect.right);
+    mark.bottom = std::min(mark.bottom, rect.bottom);
+    Fill(dc, mark);
   }
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(background);
@@ -443,6 +497,8 @@ void PageRenderer::PaintTicks(DrawContext& dc, const Rect& rect, int len) {
       Line(dc, {x, y0 + 1}, {x, y0 + 4});
     else
       Line(dc, {x, y0}, {x, y0 + 5});
+    // Where the ticks share one colour a bookmark's flies a flag, as its mark on the page does.
+    if (bookmark && colours_.HighContrast()) Line(dc, {x, y0}, {x + 3, y0});
   }
 }
 
@@ -481,7 +537,7 @@ void PageRenderer::PaintPopupBox(DrawContext& dc, const Rect& update, const Rect
   mapper_.DrawPolyline(frame, dc, scene_.client);
   const Rect inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
   const FilePos after = lines.empty() ? FilePos{} : lines.back().position;
-  PaintColumn(dc, update, inner, lines, after, 2, false);
+  PaintColumn(dc, update, inner, lines, after, 2, false, false);
 }
 
 }  // namespace tovin

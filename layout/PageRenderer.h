@@ -16,6 +16,7 @@ class ColorProfile;
 class CoordinateMapper;
 class DrawContext;
 class FontCache;
+struct HighlightSpan;
 
 // Where the gauge's clock and battery come from: the local time (hour * 256 + minute) and the
 // battery state (percent, 101 on mains, -1 unknown).
@@ -43,11 +44,14 @@ class PageRenderer {
   // Paints the part of the page under a window rectangle.
   void PaintPage(DrawingSurface& surface, const Rect& windowUpdate);
   // One column's lines from its top, then the background below them. after is the position
-  // following the column's last line (where its bookmark marks stop).
+  // following the column's last line (where its bookmark marks stop). Lines that are not the
+  // book's (bookLines false: a pop-up box) show no highlights.
   void PaintColumn(DrawContext& dc, const Rect& update, const Rect& column,
                    std::span<const LineRecord> lines, const FilePos& after, int xOffset,
-                   bool drawMarks);
-  void PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset);
+                   bool drawMarks, bool bookLines = true);
+  // A line with the book's highlights under its text (bookLine), or without.
+  void PaintLine(DrawContext& dc, const LineRecord& line, const Rect& rect, int xOffset,
+                 bool bookLine = true);
   // The tables' areas of one column (cleared before its lines are drawn) or their frames
   // (drawn after them in the text colour).
   void PaintTables(DrawContext& dc, const Rect& update, const Rect& column,
@@ -80,10 +84,15 @@ class PageRenderer {
  private:
   // Where a line is drawn in its column; base receives the x offset its x counts from there.
   static Rect LineArea(const LineRecord& line, const Rect& column, int xOffset, int& base);
-  void PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base);
+  void PaintRuns(DrawContext& dc, const LineRecord& line, const Rect& rect, int base,
+                 std::span<const HighlightSpan> spans);
   void DrawInlineImage(DrawContext& dc, const LineRecord& line, int index, int x, int width,
                        const Rect& rect);
   void Fill(DrawContext& dc, const Rect& rect);
+  // What the "High contrast" profile draws under a run at the top of below, where its one ink
+  // would lose what colour told: a thick underline for the underlined (links), a thin one for
+  // the coloured.
+  void MarkWithoutColour(DrawContext& dc, Attr attr, const Rect& below, Colour ink);
   void Line(DrawContext& dc, Point from, Point to);
   void PaintBar(DrawContext& dc, const Rect& rect);
   void PaintTicks(DrawContext& dc, const Rect& rect, int length);

@@ -115,8 +115,8 @@ void Decode(PngState& state, const ImageRequest& request) {
   const bool alpha = channels == 4;
   if (!alpha)
     background.reset();
-  else if (!background && request.surface)
-    background = request.surface->BackColour();
+  else if (!background)
+    background = request.surface ? request.surface->BackColour() : request.backColour;
   if (!state.target.Begin({static_cast<int>(width), static_cast<int>(height)},
                           alpha ? background : std::nullopt))
     return;

@@ -12,6 +12,7 @@
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
 #include "layout/PatternHyphenator.h"
+#include "layout/RunLook.h"
 
 namespace tovin {
 namespace {
@@ -22,17 +23,13 @@ constexpr int kMinLineWidth = 50;
 constexpr int kBackwardBudget = 32768;
 // Characters of a long paragraph laid out first when paging back into its end.
 constexpr int kBackwardWindow = 8192;
-// Characters whose attribute bits 0-9 are equal are measured as one run.
-constexpr Attr kRunBits = 0x03FF;
+// Characters whose attribute bits 0-9 and looks are equal are measured as one run.
+constexpr Attr kRunBits = 0x03FF | kAttrLookBits;
 constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
 constexpr int kEndMarkerFlags = LineFirst | LineLast | LinePlain;
 // Characters measured per call beyond the width in pixels: a line never holds more characters
 // than pixels unless some are zero-width, and those are measured on in further calls.
 constexpr int kMeasureSlack = 16;
-
-bool IsBlank(const Paragraph& paragraph) {
-  return paragraph.Length() == 0 || (paragraph.Length() == 1 && paragraph.Text()[0] == u' ');
-}
 
 bool IsBlankLine(const LineRecord& line) {
   return !(line.flags & LineImage) && (line.text.empty() || line.text == u" ");
@@ -50,6 +47,13 @@ void SetPlainFlag(LineRecord& line) {
   } else {
     line.flags &= ~LinePlain;
   }
+}
+
+// The line takes space above its text, or gives back what it took.
+void AddSpace(LineRecord& line, int space) {
+  line.height += space;
+  line.ascent += space;
+  line.space += space;
 }
 
 int SumHeights(const std::vector<LineRecord>& lines, std::size_t from = 0) {
@@ -183,49 +187,57 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
   rules_.clear();
   lineCounts_.assign(columnCount_, 0);
   pageStart_ = pos;
-  bool atPageTop = true;
+  unsigned placed = 0;  // what the page holds, as the flow sees it
   for (int column = 0; column < columnCount_; ++column) {
     const std::size_t first = lines_.size();
     int used = 0;
+    ParagraphFlow::Kind above = ParagraphFlow::Kind::None;
     while (used < columnHeight_ && pos.para < count) {
       Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
       if (paragraph.cell.InTable()) {
+        TableShape shape;
+        const bool described = FileFor(pos.body).GetTable(pos.body, paragraph.cell.table, shape);
+        // The paragraph that begins a table speaks for it in the flow.
+        const bool starts = described && pos.para == shape.firstParagraph && pos.offset == 0;
+        if (placed & flow_.TableSensitivity(paragraph, starts)) break;
+        const int space = used > 0 && starts ? SpaceBefore(dc, above, paragraph) : 0;
+        if (space > 0 && columnHeight_ - used - space < 1) break;
         FilePos begin;
-        const int height = tables_.Flow(dc, pos, begin, paragraph.cell, column, used,
-                                        columnHeight_ - used, used == 0, lines_, rules_);
+        const int height = tables_.Flow(dc, pos, begin, paragraph.cell, column, used + space,
+                                        columnHeight_ - used - space, used == 0, lines_, rules_);
         if (height >= 0 || used > 0) {
           if (height < 0) break;
           // A page that begins inside a table begins where the part of its band shown does.
           if (column == 0 && used == 0 && !(pageStart_ < begin)) pageStart_ = begin;
-          atPageTop = false;
-          used += height;
+          placed |= flow_.TableContribution(paragraph, starts);
+          used += height + space;
+          above = ParagraphFlow::Kind::Text;
           // A table that goes on fills the column.
-          TableShape shape;
-          if (FileFor(pos.body).GetTable(pos.body, paragraph.cell.table, shape) &&
-              pos.para < shape.firstParagraph + shape.paragraphCount)
-            break;
+          if (described && pos.para < shape.firstParagraph + shape.paragraphCount) break;
           continue;
         }
         // A table its book describes wrongly is read as paragraphs.
       }
-      const bool blank = IsBlank(paragraph);
-      if (blank && used == 0) {
+      const ParagraphFlow::Kind kind = ParagraphFlow::KindOf(paragraph);
+      if (kind == ParagraphFlow::Kind::Blank && used == 0) {
         pos = {SkipEmpty(pos.body, pos.para), 0, pos.body};
         continue;
       }
-      // A heading after text starts the next page: the flag stays clear, so every further
-      // column ends here as well.
-      if (paragraph.flags & kParaHeading) {
-        if (!atPageTop) break;
-      } else if (!blank && !(paragraph.flags & kParaPicture)) {
-        atPageTop = false;
-      }
-      const std::size_t first = lines_.size();
-      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used, paragraph.Length(),
-                               used == 0);
-      StackLines(first, used);
+      // A paragraph that begins a page after what the page holds starts the next one, and every
+      // further column ends here as well.
+      if (placed & flow_.Sensitivity(paragraph)) break;
+      placed |= flow_.Contribution(paragraph);
+      // The space between paragraphs is none at the top of a column.
+      const int space = used > 0 && pos.offset == 0 ? SpaceBefore(dc, above, paragraph) : 0;
+      if (space > 0 && columnHeight_ - used - space < 1) break;
+      const std::size_t firstLine = lines_.size();
+      int height = LayoutRange(dc, paragraph, pos, lines_, columnHeight_ - used - space,
+                               paragraph.Length(), used == 0);
+      if (lines_.size() > firstLine && space > 0) AddSpace(lines_[firstLine], space);
+      StackLines(firstLine, used);
       if (height < 0) break;
-      used += height;
+      used += height + space;
+      above = kind;
       pos = NormalisedForward(pos);
     }
     lineCounts_[column] = static_cast<int>(lines_.size() - first);
@@ -287,7 +299,18 @@ void TextFormatter::LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePo
   } while (position.offset < limit);
 }
 
-std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc, FilePos end) {
+int TextFormatter::SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above,
+                               const Paragraph& paragraph) {
+  if (above == ParagraphFlow::Kind::None) return 0;
+  const int given = ParagraphFlow::GivenSpace(paragraph, dc.DpiX());
+  const int halves = ParagraphFlow::HalfLinesBetween(above, paragraph);
+  if (halves == 0) return given;
+  dc.SelectStyledFont(0, 0, true);
+  return std::max(given, halves * Spaced(dc.FontMetrics().height) / 2);
+}
+
+std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc, FilePos end,
+                                                                 std::optional<FilePos>* pageTop) {
   std::vector<Piece> pieces;  // bottom up
   const int count = ParagraphCount(end.body);
   int para = std::min(end.para, count - 1);
@@ -296,11 +319,43 @@ std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc
   int height = 0;
   int headTable = -1;
   int headHeight = 0;
+  // The paragraph that begins what was collected last (a paragraph, or the table it begins)
+  // when that begins in the column, and what above it all would begin a page at one collected.
+  std::optional<Paragraph> below;
+  unsigned sensitive = 0;
   for (; para >= 0 && height < columnHeight_; --para, limit = -1) {
     Paragraph paragraph = paragraphs_.Get(*document_, end.body, para, hyphenate_, patterns_);
     Piece piece;
-    if (paragraph.cell.InTable() &&
-        tables_.BandAt(dc, end.body, para, paragraph.cell, piece.band)) {
+    const bool inBand =
+        paragraph.cell.InTable() && tables_.BandAt(dc, end.body, para, paragraph.cell, piece.band);
+    // A table is text to the flow, its first paragraph speaking for it where it begins.
+    const bool tableStart = inBand && piece.band.firstRow == 0;
+    Paragraph first =
+        tableStart && piece.band.firstPara != para
+            ? paragraphs_.Get(*document_, end.body, piece.band.firstPara, hyphenate_, patterns_)
+            : paragraph;
+    if (!pieces.empty()) {
+      const unsigned contribution =
+          inBand ? flow_.TableContribution(first, tableStart) : flow_.Contribution(paragraph);
+      if (pageTop && (contribution & sensitive)) {
+        // Forward layout ends a page after this: the page begins with what was collected.
+        *pageTop = pieces.back().Start();
+        break;
+      }
+      if (below) {
+        const int space = SpaceBefore(
+            dc, inBand ? ParagraphFlow::Kind::Text : ParagraphFlow::KindOf(paragraph), *below);
+        Piece& lower = pieces.back();
+        if (lower.IsBand()) {
+          lower.space += space;
+        } else {
+          AddSpace(lower.line, space);
+        }
+        height += space;
+        if (height >= columnHeight_) break;
+      }
+    }
+    if (inBand) {
       TableBand& band = piece.band;
       piece.to = limit < 0 ? band.height : TableLayout::CutAt(band, {para, limit, end.body});
       if (band.table != headTable) {
@@ -314,17 +369,25 @@ std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc
       if (piece.to <= 0) continue;
       height += piece.to;
       pieces.push_back(std::move(piece));
+      sensitive |= flow_.TableSensitivity(first, tableStart);
+      below.reset();
+      if (tableStart) below = std::move(first);
       continue;
     }
     if (limit == 0) continue;
     const int length = limit < 0 ? paragraph.Length() : std::min(limit, paragraph.Length());
     std::vector<LineRecord> lines;
     LayoutTail(dc, paragraph, {para, 0, end.body}, length, lines);
+    if (lines.empty()) continue;
     height += SumHeights(lines);
+    const bool begins = (lines.front().flags & LineFirst) != 0;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       Piece& line = pieces.emplace_back();
       line.line = std::move(*it);
     }
+    sensitive |= flow_.Sensitivity(paragraph);
+    below.reset();
+    if (begins) below = std::move(paragraph);
   }
   std::reverse(pieces.begin(), pieces.end());
   return pieces;
@@ -342,7 +405,7 @@ void TextFormatter::StackColumn(DrawContext& dc, std::vector<Piece>& pieces, int
   }
   for (Piece& piece : pieces) {
     if (piece.IsBand()) {
-      TableLayout::Place(piece.band, piece.from, piece.to, column, y, lines_, rules_);
+      TableLayout::Place(piece.band, piece.from, piece.to, column, y + piece.space, lines_, rules_);
     } else {
       piece.line.y = y;
       lines_.push_back(std::move(piece.line));
@@ -368,14 +431,21 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
   FilePos columnEnd = end.para >= ParagraphCount(end.body)
                           ? pageEnd
                           : FilePos{std::max(end.para, 0), std::max(end.offset, 0), end.body};
+  int firstColumn = 0;
   for (int column = columnCount_ - 1; column >= 0; --column) {
     if (column + 1 < columnCount_) columnEnd = columns[column + 1].front().Start();
-    std::vector<Piece> pieces = CollectBackward(dc, columnEnd);
+    // A page never holds text from before a place where forward layout begins one: the page
+    // begins there, all that was collected fitting. Stepping back by a line goes on past it, as
+    // the page must begin before keep.
+    std::optional<FilePos> pageTop;
+    std::vector<Piece> pieces = CollectBackward(dc, columnEnd, keeping ? nullptr : &pageTop);
     std::size_t top = pieces.size();
     int sum = 0;
     while (top > 0 && sum + pieces[top - 1].Height() + pieces[top - 1].head <= columnHeight_)
       sum += pieces[--top].Height();
-    if (top == pieces.size() && top > 0) {
+    if (pageTop) {
+      top = 0;
+    } else if (top == pieces.size() && top > 0) {
       // Not even the last piece fits: a line stands alone at the top of the column, cut off
       // when painted, and a band shows as much of its end as fits, so that paging back never
       // stalls.
@@ -402,10 +472,23 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
     }
     pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(top));
     if (pieces.empty()) return FormatForward(dc, {0, 0, pageEnd.body});
-    const FilePos first = pieces.front().Start();
+    // The space above what stands at the column's top is dropped.
+    Piece& front = pieces.front();
+    if (front.IsBand()) {
+      front.space = 0;
+    } else {
+      AddSpace(front.line, -front.line.space);
+    }
+    const FilePos first = front.Start();
     columns[column] = std::move(pieces);
     if (first.para == 0 && first.offset == 0) return FormatForward(dc, {0, 0, pageEnd.body});
+    if (pageTop) {
+      firstColumn = column;
+      break;
+    }
   }
+  // A page that begins at a break begins in the first column; the columns it leaves are empty.
+  std::rotate(columns.begin(), columns.begin() + firstColumn, columns.end());
   lines_.clear();
   rules_.clear();
   lineCounts_.assign(columnCount_, 0);
@@ -684,8 +767,7 @@ TextFormatter::Measure TextFormatter::MeasureRuns(DrawContext& dc, const Paragra
         std::min<long long>(count, i + static_cast<long long>(remaining) + kMeasureSlack));
     int runEnd = i + 1;
     while (runEnd < scanEnd && (attrs[offset + runEnd] & kRunBits) == run) ++runEnd;
-    dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
-    const LineMetrics metrics = dc.FontMetrics();
+    const LineMetrics metrics = SelectRunFontForLine(dc, run);
     if (metrics.height > m.height) {
       m.height = metrics.height;
       m.ascent = metrics.ascent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
 #include "layout/ParagraphCache.h"
+#include "layout/ParagraphFlow.h"
 #include "layout/TableLayout.h"
 #include "layout/TableRule.h"
 
@@ -111,6 +113,10 @@ class TextFormatter {
   // their height.
   int LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(int percent) { lineSpacing_ = std::max(percent, 100); }
+  // Which headings begin a page (kHeadingBreaksEvery, ...Chapters, ...Never); paging back
+  // honours the same rule, so a page laid out backwards is the one forwards from its start.
+  int HeadingBreaks() const { return flow_.HeadingBreaks(); }
+  void SetHeadingBreaks(int rule) { flow_.SetHeadingBreaks(rule); }
 
  private:
   // A text line's height with its leading.
@@ -143,23 +149,30 @@ class TextFormatter {
   void AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const;
 
   // What paging back fits into a column: a line, or the part of a table's band from one cut to
-  // another, with the height of the table's head shown above it when it begins a column.
+  // another, with the height of the table's head shown above it when it begins a column and
+  // the space that parts a table from what is above it.
   struct Piece {
     LineRecord line;
     TableBand band;
     int from = 0;
     int to = 0;
     int head = 0;
+    int space = 0;
     bool IsBand() const { return band.table >= 0; }
-    int Height() const { return IsBand() ? to - from : line.height; }
+    int Height() const { return IsBand() ? space + to - from : line.height; }
     FilePos Start() const { return IsBand() ? TableLayout::PositionAt(band, from) : line.position; }
   };
   // What stands before end (the start of what follows it), top down, until it fills a column.
-  std::vector<Piece> CollectBackward(DrawContext& dc, FilePos end);
+  // With pageTop, stops where forward layout would begin a page and says where, or leaves it
+  // unset.
+  std::vector<Piece> CollectBackward(DrawContext& dc, FilePos end,
+                                     std::optional<FilePos>* pageTop = nullptr);
   // Puts a column's pieces on the page from its top, the head of a table first when the first
   // piece needs one.
   void StackColumn(DrawContext& dc, std::vector<Piece>& pieces, int column);
   void StackLines(std::size_t first, int top);
+  // The space between paragraphs of kind above and paragraph, in pixels.
+  int SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above, const Paragraph& paragraph);
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
   void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
@@ -188,6 +201,7 @@ class TextFormatter {
   bool hyphenate_;
   const PatternHyphenator* patterns_ = nullptr;
   int lineSpacing_ = 100;
+  ParagraphFlow flow_;
   FilePos highlightStart_;
   int highlightLength_ = 0;
   std::vector<int> lineCounts_;

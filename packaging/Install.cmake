@@ -10,6 +10,8 @@ install(FILES ${TOVIN_PACKAGING}/org.tovin.Reader.desktop DESTINATION ${TOVIN_DA
 install(FILES ${TOVIN_PACKAGING}/org.tovin.Reader.metainfo.xml DESTINATION ${TOVIN_DATA}/metainfo)
 install(FILES ${TOVIN_PACKAGING}/tovin-reader-mime.xml DESTINATION ${TOVIN_DATA}/mime/packages
         RENAME tovin-reader.xml)
+# File managers draw book covers through the tool.
+install(FILES ${TOVIN_PACKAGING}/tovin-reader.thumbnailer DESTINATION ${TOVIN_DATA}/thumbnailers)
 
 install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/tovin-reader.svg
         DESTINATION ${TOVIN_DATA}/icons/hicolor/scalable/apps)
@@ -46,7 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The pages are laid out with DejaVu whatever fonts the machine has.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
+# Reading aloud speaks through speech-dispatcher and its voices.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme, qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

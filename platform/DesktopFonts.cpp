@@ -22,9 +22,9 @@ bool Installed(FcConfig* config, const char* family) {
   return found;
 }
 
-std::string SerifMatch(FcConfig* config) {
-  std::string family = "serif";
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("serif"));
+std::string GenericMatch(FcConfig* config, const char* generic) {
+  std::string family = generic;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));
   FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -50,12 +50,25 @@ std::u16string FindSerifFace() {
       break;
     }
   }
-  if (face.empty()) face = SerifMatch(config);
+  if (face.empty()) face = GenericMatch(config, "serif");
+  FcConfigDestroy(config);
+  return FromUtf8(face);
+}
+
+std::u16string FindMonospaceFace() {
+  FcConfig* config = FcConfigReference(nullptr);
+  if (!config) return u"monospace";
+  const std::string face = GenericMatch(config, "monospace");
   FcConfigDestroy(config);
   return FromUtf8(face);
 }
 
 }  // namespace
+
+const std::u16string& DesktopMonospaceFace() {
+  static const std::u16string face = FindMonospaceFace();
+  return face;
+}
 
 const std::u16string& DesktopSerifFace() {
   static const std::u16string face = FindSerifFace();

@@ -32,7 +32,9 @@ struct FontRequest {
   int weight = 400;  // 400 regular, 700 bold
   bool italic = false;
   bool underline = false;
-  int escapement = 0;  // text direction in tenths of a degree, counter-clockwise
+  bool strikeOut = false;
+  bool smallCaps = false;  // lower-case letters as smaller capitals
+  int escapement = 0;      // text direction in tenths of a degree, counter-clockwise
   FontQuality quality = FontQuality::NonAntialiased;
 
   bool Bold() const { return weight >= 600; }

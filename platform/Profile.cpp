@@ -40,7 +40,11 @@ void Profile::SetApplicationName(std::u16string_view name) {
   ApplicationProfile() = std::make_unique<Profile>(ApplicationRootKey(name));
 }
 
-SettingsStore& Profile::Store() const { return store_ ? *store_ : SettingsStore::Default(); }
+SettingsStore& Profile::Store() const {
+  if (store_) return *store_;
+  if (SettingsStore* own = SettingsStore::ThreadStore()) return *own;
+  return SettingsStore::Default();
+}
 
 std::u16string Profile::SectionKey(std::u16string_view section) const {
   if (section.empty()) return root_;

@@ -391,6 +391,20 @@ SettingsStore& SettingsStore::Default() {
 
 void SettingsStore::ResetDefault() { DefaultStore().reset(); }
 
+namespace {
+
+thread_local SettingsStore* threadStore = nullptr;
+
+}  // namespace
+
+SettingsStore* SettingsStore::ThreadStore() { return threadStore; }
+
+WorkerSettings::WorkerSettings(const std::filesystem::path& file)
+    : store_(std::make_unique<SettingsStore>(file, 10000, SettingsStore::Access::ReadOnly)),
+      outer_(std::exchange(threadStore, store_.get())) {}
+
+WorkerSettings::~WorkerSettings() { threadStore = outer_; }
+
 void SettingsStore::ConfigureDefault(Access access, int writeWaitMs) {
   DefaultConfig() = {access, writeWaitMs};
 }

@@ -62,6 +62,9 @@ class SettingsStore {
   static SettingsStore& Default();
   // Closes the process-wide store so that the next Default() opens DefaultLocation() again.
   static void ResetDefault();
+  // The store this thread reads the settings from when it is not the one the process-wide store
+  // belongs to (see WorkerSettings); none on that thread.
+  static SettingsStore* ThreadStore();
   // How Default() opens the store from now on: its access, and how long a write waits for
   // another program's lock before it is kept for later (opening waits as the constructor does).
   static void ConfigureDefault(Access access, int writeWaitMs);
@@ -184,6 +187,22 @@ class SettingsStore {
   unsigned generation_ = 0;
   bool reportedFailure_ = false;
   bool reportedWaiting_ = false;
+};
+
+// While one lives, the settings its thread reads through Profile come from a read-only store of
+// the thread's own over the file: a worker thread never touches the store of the user-interface
+// thread, whose statements are not shared between threads. What that store keeps in memory for
+// later writing is not seen here.
+class WorkerSettings {
+ public:
+  explicit WorkerSettings(const std::filesystem::path& file);
+  ~WorkerSettings();
+  WorkerSettings(const WorkerSettings&) = delete;
+  WorkerSettings& operator=(const WorkerSettings&) = delete;
+
+ private:
+  std::unique_ptr<SettingsStore> store_;
+  SettingsStore* outer_;
 };
 
 }  // namespace tovin

@@ -33,6 +33,7 @@ inline constexpr std::uint32_t RightWindows = 92;
 inline constexpr std::uint32_t Numpad0 = 96;  // keypad digits are 96 to 105
 inline constexpr std::uint32_t F1 = 112;      // F1 to F24 are 112 to 135
 inline constexpr std::uint32_t F3 = 114;
+inline constexpr std::uint32_t F10 = 121;
 inline constexpr std::uint32_t F11 = 122;
 inline constexpr std::uint32_t F12 = 123;
 inline constexpr std::uint32_t F24 = 135;

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <ctime>
-#include <limits>
 
 #include "platform/Format.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
+#include "records/NumberReader.h"
 
 namespace tovin {
 
@@ -14,60 +14,6 @@ namespace {
 
 // 100-ns units from 1 January 1601 to 1 January 1970.
 constexpr std::uint64_t kEpochOffset = 116444736000000000ULL;
-
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Reads an integer as "%d" does: leading white space, an optional sign, at least one digit.
-// Values beyond 64 bits saturate.
-class NumberReader {
- public:
-  explicit NumberReader(std::u16string_view text) : text_(text) {}
-
-  std::optional<std::int64_t> Number() {
-    std::size_t at = at_;
-    while (at < text_.size() && IsSpace(text_[at])) ++at;
-    bool negative = false;
-    if (at < text_.size() && (text_[at] == u'-' || text_[at] == u'+'))
-      negative = text_[at++] == u'-';
-    std::size_t digits = at;
-    std::int64_t value = 0;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max() / 10 - 1;
-    while (at < text_.size() && text_[at] >= u'0' && text_[at] <= u'9') {
-      if (value < kMax) value = value * 10 + (text_[at] - u'0');
-      ++at;
-    }
-    if (at == digits) return std::nullopt;
-    at_ = at;
-    return negative ? -value : value;
-  }
-
-  std::optional<std::int32_t> Int() {
-    std::optional<std::int64_t> value = Number();
-    if (!value) return std::nullopt;
-    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(*value < kLow ? kLow : *value > kHigh ? kHigh : *value);
-  }
-
-  // "%u": a negative number wraps around as the C library does.
-  std::optional<std::uint32_t> Unsigned() {
-    std::optional<std::int64_t> value = Number();
-    if (!value) return std::nullopt;
-    return static_cast<std::uint32_t>(*value);
-  }
-
-  bool Comma() {
-    if (at_ >= text_.size() || text_[at_] != u',') return false;
-    ++at_;
-    return true;
-  }
-
-  std::u16string_view Rest() const { return text_.substr(at_); }
-
- private:
-  std::u16string_view text_;
-  std::size_t at_ = 0;
-};
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -155,6 +101,20 @@ std::vector<StoredBookmark> ReadStoredBookmarks(SettingsStore& store, std::u16st
   return bookmarks;
 }
 
+std::u16string HighlightsKey(std::u16string_view subkey) {
+  return std::u16string(subkey) + u"\\Highlights";
+}
+
+std::vector<Highlight> ReadStoredHighlights(SettingsStore& store, std::u16string_view subkey) {
+  std::vector<Highlight> highlights;
+  for (const StoredValue& value : store.Values(HighlightsKey(subkey))) {
+    if (value.type != ValueType::String) continue;
+    if (std::optional<Highlight> highlight = Highlight::Parse(value.AsString().value_or(u"")))
+      highlights.push_back(std::move(*highlight));
+  }
+  return highlights;
+}
+
 std::u16string BookmarksKey() { return Profile::Application().SectionKey(u"Bookmarks"); }
 
 std::uint64_t LocalTimeStamp() {
@@ -202,5 +162,7 @@ std::u16string UnescapeName(std::u16string_view name) {
 }
 
 std::u16string EscapeLine(std::u16string_view line) { return EscapeChars(line, u"%\r\n"); }
+
+std::u16string EscapeField(std::u16string_view field) { return EscapeChars(field, u"%\t\r\n"); }
 
 }  // namespace tovin

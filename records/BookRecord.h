@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/FilePos.h"
+#include "records/Highlight.h"
 
 namespace tovin {
 
@@ -43,6 +44,11 @@ std::u16string BookmarkValueName(int k);
 std::optional<FilePos> ReadStoredPosition(SettingsStore& store, std::u16string_view subkey);
 std::vector<StoredBookmark> ReadStoredBookmarks(SettingsStore& store, std::u16string_view subkey);
 
+// The key of a book's highlights below its subkey, one value each named by Highlight::Key(), and
+// those of them that read, in the order stored.
+std::u16string HighlightsKey(std::u16string_view subkey);
+std::vector<Highlight> ReadStoredHighlights(SettingsStore& store, std::u16string_view subkey);
+
 // "Software\Tovin\<application>\Bookmarks".
 std::u16string BookmarksKey();
 // The time stamp of now: local wall-clock time in 100-ns units since 1 January 1601.
@@ -57,5 +63,8 @@ std::u16string EscapeName(std::u16string_view name);
 std::u16string UnescapeName(std::u16string_view name);
 // Lines of the export file: "%", CR and LF as "%" and four uppercase hex digits.
 std::u16string EscapeLine(std::u16string_view line);
+// Fields of a sync journal line: "%", tab, CR and LF as "%" and four uppercase hex digits; read
+// back with UnescapeName.
+std::u16string EscapeField(std::u16string_view field);
 
 }  // namespace tovin

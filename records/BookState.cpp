@@ -30,6 +30,13 @@ void NoteSaveResult(bool written, const std::u16string& fileName) {
       fileName, Profile::Application().Store().File().string());
 }
 
+// Deletes the values of a key, leaving the keys below it.
+bool ClearValues(SettingsStore& store, const std::u16string& key) {
+  for (const StoredValue& value : store.Values(key))
+    if (!store.DeleteValue(key, value.name)) return false;
+  return true;
+}
+
 }  // namespace
 
 BookState BookState::Load(std::u16string_view path) {
@@ -55,6 +62,7 @@ BookState BookState::Load(std::u16string_view path) {
   if (std::optional<FilePos> pos = ReadStoredPosition(store, subkey)) state.position_ = *pos;
   for (const StoredBookmark& bookmark : ReadStoredBookmarks(store, subkey))
     state.AddBookmark(bookmark.text, bookmark.pos);
+  state.highlights_.Assign(ReadStoredHighlights(store, subkey));
   return state;
 }
 
@@ -76,7 +84,8 @@ BookState::BookState(BookState&& other) noexcept
       fileName_(std::move(other.fileName_)),
       changed_(std::exchange(other.changed_, false)),
       topLevelCount_(std::exchange(other.topLevelCount_, 0)),
-      bookmarkCount_(std::exchange(other.bookmarkCount_, 0)) {}
+      bookmarkCount_(std::exchange(other.bookmarkCount_, 0)),
+      highlights_(std::move(other.highlights_)) {}
 
 BookState& BookState::operator=(BookState&& other) noexcept {
   if (this != &other) {
@@ -90,6 +99,7 @@ BookState& BookState::operator=(BookState&& other) noexcept {
     changed_ = std::exchange(other.changed_, false);
     topLevelCount_ = std::exchange(other.topLevelCount_, 0);
     bookmarkCount_ = std::exchange(other.bookmarkCount_, 0);
+    highlights_ = std::move(other.highlights_);
   }
   return *this;
 }
@@ -109,10 +119,11 @@ void BookState::Save(const FilePos& current) {
   SetPosition(current);
   if (!changed_ || !Writable()) return;
   SettingsStore& store = Profile::Application().Store();
-  std::u16string subkey = BookmarksKey() + u"\\" + EscapeName(fileName_);
+  const std::u16string subkey = Subkey();
   bool written = store.Transaction([&] {
     if (!WriteRecord()) return false;
-    if (store.KeyExists(subkey) && !store.DeleteKey(subkey)) return false;
+    // The highlights below the subkey are written one by one as they change.
+    if (!ClearValues(store, subkey)) return false;
     if (!store.WriteString(subkey, u"", FormatPosition(position_))) return false;
     int k = 0;
     for (const ContentsEntry& entry : entries_) {
@@ -127,6 +138,80 @@ void BookState::Save(const FilePos& current) {
   // cannot be written at all (read-only) has said so itself when it was opened.
   if (written) changed_ = false;
   if (written || store.Durable()) NoteSaveResult(written, fileName_);
+}
+
+std::u16string BookState::Subkey() const { return BookmarksKey() + u"\\" + EscapeName(fileName_); }
+
+bool BookState::WriteHighlight(const std::u16string& key,
+                               const std::optional<std::u16string>& data) {
+  if (!Writable()) return false;
+  SettingsStore& store = Profile::Application().Store();
+  const std::u16string subkey = Subkey();
+  const std::u16string highlightsKey = HighlightsKey(subkey);
+  const bool written = store.Transaction([&] {
+    if (!WriteRecord()) return false;
+    // A book first recorded by a highlight gets its position, so that it lists and exports.
+    if (!ReadStoredPosition(store, subkey) &&
+        !store.WriteString(subkey, u"", FormatPosition(position_)))
+      return false;
+    return data ? store.WriteString(highlightsKey, key, *data)
+                : store.DeleteValue(highlightsKey, key) || !store.ReadValue(highlightsKey, key);
+  });
+  if (written || store.Durable()) NoteSaveResult(written, fileName_);
+  return written;
+}
+
+bool BookState::AddHighlight(Highlight highlight) {
+  const bool written = WriteHighlight(highlight.Key(), highlight.Format());
+  highlights_.Insert(std::move(highlight));
+  return written;
+}
+
+bool BookState::ChangeHighlight(std::size_t index, HighlightColour colour,
+                                std::u16string_view note) {
+  if (index >= highlights_.Size()) return false;
+  Highlight& changed = highlights_[index];
+  changed.colour = colour;
+  changed.note = note;
+  return WriteHighlight(changed.Key(), changed.Format());
+}
+
+bool BookState::RemoveHighlight(std::size_t index) {
+  if (index >= highlights_.Size()) return false;
+  const bool written = WriteHighlight(highlights_[index].Key(), std::nullopt);
+  highlights_.Erase(index);
+  return written;
+}
+
+bool BookState::ReplaceHighlights(std::vector<Highlight> highlights) {
+  HighlightList merged;
+  merged.Assign(std::move(highlights));
+  std::vector<const Highlight*> gone;
+  std::vector<const Highlight*> came;
+  for (const Highlight& h : highlights_.Items()) {
+    const std::optional<std::size_t> kept = merged.FindKey(h.Key());
+    if (!kept || merged[*kept].Format() != h.Format()) gone.push_back(&h);
+  }
+  for (const Highlight& h : merged.Items()) {
+    const std::optional<std::size_t> held = highlights_.FindKey(h.Key());
+    if (!held || highlights_[*held].Format() != h.Format()) came.push_back(&h);
+  }
+  if (gone.empty() && came.empty()) return true;
+  bool written = Writable();
+  if (written) {
+    SettingsStore& store = Profile::Application().Store();
+    const std::u16string key = HighlightsKey(Subkey());
+    written = store.Transaction([&] {
+      if (!WriteRecord()) return false;
+      for (const Highlight* h : gone)
+        if (!store.DeleteValue(key, h->Key()) && store.ReadValue(key, h->Key())) return false;
+      for (const Highlight* h : came)
+        if (!store.WriteString(key, h->Key(), h->Format())) return false;
+      return true;
+    });
+  }
+  highlights_ = std::move(merged);
+  return written;
 }
 
 void BookState::SetPosition(const FilePos& pos) {
@@ -172,6 +257,20 @@ int BookState::AddEntry(int level, int titleFirst, int titleCount, int titleDoc,
 
 int BookState::AddBookmark(std::u16string_view text, const FilePos& pos) {
   return AddEntry(-1, 0, 0, 0, text, pos, EntryBookmark);
+}
+
+void BookState::ReplaceBookmarks(std::vector<std::pair<FilePos, std::u16string>> bookmarks) {
+  std::vector<std::pair<FilePos, std::u16string>> held;
+  for (const ContentsEntry& entry : entries_) {
+    if (entry.IsBookmark()) held.emplace_back(entry.pos, entry.text);
+  }
+  std::stable_sort(bookmarks.begin(), bookmarks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (held == bookmarks) return;
+  std::erase_if(entries_, [](const ContentsEntry& entry) { return entry.IsBookmark(); });
+  for (const auto& [pos, text] : bookmarks) AddBookmark(text, pos);
+  Normalize();
+  changed_ = true;
 }
 
 int BookState::AddHeading(int level, int titleFirst, int titleCount, int titleDoc,

@@ -8,6 +8,7 @@
 
 #include "core/FilePos.h"
 #include "core/HeadingSink.h"
+#include "records/HighlightList.h"
 
 namespace tovin {
 
@@ -76,6 +77,9 @@ class BookState final : public HeadingSink {
                std::optional<std::u16string_view> text, const FilePos& pos, std::uint32_t flags);
   // A user bookmark: level -1, no title, EntryBookmark.
   int AddBookmark(std::u16string_view text, const FilePos& pos);
+  // Replaces every bookmark with these, in position order (a sync's merge); sets `changed` when
+  // they differ.
+  void ReplaceBookmarks(std::vector<std::pair<FilePos, std::u16string>> bookmarks);
   // A heading found by a format reader while it parses; pos is the start of its title.
   int AddHeading(int level, int titleFirst, int titleCount, int titleDoc,
                  const FilePos& pos) override;
@@ -123,6 +127,17 @@ class BookState final : public HeadingSink {
   bool Changed() const { return changed_; }
   // Leaves the stored record as it is: nothing of this state is written when it goes.
   void DiscardChanges() { changed_ = false; }
+  // The book's highlights. Each change is written at once, with the book record (made with the
+  // full path when the book had none) and the reading position when the book has none stored.
+  // A change the store refuses (a read-only store, "NUL") is kept for the run and answers false.
+  const HighlightList& Highlights() const { return highlights_; }
+  bool AddHighlight(Highlight highlight);
+  bool ChangeHighlight(std::size_t index, HighlightColour colour, std::u16string_view note);
+  bool RemoveHighlight(std::size_t index);
+  // Makes the highlights these (a sync's merge), writing only those that came and went, in one
+  // write; false when the store refused it.
+  bool ReplaceHighlights(std::vector<Highlight> highlights);
+
   // Level-0 headings plus bookmarks.
   std::int32_t TopLevelCount() const { return topLevelCount_; }
   std::int32_t BookmarkCount() const { return bookmarkCount_; }
@@ -131,6 +146,9 @@ class BookState final : public HeadingSink {
   BookState() = default;
   bool Writable() const;
   bool WriteRecord();
+  std::u16string Subkey() const;
+  // Writes (or, without data, deletes) one highlight value with the book's record.
+  bool WriteHighlight(const std::u16string& key, const std::optional<std::u16string>& data);
 
   std::vector<ContentsEntry> entries_;
   std::int32_t format_ = -1;
@@ -141,6 +159,7 @@ class BookState final : public HeadingSink {
   bool changed_ = false;
   std::int32_t topLevelCount_ = 0;
   std::int32_t bookmarkCount_ = 0;
+  HighlightList highlights_;
 };
 
 }  // namespace tovin

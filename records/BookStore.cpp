@@ -65,17 +65,37 @@ void AppendBook(SettingsStore& store, const std::u16string& key, const std::u16s
     if (!value || value->type != ValueType::String) break;
     text.append(u" ").append(EscapeLine(value->AsString().value_or(u""))).append(u"\r\n");
   }
+  // Highlights follow as " *" and their stored data; a bookmark line begins with a number.
+  for (const Highlight& highlight : ReadStoredHighlights(store, subkey))
+    text.append(u" *").append(EscapeLine(highlight.Format())).append(u"\r\n");
+}
+
+// A book with highlights keeps its record however long ago it was read: highlights are made
+// to be kept.
+bool HasHighlights(SettingsStore& store, const std::u16string& key, const std::u16string& name) {
+  return store.EnumValue(HighlightsKey(key + u"\\" + name), 0).has_value();
 }
 
 }  // namespace
+
+std::vector<BookRecord> AllBookRecords() {
+  std::vector<NamedRecord> records = ReadRecords(true);
+  std::sort(records.begin(), records.end(), NewerFirst);
+  std::vector<BookRecord> books;
+  books.reserve(records.size());
+  for (NamedRecord& named : records) books.push_back(std::move(named.record));
+  return books;
+}
 
 void PruneBooks(int keep) {
   if (keep < 0) return;
   std::vector<NamedRecord> records = ReadRecords(false);
   if (records.size() <= static_cast<std::size_t>(keep)) return;
-  std::sort(records.begin(), records.end(), NewerFirst);
   SettingsStore& store = Profile::Application().Store();
   std::u16string key = BookmarksKey();
+  std::erase_if(records, [&](const NamedRecord& r) { return HasHighlights(store, key, r.name); });
+  if (records.size() <= static_cast<std::size_t>(keep)) return;
+  std::sort(records.begin(), records.end(), NewerFirst);
   store.Transaction([&] {
     for (std::size_t i = static_cast<std::size_t>(keep); i < records.size(); ++i) {
       std::u16string subkey = key + u"\\" + records[i].name;
@@ -122,18 +142,22 @@ int OpenExportFile(const std::filesystem::path& file) {
   return fd;
 }
 
+bool WriteExportFile(const std::filesystem::path& file, const std::string& bytes) {
+  int fd = OpenExportFile(file);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  // A failed write or close (a full disk) must not pass for a finished export.
+  return ::close(fd) == 0 && ok;
+}
+
 bool ExportBookmarks(const std::filesystem::path& file) {
   SettingsStore& store = Profile::Application().Store();
   std::u16string key = BookmarksKey();
   // Without records there is nothing to export, and an existing file stays as it is.
   if (!store.KeyExists(key)) return false;
-  int fd = OpenExportFile(file);
-  if (fd < 0) return false;
   std::u16string text;
   for (const std::u16string& name : store.Subkeys(key)) AppendBook(store, key, name, text);
-  bool ok = WriteAll(fd, "\xEF\xBB\xBF" + EncodeUtf8(text));
-  // A failed write or close (a full disk) must not pass for a finished export.
-  return ::close(fd) == 0 && ok;
+  return WriteExportFile(file, "\xEF\xBB\xBF" + EncodeUtf8(text));
 }
 
 }  // namespace tovin

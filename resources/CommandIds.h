@@ -38,6 +38,14 @@ inline constexpr unsigned kProgressTitle = 32837;
 inline constexpr unsigned kExportBookmarks = 32838;
 inline constexpr unsigned kNewProfile = 32839;
 inline constexpr unsigned kDeleteProfile = 32840;
+inline constexpr unsigned kExportHighlights = 32841;
+inline constexpr unsigned kSync = 32880;           // "Sync...": the sync folder and its password
+inline constexpr unsigned kSyncNow = 32881;        // "Sync now": every book's record
+inline constexpr unsigned kReadAloud = 32860;      // starts reading aloud, or stops it
+inline constexpr unsigned kSpeechOptions = 32861;  // the "Speech" options
+inline constexpr unsigned kLibrary = 32850;
+inline constexpr unsigned kHighContrast = 32870;  // "High contrast" while it is not stored
+inline constexpr unsigned kMenuKey = 32871;       // the tool bar's two menus in one, by key
 inline constexpr unsigned kOpen = 57601;
 inline constexpr unsigned kCopy = 57634;
 inline constexpr unsigned kAbout = 57664;
@@ -71,6 +79,20 @@ inline constexpr unsigned kAutoscrollFasterFine = 128;
 inline constexpr unsigned kAutoscrollSlowerFine = 129;
 inline constexpr unsigned kAutoscrollToggle = 130;
 inline constexpr unsigned kNextProfile = 131;
+// Highlights: the selection, or the highlight a click offered them for, in one of the colours;
+// with a note; its note edited; removed.
+inline constexpr unsigned kHighlightYellow = 132;
+inline constexpr unsigned kHighlightGreen = 133;
+inline constexpr unsigned kHighlightBlue = 134;
+inline constexpr unsigned kHighlightPink = 135;
+inline constexpr unsigned kHighlightUnderline = 136;
+inline constexpr unsigned kHighlightWithNote = 137;
+inline constexpr unsigned kEditHighlightNote = 138;
+inline constexpr unsigned kRemoveHighlight = 139;
+inline constexpr unsigned kReadingPause = 150;  // pauses reading aloud, or resumes it
+inline constexpr unsigned kReadingStop = 151;
+inline constexpr unsigned kReadingNext = 152;  // the next sentence
+inline constexpr unsigned kReadingPrevious = 153;
 }  // namespace action
 
 }  // namespace tovin

@@ -16,15 +16,23 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kFind, u"Find..."},
     {K::Command, kFindNext, u"Find next"},
     {K::Separator, 0, u""},
+    {K::Command, kReadAloud, u"Read aloud"},
+    {K::Command, action::kReadingPause, u"Pause reading"},
+    {K::Command, action::kReadingPrevious, u"Previous sentence"},
+    {K::Command, action::kReadingNext, u"Next sentence"},
+    {K::Separator, 0, u""},
     {K::Command, kBack, u"Back"},
     {K::Command, kForward, u"Forward"},
     {K::Separator, 0, u""},
     {K::Command, kAddBookmark, u"Add bookmark..."},
     {K::Command, kContents, u"Contents..."},
     {K::Command, kExportBookmarks, u"Export bookmarks..."},
+    {K::Command, kExportHighlights, u"Export highlights..."},
+    {K::Command, kSyncNow, u"Sync now"},
     {K::Separator, 0, u""},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::RecentFiles), u"Recent Files"},
     {K::Command, kOpen, u"Open..."},
+    {K::Command, kLibrary, u"Library..."},
     {K::Command, kAbout, u"About..."},
     {K::Command, kExit, u"Exit"},
     {K::PopupEnd, 0, u""},
@@ -54,12 +62,14 @@ constexpr MenuItem kProgramMenu[] = {
     {K::Command, kStyles, u"Styles..."},
     {K::Command, kButtons, u"Buttons..."},
     {K::Dynamic, static_cast<unsigned>(DynamicMenu::Dictionaries), u"Dictionaries"},
+    {K::Command, kSpeechOptions, u"Speech..."},
+    {K::Command, kSync, u"Sync..."},
     {K::Command, kGeneral, u"General..."},
     {K::PopupEnd, 0, u""},
 };
 
-constexpr unsigned kToolBar[] = {kToolsMenu, kOptionsMenu, kOpen, kBack,    kForward,
-                                 kContents,  kAddBookmark, kFind, kFindNext};
+constexpr unsigned kToolBar[] = {kToolsMenu, kOptionsMenu, kOpen, kBack,     kForward,
+                                 kContents,  kAddBookmark, kFind, kFindNext, kReadAloud};
 
 constexpr Accelerator kAccelerators[] = {
     {true, false, '3', kFindNext},
@@ -73,6 +83,13 @@ constexpr Accelerator kAccelerators[] = {
     // Where a desktop reader's hand expects them.
     {true, false, 'D', kAddBookmark},
     {true, false, 'T', kContents},
+    {true, false, 'R', kReadAloud},
+    {true, false, 'P', action::kReadingPause},
+    {false, true, vk::Up, action::kReadingPrevious},
+    {false, true, vk::Down, action::kReadingNext},
+    {true, false, 'L', kLibrary},
+    // The menus without the mouse, where a menu bar would open.
+    {false, false, vk::F10, kMenuKey},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the list control's images into resources/data/: the nine 16 x 16 row icons and the
+"""Draws the list control's images into resources/data/: the ten 16 x 16 row icons and the
 three 13 x 13 expand glyphs, each strip a PNG with magenta standing for transparent."""
 
 import os
@@ -176,6 +176,25 @@ ICONS = [
         'knnnnnnnnnnnnnnk',
         'kkkkkkkkkkkkkkkk',
         '................',
+    ],
+    # 9 marker (highlight)
+    [
+        '................',
+        '..........kkk...',
+        '.........kgggk..',
+        '........kgggggk.',
+        '.......kgggggk..',
+        '......kgggggk...',
+        '.....kgggggk....',
+        '....kwggggk.....',
+        '...kyywggk......',
+        '..kyyyywk.......',
+        '..kyyyyk........',
+        '.kkyyk..........',
+        '.kkkk...........',
+        '................',
+        'yyyyyyyyyyyy....',
+        'yyyyyyyyyyyy....',
     ],
 ]
 

@@ -36,6 +36,15 @@ constexpr std::array<BuiltInColour, ColorProfile::kCount> kBuiltIn{{
     {u"Autoscroll underline", MakeColour(0, 0, 0)},
 }};
 
+// The "High contrast" colours by index: every colour black but the backgrounds, and the
+// highlighted background black too, which the page shows with its text in white.
+constexpr Colour kBlack = MakeColour(0, 0, 0);
+constexpr Colour kWhite = MakeColour(255, 255, 255);
+constexpr std::array<Colour, ColorProfile::kCount> kHighContrast{
+    kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack,
+    kWhite, kBlack, kBlack, kBlack, kBlack, kBlack, kWhite, kBlack,
+};
+
 // Profile names are enumerated with a name buffer of 16 characters; longer names are colours.
 constexpr std::size_t kProfileNameLimit = 15;
 
@@ -56,6 +65,13 @@ std::optional<int> ProfileNumber(std::u16string_view name) {
 }
 
 std::u16string ColorsKey() { return Profile::Application().SectionKey(kColorsSection); }
+
+// The lowest profile number without a name in the store.
+int LowestFreeProfile(SettingsStore& store, const std::u16string& key) {
+  int n = 1;
+  while (store.ReadValue(key, DecimalName(n))) ++n;
+  return n;
+}
 
 void WriteProfileNumber(int n) { Profile::Application().WriteInt(kColorsSection, u"Profile", n); }
 
@@ -110,6 +126,8 @@ void ColorProfile::LoadColors() {
     else if (current_ == 0)
       entries_[i].current = kBuiltIn[i].colour;
   }
+  highContrast_ = current_ != 0 && store.ReadString(key, DecimalName(current_)) ==
+                                       std::u16string(kHighContrastProfile);
 }
 
 void ColorProfile::SaveColors() const {
@@ -153,9 +171,7 @@ bool ColorProfile::NewProfile(TextInputPrompt& prompt) {
   if (!name) return false;
   const Profile& profile = Profile::Application();
   SettingsStore& store = profile.Store();
-  const std::u16string key = ColorsKey();
-  int n = 1;
-  while (store.ReadValue(key, DecimalName(n))) ++n;
+  const int n = LowestFreeProfile(store, ColorsKey());
   store.Transaction([&] {
     return profile.WriteString(kColorsSection, DecimalName(n), *name) &&
            profile.WriteInt(kColorsSection, u"Profile", n);
@@ -176,6 +192,33 @@ bool ColorProfile::DeleteProfile() {
     return true;
   });
   return true;
+}
+
+std::optional<int> ColorProfile::HighContrastNumber() {
+  SettingsStore& store = Profile::Application().Store();
+  for (const StoredValue& value : store.Values(ColorsKey())) {
+    std::optional<int> n = ProfileNumber(value.name);
+    if (n && *n != 0 && value.AsString() == std::u16string(kHighContrastProfile)) return n;
+  }
+  return std::nullopt;
+}
+
+void ColorProfile::ChooseHighContrast() {
+  if (std::optional<int> stored = HighContrastNumber()) {
+    SelectProfile(*stored);
+    return;
+  }
+  const Profile& profile = Profile::Application();
+  SettingsStore& store = profile.Store();
+  const int n = LowestFreeProfile(store, ColorsKey());
+  store.Transaction([&] {
+    bool written = profile.WriteString(kColorsSection, DecimalName(n), kHighContrastProfile);
+    for (int i = 0; i < kCount && written; ++i)
+      written = profile.WriteInt(kColorsSection, ValueName(i, n),
+                                 static_cast<std::int32_t>(kHighContrast[i]));
+    return written && profile.WriteInt(kColorsSection, u"Profile", n);
+  });
+  LoadColors();
 }
 
 }  // namespace tovin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ enum ColourIndex : int {
 };
 
 inline constexpr std::u16string_view kColorsSection = u"Colors";
+// The profile that tells nothing by colour alone.
+inline constexpr std::u16string_view kHighContrastProfile = u"High contrast";
 
 // The program's colour table: 16 named colours, each with the colour in use and a working copy
 // for the colours dialog, and the named profiles of the "Colors" section they are loaded from.
@@ -48,6 +51,9 @@ class ColorProfile {
 
   // The profile number last read from "Profile".
   int CurrentProfile() const { return current_; }
+  // Whether the current profile is named "High contrast": its underlines are drawn thick and
+  // bookmark ticks take a shape of their own, where colour told them apart.
+  bool HighContrast() const { return highContrast_; }
 
   // Reads the current profile and its colours. A colour a user profile lacks keeps the value
   // shown (a new profile starts with the colours on screen); one "Default" lacks is the built-in
@@ -66,6 +72,11 @@ class ColorProfile {
   // Switches to the next profile, then removes the one left, name and colours; false when the
   // current profile is "Default" or there is nothing to switch to.
   bool DeleteProfile();
+  // Makes the stored "High contrast" profile current, storing it first under the lowest free
+  // number when there is none: black on white, and white on black for what is highlighted.
+  void ChooseHighContrast();
+  // The number of the stored profile named "High contrast", if any.
+  static std::optional<int> HighContrastNumber();
 
   // The value name of a colour in a profile: the plain name for 0, "name_n" otherwise.
   static std::u16string ValueName(int index, int profile);
@@ -77,6 +88,7 @@ class ColorProfile {
   };
   std::array<Entry, kCount> entries_;
   int current_ = 0;
+  bool highContrast_ = false;
 };
 
 }  // namespace tovin

@@ -10,6 +10,7 @@ void LoadDisplayOptions(DisplayOptions& options) {
   options.justify = GetParameter(parameter::kJustify) != 0;
   options.hyphenate = NormaliseHyphenate(GetParameter(parameter::kHyphenate));
   options.lineSpacing = NormaliseLineSpacing(GetParameter(parameter::kLineSpacing));
+  options.headingBreaks = NormaliseHeadingBreaks(GetParameter(parameter::kHeadingBreaks));
   options.fontFace = FontFace();
   options.clearType = GetParameter(parameter::kFontCleartype);
   options.fontSize = GetParameter(parameter::kFontSize);
@@ -26,6 +27,7 @@ void SaveDisplayOptions(const DisplayOptions& options) {
   WriteParameter(parameter::kJustify, options.justify);
   WriteParameter(parameter::kHyphenate, options.hyphenate);
   WriteParameter(parameter::kLineSpacing, options.lineSpacing);
+  WriteParameter(parameter::kHeadingBreaks, options.headingBreaks);
 }
 
 }  // namespace tovin

@@ -4,6 +4,7 @@
 
 #include "platform/DesktopFonts.h"
 #include "platform/Profile.h"
+#include "settings/DisplayOptions.h"
 
 namespace tovin {
 
@@ -53,6 +54,10 @@ int NormaliseHyphenate(std::int32_t hyphenate) {
 }
 
 int NormaliseLineSpacing(std::int32_t percent) { return std::clamp(percent, 100, 250); }
+
+int NormaliseHeadingBreaks(std::int32_t rule) {
+  return rule >= kHeadingBreaksEvery && rule <= kHeadingBreaksNever ? rule : kHeadingBreaksChapters;
+}
 
 int FontCacheSizeToStore(int typed) { return std::clamp(typed, 2, 32); }
 

@@ -40,6 +40,8 @@ inline constexpr DwordParameter kJustify{u"Justify", 1};
 inline constexpr DwordParameter kHyphenate{u"Hyphenate", 2};
 // Percent of each text line's height it takes with the leading below it.
 inline constexpr DwordParameter kLineSpacing{u"LineSpacing", 120};
+// Which headings begin a page: 0 every one, 1 those of chapters, 2 none.
+inline constexpr DwordParameter kHeadingBreaks{u"HeadingBreaks", 1};
 inline constexpr DwordParameter kColumns{u"Columns", 1};
 inline constexpr DwordParameter kRotateButtons{u"RotateButtons", 1};
 inline constexpr DwordParameter kAutoRepeatLimit{u"AutoRepeatLimit", 0};
@@ -55,6 +57,20 @@ inline constexpr DwordParameter kGamma{u"Gamma", 2200000};
 inline constexpr StringParameter kDictionary{u"Dictionary", u""};
 // A click on a link to a note shows the note in the pop-up box instead of jumping to it.
 inline constexpr DwordParameter kNotePopups{u"NotePopups", 1};
+// Sync of the book records through a WebDAV folder; its password is kept in the desktop's
+// secret store, never here.
+inline constexpr DwordParameter kSyncEnabled{u"SyncEnabled", 0};
+inline constexpr StringParameter kSyncAddress{u"SyncAddress", u""};
+inline constexpr StringParameter kSyncUser{u"SyncUser", u""};
+// This machine's id in the sync folder, made at the first sync, and the name others show for it
+// (the host name when empty).
+inline constexpr StringParameter kSyncMachine{u"SyncMachine", u""};
+inline constexpr StringParameter kSyncMachineName{u"SyncMachineName", u""};
+// Reading aloud: the voice's name, or "Automatic" for a voice of the book's language; speed and
+// pitch from -100 to 100, 0 the voice's own.
+inline constexpr StringParameter kSpeechVoice{u"SpeechVoice", u"Automatic"};
+inline constexpr DwordParameter kSpeechRate{u"SpeechRate", 0};
+inline constexpr DwordParameter kSpeechPitch{u"SpeechPitch", 0};
 }  // namespace parameter
 
 // Progress items of "ProgressBar".
@@ -89,6 +105,8 @@ inline constexpr int kHyphenateOff = 0;
 inline constexpr int kHyphenateBuiltIn = 1;
 inline constexpr int kHyphenatePatterns = 2;
 int NormaliseHyphenate(std::int32_t hyphenate);
+// "HeadingBreaks" within 0..2.
+int NormaliseHeadingBreaks(std::int32_t rule);
 // "LineSpacing" within 100..250 percent.
 int NormaliseLineSpacing(std::int32_t percent);
 // The font cache size as the options dialog stores it: within 2..32.

@@ -32,8 +32,9 @@ endforeach()
 # Inside formats/, each reader's folder includes only its own headers and markup/, what they all
 # share; EPUB books also read their archive. HTML books are read by the EPUB reader's builder, a
 # book of one document, and a member of a ZIP archive reads its sheets and pictures from the
-# archive. The choice of reader, at the top, sees them all.
-set(format_folders markup plaintext archive palm fictionbook epub html)
+# archive. MOBI books are read by the same builder, their documents from the book's own records.
+# The choice of reader, at the top, sees them all.
+set(format_folders markup plaintext archive palm fictionbook epub html mobi)
 file(GLOB format_dirs LIST_DIRECTORIES true ${ROOT}/formats/*)
 foreach(dir ${format_dirs})
   if(NOT IS_DIRECTORY ${dir})
@@ -52,7 +53,8 @@ foreach(dir ${format_dirs})
       string(REGEX REPLACE ".*\"formats/([a-z]+)/.*" "\\1" used "${line}")
       if(NOT used STREQUAL sub AND NOT used STREQUAL "markup" AND
          NOT (sub STREQUAL "epub" AND used STREQUAL "archive") AND
-         NOT (sub STREQUAL "html" AND (used STREQUAL "epub" OR used STREQUAL "archive")))
+         NOT (sub STREQUAL "html" AND (used STREQUAL "epub" OR used STREQUAL "archive")) AND
+         NOT (sub STREQUAL "mobi" AND used STREQUAL "epub"))
         list(APPEND bad "${file}: ${line}")
       endif()
     endforeach()

@@ -12,6 +12,8 @@
 #include "core/Attr.h"
 #include "core/TextFile.h"
 #include "layout/FontCache.h"
+#include "layout/PngFile.h"
+#include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
 #include "platform/RuntimeDirectory.h"
@@ -22,7 +24,6 @@
 #include "records/BookRecord.h"
 #include "settings/ColorProfile.h"
 #include "tools/BookFile.h"
-#include "tools/PngFile.h"
 #include "tools/ProcessEnd.h"
 #include "tools/TextEscape.h"
 #include "tools/ToolCommand.h"
@@ -136,12 +137,17 @@ bool NextPage(ViewController& view) {
   return formatter.PageStart() != before;
 }
 
-// The style letters of a run: b bold, i italic, u underline; - for none.
+// The style letters of a run: b bold, i italic, u underline, s strikethrough, m monospace, c
+// small caps; - for none.
 std::string StyleLetters(Attr attr) {
+  static constexpr struct {
+    Attr bit;
+    char letter;
+  } kLetters[] = {{kAttrBold, 'b'},   {kAttrItalic, 'i'},    {kAttrUnderline, 'u'},
+                  {kAttrStrike, 's'}, {kAttrMonospace, 'm'}, {kAttrSmallCaps, 'c'}};
   std::string letters;
-  if (attr & kAttrBold) letters += 'b';
-  if (attr & kAttrItalic) letters += 'i';
-  if (attr & kAttrUnderline) letters += 'u';
+  for (const auto& [bit, letter] : kLetters)
+    if (attr & bit) letters += letter;
   return letters.empty() ? "-" : letters;
 }
 
@@ -161,11 +167,10 @@ void PrintRuns(const LineRecord& line) {
     std::size_t end = start;
     int width = 0;
     while (end < count && lookAt(end) == look) width += line.widths[end++];
-    // The size step is a signed six-bit field.
-    const int step = static_cast<std::int8_t>((look & kAttrSizeMask) << 2) >> 2;
+    const int base = FontCache::Instance().BaseSize();
     const std::u16string_view text = std::u16string_view(line.text).substr(start, end - start);
-    std::printf("  RUN %d %d 0 %d %s |%s|\n", x, width, FontCache::Instance().BaseSize() + step,
-                StyleLetters(look).c_str(), EscapeText(text).c_str());
+    std::printf("  RUN %d %d %d %d %s |%s|\n", x, width, RunBaselineShift(base, look),
+                RunFontSize(base, look), StyleLetters(look).c_str(), EscapeText(text).c_str());
     x += width;
     start = end;
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tovin {
 
 // How a menu item or tool bar button shows a command.
@@ -7,6 +9,8 @@ struct CommandState {
   bool enabled = true;
   bool checked = false;
   bool radio = false;  // checked as one of a group
+  // What a button's tip says, when the command has something to tell (why it is disabled).
+  std::u16string_view toolTip;
 };
 
 // Commands are numbers. The frame offers each command to the view first and handles it itself

@@ -67,6 +67,13 @@ int ContextMenuWindow::RowAt(Point window) const {
   return row < static_cast<int>(items_.size()) ? row : -1;
 }
 
+Rect ContextMenuWindow::RowRect(int row) const {
+  if (row < 0 || row >= static_cast<int>(items_.size())) return {};
+  const int w = Sideways(mapper_.Orientation()) ? height_ : width_;
+  const int top = 1 + row * rowHeight_;
+  return mapper_.MapRect({1, top, w - 1, top + rowHeight_}, WindowClient());
+}
+
 ContextMenuWindow::Outcome ContextMenuWindow::Hover(int row) {
   const bool changed = row != hovered_;
   hovered_ = row;

@@ -56,6 +56,8 @@ class ContextMenuWindow {
   void Paint(DrawContext& dc, const MenuColours& colours) const;
 
   int Hovered() const { return hovered_; }
+  // A row's rectangle in the menu window, after the rotation; empty out of range.
+  Rect RowRect(int row) const;
   int RowHeight() const { return rowHeight_; }
   // The window's size, after the exchange for the rotation.
   int Width() const { return width_; }

@@ -9,6 +9,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
+#include "records/BookNaming.h"
 #include "resources/CommandIds.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
@@ -24,11 +25,8 @@ constexpr int kArticleBody = -1;
 
 bool IsPseudoEntry(std::u16string_view entry) { return entry.starts_with(u':'); }
 
-// "TR: " and the file name of the book's path, as the frame shows a book.
-std::u16string BookTitle(const std::u16string& path) {
-  const std::size_t cut = path.find_last_of(u"/\\");
-  return Displayable(u"TR: " + path.substr(cut == std::u16string::npos ? 0 : cut + 1));
-}
+// The title the frame shows a book by.
+std::u16string BookTitle(const std::u16string& path) { return Displayable(BookWindowTitle(path)); }
 
 }  // namespace
 

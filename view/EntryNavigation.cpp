@@ -1,5 +1,7 @@
 #include "view/EntryNavigation.h"
 
+#include <algorithm>
+
 #include "records/BookState.h"
 
 namespace tovin {
@@ -47,6 +49,79 @@ std::optional<int> PreviousEntryIndex(const BookState& state, int current, bool 
   if (state.Entry(i).pos == start && i > 0) --i;
   if (!(state.Entry(i).pos < start)) return std::nullopt;
   return i;
+}
+
+namespace {
+
+// The first entry after pos, or the last at or before it.
+std::optional<int> EntryAfter(const BookState& state, const FilePos& pos) {
+  const auto& entries = state.Entries();
+  const auto at =
+      std::upper_bound(entries.begin(), entries.end(), pos,
+                       [](const FilePos& p, const ContentsEntry& e) { return p < e.pos; });
+  if (at == entries.end()) return std::nullopt;
+  return static_cast<int>(at - entries.begin());
+}
+std::optional<int> EntryAtOrBefore(const BookState& state, const FilePos& pos) {
+  const std::optional<int> after = EntryAfter(state, pos);
+  const int index = after.value_or(state.EntryCount()) - 1;
+  if (index < 0) return std::nullopt;
+  return index;
+}
+
+// The first highlight starting at pos or later.
+std::optional<std::size_t> HighlightFrom(const HighlightList& list, const FilePos& pos) {
+  if (std::optional<std::size_t> at = list.FindStart(pos)) return at;
+  return list.StartAfter(pos);
+}
+
+const FilePos* EntryPos(const BookState& state, int index) {
+  return index >= 0 && index < state.EntryCount() ? &state.Entry(index).pos : nullptr;
+}
+
+VisitTarget Earlier(const BookState& state, std::optional<int> entry,
+                    std::optional<std::size_t> highlight) {
+  if (highlight && (!entry || state.Highlights()[*highlight].start < state.Entry(*entry).pos))
+    return {std::nullopt, highlight};
+  return {entry, std::nullopt};
+}
+
+VisitTarget Later(const BookState& state, std::optional<int> entry,
+                  std::optional<std::size_t> highlight) {
+  if (highlight && (!entry || !(state.Highlights()[*highlight].start < state.Entry(*entry).pos)))
+    return {std::nullopt, highlight};
+  return {entry, std::nullopt};
+}
+
+}  // namespace
+
+VisitTarget NextVisit(const BookState& state, int current, const std::optional<FilePos>& highlight,
+                      bool atEnd, const FilePos& end) {
+  const HighlightList& list = state.Highlights();
+  if (highlight) return Earlier(state, EntryAfter(state, *highlight), list.StartAfter(*highlight));
+  const std::optional<int> entry = NextEntryIndex(state, current, atEnd, end);
+  // After a current entry come the highlights at its place; otherwise those after the page.
+  std::optional<std::size_t> next;
+  if (const FilePos* from = EntryPos(state, current))
+    next = HighlightFrom(list, *from);
+  else if (!atEnd)
+    next = HighlightFrom(list, end);
+  return Earlier(state, entry, next);
+}
+
+VisitTarget PreviousVisit(const BookState& state, int current,
+                          const std::optional<FilePos>& highlight, bool atStart,
+                          const FilePos& start) {
+  const HighlightList& list = state.Highlights();
+  if (highlight)
+    return Later(state, EntryAtOrBefore(state, *highlight), list.StartBefore(*highlight));
+  const std::optional<int> entry = PreviousEntryIndex(state, current, atStart, start);
+  std::optional<std::size_t> previous;
+  if (const FilePos* from = EntryPos(state, current))
+    previous = list.StartBefore(*from);
+  else if (!atStart)
+    previous = list.StartBefore(start);
+  return Later(state, entry, previous);
 }
 
 }  // namespace tovin

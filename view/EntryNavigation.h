@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include "core/FilePos.h"
@@ -30,5 +31,18 @@ std::optional<int> NextEntryIndex(const BookState& state, int current, bool atEn
                                   const FilePos& end);
 std::optional<int> PreviousEntryIndex(const BookState& state, int current, bool atStart,
                                       const FilePos& start);
+
+// What "Next bookmark or section" and "Previous bookmark or section" visit, highlights among the
+// entries: from the highlight visited last (its start), else as the entry jumps go. Where an entry
+// and a highlight stand at one position the entry comes first. One of the two, or neither.
+struct VisitTarget {
+  std::optional<int> entry;
+  std::optional<std::size_t> highlight;
+};
+VisitTarget NextVisit(const BookState& state, int current, const std::optional<FilePos>& highlight,
+                      bool atEnd, const FilePos& end);
+VisitTarget PreviousVisit(const BookState& state, int current,
+                          const std::optional<FilePos>& highlight, bool atStart,
+                          const FilePos& start);
 
 }  // namespace tovin

@@ -1,7 +1,9 @@
 #include "view/FindCommands.h"
 
 #include "core/TextFile.h"
+#include "layout/PageScene.h"
 #include "layout/TextFormatter.h"
+#include "platform/Format.h"
 #include "records/Book.h"
 #include "resources/CommandIds.h"
 #include "view/MouseInput.h"
@@ -9,6 +11,13 @@
 #include "view/ViewHost.h"
 
 namespace tovin {
+
+namespace {
+
+// Of a long pattern the box shows the start.
+constexpr std::size_t kMaxShown = 200;
+
+}  // namespace
 
 void FindCommands::Reset() {
   Book* book = view_.GetDocument();
@@ -44,6 +53,10 @@ void FindCommands::Step() {
     mouse_.SetSelection({}, 0);
     view_.RepaintAll();
     view_.Host().Beep();
+    // The beep is easily missed: the page says what was not found.
+    const PageGeometry& page = view_.MutableScene().geometry;
+    mouse_.ShowPopup(FormatText(u"'%s' was not found", {FormatArg(search_.Pattern())}, kMaxShown),
+                     {page.pageWidth / 2, page.clientHeight / 2});
     return;
   }
   if (*match < formatter->PageStart() || !(*match < formatter->PageEnd())) {

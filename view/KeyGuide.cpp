@@ -39,8 +39,9 @@ void AddRow(std::u16string& text, std::u16string_view left, std::u16string_view 
   text += u'\n';
 }
 
-// The menu text of a command without its trailing dots.
+// The menu text of a command without its trailing dots; the menus' own key has no item.
 std::u16string_view CommandName(unsigned command) {
+  if (command == command::kMenuKey) return u"Tools and Options menus";
   for (const MenuItem& item : ProgramMenu())
     if (item.kind == MenuItem::Kind::Command && item.id == command) {
       std::u16string_view name = item.text;
@@ -51,7 +52,7 @@ std::u16string_view CommandName(unsigned command) {
 }
 
 std::u16string ShortcutName(const Accelerator& accelerator) {
-  std::u16string name = accelerator.ctrl ? u"Ctrl+" : u"Alt+";
+  std::u16string name = accelerator.ctrl ? u"Ctrl+" : accelerator.alt ? u"Alt+" : u"";
   const bool letterOrDigit = (accelerator.key >= u'0' && accelerator.key <= u'9') ||
                              (accelerator.key >= u'A' && accelerator.key <= u'Z');
   if (letterOrDigit)

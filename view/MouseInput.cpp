@@ -16,6 +16,7 @@
 #include "settings/Parameters.h"
 #include "view/ClickActions.h"
 #include "view/ContextMenuWindow.h"
+#include "view/HighlightCommands.h"
 #include "view/PointerInput.h"
 #include "view/PopupBox.h"
 #include "view/ReadingView.h"
@@ -92,6 +93,7 @@ void MouseInput::UpdateSelection() {
 
 void MouseInput::OnButtonDown(Point window) {
   view_.StopAutoscroll();
+  view_.Highlighter().Forget();
   anchor_ = previous_ = current_ = window;
   tracking_ = true;
   dragged_ = selection_.Length() > 0;
@@ -134,8 +136,9 @@ void MouseInput::Click(Point window) {
   TextFormatter* formatter = view_.Formatter();
   if (book && formatter && !InProgressStrip(page.y, scene.geometry.clientHeight)) {
     const bool notePopups = GetParameter(parameter::kNotePopups) != 0;
-    const ClickAction action =
-        ActionForClick(*book, HitTest(*formatter, page), notePopups, view_.DictionarySelected());
+    const HitResult hit = HitTest(*formatter, page);
+    if (view_.Highlighter().OnClick(window, page, hit)) return;
+    const ClickAction action = ActionForClick(*book, hit, notePopups, view_.DictionarySelected());
     switch (action.kind) {
       case ClickAction::Kind::None:
         break;
@@ -163,8 +166,14 @@ void MouseInput::Click(Point window) {
 void MouseInput::RunContextMenu(Point window) {
   std::vector<MenuItemText> items{{u"Copy", command::kCopy},
                                   {u"Add bookmark...", command::kAddBookmark}};
+  if (selection_.Start().body >= 0)
+    for (MenuItemText& item : HighlightCommands::SelectionItems()) items.push_back(std::move(item));
   if (view_.DictionarySelected())
     items.push_back({u"Lookup in dictionary...", action::kLookUpSelection});
+  RunMenu(std::move(items), window);
+}
+
+unsigned MouseInput::RunMenu(std::vector<MenuItemText> items, Point window) {
   ContextMenuWindow menu(std::move(items), view_.Mapper().Orientation());
   ViewHost& host = view_.Host();
   const Rect& client = view_.MutableScene().client;
@@ -172,8 +181,9 @@ void MouseInput::RunContextMenu(Point window) {
     DrawContext dc(host.MeasuringSurface(), view_.Cache());
     menu.Measure(dc, client);
   }
-  if (const unsigned chosen = host.RunContextMenu(menu, menu.Place(window, client)))
-    host.QueueCommand(chosen);
+  const unsigned chosen = host.RunContextMenu(menu, menu.Place(window, client));
+  if (chosen) host.QueueCommand(chosen);
+  return chosen;
 }
 
 void MouseInput::ShowPopup(std::u16string_view text, Point page, std::optional<FilePos> link) {
@@ -196,6 +206,7 @@ void MouseInput::ShowPopup(std::u16string_view text, Point page, std::optional<F
     view_.Renderer().PaintPopupBox(dc, scene.popupBox, scene.popupBox, scene.popupLines);
     dc.Close();
   });
+  host.PopupShown();
 }
 
 void MouseInput::HidePopup() {
@@ -229,10 +240,13 @@ void MouseInput::ShowEntryNote(int index) {
   if (!book || !formatter) return;
   const BookState& state = book->State();
   if (index < 0 || index >= state.EntryCount() || !state.Entry(index).IsBookmark()) return;
-  const FilePos pos = state.Entry(index).pos;
-  if (pos < formatter->PageStart() || !(pos < formatter->PageEnd())) return;
-  if (const std::optional<Point> at = PointOf(*formatter, pos))
-    ShowPopup(state.EntryText(index, book), *at);
+  ShowNoteAt(state.Entry(index).pos, state.EntryText(index, book));
+}
+
+void MouseInput::ShowNoteAt(const FilePos& pos, std::u16string_view text) {
+  TextFormatter* formatter = view_.Formatter();
+  if (!formatter || pos < formatter->PageStart() || !(pos < formatter->PageEnd())) return;
+  if (const std::optional<Point> at = PointOf(*formatter, pos)) ShowPopup(text, *at);
 }
 
 }  // namespace tovin

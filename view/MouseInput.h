@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FilePos.h"
 #include "platform/Geometry.h"
+#include "view/ContextMenuWindow.h"
 #include "view/Selection.h"
 
 namespace tovin {
@@ -39,6 +41,11 @@ class MouseInput {
   // The box with text centred on a page point; link, for a note, is where following it leads.
   void ShowPopup(std::u16string_view text, Point page, std::optional<FilePos> link = {});
   void HidePopup();
+  // The view's context menu at a window point; the command chosen is queued and answered, 0
+  // when none was.
+  unsigned RunMenu(std::vector<MenuItemText> items, Point window);
+  // A note shown at the place of pos when that is on this page.
+  void ShowNoteAt(const FilePos& pos, std::u16string_view text);
   // The note of entry index of the book's contents when it is a bookmark on this page.
   void ShowEntryNote(int index);
 

@@ -11,6 +11,7 @@ namespace tovin {
 class Book;
 class CoordinateMapper;
 class FontCache;
+class HighlightCommands;
 class PageRenderer;
 struct PageScene;
 class TextFormatter;
@@ -50,6 +51,8 @@ class ReadingView {
   // Whether a dictionary is selected (not ":Disable"), and the look-up of a word in it.
   virtual bool DictionarySelected() const = 0;
   virtual void LookUp(std::u16string_view word) = 0;
+  // The book's highlights as the mouse offers them.
+  virtual HighlightCommands& Highlighter() = 0;
 };
 
 }  // namespace tovin

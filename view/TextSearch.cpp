@@ -1,5 +1,7 @@
 #include "view/TextSearch.h"
 
+#include <algorithm>
+
 #include "core/Document.h"
 #include "core/TextFile.h"
 #include "core/TextHelpers.h"
@@ -31,6 +33,23 @@ int FindWithTable(std::u16string_view text, std::size_t from, std::u16string_vie
   return -1;
 }
 
+namespace {
+
+// The first run of the pattern's characters that every paragraph's text shows as the units its
+// bytes make: above U+0020 (white space may be made of other bytes), no soft hyphen (dropped),
+// surrogate or U+FFFD (what bad bytes make).
+std::u16string_view ScannedWord(std::u16string_view pattern) {
+  auto plain = [](char16_t c) {
+    return c > 0x20 && c != 0x00AD && (c < 0xD800 || c > 0xDFFF) && c < 0xFFFD;
+  };
+  auto first = std::find_if(pattern.begin(), pattern.end(), plain);
+  auto last = std::find_if_not(first, pattern.end(), plain);
+  return pattern.substr(static_cast<std::size_t>(first - pattern.begin()),
+                        static_cast<std::size_t>(last - first));
+}
+
+}  // namespace
+
 void TextSearch::Start(std::u16string_view text, bool matchCase, int body) {
   matchCase_ = matchCase;
   pattern_ = matchCase ? std::u16string(text) : ToLower(text);
@@ -55,8 +74,13 @@ std::optional<FilePos> TextSearch::Step(Document& document) {
     return std::nullopt;
   }
   const std::vector<int> table = FailureTable(p);
+  const std::u16string_view word = ScannedWord(p);
+  TextFile& file = document.TextFileFor(body);
   std::u16string lower;
   for (int para = position_.para; para < count; ++para) {
+    // Paragraphs whose bytes cannot hold the word cannot hold the pattern.
+    if (!word.empty()) para = std::max(para, file.NextCandidate(body, para, word, matchCase_));
+    if (para >= count) break;
     const Paragraph paragraph = document.GetParagraph(body, para);
     std::u16string_view text = paragraph.Text();
     if (!matchCase_) {

@@ -86,6 +86,7 @@ void ViewController::InitAfterAttach(const Rect& client) {
 void ViewController::SetDocument(std::unique_ptr<Book> document) {
   if (!document) return;
   autoscroll_.Stop();
+  readAloud_.Forget();
   SavePosition();
   scene_.formatter = nullptr;
   formatter_.reset();
@@ -99,6 +100,7 @@ void ViewController::SetDocument(std::unique_ptr<Book> document) {
   const FilePos stored = document_->State().Position();
   formatter_->ClampStart(stored.para, stored.offset, stored.body);
   mouse_.Reset();
+  highlights_.Forget();
   find_.Reset();
   history_.Clear();
   currentEntry_ = -1;
@@ -139,6 +141,7 @@ void ViewController::UpdateGeometry() {
     formatter_->SetGeometry(g.columnWidth, g.margin, g.TextHeight(), g.columns,
                             display_.orientation);
     Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+    host_.PageChanged();
   }
   scene_.popupVisible = false;
 }
@@ -147,7 +150,9 @@ void ViewController::RepaintAll() {
   scene_.popupVisible = false;
   host_.Invalidate(scene_.client);
   dictionary_.FollowPage();
+  readAloud_.FollowPage();
   NotePageMoved();
+  host_.PageChanged();
 }
 
 void ViewController::NotePageMoved() {
@@ -242,16 +247,19 @@ void ViewController::PreviousSection() {
 
 void ViewController::NextEntry() {
   if (!formatter_) return;
-  if (auto i = NextEntryIndex(document_->State(), currentEntry_, formatter_->IsAtEnd(),
-                              formatter_->PageEnd()))
-    JumpToEntry(*i);
+  Visit(NextVisit(document_->State(), currentEntry_, highlights_.Current(), formatter_->IsAtEnd(),
+                  formatter_->PageEnd()));
 }
 
 void ViewController::PreviousEntry() {
   if (!formatter_) return;
-  if (auto i = PreviousEntryIndex(document_->State(), currentEntry_, formatter_->IsAtStart(),
-                                  formatter_->PageStart()))
-    JumpToEntry(*i);
+  Visit(PreviousVisit(document_->State(), currentEntry_, highlights_.Current(),
+                      formatter_->IsAtStart(), formatter_->PageStart()));
+}
+
+void ViewController::Visit(const VisitTarget& target) {
+  if (target.highlight) highlights_.Visit(document_->State().Highlights()[*target.highlight]);
+  if (target.entry) JumpToEntry(*target.entry);
 }
 
 void ViewController::JumpToEntry(int index) {
@@ -261,6 +269,7 @@ void ViewController::JumpToEntry(int index) {
 }
 
 void ViewController::ShowEntryNote(int index) {
+  highlights_.ForgetCurrent();
   mouse_.ShowEntryNote(index);
   currentEntry_ = index;
 }
@@ -404,7 +413,9 @@ void ViewController::PrepareForCommand(unsigned id) {
 
 bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
-  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id)) return true;
+  if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id) || highlights_.OnCommand(id) ||
+      readAloud_.OnCommand(id))
+    return true;
   switch (id) {
     case action::kLineBack:
       Step(true, StepUnit::Line);
@@ -476,6 +487,7 @@ void ViewController::EditStyles(
 
 void ViewController::ShowFromStart() {
   if (!formatter_) return;
+  readAloud_.Forget();
   formatter_->ClampStart(0, 0, 0);
   Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
   find_.Reset();
@@ -493,7 +505,9 @@ void ViewController::AddBookmark(const BookmarkTextDialog& runDialog) {
 }
 
 bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
-  if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state)) return true;
+  if (autoscroll_.OnUpdateCommand(id, state) || dictionary_.OnUpdateCommand(id, state) ||
+      highlights_.OnUpdateCommand(id, state) || readAloud_.OnUpdateCommand(id, state))
+    return true;
   if (id == command::kBack) {
     state.enabled = IsPictureBook() || history_.CanBack();
     return true;
@@ -507,6 +521,10 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     return true;
   }
   if (id == command::kExportBookmarks) return true;
+  if (id == command::kExportHighlights) {
+    state.enabled = document_ && !document_->State().Highlights().Empty();
+    return true;
+  }
   if (id == command::kProgressEnable) {
     state.checked = layout_.showProgress != 0;
     return true;
@@ -647,7 +665,10 @@ void ViewController::HideInputBox() {
 void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
 
 bool ViewController::TurnPage() {
-  return formatter_ && Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); });
+  if (!formatter_ || !Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); }))
+    return false;
+  host_.PageChanged();
+  return true;
 }
 
 bool ViewController::HideBoxes() {

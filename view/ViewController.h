@@ -19,9 +19,12 @@
 #include "view/Autoscroll.h"
 #include "view/CommandTarget.h"
 #include "view/DictionaryLookup.h"
+#include "view/EntryNavigation.h"
 #include "view/FindCommands.h"
+#include "view/HighlightCommands.h"
 #include "view/History.h"
 #include "view/MouseInput.h"
+#include "view/ReadAloud.h"
 #include "view/ReadingView.h"
 #include "view/Selection.h"
 #include "view/TypedInput.h"
@@ -137,6 +140,10 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void Find(const std::function<bool(std::u16string& text, bool& matchCase)>& runDialog) {
     find_.Find(runDialog);
   }
+  // "Highlight with note..." and "Edit note...": runDialog shows the note.
+  void HighlightWithNote(const NoteDialog& runDialog) { highlights_.HighlightWithNote(runDialog); }
+  void EditHighlightNote(const NoteDialog& runDialog) { highlights_.EditNote(runDialog); }
+  void VisitHighlight(const Highlight& highlight) { highlights_.Visit(highlight); }
   // What "Add bookmark..." proposes: the selection when it is in the body shown.
   BookmarkProposal ProposeBookmark() const;
 
@@ -155,6 +162,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   // Keeps the session awake while autoscroll runs; borrowed.
   void SetIdleInhibitor(IdleInhibitor* inhibitor) { autoscroll_.SetIdleInhibitor(inhibitor); }
   const Autoscroll& GetAutoscroll() const { return autoscroll_; }
+  // The speech service that reads aloud, and what keeps the session awake while it speaks;
+  // both borrowed.
+  void SetSpeechEngine(SpeechEngine* engine) { readAloud_.SetEngine(engine); }
+  void SetReadingInhibitor(IdleInhibitor* inhibitor) { readAloud_.SetIdleInhibitor(inhibitor); }
+  const ReadAloud& GetReadAloud() const { return readAloud_; }
   const std::u16string& TypedText() const { return typed_.Text(); }
 
   Book* GetDocument() const override { return document_.get(); }
@@ -165,6 +177,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   const LayoutOptions& Layout() const { return layout_; }
   const CoordinateMapper& Mapper() const override { return mapper_; }
   const Selection& GetSelection() const { return mouse_.GetSelection(); }
+  void Select(const FilePos& start, int length) { mouse_.SetSelection(start, length); }
   int CurrentEntry() const { return currentEntry_; }
   void SetCurrentEntry(int index) { currentEntry_ = index; }
   const TextSearch& Search() const { return find_.Search(); }
@@ -180,6 +193,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void OpenSiblingPicture(bool next);
   void OnProgressClick(int x);
   void JumpToEntry(int index);
+  void Visit(const VisitTarget& target);
 
   // ReadingView
   ViewHost& Host() override { return host_; }
@@ -189,6 +203,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   void ClickPage(Point page) override;
   bool DictionarySelected() const override { return dictionary_.Selected(); }
   void LookUp(std::u16string_view word) override { dictionary_.LookUp(word); }
+  HighlightCommands& Highlighter() override { return highlights_; }
   bool TurnPage() override;
   bool HideBoxes() override;
   Colour AutoscrollUnderline() const override;
@@ -233,9 +248,11 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   std::uint32_t lastKey_ = 0;
   std::uint64_t lastKeyTime_ = 0;
   MouseInput mouse_{*this};
+  HighlightCommands highlights_{*this, mouse_};
   FindCommands find_{*this, mouse_};
   DictionaryLookup dictionary_{*this, history_, mouse_};
   Autoscroll autoscroll_{*this};
+  ReadAloud readAloud_{*this, mouse_};
 };
 
 }  // namespace tovin

@@ -49,6 +49,10 @@ class ViewHost {
   // Shows the measured menu at a window rectangle and runs it until it ends: the command
   // chosen, or 0.
   virtual unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) = 0;
+  // The page on screen was laid out anew or moved: what reads it to a screen reader looks again.
+  virtual void PageChanged() {}
+  // A note's or bookmark's pop-up box now shows over the page.
+  virtual void PopupShown() {}
 };
 
 }  // namespace tovin

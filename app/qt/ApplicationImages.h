@@ -9,7 +9,7 @@ class QPainter;
 namespace tovin {
 
 // The shared image lists, loaded once for the whole program with magenta as transparent: the
-// nine 16 x 16 row icons (ListImage) and the three 13 x 13 expand glyphs (collapsed, expanded,
+// ten 16 x 16 row icons (ListImage) and the three 13 x 13 expand glyphs (collapsed, expanded,
 // no children).
 const QImage& ApplicationImages();
 const QImage& ExpandGlyphs();

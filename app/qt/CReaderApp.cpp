@@ -11,12 +11,16 @@
 #include "app/UnsavedRecords.h"
 #include "app/qt/BrowseDialog.h"
 #include "app/qt/ContentsDialog.h"
+#include "app/qt/DialogMnemonics.h"
 #include "app/qt/DictionariesDialog.h"
 #include "app/qt/HandOverQueue.h"
+#include "app/qt/LibraryCommand.h"
 #include "app/qt/LoadingWindow.h"
 #include "app/qt/OptionsDialogs.h"
 #include "app/qt/QuitOnSignals.h"
+#include "app/qt/ReaderSync.h"
 #include "app/qt/SingleInstance.h"
+#include "app/qt/SpeechDialog.h"
 #include "app/qt/UnsavedDialog.h"
 #include "core/FileSource.h"
 #include "layout/DecodeImage.h"
@@ -61,6 +65,7 @@ bool CReaderApp::notify(QObject* receiver, QEvent* event) {
 CReaderApp::CReaderApp(int& argc, char** argv)
     : QApplication(argc, argv), commandLine_(JoinArguments(argc, argv)) {
   InstallMessageBoxErrorSink([this]() -> QWidget* { return frame_.get(); });
+  installEventFilter(new DialogMnemonics(this));
   QIcon icon;
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/apps/tovin-reader-%1.png").arg(size), QSize(size, size));
@@ -102,6 +107,25 @@ bool CReaderApp::InitInstance() {
             frame_.get());
       });
   frame_->AddTarget(dictionaries_.get());
+  sync_ = std::make_unique<ReaderSync>(frame_.get(), [this] { return view_; });
+  frame_->AddTarget(sync_.get());
+  speechOptions_ = std::make_unique<SpeechCommand>(
+      [this] {
+        // The service lists its voices when first asked, which takes a while.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        std::vector<SpeechVoice> voices = speech_.Voices();
+        QApplication::restoreOverrideCursor();
+        return voices;
+      },
+      [this](SpeechValues& values, const std::vector<SpeechVoice>& voices) {
+        return RunSpeechDialog(values, voices, frame_.get());
+      });
+  frame_->AddTarget(speechOptions_.get());
+  library_ = std::make_unique<LibraryCommand>(
+      frame_.get(), [this](const std::u16string& path) { return OpenInView(path, false); },
+      [this] { NoteReading(); });
+  frame_->AddTarget(library_.get());
+  library_->ScanSoon();
   frame_->setAttribute(Qt::WA_DeleteOnClose, false);
   frame_->RestorePlacement();
   quitSignals_ = std::make_unique<QuitOnSignals>([this] { QuitOnSignal(); });
@@ -143,6 +167,8 @@ void CReaderApp::QuitOnSignal() {
 
 void CReaderApp::FinishRecords() {
   retryWrites_.stop();
+  if (sync_ && !quitting_) sync_->SyncBeforeExit();
+  NoteReading();
   // The view writes the position now rather than when the frame goes, so that a refused write
   // can still be asked about.
   if (view_) view_->Controller().SaveForExit();
@@ -210,6 +236,11 @@ void CReaderApp::BrowseAndOpen() {
 
 bool CReaderApp::StartupOpen() {
   StartupChoice choice = tovin::StartupOpen(commandLine_, *this);
+  if (choice.library) {
+    // Books opened from the library go to the view.
+    frame_->SetViewReady();
+    return true;
+  }
   startupFailed_ = !choice.opened;
   if (!choice.opened) return false;
   ShowInView(std::move(opened_), choice.path);
@@ -245,6 +276,7 @@ std::u16string CReaderApp::BrowseForFile(std::u16string& start) {
 bool CReaderApp::OpenBook(const std::u16string& path) {
   // The new document reads its record now: the book on screen, perhaps the same one, must have
   // written its position first or reopening it would go back to where it was last saved.
+  NoteReading();
   if (view_) view_->Controller().SavePosition();
   opened_ = Book::Open(path, LoadingWindowFactory([this]() -> QWidget* { return frame_.get(); }),
                        &ScreenImageDecoder());
@@ -256,10 +288,23 @@ void CReaderApp::ShowInView(std::unique_ptr<Book> document, const std::u16string
     // The reading view replaces the blank pane once, with the first book.
     view_ = new CTextView(frame_.get());
     view_->SetCommandQueue(queue_);
+    view_->Controller().SetSpeechEngine(&speech_);
     frame_->SetView(view_, view_);
   }
   view_->SetDocument(std::move(document));
   frame_->ShowBookTitle(path);
+  if (sync_) sync_->BookOpened();
+  NoteReading();
+}
+
+void CReaderApp::NoteReading() {
+  Book* book = view_ ? view_->Controller().GetDocument() : nullptr;
+  if (book && library_) library_->NoteReading(*book, view_->Controller().BookPosition());
+}
+
+bool CReaderApp::ShowLibrary() {
+  library_->Show();
+  return true;
 }
 
 void CReaderApp::ShowError(const std::u16string& message) {

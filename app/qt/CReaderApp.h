@@ -9,9 +9,11 @@
 #include "app/DictionariesCommand.h"
 #include "app/OptionsCommands.h"
 #include "app/ProfileCommands.h"
+#include "app/SpeechCommand.h"
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
 #include "app/qt/DialogTextInputPrompt.h"
+#include "platform/qt/QtSpeechEngine.h"
 #include "view/CommandQueue.h"
 
 namespace tovin {
@@ -21,6 +23,8 @@ class Book;
 class SingleInstance;
 class HandOverQueue;
 class QuitOnSignals;
+class ReaderSync;
+class LibraryCommand;
 
 // The application: the command queue drained one command per idle pass, the main frame, the
 // hand-over from later starts and the opening of books.
@@ -70,13 +74,18 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   bool OpenBook(const std::u16string& path) override;
   void ShowError(const std::u16string& message) override;
   bool Quitting() const override { return quitting_; }
+  bool ShowLibrary() override;
 
   void QuitOnSignal();
 
   void ShowInView(std::unique_ptr<Book> document, const std::u16string& path);
+  // Tells the library how far the book on screen is read.
+  void NoteReading();
 
   std::u16string commandLine_;
   CommandQueue queue_;
+  // Outlives the frame and the view in it, which speaks through it.
+  QtSpeechEngine speech_;
   std::unique_ptr<CTVFrame> frame_;
   std::unique_ptr<DialogTextInputPrompt> prompt_;
   std::unique_ptr<ProfileCommands> profiles_;
@@ -84,9 +93,12 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::unique_ptr<OptionsDialogs> optionsDialogs_;
   std::unique_ptr<OptionsCommands> options_;
   std::unique_ptr<DictionariesCommand> dictionaries_;
+  std::unique_ptr<SpeechCommand> speechOptions_;
+  std::unique_ptr<LibraryCommand> library_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<HandOverQueue> handOvers_;
   std::unique_ptr<QuitOnSignals> quitSignals_;
+  std::unique_ptr<ReaderSync> sync_;
   CTextView* view_ = nullptr;     // owned by the frame
   std::unique_ptr<Book> opened_;  // the book StartupHost::OpenBook opened last
   bool commandPosted_ = false;

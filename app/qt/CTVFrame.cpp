@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "app/StartupOpen.h"
+#include "app/ToolBarNames.h"
 #include "platform/Profile.h"
 #include "platform/Utf.h"
 #include "platform/VirtualKey.h"
 #include "platform/qt/QtConvert.h"
+#include "records/BookNaming.h"
 #include "resources/MenuTables.h"
 #include "view/qt/HotKeys.h"
 
@@ -33,6 +35,9 @@ QKeySequence SequenceFor(const Accelerator& accelerator) {
       break;
     case vk::Right:
       key = Qt::Key_Right;
+      break;
+    case vk::F10:
+      key = Qt::Key_F10;
       break;
     default:
       key = static_cast<int>(accelerator.key);  // digits and capital letters match
@@ -71,6 +76,9 @@ QIcon ButtonIcon(unsigned id) {
       break;
     case command::kFind:
       name = "find";
+      break;
+    case command::kReadAloud:
+      name = "read-aloud";
       break;
   }
   QIcon icon;
@@ -131,6 +139,8 @@ void CTVFrame::BuildMenus() {
         auto* menu = current ? current->addMenu(ToQString(item.text))
                              : new QMenu(ToQString(item.text), this);
         if (item.id == command::kToolsMenu) tools_ = menu;
+        // A disabled command's tip says why.
+        menu->setToolTipsVisible(true);
         if (item.id == command::kOptionsMenu) options_ = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateMenu(menu); });
         open.push_back(menu);
@@ -174,6 +184,8 @@ void CTVFrame::BuildToolBar() {
   for (unsigned id : ToolBarButtons()) {
     auto* button = new QToolButton(toolBar_);
     button->setIcon(ButtonIcon(id));
+    button->setAccessibleName(ToQString(ButtonName(id)));
+    button->setToolTip(button->accessibleName());
     button->setAutoRaise(true);
     button->setProperty("tovinCommand", id);
     if (id == command::kToolsMenu || id == command::kOptionsMenu) {
@@ -187,10 +199,24 @@ void CTVFrame::BuildToolBar() {
   }
 }
 
+void CTVFrame::ShowProgramMenu() {
+  QMenu menu(this);
+  menu.addMenu(tools_);
+  menu.addMenu(options_);
+  const QWidget* anchor = toolBar_->isVisible() ? static_cast<QWidget*>(toolBar_) : this;
+  menu.exec(anchor->mapToGlobal(QPoint(0, toolBar_->isVisible() ? toolBar_->height() : 0)));
+}
+
 void CTVFrame::UpdateToolBar() {
   for (auto* button : toolBar_->findChildren<QToolButton*>()) {
     QVariant id = button->property("tovinCommand");
-    if (id.isValid()) button->setEnabled(StateOf(id.toUInt()).enabled);
+    if (!id.isValid()) continue;
+    const CommandState state = StateOf(id.toUInt());
+    button->setEnabled(state.enabled);
+    // A button whose command is on (reading aloud) stays pressed while it is.
+    button->setCheckable(state.checked);
+    button->setChecked(state.checked);
+    if (!state.toolTip.empty()) button->setToolTip(ToQString(state.toolTip));
   }
 }
 
@@ -211,7 +237,7 @@ void CTVFrame::SetView(QWidget* view, CommandTarget* target) {
 }
 
 void CTVFrame::ShowBookTitle(const std::u16string& path) {
-  setWindowTitle(ToQString(Displayable(u"TR: " + FileNamePart(path))));
+  setWindowTitle(ToQString(Displayable(BookWindowTitle(path))));
 }
 
 bool CTVFrame::RouteCommand(unsigned id) {
@@ -251,6 +277,9 @@ bool CTVFrame::OnCommand(unsigned id) {
     case command::kToolsMenu:
     case command::kOptionsMenu:
       return true;
+    case command::kMenuKey:
+      ShowProgramMenu();
+      return true;
     case command::kStartupOpen:
       if (!host_.StartupOpen())
         QMetaObject::invokeMethod(
@@ -272,6 +301,7 @@ bool CTVFrame::OnUpdateCommand(unsigned id, CommandState& state) {
     case command::kOpen:
     case command::kToolsMenu:
     case command::kOptionsMenu:
+    case command::kMenuKey:
     case command::kExit:
       return true;
   }
@@ -287,6 +317,7 @@ void CTVFrame::UpdateMenu(QMenu* menu) {
     CommandState state = StateOf(action->data().toUInt());
     action->setEnabled(state.enabled &&
                        action->property(kDynamicItem) != QStringLiteral("disabled"));
+    if (!state.toolTip.empty()) action->setToolTip(ToQString(state.toolTip));
     if (action->property(kDynamicItem).isValid()) continue;  // the fill set its check mark
     action->setCheckable(state.checked || state.radio);
     action->setChecked(state.checked);

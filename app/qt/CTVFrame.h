@@ -48,7 +48,7 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   QWidget* View() const { return view_; }
   bool ViewReady() const { return viewReady_; }
   void SetViewReady() { viewReady_ = true; }
-  // "TR: " + the book's file name.
+  // "TR: " + the book's title and authors, or its file name.
   void ShowBookTitle(const std::u16string& path);
 
   // A further target asked after the frame itself (commands the view leaves to the application).
@@ -82,6 +82,8 @@ class CTVFrame : public QMainWindow, public CommandTarget {
   void BuildMenus();
   void BuildToolBar();
   void BuildAccelerators();
+  // The "Tools" and "Options" menus in one popup below the tool bar.
+  void ShowProgramMenu();
   void UpdateMenu(QMenu* menu);
   void FillRecentFiles();
   void FillDictionaries();

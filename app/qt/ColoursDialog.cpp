@@ -20,6 +20,9 @@ QScrollBar* MakeBar(int range, QWidget* parent) {
   bar->setSingleStep(1);
   bar->setPageStep(BarPageStep(range));
   bar->setMinimumWidth(160);
+  // Scroll bars take no focus of their own; these are the dialog's fields, Right and Up adding.
+  bar->setFocusPolicy(Qt::StrongFocus);
+  bar->setInvertedControls(false);
   return bar;
 }
 
@@ -36,14 +39,18 @@ ColoursDialog::ColoursDialog(ColorProfile& colours, int gammaPosition, QWidget* 
   auto* grid = new QGridLayout(this);
   list_ = new QComboBox(this);
   for (int k = 0; k < ColorProfile::kCount; ++k) list_->addItem(ToQString(ColorProfile::Name(k)));
-  grid->addWidget(new QLabel(QStringLiteral("Color:"), this), 0, 0);
+  auto* colourLabel = new QLabel(QStringLiteral("Color:"), this);
+  colourLabel->setBuddy(list_);
+  grid->addWidget(colourLabel, 0, 0);
   grid->addWidget(list_, 0, 1, 1, 2);
   const char* names[] = {"R", "G", "B"};
   for (int k = 0; k < 3; ++k) {
     bars_[k] = MakeBar(kColourBarRange, this);
     values_[k] = new QLabel(this);
     values_[k]->setMinimumWidth(30);
-    grid->addWidget(new QLabel(QString::fromLatin1(names[k]), this), k + 1, 0);
+    auto* label = new QLabel(QString::fromLatin1(names[k]), this);
+    label->setBuddy(bars_[k]);
+    grid->addWidget(label, k + 1, 0);
     grid->addWidget(bars_[k], k + 1, 1);
     grid->addWidget(values_[k], k + 1, 2);
     connect(bars_[k], &QScrollBar::valueChanged, this, [this] { TakeBars(); });
@@ -54,7 +61,9 @@ ColoursDialog::ColoursDialog(ColorProfile& colours, int gammaPosition, QWidget* 
   grid->addWidget(sample_, 4, 0, 1, 3);
   gamma_ = MakeBar(kGammaBarRange, this);
   gammaText_ = new QLabel(this);
-  grid->addWidget(new QLabel(QStringLiteral("Display gamma:"), this), 5, 0, 1, 3);
+  auto* gammaLabel = new QLabel(QStringLiteral("Display gamma:"), this);
+  gammaLabel->setBuddy(gamma_);
+  grid->addWidget(gammaLabel, 5, 0, 1, 3);
   grid->addWidget(gamma_, 6, 0, 1, 2);
   grid->addWidget(gammaText_, 6, 2);
   connect(gamma_, &QScrollBar::valueChanged, this,

@@ -55,7 +55,8 @@ int ContentsDialog::Result() const {
 }
 
 void ContentsDialog::OnRightPressed(QPoint position) {
-  if (!tree_.IsBookmark(Result())) return;
+  const bool highlight = tree_.IsHighlight(Result());
+  if (!tree_.IsBookmark(Result()) && !highlight) return;
   QMenu menu(this);
   QAction* edit = menu.addAction(QStringLiteral("Edit"));
   QAction* remove = menu.addAction(QStringLiteral("Delete"));
@@ -64,22 +65,26 @@ void ContentsDialog::OnRightPressed(QPoint position) {
     EditBookmark();
   } else if (picked == remove &&
              QMessageBox::question(this, QStringLiteral("Confirm"),
-                                   QStringLiteral("Delete this bookmark?"),
+                                   highlight ? QStringLiteral("Delete this highlight?")
+                                             : QStringLiteral("Delete this bookmark?"),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
     DeleteCurrent();
   }
 }
 
 void ContentsDialog::EditBookmark() {
-  EditCurrent(RunEditBookmarkDialog(tree_.BookmarkText(Result()), this));
+  const std::u16string text = tree_.BookmarkText(Result());
+  EditCurrent(tree_.IsHighlight(Result()) ? RunNoteDialog(text, this)
+                                          : RunEditBookmarkDialog(text, this));
 }
 
 void ContentsDialog::EditCurrent(const std::optional<std::u16string>& text) {
-  if (text && tree_.Edit(Result(), *text)) list_->SetItemText(list_->CurrentItem(), *text);
+  if (text && tree_.Edit(Result(), *text))
+    list_->SetItemText(list_->CurrentItem(), tree_.Text(0, Result()));
 }
 
 void ContentsDialog::DeleteCurrent() {
-  if (!tree_.IsBookmark(Result())) return;
+  if (!tree_.IsBookmark(Result()) && !tree_.IsHighlight(Result())) return;
   tree_.Delete(Result());
   list_->DeleteItem(list_->CurrentItem());
 }

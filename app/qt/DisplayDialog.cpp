@@ -77,6 +77,13 @@ DisplayDialog::DisplayDialog(const DisplayValues& values, const ColorProfile& co
   lineSpacing_->setSuffix(QStringLiteral("%"));
   lineSpacing_->setValue(values.display.lineSpacing);
   form->addRow(QStringLiteral("Line spacing:"), lineSpacing_);
+  // In the order of the rule's values.
+  headingBreaks_ = new QComboBox(this);
+  headingBreaks_->addItems(
+      {QStringLiteral("every heading"), QStringLiteral("chapters"), QStringLiteral("never")});
+  headingBreaks_->setCurrentIndex(
+      std::clamp(values.display.headingBreaks, kHeadingBreaksEvery, kHeadingBreaksNever));
+  form->addRow(QStringLiteral("Start a page at:"), headingBreaks_);
   hyphenate_ = new QCheckBox(QStringLiteral("Hyphenate text"), this);
   hyphenate_->setChecked(values.display.hyphenate != 0);
   form->addRow(QString(), hyphenate_);
@@ -112,6 +119,7 @@ DisplayValues DisplayDialog::Values() const {
   d.clearType = smoothing_->currentIndex();
   d.margins = margins_->value();
   d.lineSpacing = lineSpacing_->value();
+  d.headingBreaks = headingBreaks_->currentIndex();
   // A stored hyphenation mode other than on survives while the box is left checked.
   if (hyphenate_->isChecked() != (values_.display.hyphenate != 0))
     d.hyphenate = hyphenate_->isChecked() ? 1 : 0;

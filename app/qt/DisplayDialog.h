@@ -14,8 +14,8 @@ namespace tovin {
 class ColorProfile;
 
 // Dialog 130, "Options": font, size, rotation, bold, smoothing, columns, margins, line
-// spacing, justify and hyphenate, with a sample of the font in the page's colours that follows
-// the controls.
+// spacing, where pages begin at headings, justify and hyphenate, with a sample of the font in the
+// page's colours that follows the controls.
 class DisplayDialog : public QDialog {
   Q_OBJECT
 
@@ -35,6 +35,7 @@ class DisplayDialog : public QDialog {
   QComboBox* columns_;
   QSpinBox* margins_;
   QSpinBox* lineSpacing_;
+  QComboBox* headingBreaks_;
   QCheckBox* hyphenate_;
   QCheckBox* justify_;
 };

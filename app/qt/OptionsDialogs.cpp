@@ -160,7 +160,8 @@ void QtOptionsDialogs::About(const std::u16string& fileInformation) {
   const QString notices = ToQString(LibraryNotices(qVersion()));
   const QString info = ToQString(fileInformation);
   QObject::connect(toggle, &QPushButton::clicked, &dialog, [=] {
-    const bool showingInfo = toggle->text() == QStringLiteral("Copyrights");
+    // The button's text may carry a mnemonic by now: the page shown tells which it is.
+    const bool showingInfo = information->toPlainText() == info;
     information->setPlainText(showingInfo ? notices : info);
     toggle->setText(showingInfo ? QStringLiteral("File Info") : QStringLiteral("Copyrights"));
   });

@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <utility>
+
+#include "app/qt/ListBoxAccessible.h"
 
 namespace tovin {
 
@@ -50,6 +53,7 @@ std::optional<ListBoxModel::Key> KeyOf(const QKeyEvent& event) {
 
 XListBox::XListBox(QWidget* parent)
     : QAbstractScrollArea(parent), painter_(measuring_), glyphs_(ExpandGlyphs(), kGlyphWidth) {
+  ListBoxAccessible::Install();
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -76,28 +80,40 @@ bool XListBox::AddItem(std::optional<std::u16string_view> text,
 
 void XListBox::Clear() {
   model_.Clear();
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
 
+void XListBox::Sort() {
+  model_.Sort();
+  RowsChanged();
+}
+
 void XListBox::Rebuild() {
   model_.Rebuild();
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
 
 void XListBox::CollapseToLevel(int n) {
   model_.CollapseToLevel(n);
+  RowsChanged();
   UpdateScrollBar();
   viewport()->update();
 }
+
+void XListBox::RowsChanged() { ++rowChanges_; }
 
 void XListBox::SetCurrentItem(int index) {
   const int old = model_.CurrentItem();
   const int rows = model_.VisibleCount();
   if (!model_.SetCurrentItem(index)) return;
+  ListBoxAccessible::CurrentChanged(this);
   if (model_.VisibleCount() != rows) {
     // Ancestors were expanded: the rows below moved.
+    RowsChanged();
     UpdateScrollBar();
     viewport()->update();
     return;
@@ -141,6 +157,8 @@ void XListBox::UpdateScrollBar() {
 
 void XListBox::Show(const ListBoxModel::Change& change, int oldScroll) {
   UpdateScrollBar();
+  if (change.all) RowsChanged();
+  ListBoxAccessible::CurrentChanged(this);
   if (change.all) {
     viewport()->update();
     return;
@@ -167,6 +185,17 @@ void XListBox::scrollContentsBy(int, int) {
   ScrollView(oldScroll);
 }
 
+void XListBox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RepaintItem(model_.CurrentItem());
+  ListBoxAccessible::CurrentChanged(this, true);
+}
+
+void XListBox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  RepaintItem(model_.CurrentItem());
+}
+
 void XListBox::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   QtDrawingSurface surface(painter);
@@ -179,6 +208,15 @@ void XListBox::paintEvent(QPaintEvent* event) {
                  glyphsLoaded_ ? &glyphs_ : nullptr);
   glyphs_.SetPainter(nullptr);
   if (images_) images_->SetPainter(nullptr);
+  // The current row is always coloured; the focus frame tells whether keys come here.
+  const int row = model_.VisibleRowOf(model_.CurrentItem());
+  if (hasFocus() && row >= 0) {
+    // Dotted in the current row's text colour, as the row's own colours are fixed.
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(
+        QRect(1, model_.RowTop(row) + 1, viewport()->width() - 3, model_.RowHeight() - 3));
+  }
 }
 
 void XListBox::resizeEvent(QResizeEvent* event) {
@@ -189,6 +227,15 @@ void XListBox::resizeEvent(QResizeEvent* event) {
 }
 
 void XListBox::keyPressEvent(QKeyEvent* event) {
+  // The menu key, or Shift+F10, is a right press on the current row.
+  const bool menuKey = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+  const int row = model_.VisibleRowOf(model_.CurrentItem());
+  if (menuKey && model_.CurrentItem() >= 0 && row >= 0) {
+    emit RightPressed(QPoint(model_.RowHeight() / 2, model_.RowTop(row) + model_.RowHeight() / 2));
+    event->accept();
+    return;
+  }
   const std::optional<ListBoxModel::Key> key = KeyOf(*event);
   if (!key) {
     QAbstractScrollArea::keyPressEvent(event);

@@ -17,7 +17,8 @@ namespace tovin {
 // right of line 2, icons and tree glyphs, scrolled by pixels. The rows and their arithmetic are
 // the model's; the control paints them and turns keys, the wheel, the scroll bar and clicks into
 // calls on it. It tells its owner about right presses, double clicks and releases on a row (the
-// release of a press, not the one that ends a double click).
+// release of a press, not the one that ends a double click); the menu key is a right press on
+// the current row.
 class XListBox : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -31,7 +32,7 @@ class XListBox : public QAbstractScrollArea {
   bool AddItem(std::optional<std::u16string_view> text, std::optional<std::u16string_view> text2,
                int image, int level, int data);
   void Clear();
-  void Sort() { model_.Sort(); }
+  void Sort();
   void Rebuild();
   void CollapseToLevel(int n);
   int ItemCount() const { return model_.ItemCount(); }
@@ -44,6 +45,10 @@ class XListBox : public QAbstractScrollArea {
   void DeleteItem(int index);
 
   const ListBoxModel& Model() const { return model_; }
+  // A column's text, fetched through the callback when first asked for.
+  const std::u16string& Text(int index, int column) { return model_.Text(index, column); }
+  // Counts the changes of the rows (built again, sorted, deleted), for what keeps rows by item.
+  unsigned RowChanges() const { return rowChanges_; }
 
  signals:
   // Positions are the control's client coordinates.
@@ -60,6 +65,8 @@ class XListBox : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void UpdateScrollBar();
@@ -67,6 +74,7 @@ class XListBox : public QAbstractScrollArea {
   void Show(const ListBoxModel::Change& change, int oldScroll);
   void ScrollView(int oldScroll);
   void RepaintItem(int index);
+  void RowsChanged();
 
   ListBoxModel model_;
   QtDrawingSurface measuring_;
@@ -76,6 +84,7 @@ class XListBox : public QAbstractScrollArea {
   bool glyphsLoaded_ = false;
   bool syncing_ = false;      // the scroll bar is being set from the model
   bool leftPressed_ = false;  // a left press on the list waits for its release
+  unsigned rowChanges_ = 0;
 };
 
 }  // namespace tovin

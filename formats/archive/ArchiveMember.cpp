@@ -24,6 +24,7 @@ std::unique_ptr<FileSource> OpenArchiveMember(const std::u16string& archivePath,
   if (slash == std::u16string_view::npos) return nullptr;
   if (slash > 0 && !archive->ChangeFolder(memberPath.substr(0, slash))) return nullptr;
   if (!archive->SelectMember(memberPath.substr(slash + 1))) return nullptr;
+  archive->InflateAheadOfReads();
   return archive;
 }
 

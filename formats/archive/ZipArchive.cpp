@@ -6,6 +6,7 @@
 
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
+#include "formats/archive/InflateAhead.h"
 #include "formats/archive/InflateStream.h"
 #include "formats/archive/ZipDirectory.h"
 #include "formats/archive/ZipNames.h"
@@ -174,9 +175,18 @@ bool ZipArchive::SelectMember(std::u16string_view name) {
           BlockSizeOf(), [this](std::uint64_t offset, std::uint8_t* buffer, int n) {
             return ReadCompressed(offset, buffer, n);
           });
+    if (ahead_) ahead_->Stop();
     inflater_->Start(member.compressedSize, MemberSize());
+    if (ahead_) ahead_->SetPosition(0);
   }
   return true;
+}
+
+void ZipArchive::InflateAheadOfReads() {
+  // The thread reads the archive's file itself: a container's bytes are its owner's to read.
+  if (container_ || !inflater_ || ahead_) return;
+  ahead_ = std::make_unique<InflateAhead>(*inflater_, BlockSizeOf());
+  ahead_->SetPosition(inflater_->Position());
 }
 
 bool ZipArchive::ReadAt(std::uint64_t offset, std::vector<std::uint8_t>& bytes) {
@@ -270,7 +280,8 @@ std::uint32_t ZipArchive::Size() { return MemberSize(); }
 
 int ZipArchive::ReadBlock(std::uint8_t* buffer) {
   if (!member_ || parked_) return 0;
-  if (member_->method == kZipDeflated) return inflater_->Read(buffer, BlockSizeOf());
+  if (member_->method == kZipDeflated)
+    return ahead_ ? ahead_->Read(buffer) : inflater_->Read(buffer, BlockSizeOf());
   const std::uint32_t size = MemberSize();
   if (storedPosition_ >= size) return 0;
   int n = static_cast<int>(std::min<std::uint32_t>(BlockSizeOf(), size - storedPosition_));
@@ -282,13 +293,18 @@ int ZipArchive::ReadBlock(std::uint8_t* buffer) {
 void ZipArchive::Seek(std::uint32_t offset) {
   if (!member_) return;
   offset -= offset % static_cast<std::uint32_t>(BlockSizeOf());
+  // A reader that goes on where it is keeps what was inflated ahead for it.
+  const bool moves = !ahead_ || parked_ || ahead_->Position() != offset;
+  if (ahead_ && moves) ahead_->Stop();
   // At or past the end nothing is read, so nothing is inflated to get there.
   parked_ = offset >= MemberSize();
   if (parked_) return;
-  if (member_->method == kZipDeflated)
+  if (member_->method == kZipDeflated && moves) {
     inflater_->MoveTo(offset);
-  else
+    if (ahead_) ahead_->SetPosition(offset);
+  } else if (member_->method != kZipDeflated) {
     storedPosition_ = offset;
+  }
 }
 
 std::u16string ZipArchive::Describe() {

@@ -12,6 +12,7 @@
 namespace tovin {
 
 class BufferedFile;
+class InflateAhead;
 class InflateStream;
 
 // A ZIP archive: its folder tree read once from the central directory, moves between folders
@@ -57,6 +58,9 @@ class ZipArchive final : public FileSource {
   // Makes the member of the current folder with exactly that name the source's bytes, from
   // their start.
   bool SelectMember(std::u16string_view name);
+  // A deflated member read from start to end, as a book is parsed, is inflated ahead of the
+  // reads on a second thread (InflateAhead); for an archive of its own file only.
+  void InflateAheadOfReads();
 
   // The current folder's entries in name order; size is a member's uncompressed size.
   void BeginList();
@@ -101,6 +105,8 @@ class ZipArchive final : public FileSource {
   std::uint64_t directoryOffset_ = 0;
   std::uint32_t storedPosition_ = 0;  // the next byte of a stored member
   bool parked_ = false;               // moved to the member's end: nothing more to read
+  // Of a member read as a book; last, so that its thread stops before what it reads goes.
+  std::unique_ptr<InflateAhead> ahead_;
 };
 
 // The ZIP file at path opened for reading as an archive; nothing when it cannot be opened.

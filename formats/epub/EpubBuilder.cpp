@@ -11,7 +11,9 @@
 #include "formats/epub/DocumentSource.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/epub/EpubNoteMarks.h"
+#include "formats/epub/EpubPart.h"
 #include "formats/markup/HtmlParser.h"
+#include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
 #include "platform/ErrorReport.h"
@@ -38,6 +40,20 @@ int ParseNumber(const char* text, int fallback) {
   long value = std::strtol(text, &end, 10);
   if (end == text || errno != 0 || value < -1000000 || value > 1000000) return fallback;
   return static_cast<int>(value);
+}
+
+// The looks the CSS gives an element's text, each set or taken away.
+void ApplyCssLooks(const CssStyle& css, FormattingState& format) {
+  auto set = [&format](Attr bits, bool on) {
+    format.attr = on ? format.attr | bits : format.attr & ~bits;
+  };
+  if (int align = css.Get(CssProperty::VerticalAlign); align != kInherit) {
+    set(kAttrSuperscript | kAttrSubscript, false);
+    if (align != 0) set(align == 1 ? kAttrSuperscript : kAttrSubscript, true);
+  }
+  if (int strike = css.Get(CssProperty::Strike); strike != kInherit) set(kAttrStrike, strike != 0);
+  if (int mono = css.Get(CssProperty::Monospace); mono != kInherit) set(kAttrMonospace, mono != 0);
+  if (int caps = css.Get(CssProperty::SmallCaps); caps != kInherit) set(kAttrSmallCaps, caps != 0);
 }
 
 std::u16string Wide(std::string_view utf8) {
@@ -81,6 +97,8 @@ void EpubBuilder::Run(Pass pass) {
   if (coverPending_) paragraphs_.AppendPicture(cover_);
   for (int item = 0; item < spine_.ItemCount(); ++item) {
     if (pass == Pass::Notes && !noteItems_.contains(item)) continue;
+    if (pass == Pass::Main && parts_)
+      if (std::unique_ptr<EpubPart> part = parts_->Take(item); part && Join(*part, item)) continue;
     ParseItem(item);
   }
 }
@@ -146,6 +164,14 @@ void EpubBuilder::StartItem() {
   inferred_.StartMember();
   parser_.reset();
   textBytes_ = 0;
+  // Each document of the spine is a chapter, which a page begins: the margin below the last
+  // block before it meets the page's top, where space is dropped, and is not carried over (so a
+  // document reads the same on a worker of its own).
+  if (pass_ == Pass::Main) {
+    paragraphs_.BreakBeforeNext(kBreakChapter);
+    paragraphs_.DropSpaceBeforeNext();
+  }
+  textInMember_ = false;
 }
 
 bool EpubBuilder::ParseItemAsXml(int item) {
@@ -180,7 +206,7 @@ bool EpubBuilder::ParseItemAsXml(int item) {
 bool EpubBuilder::ParseItemAsHtml(int item) {
   HtmlParser parser(*this);
   parser.SetEncoding(declaredEncoding_.empty() ? spine_.ItemEncoding(item) : declaredEncoding_);
-  runs_.Attach(nullptr, 0, false);
+  runs_.AttachHtml(&parser, spine_.ItemBase(item));
   std::vector<std::uint8_t> block(static_cast<std::size_t>(spine_.BlockSizeOf()));
   std::uint32_t size = spine_.ItemSize(item);
   spine_.Seek(spine_.ItemBase(item));
@@ -249,7 +275,10 @@ const EpubBuilder::ElementFacts& EpubBuilder::FactsOf(std::string_view name, std
   lastFactsValid_ = false;
   ElementFacts& facts = lastFacts_;
   const char* classes = FindAttribute(attributes, "class");
-  facts.declaredMark = NoteMarkOfType(FindAttribute(attributes, kOpsType.data()));
+  const char* type = FindAttribute(attributes, kOpsType.data());
+  // KF8 books keep the EPUB types they were made from without their prefix.
+  if (!type) type = FindAttribute(attributes, "type");
+  facts.declaredMark = NoteMarkOfType(type);
   if (facts.declaredMark == NoteMark::None)
     facts.declaredMark = NoteMarkOfRole(FindAttribute(attributes, "role"));
   facts.classMark = ClassMarkOf(classes);
@@ -317,6 +346,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     // A section the CSS starts begins before the element's anchor, which leads to its text.
     if (inContent && IsBlock(roles) && css.Says(CssProperty::BreakBefore, 1)) {
       paragraphs_.AppendEmpty();
+      paragraphs_.BreakBeforeNext(kBreakPage);
       // So does the anchor of a member that starts with it.
       auto member = tables_.anchors.find(Wide(path_));
       if (pass_ == Pass::Main && member != tables_.anchors.end() &&
@@ -354,11 +384,24 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
   }
   opened.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
   if (!shown || contentDepth_ == 0) return;
+  if (IsBlock(roles)) {
+    // The block's margins: above its first paragraph, and below its last, before the next.
+    if (int top = css.Get(CssProperty::MarginTop); top != kInherit)
+      paragraphs_.SpaceBeforeNext(top);
+    if (int bottom = css.Get(CssProperty::MarginBottom); bottom != kInherit)
+      opened.marginBottom = bottom;
+  }
   if (roles & RoleEmptyBefore) {
     CloseParagraph();
     paragraphs_.AppendEmpty();
   }
-  if (roles & RoleTitle) titleStart_ = tables_.paragraphs.Count();
+  if (roles & RoleTitle) {
+    titleStart_ = tables_.paragraphs.Count();
+    // An h1 after the text of its document begins another chapter; one before it is the title
+    // of the chapter its document begins.
+    if (opened.level == 1 && pass_ == Pass::Main && textInMember_)
+      paragraphs_.BreakBeforeNext(kBreakChapter);
+  }
   if ((roles & RoleListItem) && !lists_.empty() && pass_ == Pass::Main) {
     StartListItem(attributes, css);
     opened.listItem = true;
@@ -425,6 +468,7 @@ void EpubBuilder::ApplyCss(const CssStyle& css, int roles, const FormattingState
   own.italic = static_cast<std::uint8_t>(css.Get(CssProperty::Italic));
   if (IsBlock(roles)) own.align = static_cast<std::uint8_t>(css.Get(CssProperty::Align));
   ApplyStyle(own, format_);
+  ApplyCssLooks(css, format_);
   if (!IsBlock(roles)) return;
   if (int indent = css.Get(CssProperty::TextIndent); indent != kInherit)
     format_.firstIndent = indent;
@@ -523,6 +567,8 @@ void EpubBuilder::EndElement(const char*) {
       CloseParagraph();
       paragraphs_.AppendEmpty();
     }
+    if (opened.breakAfter) paragraphs_.BreakBeforeNext(kBreakPage);
+    paragraphs_.SpaceBeforeNext(opened.marginBottom);
   }
   if (opened.preformatted) --preDepth_;
   if (opened.list >= 0 && !lists_.empty()) lists_.pop_back();
@@ -539,6 +585,7 @@ void EpubBuilder::Text(std::string_view text) {
   if (hiddenDepth_ > 0) styles_.Text(text);
   if (hiddenDepth_ > 0 || contentDepth_ == 0) return;
   if (pass_ == Pass::Notes && noteDepth_ == 0) return;
+  if (titleStart_ < 0) textInMember_ = true;
   if (preDepth_ > 0) {
     PreformattedText(text);
     return;
@@ -564,11 +611,6 @@ void EpubBuilder::PreformattedText(std::string_view text) {
     paragraphs_.AppendText(line, format_.attr);
     line.clear();
   };
-  auto space = [&] {
-    bool leading = line.empty() ? !paragraphs_.IsOpen() || paragraphs_.EndedWithSpace()
-                                : line.back() == u' ' || line.back() == kNoBreakSpace;
-    line += leading ? kNoBreakSpace : u' ';
-  };
   for (char16_t c : units) {
     // The line break right after the start tag is not a line of its own.
     bool first = preFresh_;
@@ -579,12 +621,10 @@ void EpubBuilder::PreformattedText(std::string_view text) {
       flush();
       OpenParagraph();
       CloseParagraph();
-    } else if (c == u'\t') {
-      for (int k = 0; k < 4; ++k) space();
-    } else if (c == u' ') {
-      space();
     } else {
-      line += c;
+      bool afterSpace = line.empty() ? !paragraphs_.IsOpen() || paragraphs_.EndedWithSpace()
+                                     : line.back() == u' ' || line.back() == kNoBreakSpace;
+      AppendKeepingSpaces(std::u16string_view(&c, 1), afterSpace, line);
     }
   }
   flush();

@@ -26,6 +26,8 @@
 namespace tovin {
 
 class DocumentSource;
+class EpubPartSource;
+struct EpubPart;
 class HeadingSink;
 class LoadProgress;
 class ResourceReader;
@@ -61,6 +63,12 @@ class EpubBuilder final : public MarkupHandler {
   void SetCover(std::u16string cover) { cover_ = std::move(cover); }
   // Reads the members of the pass; the notes pass reads those the main pass found notes in.
   void Run(Pass pass);
+  // The main pass joins the members that parts reads ahead, in their place, where it can; it
+  // reads the others itself. The text is the same either way.
+  void SetParts(EpubPartSource* parts) { parts_ = parts; }
+  // Reads one member of the main pass into a body of its own, as a part for another builder
+  // of the same book; the cover, when it has one, waits to be shown when coverPending.
+  void ReadAlone(int item, bool coverPending);
   bool FoundNotes() const { return !noteItems_.empty(); }
   // Reads the main body, then the body "notes" when the main pass found notes, and makes the
   // paragraphs appended before them the "#Description" body, the last.
@@ -83,6 +91,7 @@ class EpubBuilder final : public MarkupHandler {
     int list = -1;            // the index of the list it opened
     int level = 1;            // of a title: h1...h6
     bool breakAfter = false;  // its CSS starts a section after it
+    int marginBottom = 0;     // 1/25 inch below it
     bool ruby = false;        // a ruby text, shown in parentheses after its base
     bool preformatted = false;
     bool listItem = false;  // an item whose marker waits for its first paragraph
@@ -103,6 +112,11 @@ class EpubBuilder final : public MarkupHandler {
   };
 
   void ParseItem(int item);
+  // Joins the part read of the member, as if it had been read here: false, joining nothing,
+  // when what was read before it here would have changed its reading.
+  bool Join(EpubPart& part, int item);
+  // Nothing read so far reaches into the next member: no paragraph or link is left open.
+  bool AtRest() const;
   // What every reading of a member starts from.
   void StartItem();
   // Reads the member as XML; false when it is not well-formed, having read it up to the fault.
@@ -148,6 +162,8 @@ class EpubBuilder final : public MarkupHandler {
   std::uint64_t lastStamp_ = 0;  // the styles' context stamp when lastFacts_ were found
 
   Pass pass_ = Pass::Main;
+  EpubPartSource* parts_ = nullptr;
+  bool startCoverPending_ = false;  // of a part: the cover waited when its member began
   int item_ = 0;
   std::string path_;  // of the member being read
   std::unordered_set<int> noteItems_;
@@ -178,6 +194,7 @@ class EpubBuilder final : public MarkupHandler {
   int preDepth_ = 0;       // preformatted elements open
   bool preFresh_ = false;  // nothing read yet of the innermost preformatted element
   int titleStart_ = -1;
+  bool textInMember_ = false;  // text outside headings read in the document
   int noteNumber_ = 0;
   std::u16string cover_;
   bool coverPending_ = false;  // nothing but the cover shown yet

@@ -4,16 +4,28 @@
 
 #include "core/HeadingSink.h"
 #include "core/ImageDecoder.h"
+#include "core/OrderedPool.h"
 #include "formats/epub/EpubBuilder.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourcePicture.h"
+#include "formats/epub/SpinePool.h"
 #include "formats/epub/SpineSource.h"
+#include "formats/epub/TocHeadings.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
 namespace tovin {
 
-EpubFile::EpubFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+namespace {
+
+constexpr std::uint64_t kMinBytesPerWorkedMember = 16384;
+
+}  // namespace
+
+EpubFile::EpubFile(const TextFileSetup& setup)
+    : StyledTextFile(setup),
+      parseWorkers_(setup.parseWorkers > 0 ? setup.parseWorkers : OrderedPool::DefaultWorkers()),
+      workersAsked_(setup.parseWorkers > 0) {}
 
 EpubFile::~EpubFile() = default;
 
@@ -44,6 +56,7 @@ bool EpubFile::Parse() {
       return false;
   }
   mediaTypes_ = std::move(package.mediaTypes);
+  language_ = std::move(package.language);
   auto spine = std::make_unique<SpineSource>(File(), package.spine, File().Source().BlockSizeOf());
   SpineSource& items = *spine;
   spineFile_ = std::make_unique<BufferedFile>(std::move(spine));
@@ -56,24 +69,25 @@ bool EpubFile::Parse() {
   builder.Paragraphs().AppendEmpty();
 
   builder.SetCover(FromUtf8(package.cover));
+  // A book file of its own is read by each worker through a descriptor of its own. Members
+  // of a few kilobytes each cost less to read than to hand to another thread, unless the
+  // workers were asked for.
+  std::unique_ptr<SpinePool> pool;
+  std::uint64_t spineBytes = 0;
+  for (int item = 0; item < items.ItemCount(); ++item) spineBytes += items.ItemSize(item);
+  if (parseWorkers_ > 1 && package.spine.size() > 1 && File().Source().IsPlainFile() &&
+      (workersAsked_ || spineBytes >= kMinBytesPerWorkedMember * package.spine.size()))
+    pool = std::make_unique<SpinePool>(File(), package.spine, File().Source().BlockSizeOf(),
+                                       FromUtf8(package.cover), parseWorkers_);
+  builder.SetParts(pool.get());
   builder.ReadBodies();
+  pool.reset();
   int description = static_cast<int>(tables_.bodies.size()) - 1;
 
   HeadingSink* headings = Headings();
   if (!headings) return true;
   // The book's own contents, their titles in the description; without them, the headings.
-  bool listed = false;
-  for (std::size_t k = 0; k < package.toc.size(); ++k) {
-    // An entry whose fragment names nothing in its document leads to the document itself.
-    FilePos at;
-    const std::string& target = package.toc[k].target;
-    if (!FindAnchor(FromUtf8(target), at) &&
-        !FindAnchor(FromUtf8(target.substr(0, target.find('#'))), at))
-      continue;
-    headings->AddHeading(package.toc[k].level, tocFirst + static_cast<int>(k), 1, description, at);
-    listed = true;
-  }
-  if (listed) return true;
+  if (OfferTocHeadings(package.toc, tocFirst, description, *this, *headings)) return true;
   builder.OfferHeadings(*headings);
   return true;
 }

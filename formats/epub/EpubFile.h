@@ -29,6 +29,7 @@ class EpubFile : public StyledTextFile {
   // answers false. Throws std::bad_alloc when the book's tables outgrow the memory left, and
   // nothing else.
   bool Parse();
+  std::u16string Language() override { return language_; }
 
  protected:
   BufferedFile& TextBytes() override { return *spineFile_; }
@@ -39,6 +40,9 @@ class EpubFile : public StyledTextFile {
   std::unique_ptr<BufferedFile> spineFile_;
   std::unique_ptr<EpubArchive> pictureArchive_;
   std::unordered_map<std::string, std::string> mediaTypes_;
+  std::u16string language_;
+  const int parseWorkers_;
+  const bool workersAsked_;
 };
 
 }  // namespace tovin

@@ -3,7 +3,14 @@
 namespace tovin {
 
 void EpubInferredNotes::MarkLeadsTo(std::string_view target) {
-  if (!target.empty() && targets_.size() < kMaxTargets) targets_.emplace(target);
+  if (target.empty() || targets_.size() >= kMaxTargets) return;
+  if (targets_.emplace(target).second) targetPaths_.emplace(target.substr(0, target.find('#')));
+}
+
+void EpubInferredNotes::Adopt(EpubInferredNotes& part) {
+  targets_.merge(part.targets_);
+  taken_.merge(part.taken_);
+  targetPaths_.merge(part.targetPaths_);
 }
 
 const std::string& EpubInferredNotes::Key(std::string_view path, std::string_view id) {

@@ -56,6 +56,15 @@ class EpubInferredNotes {
   // Targets a member leaves open (it broke off) stay in the text.
   void StartMember() { open_.clear(); }
 
+  // Whether a mark has led into the member at path.
+  bool LeadsInto(std::string_view path) const { return targetPaths_.contains(path); }
+  // Whether what part, reading a later member on its own, learnt can be taken over as if it had
+  // been learnt here: the marks known here and there together stay within kMaxTargets.
+  bool CanAdopt(const EpubInferredNotes& part) const {
+    return targets_.size() + part.targets_.size() <= kMaxTargets;
+  }
+  void Adopt(EpubInferredNotes& part);
+
  private:
   struct Open {
     std::string key;
@@ -67,6 +76,7 @@ class EpubInferredNotes {
 
   std::unordered_set<std::string, StringViewHash, std::equal_to<>> targets_;
   std::unordered_set<std::string, StringViewHash, std::equal_to<>> taken_;
+  std::unordered_set<std::string, StringViewHash, std::equal_to<>> targetPaths_;  // of targets_
   std::vector<Open> open_;
   Start ended_;
   std::string key_;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/TextHelpers.h"
 #include "formats/markup/SmallXml.h"
 #include "platform/Utf.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::string_view kContainerPath = "META-INF/container.xml";
 constexpr std::string_view kEncryptionPath = "META-INF/encryption.xml";
 constexpr std::string_view kOpsType = "http://www.idpf.org/2007/ops|type";
+constexpr std::size_t kMaxCreators = 16;
 
 std::string_view Trimmed(std::string_view text) {
   std::size_t start = text.find_first_not_of(" \t\r\n");
@@ -22,20 +24,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // Labels lose their line breaks and runs of white space.
-std::u16string Label(std::string_view text) {
-  std::u16string out;
-  bool gap = false;
-  for (char16_t c : FromUtf8(Trimmed(text))) {
-    if (c <= 0x20) {
-      gap = true;
-      continue;
-    }
-    if (gap && !out.empty()) out += u' ';
-    gap = false;
-    out += c;
-  }
-  return out;
-}
+std::u16string Label(std::string_view text) { return CollapseSpaces(FromUtf8(text)); }
 
 std::string PackagePath(EpubArchive& archive) {
   std::vector<std::uint8_t> bytes;
@@ -95,7 +84,7 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
   std::vector<std::string> idrefs;
   std::string ncxId;
   std::string coverId;
-  std::string field;  // "title" or "creator" while inside one
+  std::string field;  // the metadata element (or meta property) whose text is being read
   std::string text;
   bool root = false;
   SmallXmlHandlers handlers;
@@ -124,9 +113,19 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
     } else if (local == "meta") {
       const char* metaName = FindAttribute(attributes, "name");
       const char* content = FindAttribute(attributes, "content");
+      const char* property = FindAttribute(attributes, "property");
       if (metaName && content && std::string_view(metaName) == "cover") coverId = content;
-    } else if ((local == "title" && package.title.empty()) ||
-               (local == "creator" && package.author.empty())) {
+      if (metaName && content && std::string_view(metaName) == "calibre:series")
+        package.series = Label(content);
+      if (metaName && content && std::string_view(metaName) == "calibre:series_index")
+        package.seriesNumber = Label(content);
+      if (property && (std::string_view(property) == "belongs-to-collection" ||
+                       std::string_view(property) == "group-position")) {
+        field = property;
+        text.clear();
+      }
+    } else if ((local == "title" && package.title.empty()) || local == "creator" ||
+               (local == "language" && package.language.empty())) {
       field = local;
       text.clear();
     }
@@ -135,8 +134,22 @@ bool ReadOpf(EpubArchive& archive, const std::string& opfPath, EpubPackage& pack
     if (!field.empty() && text.size() < 4096) text += data;
   };
   handlers.end = [&](std::string_view name) {
-    if (field.empty() || LocalPart(name) != field) return;
-    (field == "title" ? package.title : package.author) = Label(text);
+    const std::string_view local = LocalPart(name);
+    if (field.empty() || (local != field && local != "meta")) return;
+    std::u16string label = Label(text);
+    if (field == "title") {
+      package.title = std::move(label);
+    } else if (field == "creator") {
+      if (package.author.empty()) package.author = label;
+      if (!label.empty() && package.authors.size() < kMaxCreators)
+        package.authors.push_back(std::move(label));
+    } else if (field == "language") {
+      package.language = std::move(label);
+    } else if (field == "belongs-to-collection") {
+      if (package.series.empty()) package.series = std::move(label);
+    } else if (package.seriesNumber.empty()) {
+      package.seriesNumber = std::move(label);
+    }
     field.clear();
   };
   if (!ParseSmallXml(bytes, handlers) && idrefs.empty()) return false;
@@ -200,10 +213,11 @@ void ReadNav(EpubArchive& archive, const std::string& navPath, std::vector<EpubT
   ParseSmallXml(bytes, handlers);
 }
 
-// The EPUB 2 NCX: nested navPoints with a label and a content source each.
-void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
+}  // namespace
+
+void ReadNcx(ResourceReader& files, const std::string& ncxPath, std::vector<EpubTocEntry>& toc) {
   std::vector<std::uint8_t> bytes;
-  if (ncxPath.empty() || !archive.Read(ncxPath, kEpubMetaLimit, bytes)) return;
+  if (ncxPath.empty() || !files.Read(ncxPath, kEpubMetaLimit, bytes)) return;
   struct Point {
     std::size_t entry;
   };
@@ -243,8 +257,6 @@ void ReadNcx(EpubArchive& archive, const std::string& ncxPath, std::vector<EpubT
   std::erase_if(toc, [](const EpubTocEntry& entry) { return entry.target.empty(); });
 }
 
-}  // namespace
-
 bool IsEpubArchive(EpubArchive& archive) {
   std::vector<std::uint8_t> bytes;
   if (archive.Read("mimetype", 256, bytes) &&
@@ -254,12 +266,27 @@ bool IsEpubArchive(EpubArchive& archive) {
   return archive.Has(kContainerPath);
 }
 
-EpubProblem ReadEpubPackage(EpubArchive& archive, EpubPackage& package) {
+namespace {
+
+EpubProblem ReadMetadata(EpubArchive& archive, EpubPackage& package, Manifest& manifest) {
   std::string opfPath = PackagePath(archive);
   if (opfPath.empty()) return EpubProblem::NoContainer;
-  Manifest manifest;
   if (!ReadOpf(archive, opfPath, package, manifest) || package.spine.empty())
     return EpubProblem::NoPackage;
+  return EpubProblem::None;
+}
+
+}  // namespace
+
+EpubProblem ReadEpubMetadata(EpubArchive& archive, EpubPackage& package) {
+  Manifest manifest;
+  return ReadMetadata(archive, package, manifest);
+}
+
+EpubProblem ReadEpubPackage(EpubArchive& archive, EpubPackage& package) {
+  Manifest manifest;
+  if (EpubProblem problem = ReadMetadata(archive, package, manifest); problem != EpubProblem::None)
+    return problem;
   if (IsEncrypted(archive, package)) return EpubProblem::Encrypted;
   ReadNav(archive, manifest.nav, package.toc);
   if (package.toc.empty()) ReadNcx(archive, manifest.ncx, package.toc);

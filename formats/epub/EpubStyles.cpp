@@ -30,7 +30,10 @@ void EpubStyles::StartMember() {
 }
 
 bool EpubStyles::Allow(std::size_t bytes) {
-  if (bytes > kMaxBookBytes - bookBytes_) return false;
+  if (bytes > kMaxBookBytes - bookBytes_) {
+    budgetRefused_ = true;
+    return false;
+  }
   bookBytes_ += bytes;
   return true;
 }
@@ -50,9 +53,30 @@ void EpubStyles::Link(std::string_view path, const char** attributes) {
     if (files_.Read(target, CssStyleSheet::kMaxBytes, bytes) && Allow(bytes.size()))
       sheet = std::make_unique<CssStyleSheet>(
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    readOrder_.emplace_back(target, sheet ? bytes.size() : 0);
     found = linked_.emplace(std::move(target), std::move(sheet)).first;
   }
   cascade_.Add(found->second.get());
+}
+
+bool EpubStyles::Adopt(EpubStyles& part) {
+  if (part.budgetRefused_) return false;
+  std::size_t bytes = bookBytes_;
+  for (const auto& [path, size] : part.readOrder_) {
+    auto known = linked_.find(path);
+    if (known != linked_.end()) {
+      // A sheet read here is used as it was read, even one the budget left out.
+      if ((known->second != nullptr) != (part.linked_[path] != nullptr)) return false;
+      continue;
+    }
+    if (size > kMaxBookBytes - bytes) return false;
+    bytes += size;
+  }
+  for (const auto& read : part.readOrder_)
+    if (!linked_.contains(read.first))
+      linked_.emplace(read.first, std::move(part.linked_[read.first]));
+  bookBytes_ = bytes;
+  return true;
 }
 
 void EpubStyles::StartStyleElement(const char** attributes, int depth) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/markup/CssStyleSheet.h"
@@ -69,11 +70,19 @@ class EpubStyles {
   // name and attributes while this is unchanged.
   std::uint64_t ContextStamp() const { return DependsOnContext() ? ancestors_.Stamp() : 0; }
 
+  // Takes over the linked sheets that part, reading later members of the same book on its own,
+  // read: false, taking nothing, when this reader would have read them otherwise (the book's
+  // budget of sheet bytes decides differently once they are counted here).
+  bool Adopt(EpubStyles& part);
+
  private:
   bool Allow(std::size_t bytes);
 
   ResourceReader& files_;
   std::unordered_map<std::string, std::unique_ptr<CssStyleSheet>> linked_;
+  // The bytes of each linked sheet read, in the order read; 0 for one left out.
+  std::vector<std::pair<std::string, std::size_t>> readOrder_;
+  bool budgetRefused_ = false;                       // a sheet was left out for the book's budget
   std::vector<std::unique_ptr<CssStyleSheet>> own_;  // of the member's style elements
   CssCascade cascade_;
   CssAncestors ancestors_;

@@ -11,6 +11,7 @@
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/markup/ExpatMemory.h"
+#include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
 #include "formats/markup/TextMeasure.h"
@@ -194,11 +195,14 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
   }
   const ElementStyle& style = StyleInPlace(name);
   Opened& opened = open_.Enter(style, format_).extra;
+  if (style.looks & kAttrMonospace) ++codeDepth_;
   if (&style == poemStyle_) ++poemDepth_;
   int roles = style.flags;
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
-  if (roles & RoleSection) ++sectionDepth_;
+  if ((roles & RoleSection) && ++sectionDepth_ == 1 && &style != poemStyle_ &&
+      tables_.bodies.size() == 1)
+    paragraphs_.BreakBeforeNext(kBreakChapter);  // a chapter of the main body
   if (roles & RoleEmptyBefore) paragraphs_.AppendEmpty();
   if (roles & RoleFormatting) ApplyStyle(style, format_);
   if (roles & RoleBookStyle) {
@@ -230,8 +234,10 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     const char* href = FindAttribute(attributes, kXlinkHref.data());
     paragraphs_.StartLink(href ? tables_.pool.Add(Wide(href)) : nullptr, note);
   }
-  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading))
+  if (((roles & RoleParagraph) && contentDepth_ > 0) || (roles & RoleDescHeading)) {
+    if (!paragraphs_.IsOpen()) code_ = CodeParagraph{};
     paragraphs_.Open();
+  }
   if (roles & (RoleDescHeading | RoleDescItem)) Describe(name, attributes, style);
   if (roles & RoleBinary) {
     const char* id = FindAttribute(attributes, "id");
@@ -295,7 +301,13 @@ void FictionBookBuilder::EndElement(const char*) {
   if (open_.Empty()) return;
   const ElementStyle& style = *open_.Top().style;
   int roles = style.flags;
-  if ((roles & RoleParagraph) && contentDepth_ > 0) paragraphs_.Close();
+  if ((roles & RoleParagraph) && contentDepth_ > 0) {
+    // A paragraph of code alone is laid out as written.
+    if (code_.code && !code_.prose)
+      format_.flags = static_cast<std::uint8_t>((format_.flags & ~kParaAlignMask) | kParaLeft);
+    paragraphs_.Close();
+  }
+  if ((style.looks & kAttrMonospace) && codeDepth_ > 0) --codeDepth_;
   if (open_.Top().extra.tablePart != TablePart::None) {
     paragraphs_.Close();
     grids_.End(open_.Top().extra.tablePart);
@@ -324,6 +336,13 @@ void FictionBookBuilder::EndElement(const char*) {
 
 void FictionBookBuilder::Text(std::string_view text) {
   if (paragraphs_.IsOpen()) {
+    const bool blank = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return IsSpace(static_cast<unsigned char>(c)); });
+    if (!code_.prose && (codeDepth_ > 0 || (code_.code && blank))) {
+      CodeText(text);
+      return;
+    }
+    if (!blank) code_.prose = true;
     runs_.ParagraphText(text);
   } else if (stylesheetDepth_ > 0) {
     scratch_.clear();
@@ -332,6 +351,19 @@ void FictionBookBuilder::Text(std::string_view text) {
   } else if (inBinary_) {
     BinaryText(text);
   }
+}
+
+// Code that begins a paragraph keeps its spaces; line ends in it are spaces.
+void FictionBookBuilder::CodeText(std::string_view text) {
+  scratch_.clear();
+  AppendUtf8(text, scratch_);
+  for (char16_t& c : scratch_)
+    if (c < 0x20 && c != u'\t') c = u' ';
+  std::u16string kept;
+  AppendKeepingSpaces(scratch_, code_.afterSpace, kept);
+  if (kept.empty()) return;
+  paragraphs_.AppendText(kept, format_.attr);
+  code_.code = true;
 }
 
 void FictionBookBuilder::BinaryText(std::string_view text) {

@@ -83,6 +83,7 @@ class FictionBookBuilder final : public MarkupHandler {
   void Describe(std::string_view name, const char** attributes, const ElementStyle& style);
   void Image(const char** attributes);
   void BinaryText(std::string_view text);
+  void CodeText(std::string_view text);
 
   MarkupTables& tables_;
   BufferedFile& file_;
@@ -110,6 +111,15 @@ class FictionBookBuilder final : public MarkupHandler {
   TableAssembler grids_;
   XmlTextRuns runs_;
 
+  // What the open paragraph holds: code, and prose beside it; a paragraph of code alone keeps
+  // its spaces and is laid out as written.
+  struct CodeParagraph {
+    bool code = false;
+    bool prose = false;
+    bool afterSpace = true;  // the code so far ends with a space, or there is none
+  };
+  CodeParagraph code_;
+  int codeDepth_ = 0;  // elements of the monospace look open
   int contentDepth_ = 0;
   int sectionDepth_ = 0;
   int stylesheetDepth_ = 0;

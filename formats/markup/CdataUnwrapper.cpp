@@ -57,6 +57,7 @@ void CdataUnwrapper::Unwrap(std::string_view piece, bool last, std::string& out)
         out.append(text.substr(0, at));
         text.remove_prefix(at + kCdataStart.size());
         state_ = State::Cdata;
+        altered_ = true;
       }
       continue;
     }

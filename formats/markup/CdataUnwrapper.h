@@ -13,11 +13,15 @@ class CdataUnwrapper {
  public:
   // Appends the text of the piece to out; last ends the document.
   void Unwrap(std::string_view text, bool last, std::string& out);
+  // Whether a CDATA section has been turned into its text, so that what came out differs from
+  // what went in.
+  bool Altered() const { return altered_; }
 
  private:
   enum class State { Markup, Comment, Cdata };
 
   State state_ = State::Markup;
+  bool altered_ = false;
   // The end of the last piece that may start a marker the next one completes.
   std::string held_;
 };

@@ -289,6 +289,38 @@ int FontWeight(std::string_view value) {
   return Keyword(value, {{"bold", 1}, {"bolder", 1}, {"normal", 0}, {"lighter", 0}});
 }
 
+int TextDecoration(std::string_view value) {
+  std::size_t i = 0;
+  for (std::string_view word; !(word = NextWord(value, i)).empty();) {
+    if (word == "line-through") return 1;
+    if (word == "none") return 0;
+  }
+  return kInherit;
+}
+
+// Whether the first family of a font-family list that says anything is a monospace one: the
+// generic name or a face known to be one.
+int FontFamily(std::string_view value) {
+  static constexpr std::string_view kMonospace[] = {
+      "monospace", "courier",      "courier new",      "consolas",       "menlo",
+      "monaco",    "ui-monospace", "dejavu sans mono", "liberation mono"};
+  std::size_t start = 0;
+  while (start < value.size()) {
+    std::size_t comma = std::min(value.find(',', start), value.size());
+    std::string_view family = Trim(value.substr(start, comma - start));
+    if (family.size() >= 2 && (family.front() == '"' || family.front() == '\'') &&
+        family.back() == family.front())
+      family = Trim(family.substr(1, family.size() - 2));
+    if (std::find(std::begin(kMonospace), std::end(kMonospace), family) != std::end(kMonospace) ||
+        family.ends_with(" mono"))
+      return 1;
+    if (family == "serif" || family == "sans-serif" || family == "cursive" || family == "fantasy")
+      return 0;
+    start = comma + 1;
+  }
+  return kInherit;
+}
+
 // What a border declaration says of its lines: 1 drawn (a style that draws), 0 none (a style of
 // none or a width of 0), unsaid otherwise, as a border without a style draws none only by default.
 int BorderOf(std::string_view value) {
@@ -322,7 +354,7 @@ int WidthOf(std::string_view value) {
   return Length(value);
 }
 
-// The declarations of a table cell's borders, padding and vertical alignment, and of a width.
+// The declarations of a table cell's borders and padding, and of a width.
 template <typename Set>
 void DeclareTable(std::string_view name, std::string_view value, Set& set) {
   static constexpr CssProperty kSides[] = {CssProperty::BorderTop, CssProperty::BorderRight,
@@ -345,14 +377,6 @@ void DeclareTable(std::string_view name, std::string_view value, Set& set) {
     set(CssProperty::Padding, Length(words[words.size() > 1 ? 1 : 0]));
   } else if (name == "padding-left" || name == "padding-right") {
     set(CssProperty::Padding, Length(value));
-  } else if (name == "vertical-align") {
-    set(CssProperty::VerticalAlign, Keyword(value, {{"top", 0},
-                                                    {"text-top", 0},
-                                                    {"baseline", 0},
-                                                    {"middle", 1},
-                                                    {"bottom", 2},
-                                                    {"text-bottom", 2},
-                                                    {"inherit", 3}}));
   } else if (name == "width") {
     set(CssProperty::Width, WidthOf(value));
   } else {
@@ -390,6 +414,28 @@ void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
     if (sides.empty() || sides.size() > 4) return;
     set(CssProperty::MarginRight, Length(sides[sides.size() > 1 ? 1 : 0]));
     set(CssProperty::MarginLeft, Length(sides[sides.size() == 4 ? 3 : sides.size() > 1 ? 1 : 0]));
+    set(CssProperty::MarginTop, Length(sides[0]));
+    set(CssProperty::MarginBottom, Length(sides[sides.size() > 2 ? 2 : 0]));
+  } else if (name == "margin-top") {
+    set(CssProperty::MarginTop, Length(value));
+  } else if (name == "margin-bottom") {
+    set(CssProperty::MarginBottom, Length(value));
+  } else if (name == "vertical-align") {
+    // The inline looks and a table's cells read the one declaration, each its own words.
+    set(CssProperty::VerticalAlign, Keyword(value, {{"baseline", 0}, {"super", 1}, {"sub", 2}}));
+    set(CssProperty::CellAlign, Keyword(value, {{"top", 0},
+                                                {"text-top", 0},
+                                                {"baseline", 0},
+                                                {"middle", 1},
+                                                {"bottom", 2},
+                                                {"text-bottom", 2},
+                                                {"inherit", 3}}));
+  } else if (name == "text-decoration" || name == "text-decoration-line") {
+    set(CssProperty::Strike, TextDecoration(value));
+  } else if (name == "font-family") {
+    set(CssProperty::Monospace, FontFamily(value));
+  } else if (name == "font-variant" || name == "font-variant-caps") {
+    set(CssProperty::SmallCaps, Keyword(value, {{"small-caps", 1}, {"normal", 0}}));
   } else if (name == "display") {
     set(CssProperty::Hidden, value == "none" ? 1 : 0);
   } else if (name == "visibility") {

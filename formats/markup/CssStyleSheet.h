@@ -29,16 +29,22 @@ enum class CssProperty {
   Hidden,       // 1 for display: none, 0 for any other display
   BreakBefore,  // 1 when a page break before starts a section
   BreakAfter,
-  Visibility,  // 1 for visibility: hidden or collapse, 0 for visible
-  ListStyle,   // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
-               // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
-  BorderTop,   // 1 for a line drawn on that side of a table's cell, 0 for none
+  Visibility,     // 1 for visibility: hidden or collapse, 0 for visible
+  ListStyle,      // a ListStyle from list-style-type or the list-style shorthand; lower-latin and
+                  // upper-latin are the alpha ones, types no ListStyle names leave it unsaid
+  VerticalAlign,  // 0 baseline, 1 super, 2 sub
+  Strike,         // 1 for text-decoration line-through, 0 for none
+  Monospace,      // 1 when font-family names a monospace face, 0 when it names another first
+  SmallCaps,      // 1 for font-variant small-caps, 0 for normal
+  MarginTop,      // 1/25 inch
+  MarginBottom,
+  BorderTop,  // 1 for a line drawn on that side of a table's cell, 0 for none
   BorderRight,
   BorderBottom,
   BorderLeft,
-  Padding,        // 1/25 inch, the padding at the left and right of a table's cell
-  VerticalAlign,  // 0 top, 1 middle, 2 bottom, 3 as the enclosing element's
-  Width,          // 1/25 inch, or the negative of a percentage
+  Padding,    // 1/25 inch, the padding at the left and right of a table's cell
+  CellAlign,  // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
+  Width,      // 1/25 inch, or the negative of a percentage
   Count
 };
 

@@ -4,7 +4,7 @@ namespace tovin {
 
 namespace {
 
-void SetBit(std::uint16_t& attr, std::uint16_t bit, int value) {
+void SetBit(Attr& attr, Attr bit, int value) {
   if (value == kInherit) return;
   attr = value ? attr | bit : attr & ~bit;
 }
@@ -18,12 +18,17 @@ void ApplyIndent(int value, int& indent) {
 
 void ApplyStyle(const ElementStyle& style, FormattingState& state) {
   if (style.size != kInherit)
-    state.attr = static_cast<std::uint16_t>((state.attr & ~0x3F) | (style.size & 0x3F));
+    state.attr = (state.attr & ~kAttrSizeMask) | (style.size & kAttrSizeMask);
   SetBit(state.attr, 0x0040, style.bold);
   SetBit(state.attr, 0x0080, style.italic);
   SetBit(state.attr, 0x0400, style.underline);
   if (style.colour != kInherit)
-    state.attr = static_cast<std::uint16_t>((state.attr & ~0x3800) | ((style.colour & 7) << 11));
+    state.attr = (state.attr & ~kAttrColourMask) | ((style.colour & 7u) << kAttrColourShift);
+  // A superscript inside a subscript is raised, not both: the two replace each other, and
+  // nesting one in another any deep stays one step from the baseline.
+  if (style.looks & (kAttrSuperscript | kAttrSubscript))
+    state.attr &= ~(kAttrSuperscript | kAttrSubscript);
+  state.attr |= style.looks & kAttrLookBits;
   if (style.align != kInherit)
     state.flags = static_cast<std::uint8_t>((state.flags & ~7) | (style.align & 7));
   ApplyIndent(style.leftIndent, state.leftIndent);

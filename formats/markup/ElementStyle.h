@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Attr.h"
+
 namespace tovin {
 
 // The value of a style field that leaves the current setting as it is.
@@ -50,6 +52,9 @@ struct ElementStyle {
   int leftIndent = kInherit;  // negative: add the absolute value, else set
   int rightIndent = kInherit;
   int firstIndent = kInherit;
+  // The looks the element adds to its text (kAttrLookBits): superscript or subscript, which
+  // replace each other, strikethrough, monospace, small caps.
+  Attr looks = 0;
   std::u16string name;  // shown in the Styles dialog; "*..." is never saved
 
   bool HasRole(int role) const { return (flags & role) != 0; }
@@ -58,7 +63,7 @@ struct ElementStyle {
 
 // The reader's formatting state that styles change.
 struct FormattingState {
-  std::uint16_t attr = 0;
+  Attr attr = 0;
   int leftIndent = 0;
   int rightIndent = 0;
   int firstIndent = 0;

@@ -141,6 +141,7 @@ void HtmlInputDecoder::DecodeUtf8(std::string_view bytes, bool last, std::string
       while (run < bytes.size() && ascii(run)) ++run;
       if (run == i) {
         Append(kReplacement, out);
+        altered_ = true;
         ++run;
       } else {
         out.append(bytes.substr(i, run - i));
@@ -175,6 +176,7 @@ void HtmlInputDecoder::DecodeUtf8(std::string_view bytes, bool last, std::string
       return;
     } else {
       Append((*fallback_)[lead], out);
+      altered_ = true;
       ++i;
     }
   }
@@ -236,6 +238,7 @@ bool HtmlInputDecoder::Decode(const std::uint8_t* bytes, std::size_t count, bool
     }
   }
   std::size_t start = out.size();
+  if (mode_ == Mode::Table || mode_ == Mode::Icu) altered_ = true;
   switch (mode_) {
     case Mode::Utf8:
       DecodeUtf8(piece, last, out);
@@ -252,7 +255,10 @@ bool HtmlInputDecoder::Decode(const std::uint8_t* bytes, std::size_t count, bool
   }
   if (mode_ == Mode::Failed) return false;
   if (atStart_ && out.size() > start) {
-    if (std::string_view(out).substr(start).starts_with("\xEF\xBB\xBF")) out.erase(start, 3);
+    if (std::string_view(out).substr(start).starts_with("\xEF\xBB\xBF")) {
+      out.erase(start, 3);
+      altered_ = true;
+    }
     atStart_ = false;
   }
   return true;

@@ -30,6 +30,9 @@ class HtmlInputDecoder {
   // cannot be read or ICU fails, which Error() words.
   bool Decode(const std::uint8_t* bytes, std::size_t count, bool last, std::string& out);
   const std::string& Error() const { return error_; }
+  // Whether anything given out so far differs from the bytes that came in: another encoding, a
+  // byte-order mark dropped, a byte replaced.
+  bool Altered() const { return altered_; }
 
  private:
   enum class Mode { Undecided, Utf8, Table, Icu, Failed };
@@ -51,6 +54,7 @@ class HtmlInputDecoder {
   UConverter* converter_ = nullptr;
   char16_t highSurrogate_ = 0;
   bool atStart_ = true;
+  bool altered_ = false;
   std::string error_;
 };
 

@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace tovin {
@@ -112,8 +113,24 @@ void HtmlParser::OnError(void* self, _xmlError* error) {
   parser->error_ = "out of memory";
 }
 
-const std::string* HtmlParser::Intern(std::string text) {
-  return &*names_.insert(std::move(text)).first;
+// libxml2 calls back on text it has just read: its input ends the text there, at the offset of
+// what it has consumed, unless it was copied from elsewhere or changed on the way.
+bool HtmlParser::TextOffset(std::string_view text, std::uint64_t& offset) const {
+  if (!context_ || !context_->input || !decoder_ || decoder_->Altered() || cdata_.Altered())
+    return false;
+  const xmlParserInput& input = *context_->input;
+  if (!input.base || !input.cur || static_cast<std::size_t>(input.cur - input.base) < text.size())
+    return false;
+  const unsigned char* start = input.cur - text.size();
+  if (std::memcmp(start, text.data(), text.size()) != 0) return false;
+  offset = input.consumed + static_cast<std::uint64_t>(start - input.base);
+  return true;
+}
+
+const std::string* HtmlParser::Intern(std::string_view text) {
+  auto known = names_.find(text);
+  if (known != names_.end()) return &*known;
+  return &*names_.emplace(text).first;
 }
 
 std::optional<std::string_view> HtmlParser::Namespace(std::string_view prefix) const {
@@ -136,8 +153,10 @@ void HtmlParser::Start(std::string_view tag, const unsigned char** attributes) {
   auto [tagPrefix, tagLocal] = SplitPrefix(tag);
   std::optional<std::string_view> declared = Namespace(tagPrefix);
   std::string_view uri = declared && (tagPrefix.empty() || !declared->empty()) ? *declared : kXhtml;
-  std::string expanded =
-      uri.empty() ? std::string(tagLocal) : std::string(uri) + '|' + std::string(tagLocal);
+  // Built where the last one was: most names are met before and interned already.
+  expanded_.assign(uri);
+  if (!uri.empty()) expanded_ += '|';
+  expanded_ += tagLocal;
 
   attributeText_.clear();
   for (const unsigned char** a = attributes; a && a[0]; a += 2) {
@@ -157,7 +176,7 @@ void HtmlParser::Start(std::string_view tag, const unsigned char** attributes) {
   for (const std::string& text : attributeText_) attributes_.push_back(text.c_str());
   attributes_.push_back(nullptr);
 
-  open_.push_back({Intern(std::string(tag)), Intern(std::move(expanded)), bindings});
+  open_.push_back({Intern(tag), Intern(expanded_), bindings});
   handler_.StartElement(*open_.back().expanded, attributes_.data());
 }
 
@@ -209,6 +228,12 @@ bool HtmlParser::Push(bool last) {
     std::size_t left = pending_.size() - offset;
     if (left < kChunk && !last) break;
     std::size_t size = std::min(left, kChunk);
+    // A piece ends after a tag where it can: libxml2's push parser, resuming its search for the
+    // end of a tag cut between two pieces, may never find it and holds the rest of the document.
+    if (size < left) {
+      std::size_t tagEnd = std::string_view(pending_.data() + offset, size).rfind('>');
+      if (tagEnd != std::string_view::npos) size = tagEnd + 1;
+    }
     bool end = last && size == left;
     htmlParseChunk(context_, pending_.data() + offset, static_cast<int>(size), end);
     offset += size;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "formats/markup/CdataUnwrapper.h"
 #include "formats/markup/HtmlInputDecoder.h"
 #include "formats/markup/MarkupHandler.h"
+#include "formats/markup/StringViewHash.h"
 
 struct _xmlError;
 struct _xmlParserCtxt;
@@ -49,6 +51,9 @@ class HtmlParser {
   // From a handler: no further events.
   void Stop();
   std::string Error() const { return error_; }
+  // From a handler's Text: where the text lies in the bytes fed, when it is those very bytes (a
+  // UTF-8 document read unchanged so far, text with no reference in it); false otherwise.
+  bool TextOffset(std::string_view text, std::uint64_t& offset) const;
 
  private:
   struct Open {
@@ -68,7 +73,7 @@ class HtmlParser {
   void End(std::string_view tag);
   void CloseTo(std::size_t depth);
   bool Push(bool last);
-  const std::string* Intern(std::string text);
+  const std::string* Intern(std::string_view text);
   std::optional<std::string_view> Namespace(std::string_view prefix) const;
 
   MarkupHandler& handler_;
@@ -84,7 +89,8 @@ class HtmlParser {
   std::string error_;
   std::vector<Open> open_;
   std::vector<std::pair<std::string, std::string>> bindings_;
-  std::unordered_set<std::string> names_;
+  std::unordered_set<std::string, StringViewHash, std::equal_to<>> names_;
+  std::string expanded_;
   std::vector<std::string> attributeText_;
   std::vector<const char*> attributes_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Arena.h"
+#include "core/Attr.h"
 #include "core/SegmentedArray.h"
 #include "core/TableCell.h"
 #include "formats/markup/StringPool.h"
@@ -20,8 +21,9 @@ struct TextRun {
   std::uint32_t where;
   // Units for pooled and inline text, bytes for text in the file, 1 for a picture.
   std::uint32_t length;
-  std::uint32_t bits;  // the Attr in bits 0-15 and the Run* bits
+  std::uint32_t bits;  // the Attr in bits 0-23 and the Run* bits
 
+  static constexpr std::uint32_t kAttrBits = 0x00FFFFFF;
   static constexpr std::uint32_t kRaw = 1u << 24;  // the bytes were a CDATA section
   static constexpr std::uint32_t kSpaceBefore = 1u << 25;
   static constexpr std::uint32_t kPooled = 1u << 26;
@@ -30,7 +32,7 @@ struct TextRun {
   static constexpr std::uint32_t kPicture = 1u << 31;
 
   bool InFile() const { return (bits & (kPooled | kInline | kPicture)) == 0; }
-  std::uint16_t Attr() const { return static_cast<std::uint16_t>(bits); }
+  tovin::Attr Attr() const { return bits & kAttrBits; }
 };
 
 // One paragraph: its characters before it within its body, what it holds and its look. Most
@@ -62,11 +64,14 @@ struct ParagraphEntry {
 
 // How paragraphs look, shared by all that look alike: the indents (first line in bits 20-29, left
 // in 10-19, right in 0-9), the Paragraph flags and, for a paragraph of file text, the bits of its
-// run. Look 0 is that of an empty paragraph.
+// run, where a page begins before it and the space above it. Look 0 is that of an empty
+// paragraph.
 struct ParagraphLook {
   std::uint32_t indents;
   std::uint32_t runBits;
   std::uint8_t flags;
+  std::uint8_t breakBefore = 0;
+  std::uint16_t spaceBefore = 0;  // 1/25 inch
 };
 
 struct LinkRecord {

@@ -1,6 +1,7 @@
 #include "formats/markup/ParagraphAssembler.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Attr.h"
 #include "core/Paragraph.h"
@@ -16,6 +17,12 @@ std::uint32_t PackIndents(const FormattingState& state) {
 }
 
 }  // namespace
+
+ParagraphAssembler::LookKey ParagraphAssembler::KeyOf(const ParagraphLook& look) {
+  return {look.indents | static_cast<std::uint64_t>(look.flags) << 30 |
+              static_cast<std::uint64_t>(look.runBits) << 38,
+          look.breakBefore | static_cast<std::uint32_t>(look.spaceBefore) << 8};
+}
 
 ParagraphAssembler::Mark ParagraphAssembler::Here() const {
   return {tables_.paragraphs.Count(), tables_.runs.Count(),         tables_.links.Count(),
@@ -33,6 +40,8 @@ void ParagraphAssembler::Rewind(const Mark& mark) {
   tables_.tables.Truncate(mark.tables);
   tables_.tableRows.Truncate(mark.tableRows);
   charsBefore_ = mark.charsBefore;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 void ParagraphAssembler::Open() {
@@ -64,12 +73,14 @@ void ParagraphAssembler::Close() {
   } else if (last && runs_ == 1 && lastRun == firstRun_ && links == 0 && last->InFile() &&
              (last->bits & (TextRun::kSpaceBefore | TextRun::kSpaceAfter)) == 0 &&
              last->length <= ParagraphEntry::kMaxFileBytes &&
-             FindLook(last->bits & (0xFFFF | TextRun::kRaw), look)) {
+             FindLook(last->bits & (TextRun::kAttrBits | TextRun::kRaw), look)) {
     // One stretch of the file's text: the entry holds it, and the run goes.
     tables_.paragraphs.Append({charsBefore_, last->where,
                                ParagraphEntry::Bits(look, ParagraphEntry::FileText, last->length)});
     tables_.runs.PopBack();
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   } else {
     for (int k = firstLink_; k < tables_.links.Count(); ++k)
       tables_.links[k].paragraph = tables_.paragraphs.Count();
@@ -80,6 +91,8 @@ void ParagraphAssembler::Close() {
         {charsBefore_, static_cast<std::uint32_t>(firstRun_),
          ParagraphEntry::Bits(look, ParagraphEntry::Runs, static_cast<std::uint32_t>(runs_))});
     charsBefore_ += chars_;
+    nextBreak_ = 0;
+    nextSpace_ = 0;
   }
   --openDepth_;
 }
@@ -90,13 +103,14 @@ void ParagraphAssembler::DropLinks() {
 
 bool ParagraphAssembler::AddLook(const LookFields& fields, std::uint32_t& look) {
   std::uint32_t indents = PackIndents(format_);
-  std::uint64_t key = indents | static_cast<std::uint64_t>(format_.flags) << 30 |
-                      static_cast<std::uint64_t>(fields.runBits) << 38;
+  const ParagraphLook wanted{indents, fields.runBits, format_.flags, fields.breakBefore,
+                             static_cast<std::uint16_t>(fields.spaceBefore)};
+  const LookKey key = KeyOf(wanted);
   auto found = lookIndex_.find(key);
   if (found == lookIndex_.end()) {
     if (tables_.looks.size() > ParagraphEntry::kMaxLook) return false;
     found = lookIndex_.emplace(key, static_cast<std::uint32_t>(tables_.looks.size())).first;
-    tables_.looks.push_back({indents, fields.runBits, format_.flags});
+    tables_.looks.push_back(wanted);
   }
   lastLookFields_ = fields;
   lastLook_ = found->second;
@@ -115,6 +129,9 @@ void ParagraphAssembler::Split() {
 void ParagraphAssembler::OpenBody(std::u16string name) {
   tables_.bodies.push_back({tables_.paragraphs.Count(), 0, std::move(name)});
   charsBefore_ = 0;
+  // A body starts afresh: nothing asked of the next paragraph by the last body carries over.
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 void ParagraphAssembler::CloseBody() {
@@ -140,6 +157,8 @@ void ParagraphAssembler::AppendPicture(std::u16string_view name) {
   tables_.paragraphs.Append(
       {charsBefore_, index, ParagraphEntry::Bits(look, ParagraphEntry::Picture, 0)});
   charsBefore_ += kPictureParagraphLength;
+  nextBreak_ = 0;
+  nextSpace_ = 0;
 }
 
 // A pending space with other attributes than the run that follows becomes a run of its own, so
@@ -153,7 +172,7 @@ bool ParagraphAssembler::SettlePendingSpace() {
   return false;
 }
 
-void ParagraphAssembler::AppendText(std::u16string_view text, std::uint16_t attr) {
+void ParagraphAssembler::AppendText(std::u16string_view text, Attr attr) {
   if (text.empty()) return;
   AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
 }
@@ -206,6 +225,79 @@ void ParagraphAssembler::AppendLink() {
 std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {
   tables_.pooled.Append(tables_.pool.Add(text));
   return static_cast<std::uint32_t>(tables_.pooled.Count() - 1);
+}
+
+bool ParagraphAssembler::CanAppend(const ParagraphAssembler& part) const {
+  return tables_.looks.size() + part.tables_.looks.size() <= ParagraphEntry::kMaxLook + 1;
+}
+
+std::uint32_t ParagraphAssembler::LookOf(const ParagraphLook& look) {
+  auto found = lookIndex_.emplace(KeyOf(look), static_cast<std::uint32_t>(tables_.looks.size()));
+  if (found.second) tables_.looks.push_back(look);
+  return found.first->second;
+}
+
+int ParagraphAssembler::AppendPart(const ParagraphAssembler& part) {
+  const MarkupTables& from = part.tables_;
+  const int paragraphs = tables_.paragraphs.Count();
+  const auto runs = static_cast<std::uint32_t>(tables_.runs.Count());
+  const auto pooled = static_cast<std::uint32_t>(tables_.pooled.Count());
+  const auto pictures = static_cast<std::uint32_t>(tables_.pictureNames.Count());
+  // Looks are numbered in the order they were first met, here as in part.
+  std::vector<std::uint32_t> looks(from.looks.size());
+  for (std::size_t k = 0; k < from.looks.size(); ++k) looks[k] = LookOf(from.looks[k]);
+  // A pooled text may hold a zero unit: its length is that of the runs that show it.
+  std::vector<std::uint32_t> lengths(static_cast<std::size_t>(from.pooled.Count()), ~0u);
+  for (int k = 0; k < from.runs.Count(); ++k) {
+    TextRun run = from.runs[k];
+    if ((run.bits & TextRun::kPooled) && run.where < lengths.size())
+      lengths[run.where] = run.length;
+    if (run.bits & TextRun::kPooled) run.where += pooled;
+    if (run.bits & TextRun::kPicture) run.where += pictures;
+    tables_.runs.Append(run);
+  }
+  for (int k = 0; k < from.pooled.Count(); ++k) {
+    const char16_t* text = from.pooled[k];
+    std::uint32_t length = lengths[static_cast<std::size_t>(k)];
+    tables_.pooled.Append(tables_.pool.Add(length == ~0u ? std::u16string_view(text)
+                                                         : std::u16string_view(text, length)));
+  }
+  for (int k = 0; k < from.pictureNames.Count(); ++k)
+    tables_.pictureNames.Append(tables_.pool.Add(from.pictureNames[k]));
+  for (int k = 0; k < from.paragraphs.Count(); ++k) {
+    ParagraphEntry entry = from.paragraphs[k];
+    entry.before += charsBefore_;
+    if (entry.What() == ParagraphEntry::Runs) entry.where += runs;
+    if (entry.What() == ParagraphEntry::Picture) entry.where += pictures;
+    entry.bits = ParagraphEntry::Bits(looks[static_cast<std::size_t>(entry.Look())], entry.What(),
+                                      entry.Count());
+    tables_.paragraphs.Append(entry);
+  }
+  for (int k = 0; k < from.links.Count(); ++k) {
+    LinkRecord link = from.links[k];
+    link.paragraph += paragraphs;
+    link.target = tables_.pool.Add(link.target);
+    tables_.links.Append(link);
+  }
+  for (const auto& [name, paragraph] : from.anchors) tables_.anchors[name] = paragraph + paragraphs;
+  // Tables are numbered in order, their rows and cells after those before them.
+  const std::int32_t rows = tables_.tableRows.Count();
+  const std::int32_t cells = tables_.tableCells.Count();
+  for (int k = 0; k < from.tables.Count(); ++k) {
+    TableRecord table = from.tables[k];
+    table.firstEntry += paragraphs;
+    table.firstRow += rows;
+    table.firstCell += cells;
+    tables_.tables.Append(table);
+  }
+  for (int k = 0; k < from.tableRows.Count(); ++k) {
+    TableRowRecord row = from.tableRows[k];
+    row.firstEntry += paragraphs;
+    tables_.tableRows.Append(row);
+  }
+  for (int k = 0; k < from.tableCells.Count(); ++k) tables_.tableCells.Append(from.tableCells[k]);
+  charsBefore_ += part.charsBefore_;
+  return paragraphs;
 }
 
 }  // namespace tovin

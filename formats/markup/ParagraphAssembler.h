@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +21,18 @@ class ParagraphAssembler {
  public:
   // Entries take their indents and flags from format as it is when they are made.
   ParagraphAssembler(MarkupTables& tables, const FormattingState& format)
-      : tables_(tables), format_(format), lookIndex_{{0, 0}} {}
+      : tables_(tables), format_(format), lookIndex_{{LookKey{}, 0}} {}
+
+  // The most space above any paragraph, 1/25 inch: a column of any screen.
+  static constexpr int kMaxSpaceBefore = 500;
+  // The next paragraph of text or picture made begins a page at this level (kBreakChapter,
+  // kBreakPage), or has at least this space above it; what was asked since the last one counts,
+  // the most of it.
+  void BreakBeforeNext(std::uint8_t level) { nextBreak_ = std::max(nextBreak_, level); }
+  void SpaceBeforeNext(int space) {
+    nextSpace_ = std::max(nextSpace_, std::clamp(space, 0, kMaxSpaceBefore));
+  }
+  void DropSpaceBeforeNext() { nextSpace_ = 0; }
 
   // How far the tables reach between two paragraphs, to go back to.
   struct Mark {
@@ -29,6 +43,7 @@ class ParagraphAssembler {
   void Rewind(const Mark& mark);
 
   bool IsOpen() const { return openDepth_ > 0; }
+  bool LinkOpen() const { return linkTarget_ != nullptr; }
   int Runs() const { return runs_; }
   void Open();
   void Close();
@@ -71,7 +86,7 @@ class ParagraphAssembler {
     endedWithSpace_ = endsWithSpace;
   }
   // Text with the given attributes, held in the run or pooled.
-  void AppendText(std::u16string_view text, std::uint16_t attr);
+  void AppendText(std::u16string_view text, Attr attr);
   void AppendPictureRun(std::u16string_view name);
   // The run of non-empty text with the given bits, held in the run or pooled.
   TextRun StoredText(std::u16string_view text, std::uint32_t bits);
@@ -82,6 +97,14 @@ class ParagraphAssembler {
   // note's link says so.
   void StartLink(const char16_t* target, bool note = false);
   void EndLink();
+
+  // Whether the tables can take the paragraphs part made with its looks (they fit in the
+  // entries' look numbers).
+  bool CanAppend(const ParagraphAssembler& part) const;
+  // Appends what part made, a body of its own read into tables of its own with no paragraph
+  // left open, as if it had been made here: numbers of runs, links, texts, pictures, looks and
+  // characters go on from these. Answers the index here of part's first paragraph.
+  int AppendPart(const ParagraphAssembler& part);
 
  private:
   void Split();
@@ -96,14 +119,29 @@ class ParagraphAssembler {
     int rightIndent;
     std::uint32_t flags;
     std::uint32_t runBits;
+    std::uint8_t breakBefore = 0;
+    int spaceBefore = 0;
     bool operator==(const LookFields&) const = default;
+  };
+  struct LookKey {
+    std::uint64_t fields = 0;    // indents, flags and run bits
+    std::uint32_t vertical = 0;  // break and space before
+    bool operator==(const LookKey&) const = default;
+  };
+  static LookKey KeyOf(const ParagraphLook& look);
+  struct LookKeyHash {
+    std::size_t operator()(const LookKey& key) const {
+      return std::hash<std::uint64_t>{}(key.fields ^
+                                        (std::uint64_t{key.vertical} << 40 | key.vertical >> 24));
+    }
   };
   // The index in `looks` of the current format with the given run bits, added when new; false
   // when it is new and `looks` is full. Paragraphs come in runs of one look: the last one is
   // compared first, field by field.
   bool FindLook(std::uint32_t runBits, std::uint32_t& look) {
-    LookFields fields{format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags,
-                      runBits};
+    LookFields fields{
+        format_.firstIndent, format_.leftIndent, format_.rightIndent, format_.flags, runBits,
+        nextBreak_,          nextSpace_};
     if (fields == lastLookFields_) {
       look = lastLook_;
       return true;
@@ -111,6 +149,7 @@ class ParagraphAssembler {
     return AddLook(fields, look);
   }
   bool AddLook(const LookFields& fields, std::uint32_t& look);
+  std::uint32_t LookOf(const ParagraphLook& look);
 
   MarkupTables& tables_;
   const FormattingState& format_;
@@ -121,15 +160,17 @@ class ParagraphAssembler {
   int firstRun_ = 0;
   int firstLink_ = 0;
   bool pendingSpace_ = false;
-  std::uint16_t pendingAttr_ = 0;
+  Attr pendingAttr_ = 0;
   bool endedWithSpace_ = false;
   int linkStart_ = 0;
   const char16_t* linkTarget_ = nullptr;
   bool linkNote_ = false;
   // Looks by their packed fields, and the last one found.
-  std::unordered_map<std::uint64_t, std::uint32_t> lookIndex_;
+  std::unordered_map<LookKey, std::uint32_t, LookKeyHash> lookIndex_;
   LookFields lastLookFields_{0, 0, 0, 0, 0};
   std::uint32_t lastLook_ = 0;
+  std::uint8_t nextBreak_ = 0;
+  int nextSpace_ = 0;
 };
 
 }  // namespace tovin

@@ -1,5 +1,6 @@
 #include "formats/markup/StyleTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -74,6 +75,32 @@ int LetterFlags(std::u16string_view letters) {
   return flags;
 }
 
+// The looks column after the element list: "sup", "sub", "strike", "mono" and "caps" joined by
+// commas; unknown words are ignored.
+Attr LookBits(std::u16string_view words) {
+  static constexpr struct {
+    std::u16string_view word;
+    Attr bit;
+  } kLooks[] = {{u"sup", kAttrSuperscript},
+                {u"sub", kAttrSubscript},
+                {u"strike", kAttrStrike},
+                {u"mono", kAttrMonospace},
+                {u"caps", kAttrSmallCaps}};
+  while (!words.empty() && (words[0] == u' ' || words[0] == u'\t')) words.remove_prefix(1);
+  words = words.substr(0, words.find_first_of(u" \t"));
+  Attr looks = 0;
+  while (!words.empty()) {
+    const std::size_t comma = words.find(u',');
+    const std::u16string_view word = words.substr(0, comma);
+    for (const auto& look : kLooks)
+      if (word == look.word) looks |= look.bit;
+    words = comma == std::u16string_view::npos ? std::u16string_view() : words.substr(comma + 1);
+  }
+  // A row that says both is raised.
+  if (looks & kAttrSuperscript) looks &= ~kAttrSubscript;
+  return looks;
+}
+
 void AddRow(Table& table, std::u16string_view ns, std::u16string_view line) {
   std::u16string name, letters, elements;
   int size = 0, colour = 0, left = 0, right = 0, first = 0;
@@ -98,6 +125,7 @@ void AddRow(Table& table, std::u16string_view ns, std::u16string_view line) {
   style.rightIndent = right;
   style.firstIndent = first;
   style.flags = LetterFlags(letters);
+  style.looks = LookBits(line.substr(std::min(match.consumed, line.size())));
 
   int index = static_cast<int>(table.rows.size());
   std::u16string_view list = elements;

@@ -249,6 +249,8 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
   const ParagraphEntry& entry = tables_.paragraphs[index];
   const ParagraphLook& look = tables_.looks[static_cast<std::size_t>(entry.Look())];
   auto setLayout = [&look](Paragraph& paragraph) {
+    paragraph.breakBefore = look.breakBefore;
+    paragraph.spaceBefore = look.spaceBefore;
     paragraph.firstIndent = static_cast<int>((look.indents >> 20) & 1023);
     paragraph.leftIndent = static_cast<int>((look.indents >> 10) & 1023);
     paragraph.rightIndent = static_cast<int>(look.indents & 1023);

@@ -79,7 +79,7 @@ Look LookOf(const char** attributes, const CssStyle* css) {
   look.vertical = VerticalOf(FindAttribute(attributes, "valign"));
   if (!css) return look;
   static constexpr int kVerticals[] = {0, kCellMiddle, kCellBottom, kInherit};
-  if (const int v = css->Get(CssProperty::VerticalAlign); v >= 0 && v <= 3)
+  if (const int v = css->Get(CssProperty::CellAlign); v >= 0 && v <= 3)
     look.vertical = kVerticals[v];
   const std::pair<CssProperty, std::uint8_t> sides[] = {
       {CssProperty::BorderTop, kCellLineTop},

@@ -1,5 +1,8 @@
 #include "formats/markup/XmlTextRuns.h"
 
+#include <cstring>
+
+#include "formats/markup/HtmlParser.h"
 #include "formats/markup/MarkupTables.h"
 #include "formats/markup/TextMeasure.h"
 
@@ -62,6 +65,7 @@ void XmlTextRuns::ParagraphText(std::string_view text) {
 }
 
 bool XmlTextRuns::EventRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count) {
+  if (html_) return HtmlRange(text, offset, count);
   if (!parser_) return false;
   if (!bufferKnown_) LearnBuffer();
   auto start = reinterpret_cast<std::uintptr_t>(text.data());
@@ -93,6 +97,18 @@ bool XmlTextRuns::ParserRange(std::uint32_t& offset, std::uint32_t& count) {
   if (decoder_->StartsWithAmpersand({start, static_cast<std::size_t>(bytes)})) return false;
   offset = static_cast<std::uint32_t>(index);
   count = static_cast<std::uint32_t>(bytes);
+  return true;
+}
+
+// The reading of a range decodes references: text with an ampersand, which HTML keeps when it
+// starts none, is stored.
+bool XmlTextRuns::HtmlRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count) {
+  std::uint64_t at = 0;
+  if (std::memchr(text.data(), '&', text.size()) || !html_->TextOffset(text, at)) return false;
+  at += base_;
+  if (at + text.size() > UINT32_MAX) return false;
+  offset = static_cast<std::uint32_t>(at);
+  count = static_cast<std::uint32_t>(text.size());
   return true;
 }
 

@@ -12,6 +12,8 @@
 
 namespace tovin {
 
+class HtmlParser;
+
 // Turns the character data of a markup parser into the runs of the open paragraph: short text
 // and text the parser made itself (references, converted bytes) is stored, longer text of an XML
 // parser is kept only as the byte range it came from, to be decoded again when shown. Shared by
@@ -24,12 +26,20 @@ class XmlTextRuns {
   // The XML parser whose events follow; its byte 0 lies at base in the byte space the ranges
   // name. Without ranges (or without an XML parser) every text is stored.
   void Attach(const XmlParser* parser, std::uint32_t base, bool ranges = true) {
+    html_ = nullptr;
     parser_ = parser ? parser->Native() : nullptr;
     decoder_ = parser ? &parser->Decoder() : nullptr;
     base_ = base;
     ranges_ = ranges && parser;
     bufferKnown_ = false;
     raw_ = false;
+  }
+  // The HTML parser whose events follow, its byte 0 at base: text it reads unchanged from the
+  // bytes it is fed is kept as their range too.
+  void AttachHtml(const HtmlParser* parser, std::uint32_t base) {
+    Attach(nullptr, base, false);
+    html_ = parser;
+    ranges_ = parser != nullptr;
   }
   // The parser is about to read a new buffer.
   void NewBuffer() { bufferKnown_ = false; }
@@ -44,12 +54,14 @@ class XmlTextRuns {
 
  private:
   bool ParserRange(std::uint32_t& offset, std::uint32_t& count);
+  bool HtmlRange(std::string_view text, std::uint32_t& offset, std::uint32_t& count);
   void LearnBuffer();
 
   ParagraphAssembler& paragraphs_;
   const FormattingState& format_;
   const XmlTextDecoder* decoder_ = nullptr;
   XML_Parser parser_ = nullptr;
+  const HtmlParser* html_ = nullptr;
   std::uint32_t base_ = 0;
   bool ranges_ = true;
   bool raw_ = false;

@@ -31,6 +31,8 @@ class ParagraphDecoder {
   bool CountsSingleBytes() const { return kind_ == Kind::SingleByte && asciiLike_; }
   bool CountsUtf8() const { return kind_ == Kind::Utf8; }
   int SoftHyphenByte() const { return softHyphenByte_; }
+  // The units of a single-byte code page, byte by byte; null for any other.
+  const std::array<char16_t, 256>* SingleByteTable() const { return table_; }
   // The text the bytes make, at most limit units.
   std::u16string Text(const std::uint8_t* bytes, int n, int limit);
 

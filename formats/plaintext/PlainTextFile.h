@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/TextFile.h"
 #include "formats/plaintext/ParagraphDecoder.h"
 #include "formats/plaintext/PlainTextIndex.h"
+#include "formats/plaintext/WordBytes.h"
 
 namespace tovin {
 
@@ -32,6 +35,8 @@ class PlainTextFile : public TextFile {
   int ParagraphStart(int body, int para) override;
   int EndPosition(int body) override;
   int ParagraphAt(int body, int position) override;
+  // Looks for the word in the file's bytes where the code page allows (WordBytes).
+  int NextCandidate(int body, int para, std::u16string_view word, bool matchCase) override;
 
   // Where paragraph para lies in the file (for listings and tests).
   std::uint32_t ParagraphOffset(int para) const;
@@ -41,8 +46,18 @@ class PlainTextFile : public TextFile {
   std::size_t IndexBytes() const;
 
  private:
+  // The last paragraph from para on that starts at or before the byte at offset, and whether
+  // the byte lies in it.
+  int ParagraphFrom(int para, std::uint64_t offset, bool& inside) const;
+
   PlainTextIndex index_;
   ParagraphDecoder decoder_;
+  std::unique_ptr<WordBytes> word_;  // of the last word looked for
+  // The file's bytes from scannedAt_ on as last read for it, kept for the next look: Find next
+  // looks again just after the last match.
+  std::vector<std::uint8_t> scanned_;
+  std::uint64_t scannedAt_ = 0;
+  std::uint64_t scannedBytes_ = 0;
 };
 
 }  // namespace tovin

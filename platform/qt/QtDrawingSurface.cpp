@@ -107,14 +107,18 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   if (text.empty()) return;
 
   const QtFont& font = Selected();
-  std::vector<int> natural(text.size());
-  font.Measure(text, kNoExtentLimit, natural);
   if (advances.size() < text.size()) advances = {};
+  // The font's own extents, where the run is drawn at them or laid out by Qt; a run of many
+  // looks on a line draws many short runs, so each costs no more than it must.
+  const bool perCharacter = font.DrawsPerCharacter(text);
+  natural_.resize(text.size());
+  if (advances.empty() || !perCharacter) font.Measure(text, kNoExtentLimit, natural_);
   // Where each character starts, and where the run ends: at the given advances, else at the
   // font's own.
-  std::vector<int> positions(text.size() + 1, 0);
+  positions_.assign(text.size() + 1, 0);
   for (std::size_t i = 0; i < text.size(); ++i)
-    positions[i + 1] = advances.empty() ? natural[i] : positions[i] + advances[i];
+    positions_[i + 1] = advances.empty() ? natural_[i] : positions_[i] + advances[i];
+  const std::span<const int> positions = positions_;
 
   painter_->save();
   if ((options & kTextClipped) && clip) painter_->setClipRect(ToQRect(*clip), Qt::IntersectClip);
@@ -123,23 +127,23 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   if (escapement) painter_->rotate(-escapement / 10.0);
   if (opaque_ && !(options & kTextOpaque))
     painter_->fillRect(QRect(0, 0, positions.back(), font.Metrics().Height()), ToQColor(back_));
-  // The underline is drawn once under the whole run, widened spaces included; Qt's own would be
-  // drawn piece by piece, and for glyph runs on a moved painter in the wrong place.
-  QFont drawn = font.Font();
-  drawn.setUnderline(false);
-  painter_->setFont(drawn);
+  painter_->setFont(font.DrawnFont());
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
-  if (font.DrawsPerCharacter(text))
+  if (perCharacter)
     DrawGlyphs(font, text, positions, ascent);
   else
-    DrawShaped(text, natural, positions, ascent);
-  if (font.Font().underline()) {
+    DrawShaped(text, natural_, positions, ascent);
+  if (font.Font().underline() || font.Font().strikeOut()) {
     const QFontMetrics metrics(font.Font());
-    painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(),
-                             std::max(1, metrics.lineWidth())),
-                       ToQColor(text_));
+    const int thickness = std::max(1, metrics.lineWidth());
+    if (font.Font().underline())
+      painter_->fillRect(QRect(0, ascent + metrics.underlinePos(), positions.back(), thickness),
+                         ToQColor(text_));
+    if (font.Font().strikeOut())
+      painter_->fillRect(QRect(0, ascent - metrics.strikeOutPos(), positions.back(), thickness),
+                         ToQColor(text_));
   }
   painter_->restore();
 }

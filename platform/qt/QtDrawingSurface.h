@@ -55,6 +55,9 @@ class QtDrawingSurface : public DrawingSurface {
   bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
   void DrawShaped(std::u16string_view text, std::span<const int> natural,
                   std::span<const int> positions, int ascent);
+  // TextOut's extents and positions, kept between runs.
+  std::vector<int> natural_;
+  std::vector<int> positions_;
 
   std::unique_ptr<QPainter> ownPainter_;
   QPainter* painter_ = nullptr;

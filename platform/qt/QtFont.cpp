@@ -21,6 +21,8 @@ QFont MakeFont(const FontRequest& request) {
   font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
   font.setItalic(request.italic);
   font.setUnderline(request.underline);
+  font.setStrikeOut(request.strikeOut);
+  if (request.smallCaps) font.setCapitalization(QFont::SmallCaps);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferFullHinting);
   int strategy = QFont::PreferNoShaping;
@@ -64,8 +66,11 @@ bool NeedsNoShaping(char16_t c) {
 QtFont::QtFont(const FontRequest& request)
     : SurfaceFont(request),
       font_(MakeFont(request)),
+      drawn_(font_),
       raw_(QRawFont::fromFont(font_)),
       coverage_(raw_, Antialiased()) {
+  drawn_.setUnderline(false);
+  drawn_.setStrikeOut(false);
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
 }
@@ -95,12 +100,15 @@ const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
   int extent = 0;
   MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1});
   glyph.advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
+  // A small capital is the glyph of another letter at another size: measured as one, it is
+  // drawn as Qt lays it out.
   const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
-  glyph.index = indexes.size() == 1 ? indexes.front() : 0;
+  glyph.index = indexes.size() == 1 && !Request().smallCaps ? indexes.front() : 0;
   return glyph;
 }
 
 bool QtFont::DrawsPerCharacter(std::u16string_view text) const {
+  if (Request().smallCaps) return false;
   return std::all_of(text.begin(), text.end(),
                      [this](char16_t c) { return GlyphOf(c).advance != kShaped; });
 }

@@ -24,6 +24,10 @@ class QtFont : public SurfaceFont {
   explicit QtFont(const FontRequest& request);
 
   const QFont& Font() const { return font_; }
+  // The font text is drawn in: the underline and the strike are drawn once along a whole run,
+  // widened spaces included, as Qt's own would be drawn piece by piece, and for glyph runs on a
+  // moved painter in the wrong place.
+  const QFont& DrawnFont() const { return drawn_; }
   const QRawFont& RawFont() const { return raw_; }
   const TextMetrics& Metrics() const { return metrics_; }
   bool Antialiased() const { return Request().quality != FontQuality::NonAntialiased; }
@@ -51,6 +55,7 @@ class QtFont : public SurfaceFont {
   void MeasureLaidOut(std::u16string_view text, std::span<int> extents) const;
 
   QFont font_;
+  QFont drawn_;
   QRawFont raw_;
   TextMetrics metrics_;
   mutable std::array<std::unique_ptr<Page>, 256> glyphs_;

@@ -209,5 +209,68 @@ TEST_F(ContentsTest, TheCommandIsEnabledOnlyWithEntries) {
   EXPECT_FALSE(noView.OnCommand(command::kAbout));
 }
 
+TEST_F(ContentsTest, HighlightsStandAmongTheBookmarksInPositionOrder) {
+  const FilePos oneA = Heading(u"One A");
+  State().AddBookmark(u"first mark", {oneA.para, 1, 0});
+  State().AddBookmark(u"second mark", {oneA.para + 1, 0, 0});
+  ASSERT_TRUE(State().AddHighlight(
+      {{oneA.para + 2, 0, 0}, {oneA.para + 2, 1, 0}, HighlightColour::Pink, 1, u"why\r\nso"}));
+  ASSERT_TRUE(State().AddHighlight(
+      {{oneA.para + 1, 0, 0}, {oneA.para + 1, 9, 0}, HighlightColour::Blue, 2, {}}));
+  ASSERT_TRUE(State().AddHighlight({{0, 0, 1}, {0, 7, 1}, HighlightColour::Green, 3, {}}));
+  ContentsTree tree(State(), TheBook(), {oneA.para + 1, 0, 0});
+  const std::vector<std::string> rows = Rows(tree);
+  // A highlight after a bookmark at its place; its text cut to the paragraph, its note on one line.
+  const std::vector<std::string> expected{"2:One A*", "3:first mark",      "3:second mark",
+                                          "3:",       "3:b \u2014 why so", "2:One B"};
+  ASSERT_GE(rows.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.begin() + 8), expected);
+  EXPECT_EQ(rows[9], "0:" + ToUtf8(TheBook().Main().BodyName(1)));
+  EXPECT_EQ(rows[10], "1:A note.");
+  const ContentsTree::Row& marker = tree.Rows()[6];
+  EXPECT_EQ(marker.image, kImageMarker);
+  EXPECT_TRUE(tree.IsHighlight(marker.data));
+  EXPECT_FALSE(tree.IsBookmark(marker.data));
+  const int count = TheBook().Main().ParagraphCount(0);
+  EXPECT_EQ(tree.Text(1, marker.data),
+            FromUtf8(std::to_string((oneA.para + 2) * 100 / (count + 1)) + "%"));
+}
+
+TEST_F(ContentsTest, AHighlightsNoteAndDeletionWaitForOkAndItsRowLeadsToIt) {
+  const FilePos two = Heading(u"Two");
+  State().AddHighlight(
+      {{two.para + 2, 0, 0}, {two.para + 2, 1, 0}, HighlightColour::Yellow, 1, u"n"});
+  State().AddHighlight(
+      {{two.para + 3, 0, 0}, {two.para + 3, 1, 0}, HighlightColour::Yellow, 2, {}});
+  auto rowOf = [](std::size_t highlight) {
+    return ContentsTree::kHighlightRows + static_cast<int>(highlight);
+  };
+  ContentsCommand cancel([&]() { return view.get(); },
+                         [&](ContentsTree& tree) {
+                           EXPECT_EQ(tree.BookmarkText(rowOf(0)), u"n");
+                           EXPECT_TRUE(tree.Edit(rowOf(0), u"changed"));
+                           tree.Delete(rowOf(1));
+                           return std::optional<int>();
+                         });
+  cancel.OnCommand(command::kContents);
+  ASSERT_EQ(State().Highlights().Size(), 2u);
+  EXPECT_EQ(State().Highlights()[0].note, u"n");
+
+  ContentsCommand ok([&] { return view.get(); },
+                     [&](ContentsTree& tree) {
+                       EXPECT_TRUE(tree.Edit(rowOf(1), u"second"));
+                       tree.Delete(rowOf(0));
+                       return std::optional<int>(rowOf(1));
+                     });
+  ok.OnCommand(command::kContents);
+  const BookState stored = BookState::Load(State().Path());
+  ASSERT_EQ(stored.Highlights().Size(), 1u);
+  EXPECT_EQ(stored.Highlights()[0].note, u"second");
+  EXPECT_EQ(State().Highlights().Size(), 1u);
+  EXPECT_TRUE(view->GetHistory().CanBack());
+  EXPECT_TRUE(view->Scene().popupVisible);
+  EXPECT_TRUE(view->Formatter()->PageStart() <= (FilePos{two.para + 3, 0, 0}));
+}
+
 }  // namespace
 }  // namespace tovin

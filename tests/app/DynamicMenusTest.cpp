@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/DynamicMenus.h"
 #include "fakes/TempDir.h"
 #include "resources/CommandIds.h"
@@ -25,6 +27,21 @@ TEST(RecentFilesMenuTest, RebuiltOnlyWhenTheNewestBookChanged) {
   EXPECT_EQ(menu.Items()[0].text, u"newer.fb2");
 }
 
+// A book with a title is named by it and its authors, as the window title names it.
+TEST(RecentFilesMenuTest, BooksAreNamedByTitleAndAuthor) {
+  testing::TempDir dir;
+  std::ofstream(dir.File("tale.fb2"))
+      << "<?xml "
+         "version='1.0'?><FictionBook><description><title-info><author><last-name>Keeper</"
+         "last-name></author>"
+         "<book-title>Clocks</book-title></title-info></description><body/></FictionBook>";
+  RecentFilesMenu menu;
+  menu.Refresh({dir.File("tale.fb2").u16string(), u"/gone/old.fb2"}, 1);
+  ASSERT_EQ(menu.Items().size(), 2u);
+  EXPECT_EQ(menu.Items()[0].text, u"Clocks \u2014 Keeper");
+  EXPECT_EQ(menu.Items()[1].text, u"old.fb2");
+}
+
 TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   testing::TempDir dir;
   SettingsStore store(dir.File("registry.sqlite3"));
@@ -35,7 +52,7 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   store.WriteString(u"C", u"Gauge_2", u"x");  // not a number
   store.WriteString(u"C", u"1", u"Sepia");
   auto items = ProfileMenuItems(store.Values(u"C"), 2);
-  ASSERT_EQ(items.size(), 3u);
+  ASSERT_EQ(items.size(), 4u);  // and the offer of "High contrast"
   EXPECT_EQ(items[0].text, u"Default");
   EXPECT_FALSE(items[0].checked);
   EXPECT_EQ(items[1].id, command::kProfileFirst + 2);
@@ -43,6 +60,22 @@ TEST(ProfileMenuItemsTest, OnlyNumberedStringValuesBecomeProfiles) {
   EXPECT_TRUE(items[1].checked);
   EXPECT_EQ(items[2].id, command::kProfileFirst + 1);
   EXPECT_EQ(ProfileMenuItems({}, 0).front().checked, true);
+}
+
+TEST(ProfileMenuItemsTest, HighContrastIsOfferedUntilItIsStored) {
+  testing::TempDir dir;
+  SettingsStore store(dir.File("registry.sqlite3"));
+  store.WriteString(u"C", u"1", u"Night");
+  auto items = ProfileMenuItems(store.Values(u"C"), 0);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].id, command::kHighContrast);
+  EXPECT_EQ(items[2].text, u"High contrast");
+  EXPECT_FALSE(items[2].checked);
+  store.WriteString(u"C", u"2", u"High contrast");
+  items = ProfileMenuItems(store.Values(u"C"), 2);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[2].id, command::kProfileFirst + 2);
+  EXPECT_TRUE(items[2].checked);
 }
 
 TEST(DictionaryMenuItemsTest, EntriesWithTheActiveCheckedThenConfigure) {

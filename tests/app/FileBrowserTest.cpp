@@ -140,6 +140,8 @@ TEST(BrowserRowsTest, KindsSayWhichFilesTheReaderOpens) {
       {u"notes.odt", false, {kImageOtherFile, false}}, {u"abc", false, {kImageOtherFile, false}},
       {u"page.HTML", false, {kImageOpenBook, true}},   {u"a.htm", true, {kImageOpenBook, true}},
       {u"a.xhtml", false, {kImageOpenBook, true}},     {u".xhtml", false, {kImageOtherFile, false}},
+      {u"tale.MOBI", false, {kImageOpenBook, true}},   {u"tale.azw3", true, {kImageOpenBook, true}},
+      {u"tale.azw", false, {kImageOpenBook, true}},    {u".azw3", false, {kImageOtherFile, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.name) + (c.inside ? " inside" : ""));

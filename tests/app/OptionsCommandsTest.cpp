@@ -140,6 +140,17 @@ TEST_F(OptionsCommandsTest, LineSpacingIsStoredWhenChangedAndThePageKeepsItsStar
   EXPECT_TRUE(Written(u"Parameters").empty());
 }
 
+TEST_F(OptionsCommandsTest, TheHeadingRuleIsStoredAndTheFormatterFollowsIt) {
+  EXPECT_EQ(view->Formatter()->HeadingBreaks(), kHeadingBreaksChapters);
+  dialogs.display = [](DisplayValues& v) {
+    EXPECT_EQ(v.display.headingBreaks, kHeadingBreaksChapters);
+    v.display.headingBreaks = kHeadingBreaksNever;
+  };
+  Run(command::kDisplay);
+  EXPECT_EQ(GetParameter(parameter::kHeadingBreaks), kHeadingBreaksNever);
+  EXPECT_EQ(view->Formatter()->HeadingBreaks(), kHeadingBreaksNever);
+}
+
 TEST_F(OptionsCommandsTest, FileFormatParsesAgainFromTheStartAndAutoDetectsAgain) {
   view->GoTo({20, 0, 0});
   dialogs.fileFormat = [](FileFormatValues& v) {

@@ -55,5 +55,14 @@ TEST_F(ProfileCommandsTest, NewPickNextAndDeleteRepaintWhenTheColoursChange) {
   EXPECT_EQ(repaints, 4);
 }
 
+TEST_F(ProfileCommandsTest, HighContrastIsChosenAndRepainted) {
+  CommandState state;
+  EXPECT_TRUE(commands.OnUpdateCommand(command::kHighContrast, state));
+  EXPECT_TRUE(commands.OnCommand(command::kHighContrast));
+  EXPECT_EQ(colours.CurrentProfile(), 1);
+  EXPECT_TRUE(colours.HighContrast());
+  EXPECT_EQ(repaints, 1);
+}
+
 }  // namespace
 }  // namespace tovin

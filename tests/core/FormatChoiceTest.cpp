@@ -98,7 +98,8 @@ TEST(FormatChoiceTest, Names) {
   EXPECT_EQ(FormatName(6), u"JPEG");
   EXPECT_EQ(FormatName(7), u"EPUB");
   EXPECT_EQ(FormatName(8), u"HTML");
-  EXPECT_EQ(FormatName(9), u"Invalid format ID");
+  EXPECT_EQ(FormatName(9), u"MOBI");
+  EXPECT_EQ(FormatName(10), u"Invalid format ID");
   EXPECT_EQ(FormatName(-2), u"Invalid format ID");
   // kFormatLast is the last named number, which lists of every format walk up to.
   for (int format = kFormatAuto; format <= kFormatLast; ++format)

@@ -1,5 +1,7 @@
 #include "fakes/FailingAllocations.h"
 
+#include <atomic>
+
 #include "formats/markup/ExpatMemory.h"
 #include "formats/markup/XmlParser.h"
 
@@ -7,10 +9,11 @@ namespace tovin::testing {
 
 namespace {
 
-std::size_t failAt = 0;
-std::size_t made = 0;
-bool failed = false;
-std::ptrdiff_t liveParserBlocks = 0;
+// Parsers on worker threads count here too.
+std::atomic<std::size_t> failAt = 0;
+std::atomic<std::size_t> made = 0;
+std::atomic<bool> failed = false;
+std::atomic<std::ptrdiff_t> liveParserBlocks = 0;
 
 // Counts one allocation; false when it is to fail.
 bool Allow() {

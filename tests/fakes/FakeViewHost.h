@@ -43,6 +43,8 @@ class FakeViewHost : public ViewHost {
     return menuChoice;
   }
 
+  void PageChanged() override { ++pageChanges; }
+
   void Forget() {
     invalidated.clear();
     painted.clear();
@@ -58,6 +60,7 @@ class FakeViewHost : public ViewHost {
   std::map<int, int> timers;  // running timers and their periods
   std::vector<std::pair<int, int>> started;
   std::vector<int> killed;
+  int pageChanges = 0;
   std::vector<std::u16string> titles;
   std::vector<unsigned> queued;  // still waiting: a test runs or clears them
   std::u16string clipboard;

@@ -13,6 +13,7 @@
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
+#include "layout/HighlightSpans.h"
 #include "layout/PageRenderer.h"
 #include "layout/TextFormatter.h"
 #include "platform/Bitmap.h"
@@ -220,6 +221,29 @@ TEST_F(RendererFixture, RunsWithoutHighlightAreDrawnOverOneFill) {
   EXPECT_TRUE(texts[1].font.Bold());
   EXPECT_EQ(texts[2].colour, colours.Get(kColourHighlight1 + 1));
   EXPECT_EQ(texts[2].clip, (Rect{11, 13, 200, 26}));
+}
+
+TEST_F(RendererFixture, RaisedAndLoweredRunsAreDrawnOffTheBaseline) {
+  LineRecord line;
+  line.text = u"a2b3";
+  line.attrs = {0, kAttrSuperscript, 0, kAttrSubscript};
+  line.widths = {7, 5, 7, 5};
+  line.height = 13;
+  line.ascent = 10;
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 13, 200, 26}, 3);
+  }
+  const auto texts = surface.CallsOf(Kind::TextOut);
+  ASSERT_EQ(texts.size(), 5u);
+  // The base font's cell starts at the line's top; the 8-pixel font's ascent is 7, and its
+  // baseline stands 4 pixels above the line's for the superscript and 2 below for the subscript.
+  EXPECT_EQ(texts[1].y, 13);
+  EXPECT_EQ(texts[2].text, u"2");
+  EXPECT_EQ(texts[2].font.height, 8);
+  EXPECT_EQ(texts[2].y, 13 + 10 - 7 - 4);
+  EXPECT_EQ(texts[4].text, u"3");
+  EXPECT_EQ(texts[4].y, 13 + 10 - 7 + 2);
 }
 
 TEST_F(RendererFixture, ALineTallerThanTheColumnIsCutAtTheColumnFoot) {
@@ -452,6 +476,56 @@ TEST_F(PageFixture, BookmarkMarksStandAtTheirCharacters) {
   EXPECT_TRUE(Lines(colours.Get(kColourBookmarkTick)).empty());
 }
 
+// The "High contrast" profile: black on white, its highlight white on black.
+TEST_F(PageFixture, HighContrastShowsHighlightsInverseUnderlinesThickAndFlagsBookmarkTicks) {
+  Open(20);
+  LineRecord line;
+  line.text = u"ab cde";
+  line.attrs = {kAttrHighlight, kAttrHighlight, 0,
+                kAttrUnderline, kAttrUnderline, static_cast<Attr>(5 << kAttrColourShift)};
+  line.widths = {7, 7, 7, 7, 7, 7};
+  line.height = 13;
+  line.ascent = 10;
+  const auto paint = [&] {
+    surface.Forget();
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
+  };
+  // The underlines are fills in the ink below the baseline.
+  const auto underlines = [&] {
+    std::vector<Rect> bars;
+    for (const auto& call : surface.CallsOf(Kind::TextOut))
+      if (call.text.empty() && call.back == colours.Get(kColourText) && call.clip.top == 11)
+        bars.push_back(call.clip);
+    return bars;
+  };
+  paint();
+  EXPECT_TRUE(underlines().empty());
+  colours.ChooseHighContrast();
+  paint();
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 4u);
+  const auto calls = surface.CallsOf(Kind::TextOut);
+  const auto ab =
+      std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == u"ab"; });
+  ASSERT_NE(ab, calls.end());
+  EXPECT_EQ(ab->colour, MakeColour(255, 255, 255));
+  EXPECT_EQ(ab->back, MakeColour(0, 0, 0));
+  // Thick under the link, thin under the text that only its colour set apart.
+  EXPECT_EQ(underlines(), (std::vector<Rect>{{24, 11, 38, 13}, {38, 11, 45, 12}}));
+
+  document->State().AddBookmark(u"mark", {5, 0, 0});
+  surface.Forget();
+  PaintAll();
+  const int y0 = 92 + 2;
+  int flags = 0;
+  for (const auto& call : Lines(colours.Get(kColourBookmarkTick)))
+    if (call.points[0].y == y0 && call.points[1].y == y0 &&
+        call.points[1].x == call.points[0].x + 3)
+      ++flags;
+  EXPECT_EQ(flags, 1);
+}
+
 TEST_F(PageFixture, AutoscrollRepaintAtTheFootClearsTheColumnAndRedrawsTheGauge) {
   Open(20);
   const int last = formatter->ColumnLineCount(0) - 1;
@@ -525,6 +599,61 @@ TEST_F(PageFixture, FullPaintCoversColumnAndGauge) {
   surface.Forget();
   renderer.PaintPage(surface, {0, 95, 200, 100});
   for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_GE(call.clip.bottom, 92);
+}
+
+TEST_F(PageFixture, AHighlightLiesUnderTheTextOfEveryLineItCrosses) {
+  Open(20);
+  const auto lines = formatter->ColumnLines(0);
+  ASSERT_GT(lines.size(), 3u);
+  // From the third character of the first line to the second of the third: three paragraphs.
+  const FilePos start{lines[0].position.para, lines[0].position.offset + 2, 0};
+  const FilePos end{lines[2].position.para, lines[2].position.offset + 2, 0};
+  ASSERT_TRUE(document->State().AddHighlight({start, end, HighlightColour::Blue, 1, u"note"}));
+  ASSERT_TRUE(
+      document->State().AddHighlight({lines[3].position,
+                                      {lines[3].position.para, lines[3].position.offset + 4, 0},
+                                      HighlightColour::Underline,
+                                      2,
+                                      {}}));
+  PaintAll();
+  const Colour fill = HighlightFill(HighlightColour::Blue, colours.Get(kColourBackground));
+  std::vector<std::pair<int, std::u16string>> shaded;  // line top, text
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (call.back == fill && !call.text.empty()) shaded.push_back({call.clip.top, call.text});
+  ASSERT_EQ(shaded.size(), 3u);
+  EXPECT_EQ(shaded[0], (std::pair{0, lines[0].text.substr(2)}));
+  EXPECT_EQ(shaded[1], (std::pair{13, lines[1].text}));
+  EXPECT_EQ(shaded[2], (std::pair{26, lines[2].text.substr(0, 2)}));
+  // The note's mark stands at the end, in the text's colour; the underline below the fourth line.
+  int marks = 0;
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (call.text.empty() && call.back == colours.Get(kColourText)) {
+      ++marks;
+      EXPECT_EQ(call.clip.top, 26);
+      EXPECT_EQ(call.clip.left, 3 + lines[2].x + lines[2].widths[0] + lines[2].widths[1]);
+    }
+  EXPECT_EQ(marks, 1);
+  const auto underlines = Lines(HighlightInk(HighlightColour::Underline));
+  ASSERT_EQ(underlines.size(), 1u);
+  EXPECT_EQ(underlines[0].points[0].y, 39 + lines[3].ascent + 2);
+}
+
+TEST_F(PageFixture, HighlightsBeyondTheBookAndInPopupBoxesDrawNothing) {
+  Open(5);
+  ASSERT_TRUE(document->State().AddHighlight(
+      {{900, 0, 0}, {900, 40, 0}, HighlightColour::Pink, 1, u"the file changed"}));
+  ASSERT_TRUE(document->State().AddHighlight({{0, 0, 3}, {0, 9, 3}, HighlightColour::Pink, 2, {}}));
+  PaintAll();
+  const Colour fill = HighlightFill(HighlightColour::Pink, colours.Get(kColourBackground));
+  for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_NE(call.back, fill);
+  // Lines of a pop-up box are not the book's, whatever positions they carry.
+  document->State().AddHighlight({{0, 0, 0}, {0, 5, 0}, HighlightColour::Pink, 3, {}});
+  surface.Forget();
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintPopupBox(dc, scene.client, {20, 10, 120, 40}, formatter->ColumnLines(0).first(1));
+  }
+  for (const auto& call : surface.CallsOf(Kind::TextOut)) EXPECT_NE(call.back, fill);
 }
 
 }  // namespace

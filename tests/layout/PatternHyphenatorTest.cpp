@@ -141,7 +141,7 @@ TEST(PatternHyphenatorTest, ABookOfItsOwnLanguage) {
 }
 
 // The language of a book whose first paragraph is a million letters is found from the paragraph
-// its first page shows: the two decode it once, four bytes a letter, and not once each.
+// its first page shows: the two decode it once, its text and attributes, and not once each.
 TEST(PatternHyphenatorTest, TheLanguageSampleAndTheFirstPageDecodeOnce) {
   if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
   testing::ScopedSettings settings;
@@ -166,7 +166,7 @@ TEST(PatternHyphenatorTest, TheLanguageSampleAndTheFirstPageDecodeOnce) {
     ASSERT_TRUE(formatter.FormatForward(dc, {0, 0, 0}));
     total = watch.Total();
   }
-  EXPECT_LT(total, 6 * kLetters);
+  EXPECT_LT(total, (sizeof(char16_t) + sizeof(Attr) + 2) * kLetters);
 }
 
 }  // namespace

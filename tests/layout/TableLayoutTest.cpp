@@ -147,6 +147,65 @@ TEST_F(TableLayoutTest, TheHeadRepeatsWhereALongTableGoesOnAndPagingBackRetraces
   }
 }
 
+// To the flow of a page a table is text: a heading after it begins a page, as does a chapter
+// that begins with a table, which stands half a line below a heading above it. Paging back
+// stops at those breaks and lays out what forward layout does, spaces and all.
+TEST_F(TableLayoutTest, TablesFollowTheHeadingRuleAndItsSpacesBothWays) {
+  auto add = [&](std::u16string words, std::uint8_t flags, std::uint8_t breakBefore) {
+    Paragraph paragraph{std::move(words)};
+    paragraph.flags = flags;
+    paragraph.breakBefore = breakBefore;
+    return text.Add(std::move(paragraph));
+  };
+  text.AddText(u"Before");
+  const int chapter1 = add(u"Chapter", kParaHeading, kBreakChapter);
+  const int section = add(u"Section", kParaHeading, 0);
+  std::vector<std::vector<std::u16string>> rows{{u"Day", u"Rain"}};
+  for (int k = 0; k < 30; ++k) rows.push_back({u"day", u"a b c d e f g"});
+  AddGrid(rows, 1);
+  const int next = add(u"Next", kParaHeading, 0);
+  text.AddText(u"text");
+  text.BeginTable({});
+  text.BeginRow();
+  Paragraph opening(u"Opening");
+  opening.breakBefore = kBreakChapter;
+  const int chapter = text.AddCell(std::move(opening));
+  text.AddCell(Paragraph(u"cell"), TableCell{.column = 1});
+  text.EndTable();
+  text.AddText(u"The end");
+  for (int columns = 1; columns <= 3; ++columns) {
+    SCOPED_TRACE(columns);
+    formatter.SetGeometry(120, 5, 150, columns, 0);
+    const std::vector<FilePos> starts = PageStarts();
+    for (int start : {chapter1, next, chapter})
+      EXPECT_NE(std::find(starts.begin(), starts.end(), At(start)), starts.end()) << start;
+    ASSERT_TRUE(formatter.FormatForward(dc, At(chapter1)));
+    const auto lines = formatter.ColumnLines(0);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[1].position, At(section));
+    // Half a line of 13 pixels and the frame's pixel between the heading and the head's text.
+    EXPECT_EQ(lines[2].y - lines[1].y - lines[1].height, 6 + 1);
+    for (std::size_t k = starts.size() - 1; k > 0; --k) {
+      ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
+      // A page that begins at a break is the one paging back gives; any page it gives is the
+      // one forward layout gives from its start.
+      if (starts[k - 1] == At(chapter1) || starts[k - 1] == At(next) ||
+          starts[k - 1] == At(chapter)) {
+        EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+      }
+      const std::vector<Box> backward = Boxes();
+      ASSERT_TRUE(formatter.FormatForward(dc, formatter.PageStart()));
+      EXPECT_EQ(formatter.PageEnd(), starts[k]) << "page " << k;
+      const std::vector<Box> forward = Boxes();
+      ASSERT_EQ(backward.size(), forward.size()) << "page " << k;
+      for (std::size_t i = 0; i < forward.size(); ++i) {
+        EXPECT_EQ(backward[i].text, forward[i].text) << "page " << k;
+        EXPECT_EQ(backward[i].y, forward[i].y) << forward[i].text << " page " << k;
+      }
+    }
+  }
+}
+
 TEST_F(TableLayoutTest, ARowTallerThanAColumnGoesOnBetweenItsLines) {
   std::u16string longText;
   for (int k = 0; k < 40; ++k) longText += u"word" + std::u16string(1, u'a' + k % 26) + u" ";

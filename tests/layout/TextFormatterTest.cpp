@@ -2,6 +2,7 @@
 
 #include "layout/FormatterFixture.h"
 #include "layout/TextFormatter.h"
+#include "platform/DesktopFonts.h"
 
 namespace tovin::testing {
 namespace {
@@ -216,6 +217,51 @@ TEST_F(LineBreakTest, MeasuresRunsOfEqualAttributesAndTakesTheTallestFont) {
   EXPECT_EQ(surface.CallsOf(RecordingSurface::Call::Kind::MeasureText).size(), 4u);
 }
 
+TEST_F(LineBreakTest, RaisedAndLoweredRunsAreSmallerAndKeepTheLineHeight) {
+  struct Case {
+    const char* name;
+    Attr look;
+    int advance;
+  } cases[] = {
+      // 70 % of 12 pixels is 8, whose characters advance 5 pixels.
+      {"superscript", kAttrSuperscript, 5},
+      {"subscript", kAttrSubscript, 5},
+      {"superscript of a larger step", kAttrSuperscript | AttrFromSizeStep(8), 8},
+      {"strikethrough", kAttrStrike, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDocument one;
+    TextFormatter lay(one.Doc(), false, false);
+    lay.SetGeometry(70, 0, 400, 1, 0);
+    one.Text().Add(Paragraph(u"H2O", {0, c.look, 0}));
+    ASSERT_TRUE(lay.FormatForward(dc, At(0)));
+    const LineRecord& line = lay.Lines()[0];
+    EXPECT_EQ(line.widths, (std::vector<int>{7, c.advance, 7}));
+    // The line is as high as the run's full size makes it: 13 at 12 pixels, 22 at 20.
+    const bool larger = (c.look & kAttrSizeMask) != 0;
+    EXPECT_EQ(line.height, larger ? 22 : 13);
+    EXPECT_EQ(line.ascent, larger ? 17 : 10);
+    EXPECT_EQ(line.attrs[1], c.look);
+  }
+}
+
+TEST_F(LineBreakTest, LooksAreMeasuredInTheirOwnFonts) {
+  text.Add(Paragraph(
+      u"abcdef", {0, kAttrMonospace, kAttrMonospace, kAttrStrike, kAttrSmallCaps, kAttrSmallCaps}));
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  const auto measured = surface.CallsOf(RecordingSurface::Call::Kind::MeasureText);
+  ASSERT_EQ(measured.size(), 4u);
+  EXPECT_EQ(measured[1].text, u"bc");
+  EXPECT_EQ(measured[1].font.face, DesktopMonospaceFace());
+  EXPECT_FALSE(measured[1].font.strikeOut);
+  EXPECT_EQ(measured[2].text, u"d");
+  EXPECT_TRUE(measured[2].font.strikeOut);
+  EXPECT_EQ(measured[2].font.face, u"Tahoma");
+  EXPECT_EQ(measured[3].text, u"ef");
+  EXPECT_TRUE(measured[3].font.smallCaps);
+}
+
 TEST_F(LineBreakTest, InlinePicturesStandOnTheBaseline) {
   Paragraph paragraph(std::u16string(u"a\0b", 3), {0, kAttrImage, 0});
   paragraph.AddItem({0, 0, u"dot"});
@@ -264,7 +310,8 @@ TEST_F(LineBreakTest, IndentsAreCutSoThatFiftyPixelsRemain) {
 }
 
 TEST_F(FormatterTest, HeadingsStartAPageAndStayTogether) {
-  formatter.SetGeometry(70, 0, 39, 2, 0);
+  // Three lines a column, and the half line below the headings.
+  formatter.SetGeometry(70, 0, 45, 2, 0);
   text.AddText(u"Title", kParaHeading);
   text.AddText(u"Sub", kParaHeading);
   text.AddText(u"one");

@@ -52,9 +52,12 @@ if command -v gio >/dev/null; then
   printf '<?xml version="1.0"?>\n<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0"/>' \
     > "$prefix/book.fb2"
   printf 'PK\003\004' > "$prefix/book.fb2.zip"
+  { head -c 60 /dev/zero; printf 'BOOKMOBI'; head -c 20 /dev/zero; } > "$prefix/book.mobi"
+  cp "$prefix/book.mobi" "$prefix/book.azw3"
   for pair in book.tcr=application/x-tcr words.dic=application/x-tovin-dictionary \
               book.pdb=application/vnd.palm book.fb2=application/x-fictionbook+xml \
-              book.fb2.zip=application/x-zip-compressed-fb2; do
+              book.fb2.zip=application/x-zip-compressed-fb2 book.mobi=application/x-mobipocket-ebook \
+              book.azw3=application/vnd.amazon.mobi8-ebook; do
     type="$(XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" gio info -a standard::content-type \
             "$prefix/${pair%%=*}" | sed -n 's/.*standard::content-type: //p')"
     # The system's own, finer type of a Palm DOC book is a kind of application/vnd.palm.
@@ -81,7 +84,29 @@ if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; t
     grep -q "^Default application for .*: browser.desktop$" <<<"$answer" || fail "$type is not the browser's: $answer"
     grep -q '^[[:space:]]*org.tovin.Reader.desktop$' <<<"$answer" || fail "$type does not offer the reader"
   done
+  # EPUB books offer the reader too.
+  answer="$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" \
+            XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" gio mime application/epub+zip)"
+  grep -q 'org.tovin.Reader.desktop' <<<"$answer" || fail "EPUB books do not offer the reader: $answer"
+  # MOBI and AZW3 books open in the reader, the one application that takes them.
+  for type in application/x-mobipocket-ebook application/vnd.amazon.mobi8-ebook; do
+    answer="$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$data" XDG_DATA_HOME="$data" \
+              XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" gio mime "$type")"
+    grep -q "^Default application for .*: org.tovin.Reader.desktop$" <<<"$answer" ||
+      fail "$type is not the reader's: $answer"
+  done
 fi
+
+# A file manager runs the thumbnailer entry as it stands, and gets a cover no larger than asked.
+entry="$prefix/share/thumbnailers/tovin-reader.thumbnailer"
+[ -s "$entry" ] || fail "no thumbnailer entry"
+grep -q '^MimeType=.*application/epub+zip;' "$entry" || fail "the thumbnailer names no EPUB type"
+command="$(sed -n 's/^Exec=//p' "$entry")"
+cover="$(dirname "$0")/../../samples/clock-that-would-not-stop.fb2"
+command="${command//%i/$cover}"
+command="${command//%o/$prefix/cover.png}"
+PATH="$prefix/bin:$PATH" env -u QT_QPA_PLATFORM ${command//%s/128} || fail "the thumbnailer failed"
+file "$prefix/cover.png" | grep -q 'PNG image data, 128 x 128' || fail "thumbnail: $(file "$prefix/cover.png")"
 
 for size in 16 22 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/tovin-reader.png" ] || fail "no ${size}px icon"

@@ -39,3 +39,29 @@ TEST(ReportErrorTest, LongMessagesAreCutNotOverrun) {
 
 }  // namespace
 }  // namespace tovin
+
+namespace tovin {
+namespace {
+
+// What a worker meets is kept for its result: the sink never sees it, on this thread or another,
+// and the sink has it again once the keeper is gone.
+TEST(KeptErrorsTest, KeepsWhatThisThreadReports) {
+  testing::RecordingErrorSink errors;
+  {
+    KeptErrors outer;
+    ReportError(u"first %d", 1);
+    {
+      KeptErrors inner;
+      ReportErrorText(u"inner");
+      EXPECT_EQ(inner.First(), u"inner");
+    }
+    ReportErrorText(u"second");
+    EXPECT_EQ(outer.First(), u"first 1");
+  }
+  EXPECT_TRUE(errors.messages.empty());
+  ReportErrorText(u"shown");
+  EXPECT_EQ(errors.messages, std::vector<std::u16string>{u"shown"});
+}
+
+}  // namespace
+}  // namespace tovin

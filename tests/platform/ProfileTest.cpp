@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "fakes/TempDir.h"
 #include "platform/Profile.h"
 #include "platform/SettingsStore.h"
@@ -26,6 +28,31 @@ TEST(ProfileTest, SectionsLiveBelowTheApplicationRootAndReadsFallBackToDefaults)
   const std::uint8_t placement[44] = {44};
   ASSERT_TRUE(profile.WriteBinary(u"Parameters", u"WindowPos", placement));
   EXPECT_EQ(profile.GetBinary(u"Parameters", u"WindowPos")->size(), 44u);
+}
+
+}  // namespace
+}  // namespace tovin
+
+namespace tovin {
+namespace {
+
+// A worker reads what the store holds through a store of its own, never the one of the thread
+// that writes; without one it would share that store's statements.
+TEST(WorkerSettingsTest, AWorkerReadsThroughItsOwnStore) {
+  testing::ScopedSettings settings;
+  Profile::Application().WriteInt(u"Parameters", u"FileBufSize", 65536);
+  SettingsStore* main = &SettingsStore::Default();
+  SettingsStore* seen = nullptr;
+  int value = 0;
+  std::thread worker([&] {
+    WorkerSettings own(SettingsStore::DefaultLocation());
+    seen = &Profile::Application().Store();
+    value = Profile::Application().GetInt(u"Parameters", u"FileBufSize", 0);
+  });
+  worker.join();
+  EXPECT_NE(seen, main);
+  EXPECT_EQ(value, 65536);
+  EXPECT_EQ(&Profile::Application().Store(), main);
 }
 
 }  // namespace

@@ -139,6 +139,33 @@ TEST_F(ColorProfileTest, NewProfileTakesLowestFreeNumberAndShowsTheColoursShown)
   EXPECT_EQ(4, colours.CurrentProfile());
 }
 
+TEST_F(ColorProfileTest, HighContrastIsStoredOnceBlackOnWhiteAndWhiteOnBlack) {
+  Name(1, u"Night");
+  Name(3, u"Sepia");
+  colours.ChooseHighContrast();
+  EXPECT_EQ(2, colours.CurrentProfile());
+  EXPECT_TRUE(colours.HighContrast());
+  EXPECT_EQ(u"High contrast", Profile::Application().GetString(kColorsSection, u"2", u""));
+  EXPECT_EQ(2, ColorProfile::HighContrastNumber());
+  for (int i = 0; i < ColorProfile::kCount; ++i) {
+    SCOPED_TRACE(i);
+    const bool white = i == kColourBackground || i == kColourUserInputBackground;
+    EXPECT_EQ(colours.Get(i), white ? MakeColour(255, 255, 255) : MakeColour(0, 0, 0));
+    EXPECT_EQ(Profile::Application().GetInt(kColorsSection, ColorProfile::ValueName(i, 2), -1),
+              static_cast<std::int32_t>(colours.Get(i)));
+  }
+  colours.SelectProfile(0);
+  EXPECT_FALSE(colours.HighContrast());
+  EXPECT_EQ(MakeColour(16, 192, 255), colours.Get(kColourHighlightedBackground));
+  // Chosen again it is the one stored, with the colours the user gave it since.
+  Write(u"Text_2", 0x000033);
+  const std::size_t stored = StoredNames().size();
+  colours.ChooseHighContrast();
+  EXPECT_EQ(2, colours.CurrentProfile());
+  EXPECT_EQ(0x33u, colours.Get(kColourText));
+  EXPECT_EQ(stored, StoredNames().size());
+}
+
 TEST_F(ColorProfileTest, DeleteSwitchesToTheNextProfileThenRemovesExactlyItsValues) {
   Name(1, u"Night");
   Name(2, u"Sepia");

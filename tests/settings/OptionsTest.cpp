@@ -25,12 +25,15 @@ class OptionsTest : public ::testing::Test {
 };
 
 TEST_F(OptionsTest, EmptyStoreGivesTheDefaults) {
-  DisplayOptions display{0, 0, 0, u"", 0, 0, 0, 0, 0};
+  DisplayOptions display{0, 0, 0, u"", 0, 0, 0, 0, 0, 0};
   FontCache cache;
   LoadDisplayOptions(display);
   cache.Configure(display);
-  // The desktop's defaults: a serif face near 18 pixels, real margins, patterns, some leading.
-  EXPECT_EQ((DisplayOptions{18, 0, 1, DesktopSerifFace(), 24, 1, 2, 0, 120}), display);
+  // The desktop's defaults: a serif face near 18 pixels, real margins, patterns, some leading,
+  // pages begun at chapters.
+  EXPECT_EQ(
+      (DisplayOptions{18, 0, 1, DesktopSerifFace(), 24, 1, 2, 0, 120, kHeadingBreaksChapters}),
+      display);
   EXPECT_EQ(DisplayOptions{}, display);
   EXPECT_EQ(1, cache.Smoothing());
   EXPECT_FALSE(cache.AllBold());
@@ -72,6 +75,11 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
     LoadDisplayOptions(display);
     EXPECT_EQ(read, display.hyphenate);
   }
+  for (auto [stored, read] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 1}, {-1, 1}}) {
+    WriteParameter(parameter::kHeadingBreaks, stored);
+    LoadDisplayOptions(display);
+    EXPECT_EQ(read, display.headingBreaks);
+  }
   EXPECT_EQ(100, NormaliseLineSpacing(99));
   EXPECT_EQ(100, NormaliseLineSpacing(100));
   LayoutOptions layout;
@@ -89,14 +97,14 @@ TEST_F(OptionsTest, StoredValuesAreNormalised) {
 }
 
 TEST_F(OptionsTest, SavedOptionsReadBackInTheirWritingOrder) {
-  const DisplayOptions display{18, 0, 2, u"DejaVu Serif", 7, 0, 1, 2700, 150};
+  const DisplayOptions display{18, 0, 2, u"DejaVu Serif", 7, 0, 1, 2700, 150, kHeadingBreaksNever};
   SaveDisplayOptions(display);
   const LayoutOptions layout{3, 0, 0, 1, 0x21};
   SaveLayoutOptions(layout);
-  EXPECT_EQ((std::vector<std::u16string>{u"FontFace", u"FontSize", u"FontBold", u"FontCleartype",
-                                         u"Orientation", u"Margins", u"Justify", u"Hyphenate",
-                                         u"LineSpacing", u"ShowProgress", u"ProgressBar",
-                                         u"Columns", u"RotateButtons", u"AutoRepeatLimit"}),
+  EXPECT_EQ((std::vector<std::u16string>{
+                u"FontFace", u"FontSize", u"FontBold", u"FontCleartype", u"Orientation", u"Margins",
+                u"Justify", u"Hyphenate", u"LineSpacing", u"HeadingBreaks", u"ShowProgress",
+                u"ProgressBar", u"Columns", u"RotateButtons", u"AutoRepeatLimit"}),
             StoredNames());
   DisplayOptions readDisplay;
   FontCache cache;

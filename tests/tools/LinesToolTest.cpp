@@ -37,6 +37,17 @@ class LinesToolTest : public ::testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     return Lines(result.out);
   }
+  // The lines and runs of a FictionBook book of one paragraph, laid out width pixels wide.
+  std::vector<std::string> RunsOfParagraph(const std::string& paragraph, const char* width) {
+    const std::filesystem::path styled = work.File("styled.fb2");
+    std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                             "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>"
+                          << paragraph << "</p></body></FictionBook>";
+    auto result = RunTool({"lines", styled.string(), "--width", width, "--height", "200", "--runs"},
+                          config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Lines(result.out);
+  }
 
   testing::TempDir config;
   testing::TempDir work;
@@ -88,15 +99,8 @@ TEST_F(LinesToolTest, PrintsThePageAsLaidOut) {
 // Under each line its runs in one look each, left to right: where each starts and how wide it
 // is, its font size and style letters, and together the line's text.
 TEST_F(LinesToolTest, RunsShowEachStretchOfOneLook) {
-  const std::filesystem::path styled = work.File("styled.fb2");
-  std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
-                           "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>Plain "
-                           "<strong>bold</strong> end</p></body></FictionBook>";
-  auto result = RunTool({"lines", styled.string(), "--width", "400", "--height", "200", "--runs"},
-                        config.Path());
-  ASSERT_EQ(result.status, 0) << result.err;
   const std::regex run(R"(  RUN (-?\d+) (\d+) 0 (\d+) ([biu]+|-) \|(.*)\|)");
-  const std::vector<std::string> lines = Lines(result.out);
+  const std::vector<std::string> lines = RunsOfParagraph("Plain <strong>bold</strong> end", "400");
   std::string joined, styles;
   int x = -1;
   for (const std::string& line : lines) {
@@ -150,6 +154,23 @@ TEST_F(LinesToolTest, BoxesPlaceATablesCellsAtTheirColumns) {
   }
   EXPECT_EQ(cells, (std::vector<std::vector<std::string>>{{"Day", "Sky", "Rain"},
                                                           {"Monday", "Storm", "12"}}));
+}
+
+// Raised and lowered runs are smaller and shifted off the baseline; struck and code runs say so.
+TEST_F(LinesToolTest, RunsShowShiftsSizesAndLooks) {
+  const std::vector<std::string> lines = RunsOfParagraph(
+      "H<sub>2</sub>O E<sup>2</sup> <strikethrough>gone</strikethrough> <code>x</code>", "600");
+  const std::regex run(R"(  RUN -?\d+ \d+ (-?\d+) (\d+) ([a-z]+|-) \|(.*)\|)");
+  std::vector<std::string> runs;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, run))
+      runs.push_back("|" + m[4].str() + "| " + m[1].str() + " " + m[2].str() + " " + m[3].str());
+  }
+  // At the desktop size of 18 pixels: 13 pixels raised by 6 or lowered by 4.
+  EXPECT_EQ(runs,
+            (std::vector<std::string>{"|H| 0 18 -", "|2| -4 13 -", "|O E| 0 18 -", "|2| 6 13 -",
+                                      "| | 0 18 -", "|gone| 0 18 s", "| | 0 18 -", "|x| 0 18 m"}));
 }
 
 }  // namespace

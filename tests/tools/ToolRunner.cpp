@@ -25,14 +25,18 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 }  // namespace
 
-ToolResult RunTool(const std::vector<std::string>& args, const std::string& configDir) {
+ToolResult RunTool(const std::vector<std::string>& args, const std::string& configDir,
+                   const std::string& input) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tovin-tool-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return {};
   std::filesystem::path dir = pattern;
   std::string outFile = (dir / "out").string(), errFile = (dir / "err").string();
+  std::string inFile = (dir / "in").string();
+  std::ofstream(inFile, std::ios::binary) << input;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,

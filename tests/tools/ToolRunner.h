@@ -12,7 +12,9 @@ struct ToolResult {
 };
 
 // Runs the tovin tool with these arguments (no shell involved), with TOVIN_CONFIG_DIR set to
-// configDir when it is not empty, and collects its exit status and output.
-ToolResult RunTool(const std::vector<std::string>& args, const std::string& configDir = {});
+// configDir when it is not empty and `input` as its standard input, and collects its exit
+// status and output.
+ToolResult RunTool(const std::vector<std::string>& args, const std::string& configDir = {},
+                   const std::string& input = {});
 
 }  // namespace tovin::testing

@@ -111,6 +111,22 @@ TEST_F(ContextMenuWindowTest, RowsAreFoundThroughTheRotation) {
   EXPECT_EQ(menu.Hovered(), 0);
 }
 
+TEST_F(ContextMenuWindowTest, EveryRowsRectangleHoldsThePointsThatHoverIt) {
+  for (int orientation : {0, 900, 1800, 2700}) {
+    SCOPED_TRACE(orientation);
+    ContextMenuWindow menu = Measured(orientation);
+    for (int row = 0; row < 2; ++row) {
+      const Rect box = menu.RowRect(row);
+      ASSERT_FALSE(box.IsEmpty());
+      menu.OnMouseMove({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+      EXPECT_EQ(menu.Hovered(), row);
+      EXPECT_TRUE(box.Width() == menu.Width() - 2 || box.Height() == menu.Height() - 2);
+    }
+    EXPECT_TRUE(menu.RowRect(2).IsEmpty());
+    EXPECT_TRUE(menu.RowRect(-1).IsEmpty());
+  }
+}
+
 TEST_F(ContextMenuWindowTest, PaintsEveryRowAndTheFrame) {
   ContextMenuWindow menu = Measured(0);
   menu.OnKey(vk::Home);

@@ -131,7 +131,8 @@ TEST_F(DictionaryLookupTest, LingvoOnlyRemembersTheWordAndDisableLetsClicksPage)
   view->OnMouseMove({60, 10});
   view->OnButtonUp({60, 10});
   ASSERT_EQ(host.menus.size(), 1u);
-  EXPECT_EQ(host.menus[0].Items().size(), 2u);
+  for (const MenuItemText& item : host.menus[0].Items())
+    EXPECT_NE(item.command, action::kLookUpSelection);
 }
 
 TEST_F(DictionaryLookupTest, PickingAnotherDictionaryForgetsTheOldArticlesAndShowsTheLastWord) {

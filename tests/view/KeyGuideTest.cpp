@@ -9,6 +9,7 @@
 #include "resources/MenuTables.h"
 #include "view/KeyBindings.h"
 #include "view/KeyGuide.h"
+#include "view/KeyName.h"
 
 namespace tovin {
 namespace {
@@ -30,6 +31,7 @@ TEST(KeyGuideTest, ListsTheBoundKeysTheShortcutsAndTheTypedCommands) {
            u"\n  Ctrl+D                  Add bookmark\n",
            u"\n  Ctrl+T                  Contents\n",
            u"\n  Alt+Left                Back\n",
+           u"\n  F10                     Tools and Options menus\n",
            u"\n  N%  or  Np              go to N percent of the book\n",
        }) {
     SCOPED_TRACE(ToUtf8(row));
@@ -59,10 +61,11 @@ TEST(KeyGuideTest, TheReadmeAndTheManualPageNameEveryDefaultKey) {
     for (std::string key; std::getline(keys, key, ',');) names.push_back(key);
   }
   for (const Accelerator& accelerator : Accelerators()) {
-    std::string name = accelerator.ctrl ? "Ctrl+" : "Alt+";
-    name += accelerator.key == vk::Left    ? "Left"
-            : accelerator.key == vk::Right ? "Right"
-                                           : std::string(1, static_cast<char>(accelerator.key));
+    std::string name = accelerator.ctrl ? "Ctrl+" : accelerator.alt ? "Alt+" : "";
+    const bool letterOrDigit = (accelerator.key >= '0' && accelerator.key <= '9') ||
+                               (accelerator.key >= 'A' && accelerator.key <= 'Z');
+    name += letterOrDigit ? std::string(1, static_cast<char>(accelerator.key))
+                          : ToUtf8(KeyName(accelerator.key));
     names.push_back(name);
   }
   for (const char* document : {"README.md", "packaging/tovin-reader.1"}) {

@@ -100,7 +100,7 @@ TEST(StyleEditorTest, EditStylesSavesOnlyConfirmedChanges) {
       nullptr));
   EXPECT_EQ(FindStyle(u"emphasis").colour, 7);
   EXPECT_EQ(Profile::Application().GetString(u"Styles", u"Emphasis"),
-            u"127,127,127,127,7,127,127,127,127");
+            u"127,127,1,127,7,127,127,127,127");
 }
 
 }  // namespace

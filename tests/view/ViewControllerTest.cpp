@@ -130,6 +130,28 @@ TEST_F(ViewFixture, StepsByLineAndPage) {
   EXPECT_TRUE(Enabled(command::kBack));  // start of file is a jump
 }
 
+TEST_F(ViewFixture, EveryMoveOfThePageIsReportedToTheWindow) {
+  Open(40);
+  EXPECT_GT(host.pageChanges, 0);  // the new book
+  struct Case {
+    unsigned command;
+    int reports;
+  } cases[] = {
+      {action::kPageBack, 0},  // at the start: nothing moves
+      {action::kPageForward, 1}, {action::kLineForward, 1},
+      {action::kEndOfFile, 1},   {action::kPageForward, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int before = host.pageChanges;
+    view->OnCommand(c.command);
+    EXPECT_EQ(host.pageChanges - before, c.reports);
+  }
+  const int before = host.pageChanges;
+  view->Resize(300, 120);  // the same place laid out again
+  EXPECT_GT(host.pageChanges, before);
+}
+
 TEST_F(ViewFixture, BackTwiceThenForward) {
   Open(100);
   view->JumpToPercent(50);

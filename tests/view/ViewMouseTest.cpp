@@ -111,7 +111,10 @@ TEST_F(ViewMouseTest, DraggingEitherWaySelectsTheSameStretchAndOpensTheMenu) {
   ASSERT_EQ(host.menus.size(), 2u);
   std::vector<std::u16string> items;
   for (const MenuItemText& item : host.menus[0].Items()) items.push_back(item.text);
-  EXPECT_EQ(items, (std::vector<std::u16string>{u"Copy", u"Add bookmark..."}));
+  EXPECT_EQ(items,
+            (std::vector<std::u16string>{
+                u"Copy", u"Add bookmark...", u"Highlight", u"Highlight: green", u"Highlight: blue",
+                u"Highlight: pink", u"Highlight: underline", u"Highlight with note..."}));
   EXPECT_EQ(host.menuRects[0].left, PointOf(4, 2).x);
 }
 
@@ -226,6 +229,11 @@ TEST_F(ViewMouseTest, FindSelectsMatchesInTurnAndBeepsAtTheEnd) {
   view->OnCommand(command::kFindNext);
   EXPECT_EQ(view->GetSelection().Length(), 0);
   EXPECT_EQ(host.beeps, 1);
+  // Not only a beep: the page says so.
+  ASSERT_TRUE(view->Scene().popupVisible);
+  std::u16string said;
+  for (const LineRecord& line : view->Scene().popupLines) said += line.text;
+  EXPECT_EQ(said, u"'clock' was not found");
   EXPECT_FALSE(Enabled(command::kFindNext));
   // Reopened without a selection the dialog shows the pattern as it was stored: lower case.
   std::u16string shown;
@@ -254,6 +262,119 @@ TEST_F(ViewMouseTest, AMatchOnAnotherPageIsShownWithAHistoryEntry) {
   EXPECT_EQ(Start(), FilePos{});
   // The selection outlives the page: found again on its page after paging back there.
   EXPECT_EQ(view->GetSelection().Length(), 5);
+}
+
+// Paragraph 3 reads "The Clock struck one.", paragraph 4 "The clock ran down.".
+class ViewHighlightTest : public ViewMouseTest {
+ protected:
+  // Selects from one character to another and picks this command from the menu.
+  void Highlight(Point from, Point to, unsigned command) {
+    host.menuChoice = command;
+    Drag(from, to);
+    ASSERT_EQ(host.queued, std::vector<unsigned>{command});
+    host.queued.clear();
+    EXPECT_TRUE(view->OnCommand(command));
+  }
+  // Clicks inside a highlight and picks this command from the menu it offers.
+  std::vector<std::u16string> Pick(Point at, unsigned command) {
+    host.menus.clear();
+    host.menuChoice = command;
+    Click(at);
+    std::vector<std::u16string> items;
+    if (!host.menus.empty())
+      for (const MenuItemText& item : host.menus.back().Items()) items.push_back(item.text);
+    if (!host.queued.empty()) {
+      const unsigned queued = host.queued.back();
+      host.queued.clear();
+      EXPECT_TRUE(view->OnCommand(queued));
+    }
+    return items;
+  }
+  const HighlightList& Highlights() { return view->GetDocument()->State().Highlights(); }
+  // Where the note mark of a highlight ending before character offset of paragraph para is.
+  Point MarkOf(int para, int offset) {
+    int top = 0;
+    for (const LineRecord& line : view->Formatter()->ColumnLines(0)) {
+      if (line.position.para == para) {
+        int x = view->Formatter()->Margin() + line.x;
+        for (int i = 0; i < offset - line.position.offset; ++i)
+          x += line.widths[static_cast<std::size_t>(i)];
+        return {x - 1, top + 1};
+      }
+      top += line.height;
+    }
+    return {};
+  }
+};
+
+TEST_F(ViewHighlightTest, ASelectionBecomesAHighlightWrittenAtOnce) {
+  Highlight(PointOf(3, 4), PointOf(4, 2), action::kHighlightGreen);
+  ASSERT_EQ(Highlights().Size(), 1u);
+  EXPECT_EQ(Highlights()[0].start, (FilePos{3, 4, 0}));
+  EXPECT_EQ(Highlights()[0].end, (FilePos{4, 2, 0}));
+  EXPECT_EQ(Highlights()[0].colour, HighlightColour::Green);
+  // The selection gives way to the highlight.
+  EXPECT_EQ(view->GetSelection().Length(), 0);
+  EXPECT_FALSE(Enabled(action::kHighlightYellow));
+  const BookState stored = BookState::Load(view->GetDocument()->State().Path());
+  ASSERT_EQ(stored.Highlights().Size(), 1u);
+  EXPECT_EQ(stored.Highlights()[0].end, (FilePos{4, 2, 0}));
+}
+
+TEST_F(ViewHighlightTest, AClickInsideAHighlightOffersItsCommands) {
+  Highlight(PointOf(3, 4), PointOf(3, 9), action::kHighlightYellow);
+  EXPECT_EQ(Pick(PointOf(3, 6), command::kCopy),
+            (std::vector<std::u16string>{u"Edit note...", u"Colour: green", u"Colour: blue",
+                                         u"Colour: pink", u"Colour: underline", u"Copy",
+                                         u"Remove highlight"}));
+  EXPECT_EQ(host.clipboard, u"Clock");
+  Pick(PointOf(3, 6), action::kHighlightUnderline);
+  EXPECT_EQ(Highlights()[0].colour, HighlightColour::Underline);
+  // The menu left without a choice leaves the next selection's highlight to the selection.
+  Pick(PointOf(3, 6), 0);
+  Highlight(PointOf(4, 0), PointOf(4, 3), action::kHighlightPink);
+  ASSERT_EQ(Highlights().Size(), 2u);
+  EXPECT_EQ(Highlights()[0].colour, HighlightColour::Underline);
+  Pick(PointOf(3, 6), action::kRemoveHighlight);
+  ASSERT_EQ(Highlights().Size(), 1u);
+  EXPECT_EQ(Highlights()[0].colour, HighlightColour::Pink);
+  // Outside a highlight a click pages as before.
+  host.menus.clear();
+  Click(PointOf(3, 1));
+  EXPECT_TRUE(host.menus.empty());
+}
+
+TEST_F(ViewHighlightTest, ANoteIsWrittenEditedAndShownByItsMark) {
+  host.menuChoice = action::kHighlightWithNote;
+  Drag(PointOf(3, 4), PointOf(3, 9));
+  host.queued.clear();
+  view->HighlightWithNote([](std::u16string_view shown) {
+    EXPECT_EQ(shown, u"");
+    return std::optional<std::u16string>(u"why it stopped");
+  });
+  ASSERT_EQ(Highlights().Size(), 1u);
+  EXPECT_EQ(Highlights()[0].note, u"why it stopped");
+
+  Click(MarkOf(3, 9));
+  ASSERT_TRUE(view->Scene().popupVisible);
+  std::u16string shown;
+  for (const LineRecord& line : view->Scene().popupLines) shown += line.text;
+  EXPECT_EQ(shown, u"why it stopped");
+  Click({390, 5});
+  EXPECT_FALSE(view->Scene().popupVisible);
+
+  // "Edit note..." runs its dialog in the window, which hands it to the view.
+  host.menuChoice = action::kEditHighlightNote;
+  Click(PointOf(3, 6));
+  EXPECT_EQ(host.queued, std::vector<unsigned>{action::kEditHighlightNote});
+  EXPECT_TRUE(Enabled(action::kEditHighlightNote));
+  view->EditHighlightNote([](std::u16string_view shown) {
+    EXPECT_EQ(shown, u"why it stopped");
+    return std::optional<std::u16string>(u"it ran down");
+  });
+  EXPECT_EQ(Highlights()[0].note, u"it ran down");
+  EXPECT_EQ(BookState::Load(view->GetDocument()->State().Path()).Highlights()[0].note,
+            u"it ran down");
 }
 
 }  // namespace

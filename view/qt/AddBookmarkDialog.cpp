@@ -10,11 +10,11 @@
 namespace tovin {
 
 AddBookmarkDialog::AddBookmarkDialog(std::u16string_view proposed, QWidget* parent,
-                                     std::u16string_view title)
+                                     std::u16string_view title, std::u16string_view label)
     : QDialog(parent), text_(new QPlainTextEdit(this)) {
   setWindowTitle(ToQString(title));
-  auto* label = new QLabel(QStringLiteral("Bookmark text:"), this);
-  label->setBuddy(text_);
+  auto* caption = new QLabel(ToQString(label), this);
+  caption->setBuddy(text_);
   text_->setObjectName(QStringLiteral("text"));
   text_->setTabChangesFocus(true);
   QString shown = ToQString(proposed);
@@ -25,7 +25,7 @@ AddBookmarkDialog::AddBookmarkDialog(std::u16string_view proposed, QWidget* pare
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label);
+  layout->addWidget(caption);
   layout->addWidget(text_);
   layout->addWidget(buttons);
 }
@@ -52,6 +52,11 @@ std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed,
 
 std::optional<std::u16string> RunEditBookmarkDialog(std::u16string_view text, QWidget* parent) {
   AddBookmarkDialog dialog(text, parent, u"Edit bookmark");
+  return Run(dialog);
+}
+
+std::optional<std::u16string> RunNoteDialog(std::u16string_view note, QWidget* parent) {
+  AddBookmarkDialog dialog(note, parent, u"Note", u"Note:");
   return Run(dialog);
 }
 

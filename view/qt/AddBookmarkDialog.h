@@ -18,7 +18,8 @@ class AddBookmarkDialog : public QDialog {
 
  public:
   explicit AddBookmarkDialog(std::u16string_view proposed, QWidget* parent = nullptr,
-                             std::u16string_view title = u"Add bookmark");
+                             std::u16string_view title = u"Add bookmark",
+                             std::u16string_view label = u"Bookmark text:");
 
   std::u16string Text() const;
 
@@ -30,5 +31,7 @@ class AddBookmarkDialog : public QDialog {
 // nothing on Cancel.
 std::optional<std::u16string> RunAddBookmarkDialog(std::u16string_view proposed, QWidget* parent);
 std::optional<std::u16string> RunEditBookmarkDialog(std::u16string_view text, QWidget* parent);
+// The same dialog for a highlight's note, titled "Note".
+std::optional<std::u16string> RunNoteDialog(std::u16string_view note, QWidget* parent);
 
 }  // namespace tovin

@@ -23,6 +23,7 @@
 #include "view/qt/ExportBookmarksFlow.h"
 #include "view/qt/FindDialog.h"
 #include "view/qt/HotKeys.h"
+#include "view/qt/PageAccessible.h"
 #include "view/qt/StylesDialog.h"
 
 namespace tovin {
@@ -44,13 +45,17 @@ Point PointOf(const QMouseEvent& event) {
 }  // namespace
 
 CTextView::CTextView(QWidget* parent)
-    : QWidget(parent), inhibitor_(QStringLiteral("The text advances by itself")) {
+    : QWidget(parent),
+      inhibitor_(QStringLiteral("The text advances by itself")),
+      readingInhibitor_(QStringLiteral("The book is read aloud")) {
   // Every paint covers its whole area, so Qt need not clear it first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
+  PageAccessible::Install();
   controller_ = std::make_unique<ViewController>(*this);
   controller_->SetIdleInhibitor(&inhibitor_);
+  controller_->SetReadingInhibitor(&readingInhibitor_);
   controller_->InitAfterAttach({0, 0, width(), height()});
   SetHotKeyWindow(this);
 }
@@ -79,6 +84,18 @@ bool CTextView::OnCommand(unsigned id) {
   if (id == command::kAddBookmark) {
     controller_->AddBookmark(
         [this](std::u16string_view proposed) { return RunAddBookmarkDialog(proposed, this); });
+    return true;
+  }
+  if (id == action::kHighlightWithNote || id == action::kEditHighlightNote) {
+    const auto runDialog = [this](std::u16string_view note) { return RunNoteDialog(note, this); };
+    if (id == action::kHighlightWithNote)
+      controller_->HighlightWithNote(runDialog);
+    else
+      controller_->EditHighlightNote(runDialog);
+    return true;
+  }
+  if (id == command::kExportHighlights) {
+    if (Book* book = controller_->GetDocument()) RunExportHighlights(this, *book);
     return true;
   }
   if (id == command::kExportBookmarks) {
@@ -165,6 +182,13 @@ void CTextView::SetWaitCursor(bool on) {
 unsigned CTextView::RunContextMenu(ContextMenuWindow& menu, const Rect& window) {
   return tovin::RunContextMenu(menu, window, this);
 }
+
+void CTextView::PageChanged() {
+  ++pageChanges_;
+  PageAccessible::PageChanged(this);
+}
+
+void CTextView::PopupShown() { PageAccessible::PopupShown(this); }
 
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
 

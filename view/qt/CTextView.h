@@ -50,6 +50,10 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   void Beep() override;
   void SetWaitCursor(bool on) override;
   unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override;
+  void PageChanged() override;
+  void PopupShown() override;
+  // Counts the page's changes, for what reads it to know when to read it again.
+  unsigned PageChanges() const { return pageChanges_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -73,8 +77,10 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   const std::function<void(DrawingSurface&)>* directPaint_ = nullptr;
   QRect directRect_;
   CommandQueue* queue_ = nullptr;
+  unsigned pageChanges_ = 0;
   // Outlives the controller, which releases it when autoscroll ends with the view.
   SessionIdleInhibitor inhibitor_;
+  SessionIdleInhibitor readingInhibitor_;
   std::unique_ptr<ViewController> controller_;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
 #include "platform/qt/QtVirtualKey.h"
+#include "view/qt/ContextMenuAccessible.h"
 
 namespace tovin {
 
@@ -30,6 +31,7 @@ Point PointOf(const QMouseEvent& event) {
 
 ContextMenuWidget::ContextMenuWidget(ContextMenuWindow& menu, FontCache& cache, QWidget* view)
     : QWidget(view), menu_(menu), cache_(cache) {
+  ContextMenuAccessible::Install();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -47,9 +49,11 @@ unsigned ContextMenuWidget::Run(const QRect& rect) {
   raise();
   grabMouse();
   setFocus(Qt::PopupFocusReason);
+  ContextMenuAccessible::Opened(this);
   running_ = true;
   loop_.exec();
   running_ = false;
+  ContextMenuAccessible::Closed(this);
   hide();
   releaseMouse();
   if (focused) focused->setFocus();
@@ -57,7 +61,10 @@ unsigned ContextMenuWidget::Run(const QRect& rect) {
 }
 
 void ContextMenuWidget::Apply(const ContextMenuWindow::Outcome& outcome) {
-  if (outcome.repaint) update();
+  if (outcome.repaint) {
+    update();
+    ContextMenuAccessible::HoverMoved(this);
+  }
   if (!outcome.ended || !running_) return;
   result_ = outcome.command;
   running_ = false;

@@ -19,6 +19,7 @@ class ContextMenuWidget : public QWidget {
 
   // Shows the menu at a rectangle of the view and runs it: the chosen command or 0.
   unsigned Run(const QRect& rect);
+  const ContextMenuWindow& Window() const { return menu_; }
 
  protected:
   bool event(QEvent* event) override;

@@ -7,6 +7,7 @@ class QWidget;
 
 namespace tovin {
 
+class Book;
 class BookState;
 
 // The save dialog of "Export bookmarks...": text files or all files, default extension "txt",
@@ -17,5 +18,9 @@ void SetUpExportDialog(QFileDialog& dialog);
 // top-of-page position, then exports. False when cancelled or when the export failed; the command
 // shows no message either way.
 bool RunExportBookmarks(QWidget* parent, BookState* openBook, const FilePos& top);
+
+// "Export highlights...": asks for a Markdown, text or HTML file (the filter picked gives the
+// default extension, the extension the form) and writes the book's highlights there.
+bool RunExportHighlights(QWidget* parent, Book& book);
 
 }  // namespace tovin

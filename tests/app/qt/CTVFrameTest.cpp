@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/qt/CTVFrame.h"
 #include "dict/DictionaryList.h"
@@ -70,13 +72,34 @@ TEST(CTVFrameTest, MenusFollowTheTableWithTheDynamicPopupsInPlace) {
   FakeFrameHost host;
   CTVFrame frame(host);
   EXPECT_EQ(frame.windowTitle(), "Tovin Reader");
-  EXPECT_EQ(Texts(frame.ToolsMenu()),
-            QStringList({"Copy", "-", "Find...", "Find next", "-", "Back", "Forward", "-",
-                         "Add bookmark...", "Contents...", "Export bookmarks...", "-",
-                         "Recent Files", "Open...", "About...", "Exit"}));
+  EXPECT_EQ(Texts(frame.ToolsMenu()), QStringList({"Copy",
+                                                   "-",
+                                                   "Find...",
+                                                   "Find next",
+                                                   "-",
+                                                   "Read aloud",
+                                                   "Pause reading",
+                                                   "Previous sentence",
+                                                   "Next sentence",
+                                                   "-",
+                                                   "Back",
+                                                   "Forward",
+                                                   "-",
+                                                   "Add bookmark...",
+                                                   "Contents...",
+                                                   "Export bookmarks...",
+                                                   "Export highlights...",
+                                                   "Sync now",
+                                                   "-",
+                                                   "Recent Files",
+                                                   "Open...",
+                                                   "Library...",
+                                                   "About...",
+                                                   "Exit"}));
   EXPECT_EQ(Texts(frame.OptionsMenu()),
             QStringList({"Fullscreen", "-", "File format...", "Display...", "Progress bar",
-                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "General..."}));
+                         "Colors...", "Styles...", "Buttons...", "Dictionaries", "Speech...",
+                         "Sync...", "General..."}));
   QMenu* dictionaries = nullptr;
   for (QAction* action : frame.OptionsMenu()->actions())
     if (action->text() == "Dictionaries") dictionaries = action->menu();
@@ -118,6 +141,45 @@ TEST(CTVFrameTest, TheViewAnswersFirstAndUnansweredCommandsAreDisabled) {
   // Bytes of a name that were no UTF-8 show as replacement characters.
   frame.ShowBookTitle(u"/books/\xDCD7\xDCE0.txt");
   EXPECT_EQ(frame.windowTitle(), QString::fromUtf16(u"TR: \uFFFD\uFFFD.txt"));
+}
+
+// What a command tells of itself (why it is disabled, that it is on) shows on its button and
+// menu item.
+TEST(CTVFrameTest, ACommandsTipAndCheckReachItsButtonAndMenuItem) {
+  struct Tipping : CommandTarget {
+    bool OnCommand(unsigned) override { return false; }
+    bool OnUpdateCommand(unsigned id, CommandState& state) override {
+      state.enabled = reading;
+      state.checked = reading;
+      if (!reading) state.toolTip = u"install a speech service";
+      return id == command::kReadAloud;
+    }
+    bool reading = false;
+  } view;
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  QWidget pane;
+  frame.SetView(&pane, &view);
+  frame.UpdateToolBar();
+  QToolButton* button = nullptr;
+  for (auto* b : frame.findChildren<QToolButton*>())
+    if (b->property("tovinCommand").toUInt() == command::kReadAloud) button = b;
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->toolTip(), "install a speech service");
+  emit frame.ToolsMenu()->aboutToShow();
+  QAction* item = FindAction(frame.ToolsMenu(), command::kReadAloud);
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->isEnabled());
+  EXPECT_EQ(item->toolTip(), "install a speech service");
+  // While its command is on, the button stays pressed.
+  view.reading = true;
+  frame.UpdateToolBar();
+  EXPECT_TRUE(button->isChecked());
+  view.reading = false;
+  frame.UpdateToolBar();
+  EXPECT_FALSE(button->isChecked());
 }
 
 // Tab empties the typed string and nothing more: the tool bar never takes the focus from the
@@ -167,6 +229,7 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
       {Qt::Key_T, Qt::ControlModifier, command::kContents},
       {Qt::Key_F, Qt::ControlModifier, command::kFind},
       {Qt::Key_Left, Qt::AltModifier, command::kBack},
+      {Qt::Key_F10, Qt::NoModifier, command::kMenuKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -174,6 +237,29 @@ TEST(CTVFrameTest, ShortcutsRunTheirCommands) {
     QTest::keyClick(&pane, c.key, c.modifiers);
     EXPECT_EQ(target.ran, std::vector<unsigned>{c.command});
   }
+}
+
+TEST(CTVFrameTest, F10OpensBothMenusAndTheButtonsAreNamed) {
+  testing::ScopedSettings settings;
+  FakeFrameHost host;
+  CTVFrame frame(host);
+  frame.show();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      shown = Texts(menu);
+      menu->close();
+    }
+  });
+  EXPECT_TRUE(frame.RouteCommand(command::kMenuKey));
+  EXPECT_EQ(shown, (QStringList{"Tools", "Options"}));
+  QStringList names;
+  for (auto* button : frame.findChildren<QToolButton*>())
+    if (button->property("tovinCommand").isValid()) names << button->accessibleName();
+  // Every button says what it does, whatever buttons the tool bar gains.
+  EXPECT_FALSE(names.contains(QString()));
+  for (const char* name : {"Tools", "Options", "Open", "Contents", "Add bookmark", "Find next"})
+    EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
 }
 
 TEST(CTVFrameTest, RecentFilesOpenByIndex) {
@@ -204,10 +290,14 @@ TEST(CTVFrameTest, TheColoursPopupListsTheStoredProfilesBetweenItsSeparators) {
     const char16_t* name;  // stored in "Colors" before the popup opens
     QStringList texts;
   } cases[] = {
-      {nullptr, {"Change...", "-", "Default", "-", "New profile...", "Delete profile"}},
-      {u"1", {"Change...", "-", "Default", "Night", "-", "New profile...", "Delete profile"}},
+      {nullptr,
+       {"Change...", "-", "Default", "High contrast", "-", "New profile...", "Delete profile"}},
+      {u"1",
+       {"Change...", "-", "Default", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
       {u"2",
-       {"Change...", "-", "Default", "Night", "Night", "-", "New profile...", "Delete profile"}},
+       {"Change...", "-", "Default", "Night", "Night", "High contrast", "-", "New profile...",
+        "Delete profile"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.texts.join(",").toStdString());

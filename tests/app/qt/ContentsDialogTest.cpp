@@ -190,5 +190,40 @@ TEST_F(ContentsDialogTest, ADoubleClickOnARowIsOk) {
   }
 }
 
+TEST_F(ContentsDialogTest, AHighlightsRowEditsItsNoteAndAsksBeforeItGoes) {
+  ASSERT_TRUE(
+      book->State().AddHighlight({{3, 0, 0}, {3, 1, 0}, HighlightColour::Green, 1, u"first"}));
+  const int row = ContentsTree::kHighlightRows;
+  ContentsTree tree(book->State(), *book, {});
+  ContentsDialog dialog(tree);
+  dialog.show();
+  QString title;
+  QString shown;
+  EXPECT_EQ(RightPress(dialog, row, "Edit",
+                       [&] {
+                         auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                         ASSERT_TRUE(editor);
+                         title = editor->windowTitle();
+                         shown = editor->findChild<QPlainTextEdit*>()->toPlainText();
+                         editor->findChild<QPlainTextEdit*>()->setPlainText("second");
+                         editor->accept();
+                       }),
+            (QStringList{"Edit", "Delete"}));
+  EXPECT_EQ(title, "Note");
+  EXPECT_EQ(shown, "first");
+  EXPECT_EQ(dialog.List().ItemText(RowOfData(dialog.List(), row)), u"a \u2014 second");
+  QString question;
+  RightPress(dialog, row, "Delete", [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(question, "Delete this highlight?");
+  EXPECT_LT(RowOfData(dialog.List(), row), 0);
+  // Nothing is written before OK.
+  EXPECT_EQ(book->State().Highlights()[0].note, u"first");
+}
+
 }  // namespace
 }  // namespace tovin

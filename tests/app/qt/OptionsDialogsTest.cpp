@@ -28,7 +28,7 @@ TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls
   ColorProfile colours;
   DisplayDialog dialog(values, colours);
   QList<QComboBox*> lists = dialog.findChildren<QComboBox*>();
-  ASSERT_EQ(lists.size(), 4);  // font, rotation, smoothing, columns
+  ASSERT_EQ(lists.size(), 5);  // font, rotation, smoothing, columns, heading breaks
   EXPECT_EQ(lists[1]->currentIndex(), 3);
   EXPECT_EQ(dialog.Values().display, values.display);  // nothing touched: nothing differs
   lists[1]->setCurrentIndex(1);
@@ -43,6 +43,11 @@ TEST(DisplayDialogTest, RotationColumnsAndLineSpacingRoundTripThroughTheControls
   EXPECT_EQ(dialog.Values().display.lineSpacing, 250);
   numbers[2]->setValue(90);
   EXPECT_EQ(dialog.Values().display.lineSpacing, 100);
+  // "Start a page at:" every heading, chapters, never.
+  EXPECT_EQ(lists[4]->currentIndex(), kHeadingBreaksChapters);
+  EXPECT_EQ(lists[4]->itemText(0), QStringLiteral("every heading"));
+  lists[4]->setCurrentIndex(2);
+  EXPECT_EQ(dialog.Values().display.headingBreaks, kHeadingBreaksNever);
 }
 
 TEST(DisplayDialogTest, SizeAndMarginsAreTakenAsTypedAndKeptFromOutsideTheArrows) {
@@ -175,6 +180,28 @@ TEST(ColoursDialogTest, BarsEditTheWorkingColourOfTheChosenEntry) {
   EXPECT_EQ(colours.Get(kColourGauge), before);
   bars[3]->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(dialog.GammaPosition(), 40000);
+}
+
+TEST(ColoursDialogTest, TabReachesEveryBarAndTheArrowsMoveIt) {
+  ColorProfile colours;
+  for (int k = 0; k < ColorProfile::kCount; ++k) colours.SetWorking(k, colours.Get(k));
+  ColoursDialog dialog(colours, 12000);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QList<QScrollBar*> bars = dialog.findChildren<QScrollBar*>();
+  ASSERT_EQ(bars.size(), 4);
+  dialog.findChild<QComboBox*>()->setFocus();
+  for (QScrollBar* bar : bars) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar);
+  }
+  // Each bar is named by its label, as a screen reader says it.
+  QStringList names;
+  for (auto* label : dialog.findChildren<QLabel*>())
+    if (label->buddy()) names << label->text();
+  EXPECT_EQ(names, (QStringList{"Color:", "R", "G", "B", "Display gamma:"}));
+  QTest::keyClick(bars[3], Qt::Key_Right);
+  EXPECT_EQ(dialog.GammaPosition(), 12001);
 }
 
 }  // namespace

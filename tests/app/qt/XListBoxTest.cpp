@@ -10,7 +10,7 @@ namespace tovin {
 namespace {
 
 TEST(ApplicationImagesTest, NineIconsAndThreeGlyphsWithMagentaTransparent) {
-  EXPECT_EQ(ApplicationImages().size(), QSize(9 * 16, 16));
+  EXPECT_EQ(ApplicationImages().size(), QSize(10 * 16, 16));
   EXPECT_EQ(ExpandGlyphs().size(), QSize(3 * 13, 13));
   EXPECT_EQ(qAlpha(ApplicationImages().pixel(0, 0)), 0);  // image 0 is empty
   EXPECT_EQ(qAlpha(ExpandGlyphs().pixel(4, 6)), 255);     // the collapsed triangle
@@ -44,13 +44,36 @@ TEST(XListBoxTest, KeysReachEveryRowAndClicksNotifyTheOwner) {
   EXPECT_EQ(twice.count(), 1);
 }
 
-TEST(XListBoxTest, OnlyTheReleaseOfAPressIsTold) {
-  XListBox list;
+// Three one-line rows in a shown list.
+void ShowThreeRows(XListBox& list) {
   list.resize(200, 100);
   for (int k = 0; k < 3; ++k) list.AddItem(u"row", std::nullopt, -1, 0, k);
   list.Rebuild();
   list.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+}
+
+TEST(XListBoxTest, TheMenuKeyIsARightPressOnTheCurrentRow) {
+  XListBox list;
+  ShowThreeRows(list);
+  QSignalSpy right(&list, &XListBox::RightPressed);
+  QTest::keyClick(&list, Qt::Key_Menu);
+  EXPECT_EQ(right.count(), 0);  // no current row
+  list.SetCurrentItem(1);
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+        std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    right.clear();
+    QTest::keyClick(&list, key, modifiers);
+    ASSERT_EQ(right.count(), 1);
+    const QPoint at = right[0][0].toPoint();
+    EXPECT_EQ(list.Model().HitTest(at.y()), 1);
+  }
+}
+
+TEST(XListBoxTest, OnlyTheReleaseOfAPressIsTold) {
+  XListBox list;
+  ShowThreeRows(list);
   QSignalSpy released(&list, &XListBox::LeftReleased);
   QSignalSpy twice(&list, &XListBox::DoubleClicked);
   const QPoint first(100, 3);

@@ -10,6 +10,7 @@
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
 #include "fakes/ZipBuilder.h"
+#include "formats/archive/InflateAhead.h"
 #include "formats/archive/ZipArchive.h"
 #include "platform/Profile.h"
 #include "platform/UserLocale.h"
@@ -200,6 +201,61 @@ TEST_F(ZipArchiveTest, SeeksLandOnTheRoundedDownBlock) {
     }
     archive->Seek(static_cast<std::uint32_t>(text.size()) + 5);
     EXPECT_EQ(archive->ReadBlock(block.data()), 0);
+  }
+}
+
+// A member inflated ahead on a second thread reads as one inflated by its reader: read through,
+// with a seek that goes on where the reads are, after seeks back and forth, and when its data
+// breaks off half way.
+TEST_F(ZipArchiveTest, MembersInflatedAheadReadAsTheirReaderInflatesThem) {
+  const std::string text = testing::ProseText(3 << 20);
+  ZipMember broken{"broken.txt", text};
+  broken.claimedCompressedSize = static_cast<std::uint32_t>(testing::Deflate(text).size() / 2);
+  for (const ZipMember& member : {ZipMember{"book.txt", text}, broken}) {
+    SCOPED_TRACE(member.name);
+    auto archive = Archive(BuildZip({member}), 4096);
+    ASSERT_TRUE(archive->ScanArchive());
+    ASSERT_TRUE(archive->SelectMember(FromUtf8(member.name)));
+    // What the member gives read block by block after a seek each, which never starts the thread.
+    std::string direct;
+    std::vector<std::uint8_t> block(4096);
+    for (std::uint32_t at = 0;; at += 4096) {
+      archive->Seek(at);
+      int n = archive->ReadBlock(block.data());
+      if (n <= 0) break;
+      direct.append(block.begin(), block.begin() + n);
+    }
+    EXPECT_EQ(direct == text, member.name == "book.txt");
+    archive->InflateAheadOfReads();
+    for (std::uint32_t back : {0u, 4096u * 171, 4096u * 488}) {
+      SCOPED_TRACE(back);
+      archive->Seek(back);
+      std::string read;
+      for (int k = 0;; ++k) {
+        if (k == 50) archive->Seek(static_cast<std::uint32_t>(back + read.size()));
+        // Back to the start while the thread inflates ahead.
+        if (k == 100) {
+          archive->Seek(back);
+          read.clear();
+        }
+        int n = archive->ReadBlock(block.data());
+        if (n <= 0) break;
+        read.append(block.begin(), block.begin() + n);
+      }
+      EXPECT_EQ(read.size(), direct.size() - std::min<std::size_t>(back, direct.size()));
+      EXPECT_TRUE(read == direct.substr(std::min<std::size_t>(back, direct.size())));
+      EXPECT_EQ(archive->ReadBlock(block.data()), 0);
+    }
+  }
+  // An archive that goes while its thread inflates ahead stops the thread first.
+  const std::string bytes = BuildZip({{"book.txt", text}});
+  for (int round = 0; round < 20; ++round) {
+    auto archive = Archive(bytes, 4096);
+    ASSERT_TRUE(archive->ScanArchive());
+    ASSERT_TRUE(archive->SelectMember(u"book.txt"));
+    archive->InflateAheadOfReads();
+    std::vector<std::uint8_t> block(4096);
+    for (int k = 0; k < InflateAhead::kStartAfter; ++k) archive->ReadBlock(block.data());
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
   LoadStyles();
   auto document = Open(testing::Book("<body><p>Some <emphasis>text</emphasis></p></body>"));
   ASSERT_TRUE(document);
-  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], 5 << kAttrColourShift);
+  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], kAttrItalic);
   bool changed = EditStyles(
       [](std::vector<ElementStyle>& rows) {
         for (ElementStyle& style : rows)
@@ -55,7 +55,7 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
       },
       document.get());
   ASSERT_TRUE(changed);
-  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], (5 << kAttrColourShift) | kAttrBold);
+  EXPECT_EQ(document->GetParagraph(0, 0).Attrs()[5], kAttrItalic | kAttrBold);
   LoadStyles();
 }
 

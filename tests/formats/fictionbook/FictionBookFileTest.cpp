@@ -99,7 +99,7 @@ TEST_P(TaleTest, StylesSpacesAndSoftHyphens) {
   Paragraph words = book->GetParagraph(0, 6);
   EXPECT_EQ(words.Text(), u"Plain words and slanted words here.");
   EXPECT_EQ(words.firstIndent, 3);
-  Attr emphasis = 5 << kAttrColourShift;
+  Attr emphasis = kAttrItalic;
   EXPECT_EQ(words.Attrs()[16], emphasis);  // "slanted"
   EXPECT_EQ(words.Attrs()[23], 0);         // the space between the emphasised words
   EXPECT_EQ(words.Attrs()[24], emphasis);  // "words"
@@ -128,8 +128,9 @@ TEST_P(TaleTest, LinksPicturesAndBookStyles) {
   ASSERT_EQ(note.Items().size(), 2u);
   EXPECT_EQ(note.Items()[0], (ParagraphItem{12, 1, u"#n1", true}));
   EXPECT_EQ(note.Items()[1], (ParagraphItem{20, 4, u"#one"}));
-  EXPECT_EQ(note.Attrs()[12], kAttrUnderline | (2 << kAttrColourShift));  // "Footnote"
-  EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColourShift));  // "Hyperlink"
+  EXPECT_EQ(note.Attrs()[12],
+            kAttrUnderline | (2 << kAttrColourShift) | kAttrSuperscript);  // "Footnote"
+  EXPECT_EQ(note.Attrs()[20], kAttrUnderline | (1 << kAttrColourShift));   // "Hyperlink"
 
   Paragraph inlined = book->GetParagraph(0, 12);
   EXPECT_EQ(inlined.Text().substr(0, 9), std::u16string_view(u"Inline \0 ", 9));
@@ -412,7 +413,7 @@ TEST(FictionBookFileTest, AParagraphOfMegabytesReadsAsAWhole) {
   EXPECT_EQ(marked, std::u16string(std::count(shown.begin(), shown.end(), u'y'), u'y'));
 }
 
-// A paragraph of one run of four million letters costs its text and attributes, four bytes a
+// A paragraph of one run of four million letters costs its text and attributes, six bytes a
 // letter, and no copy of its file bytes or of its decoded text besides.
 TEST(FictionBookFileTest, AParagraphOfOneLongRunIsDecodedWithoutCopies) {
   if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
@@ -427,7 +428,7 @@ TEST(FictionBookFileTest, AParagraphOfOneLongRunIsDecodedWithoutCopies) {
     ASSERT_EQ(paragraph.Length(), static_cast<int>(kLetters));
     total = watch.Total();
   }
-  EXPECT_LT(total, 4 * kLetters + (1 << 20));
+  EXPECT_LT(total, (sizeof(char16_t) + sizeof(Attr)) * kLetters + (1 << 20));
 }
 
 // A progress that cuts the book file short the first time the parser reports.
@@ -481,9 +482,84 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
   ASSERT_TRUE(book.Parsed());
   Paragraph paragraph = book->GetParagraph(0, 0);
   ASSERT_EQ(paragraph.Text(), u"deep tail plain");
-  EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | (5 << kAttrColourShift));  // "deep"
-  EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                            // "tail"
-  EXPECT_EQ(paragraph.Attrs()[10], 0);                                   // "plain"
+  EXPECT_EQ(paragraph.Attrs()[0], kAttrBold | kAttrItalic);  // "deep"
+  EXPECT_EQ(paragraph.Attrs()[5], kAttrBold);                // "tail"
+  EXPECT_EQ(paragraph.Attrs()[10], 0);                       // "plain"
+}
+
+// Superscripts nested a thousand deep stay one step up, a subscript inside them goes down
+// instead, and struck and code text keep their looks.
+TEST(FictionBookFileTest, InlineLooksNestAsOneStep) {
+  std::string open;
+  std::string close;
+  for (int k = 0; k < 1000; ++k) {
+    open += "<sup>";
+    close += "</sup>";
+  }
+  TestBook book(Book("<body><p>a" + open + "b<sub>c</sub>" + close +
+                     " <strikethrough>d</strikethrough> <code>e</code></p></body>"));
+  ASSERT_TRUE(book.Parsed());
+  const Paragraph paragraph = book->GetParagraph(0, 0);
+  ASSERT_EQ(paragraph.Text(), u"abc d e");
+  const Attr expected[] = {0, kAttrSuperscript, kAttrSubscript, 0, kAttrStrike, 0, kAttrMonospace};
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(paragraph.Attrs()[k], expected[k]);
+  }
+}
+
+// A page begins at each top-level section of the main body: not at the sections inside one,
+// nor at the notes.
+TEST(FictionBookFileTest, TopLevelSectionsAreChapters) {
+  TestBook book(
+      Book("<body><section><title><p>One</p></title><p>a</p><section><title><p>Inner</p>"
+           "</title><p>b</p></section></section><section><p>Two</p></section></body>"
+           "<body name='notes'><section id='n1'><p>Note</p></section></body>"));
+  ASSERT_TRUE(book.Parsed());
+  struct Case {
+    int body;
+    std::u16string text;
+    std::uint8_t breakBefore;
+  } cases[] = {{0, u"One", kBreakChapter}, {0, u"a", 0},   {0, u"Inner", 0}, {0, u"b", 0},
+               {0, u"Two", kBreakChapter}, {1, u"Note", 0}};
+  std::vector<Paragraph> shown[2];
+  for (int body = 0; body < 2; ++body)
+    for (int p = 0; p < book->ParagraphCount(body); ++p)
+      if (Paragraph paragraph = book->GetParagraph(body, p);
+          paragraph.Text().find_first_not_of(u' ') != std::u16string_view::npos)
+        shown[body].push_back(paragraph);
+  std::size_t next[2] = {0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    ASSERT_LT(next[c.body], shown[c.body].size());
+    const Paragraph& paragraph = shown[c.body][next[c.body]++];
+    EXPECT_EQ(paragraph.Text(), c.text);
+    EXPECT_EQ(paragraph.breakBefore, c.breakBefore);
+  }
+}
+
+// A paragraph of code alone keeps its spaces and is laid out as written; code inside prose is
+// prose.
+TEST(FictionBookFileTest, CodeParagraphsKeepTheirSpaces) {
+  TestBook book(
+      Book("<body><p><code>    int    x;</code></p><p><code>a</code> <code>b</code></p>"
+           "<p>Use <code>a   b</code>  here</p></body>"));
+  ASSERT_TRUE(book.Parsed());
+  struct Case {
+    int para;
+    std::u16string text;
+    std::uint8_t flags;
+  } cases[] = {{0, u"\u00A0\u00A0\u00A0\u00A0int \u00A0\u00A0\u00A0x;", kParaLeft},
+               {1, u"a b", kParaLeft},
+               {2, u"Use a b here", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.para);
+    const Paragraph paragraph = book->GetParagraph(0, c.para);
+    EXPECT_EQ(paragraph.Text(), c.text);
+    EXPECT_EQ(paragraph.flags & (kParaLeft | kParaAlignMask), c.flags);
+    EXPECT_EQ(paragraph.Attrs()[paragraph.Length() - 1] & kAttrMonospace,
+              c.para == 2 ? 0 : kAttrMonospace);
+  }
 }
 
 TEST(FictionBookFileTest, TableCellsAndPoemDatesAreText) {

@@ -8,7 +8,9 @@
 #include "core/FileSource.h"
 #include "core/FormatChoice.h"
 #include "core/ImageDecoder.h"
+#include "fakes/BookReading.h"
 #include "fakes/HeadNotingDecoder.h"
+#include "fakes/LargestAllocation.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/RecordingSurface.h"
 #include "fakes/TempDir.h"
@@ -16,6 +18,7 @@
 #include "formats/TextFileFactory.h"
 #include "formats/archive/ArchiveMember.h"
 #include "formats/html/HtmlFile.h"
+#include "platform/Utf.h"
 #include "records/BookState.h"
 
 namespace tovin {
@@ -57,23 +60,11 @@ class HtmlFileTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  // The texts of the body's paragraphs that are neither empty nor pictures.
   static std::vector<std::u16string> Texts(TextFile& book, int body) {
-    std::vector<std::u16string> texts;
-    for (int p = 0; p < book.ParagraphCount(body); ++p)
-      if (Paragraph paragraph = book.GetParagraph(body, p);
-          !paragraph.Text().empty() && !(paragraph.flags & kParaPicture))
-        texts.emplace_back(paragraph.Text());
-    return texts;
+    return testing::ShownTexts(book, body);
   }
-  // The head of the picture file the paragraph's first item names, as the decoder was given it.
   std::string PictureHead(TextFile& book, const Paragraph& paragraph) {
-    decoder.head.clear();
-    ImageResult image;
-    if (paragraph.Items().empty() ||
-        !book.GetImage(paragraph.Items()[0].target, surface, 50, 50, 0, image))
-      return {};
-    return decoder.head;
+    return testing::PictureHead(book, paragraph, decoder, surface);
   }
 
   testing::ScopedSettings settings;
@@ -239,6 +230,72 @@ TEST_F(HtmlFileTest, HostilePagesKeepTheirText) {
     ASSERT_FALSE(main.empty());
     EXPECT_EQ(main[0], c.first);
   }
+}
+
+// A UTF-8 page read by the HTML parser keeps its text as ranges of the file, read again when
+// shown, whatever splits it into blocks: rewriting the file's letters after the page was read
+// changes what is shown. Text that is not those bytes (another code page, a byte-order mark, a
+// reference, a CDATA section before it) is kept itself and stays as it was read.
+TEST_F(HtmlFileTest, UnchangedTextOfAPageIsReadFromTheFile) {
+  std::string body;
+  for (int k = 0; k < 3000; ++k)
+    body += "<p class=x>Paragraph " + std::to_string(k) + " of the long page</p>\n";
+  struct Case {
+    const char* what;
+    std::string head;
+    int blockSize;
+    bool fromFile;
+  };
+  const Case cases[] = {
+      {"utf-8, blocks of 1024", "<!DOCTYPE html><html><body>", 1024, true},
+      {"utf-8, blocks of 16384", "<html><body>", 16384, true},
+      {"windows-1252", "<html><head><meta charset=windows-1252></head><body>", 16384, false},
+      {"byte-order mark", "\xEF\xBB\xBF<html><body>", 16384, false},
+      {"after a CDATA section", "<html><body><![CDATA[x]]>", 16384, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::path path = Write("long.html", c.head + body);
+    auto book = Open(path, c.blockSize);
+    ASSERT_TRUE(book);
+    std::vector<std::u16string> texts = Texts(*book, 0);
+    ASSERT_GE(texts.size(), 3000u);
+    texts.erase(texts.begin(), texts.end() - 3000);
+    for (int k = 0; k < 3000; k += 997)
+      EXPECT_EQ(texts[static_cast<std::size_t>(k)],
+                u"Paragraph " + FromUtf8(std::to_string(k)) + u" of the long page");
+    std::string rewritten = c.head + body;
+    for (std::size_t at = rewritten.find("long page"); at != std::string::npos;
+         at = rewritten.find("long page", at))
+      rewritten.replace(at, 4, "wide");
+    // The first paragraph's block has left the file's cache by now.
+    int first = 0;
+    while (first < book->ParagraphCount(0) &&
+           !book->GetParagraph(0, first).Text().starts_with(u"Paragraph 0 "))
+      ++first;
+    for (int p = first + 1; p < book->ParagraphCount(0); ++p) book->GetParagraph(0, p);
+    std::ofstream(path, std::ios::binary) << rewritten;
+    EXPECT_EQ(book->GetParagraph(0, first).Text(),
+              c.fromFile ? u"Paragraph 0 of the wide page" : u"Paragraph 0 of the long page");
+  }
+}
+
+// A long page is read in pieces: no allocation holds more than a small part of it, wherever the
+// pieces handed to libxml2 cut its tags.
+TEST_F(HtmlFileTest, ALongPageIsReadInPieces) {
+  if (!testing::LargestAllocation::Watching()) GTEST_SKIP() << "needs the sanitizer's malloc hook";
+  std::string page = "<!DOCTYPE html><html><head><title>t</title></head><body>\n";
+  for (int k = 0; page.size() < (4u << 20); ++k)
+    page += "<p class='text'>Paragraph " + std::to_string(k) + " of the page that goes on</p>\n";
+  std::filesystem::path path = Write("long.html", page);
+  std::size_t largest = 0;
+  {
+    testing::LargestAllocation watch;
+    auto book = Open(path);
+    ASSERT_TRUE(book);
+    largest = watch.Largest();
+  }
+  EXPECT_LT(largest, 1u << 20);
 }
 
 // Style elements and the sheets and pictures of the page's folder and those below it count;

@@ -19,7 +19,7 @@ TEST_F(StyleTableTest, ShippedParagraphRow) {
   EXPECT_EQ(style.firstIndent, 3);
   EXPECT_EQ(style.leftIndent, kInherit);
   EXPECT_EQ(style.flags, RoleParagraph | RoleAnchor | RoleFormatting);
-  EXPECT_EQ(StyleRows().size(), 31u);
+  EXPECT_EQ(StyleRows().size(), 35u);
   EXPECT_EQ(StyleRows()[0], ElementStyle{});
 }
 
@@ -31,14 +31,21 @@ TEST_F(StyleTableTest, ShippedRowsDecodeEveryColumn) {
   EXPECT_EQ(title.align, 2);
   EXPECT_EQ(title.flags, RoleEmptyAfter | RoleTitle | RoleFormatting | RoleAnchor | RoleHeading);
   const ElementStyle& epigraph = FindStyle(u"epigraph");
-  EXPECT_EQ(epigraph.colour, 1);
+  EXPECT_EQ(epigraph.italic, 1);
+  EXPECT_EQ(epigraph.colour, kInherit);
   EXPECT_EQ(epigraph.leftIndent, -8);
   const ElementStyle& footnote = FindStyle(u">footnote");
   EXPECT_EQ(footnote.name, u"Footnote");
   EXPECT_EQ(footnote.underline, 1);
   EXPECT_EQ(footnote.colour, 2);
+  EXPECT_EQ(footnote.looks, kAttrSuperscript);
   EXPECT_EQ(FindStyle(u"custom-info").name, u"Desc Item");
   EXPECT_EQ(FindStyle(u"e").name, u"Emphasis");
+  EXPECT_EQ(FindStyle(u"e").italic, 1);
+  EXPECT_EQ(FindStyle(u"e").colour, kInherit);
+  EXPECT_EQ(FindStyle(u"code").looks, kAttrMonospace);
+  EXPECT_EQ(FindStyle(u"strikethrough").looks, kAttrStrike);
+  EXPECT_EQ(FindStyle(u"sub").looks, kAttrSubscript);
 }
 
 TEST_F(StyleTableTest, NamespacesOfElementNames) {

@@ -110,21 +110,41 @@ QImage PerCharacter(const QtFont& font, std::u16string_view text, int x, int y,
   return image;
 }
 
+// Small capitals too are measured a character at a time, where Qt lays their run out.
 TEST(QtDrawingSurfaceTest, CachedAdvancesAreTheLaidOutPositions) {
   for (const FontCase& c : kFonts) {
+    for (bool smallCaps : {false, true}) {
+      SCOPED_TRACE(c.height + (smallCaps ? 1000 : 0));
+      FontRequest request = RequestOf(c);
+      request.smallCaps = smallCaps;
+      QtFont font(request);
+      std::vector<int> extents(kSample.size());
+      TextExtent extent = font.Measure(kSample, kNoExtentLimit, extents);
+      QTextLayout layout(ToQString(kSample), font.Font());
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(1e6);
+      layout.endLayout();
+      for (std::size_t i = 0; i < kSample.size(); ++i)
+        ASSERT_EQ(line.cursorToX(static_cast<int>(i + 1)), extents[i]) << i;
+      EXPECT_EQ(extents.back(), extent.width);
+      EXPECT_EQ(font.Metrics().Height(), extent.height);
+    }
+  }
+}
+
+// Small capitals are drawn as Qt lays them out, the lower-case letters smaller than capitals.
+TEST(QtDrawingSurfaceTest, SmallCapitalsAreSmallerCapitals) {
+  for (const FontCase& c : kFonts) {
     SCOPED_TRACE(c.height);
-    QtFont font(RequestOf(c));
-    std::vector<int> extents(kSample.size());
-    TextExtent extent = font.Measure(kSample, kNoExtentLimit, extents);
-    QTextLayout layout(ToQString(kSample), font.Font());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    for (std::size_t i = 0; i < kSample.size(); ++i)
-      ASSERT_EQ(line.cursorToX(static_cast<int>(i + 1)), extents[i]) << i;
-    EXPECT_EQ(extents.back(), extent.width);
-    EXPECT_EQ(font.Metrics().Height(), extent.height);
+    FontRequest request = RequestOf(c);
+    request.smallCaps = true;
+    QtFont font(request);
+    EXPECT_FALSE(font.DrawsPerCharacter(kSample));
+    std::vector<int> small(1), capital(1);
+    font.Measure(u"m", kNoExtentLimit, small);
+    QtFont(RequestOf(c)).Measure(u"M", kNoExtentLimit, capital);
+    EXPECT_LT(small[0], capital[0]);
   }
 }
 

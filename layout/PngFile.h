@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace tovin::tool {
+namespace tovin {
 
 // Writes opaque pixels (32 bits each, 0xAARRGGBB in the machine's order, alpha ignored; rows
 // stride bytes apart) as an 8-bit RGB PNG file, or an 8-bit grey one when every pixel is grey
@@ -14,4 +14,4 @@ namespace tovin::tool {
 bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, int height,
               long stride);
 
-}  // namespace tovin::tool
+}  // namespace tovin

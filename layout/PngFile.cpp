@@ -1,4 +1,4 @@
-#include "tools/PngFile.h"
+#include "layout/PngFile.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace tovin::tool {
+namespace tovin {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool WritePng(const std::string& path, const std::uint8_t* pixels, int width, in
   return std::fclose(file.release()) == 0;
 }
 
-}  // namespace tovin::tool
+}  // namespace tovin

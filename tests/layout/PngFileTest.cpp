@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fakes/TempDir.h"
-#include "tools/PngFile.h"
+#include "layout/PngFile.h"
 
-namespace tovin::tool {
+namespace tovin {
 namespace {
 
 // Pixels as the page is painted (0xAARRGGBB words, rows with padding) come back from the file
@@ -63,4 +63,4 @@ TEST(PngFileTest, AFolderThatIsNotThereIsAFailure) {
 }
 
 }  // namespace
-}  // namespace tovin::tool
+}  // namespace tovin

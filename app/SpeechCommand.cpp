@@ -1,0 +1,42 @@
+#include "app/SpeechCommand.h"
+
+#include <algorithm>
+
+#include "resources/CommandIds.h"
+#include "settings/Parameters.h"
+
+namespace tovin {
+
+namespace {
+
+constexpr int kLimit = 100;
+
+}  // namespace
+
+SpeechValues CurrentSpeech() {
+  return {GetParameter(parameter::kSpeechVoice),
+          std::clamp(GetParameter(parameter::kSpeechRate), -kLimit, kLimit),
+          std::clamp(GetParameter(parameter::kSpeechPitch), -kLimit, kLimit)};
+}
+
+void ApplySpeech(const SpeechValues& chosen) {
+  const SpeechValues current = CurrentSpeech();
+  if (chosen.voice != current.voice) WriteParameter(parameter::kSpeechVoice, chosen.voice);
+  if (chosen.rate != current.rate)
+    WriteParameter(parameter::kSpeechRate, std::clamp(chosen.rate, -kLimit, kLimit));
+  if (chosen.pitch != current.pitch)
+    WriteParameter(parameter::kSpeechPitch, std::clamp(chosen.pitch, -kLimit, kLimit));
+}
+
+bool SpeechCommand::OnCommand(unsigned id) {
+  if (id != command::kSpeechOptions) return false;
+  SpeechValues values = CurrentSpeech();
+  if (run_(values, voices_ ? voices_() : std::vector<SpeechVoice>{})) ApplySpeech(values);
+  return true;
+}
+
+bool SpeechCommand::OnUpdateCommand(unsigned id, CommandState&) {
+  return id == command::kSpeechOptions;
+}
+
+}  // namespace tovin

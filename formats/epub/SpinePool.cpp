@@ -1,0 +1,68 @@
+#include "formats/epub/SpinePool.h"
+
+#include <new>
+
+#include "core/BufferedFile.h"
+#include "core/OrderedPool.h"
+#include "formats/epub/EpubArchive.h"
+#include "formats/epub/SpineSource.h"
+#include "platform/ErrorReport.h"
+
+namespace tovin {
+
+namespace {
+
+// Members read ahead of the one joined, for each worker: enough to keep them busy while the
+// builder joins, few enough that parts waiting to be joined hold little memory.
+constexpr int kAheadPerWorker = 4;
+
+}  // namespace
+
+// What one worker thread reads the book through, made on that thread when it starts.
+struct SpinePool::Worker {
+  Worker(BufferedFile& book, const std::vector<std::string>& spine, int blockSize)
+      : source(book, spine, blockSize), files(book) {
+    files.Scan();
+  }
+  SpineSource source;
+  EpubArchive files;
+};
+
+SpinePool::SpinePool(BufferedFile& book, const std::vector<std::string>& spine, int blockSize,
+                     std::u16string cover, int workers)
+    : book_(book), spine_(spine), blockSize_(blockSize), cover_(std::move(cover)) {
+  const int count = static_cast<int>(spine.size());
+  workers_.resize(static_cast<std::size_t>(workers));
+  parts_.resize(spine.size());
+  pool_ = std::make_unique<OrderedPool>(count, workers, workers * kAheadPerWorker,
+                                        [this](int item, int worker) { Read(item, worker); });
+}
+
+SpinePool::~SpinePool() = default;
+
+void SpinePool::Read(int item, int worker) {
+  auto& slot = parts_[static_cast<std::size_t>(item)];
+  try {
+    std::unique_ptr<Worker>& own = workers_[static_cast<std::size_t>(worker)];
+    if (!own) own = std::make_unique<Worker>(book_, spine_, blockSize_);
+    auto part = std::make_unique<EpubPart>();
+    part->builder = std::make_unique<EpubBuilder>(part->tables, own->source, nullptr, own->files);
+    part->builder->SetCover(cover_);
+    {
+      KeptErrors kept;
+      part->builder->ReadAlone(item, item == 0 && !cover_.empty());
+      part->messages = kept.Messages();
+    }
+    slot = std::move(part);
+  } catch (const std::bad_alloc&) {
+    // The builder reads the member again itself, and runs out of memory as it would have.
+    slot.reset();
+  }
+}
+
+std::unique_ptr<EpubPart> SpinePool::Take(int item) {
+  if (!pool_->Wait(item)) return nullptr;
+  return std::move(parts_[static_cast<std::size_t>(item)]);
+}
+
+}  // namespace tovin

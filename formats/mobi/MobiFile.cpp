@@ -1,0 +1,67 @@
+#include "formats/mobi/MobiFile.h"
+
+#include "core/HeadingSink.h"
+#include "core/ImageDecoder.h"
+#include "formats/epub/EpubBuilder.h"
+#include "formats/epub/EpubPackage.h"
+#include "formats/epub/ResourcePicture.h"
+#include "formats/epub/TocHeadings.h"
+#include "formats/mobi/MobiBook.h"
+#include "formats/mobi/MobiDocuments.h"
+#include "platform/ErrorReport.h"
+#include "platform/Utf.h"
+
+namespace tovin {
+
+MobiFile::MobiFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+
+MobiFile::~MobiFile() = default;
+
+bool MobiFile::IsMobi(BufferedFile& file) { return MobiBook::IsMobi(file); }
+
+bool MobiFile::Parse() {
+  book_ = std::make_unique<MobiBook>();
+  switch (book_->Load(File())) {
+    case MobiBook::Problem::None:
+      break;
+    case MobiBook::Problem::Damaged:
+      ReportError(u"Invalid or unsupported MOBI file");
+      return false;
+    case MobiBook::Problem::Encrypted:
+      ReportError(u"This book is encrypted and cannot be opened");
+      return false;
+  }
+  FileSource& source = File().Source();
+  auto documents = std::make_unique<MobiDocuments>(*book_, source.Name(), source.BlockSizeOf());
+  MobiDocuments& items = *documents;
+  textFile_ = std::make_unique<BufferedFile>(std::move(documents));
+
+  std::vector<EpubTocEntry> toc;
+  ReadNcx(*book_, book_->NcxName(), toc);
+  EpubBuilder builder(tables_, items, Progress(), *book_);
+  if (std::u16string title = book_->Title(); !title.empty()) builder.AppendStyled("h1", title);
+  for (const std::u16string& line : {book_->Author(), book_->Language(), book_->Publisher()})
+    if (!line.empty()) builder.AppendStyled("p", line);
+  int tocFirst = tables_.paragraphs.Count();
+  for (const EpubTocEntry& entry : toc) builder.AppendStyled("p", entry.label);
+  builder.Paragraphs().AppendEmpty();
+
+  builder.SetCover(FromUtf8(book_->Cover()));
+  builder.ReadBodies();
+  int description = static_cast<int>(tables_.bodies.size()) - 1;
+
+  HeadingSink* headings = Headings();
+  if (!headings) return true;
+  if (OfferTocHeadings(toc, tocFirst, description, *this, *headings)) return true;
+  builder.OfferHeadings(*headings);
+  return true;
+}
+
+DecodedImage MobiFile::DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
+                                     DrawingSurface& surface, int width, int height, int turn) {
+  if (!book_) return DecodedImage{};
+  return DecodeResourcePicture(decoder, *book_, ToUtf8(name), nullptr, surface, width, height,
+                               turn);
+}
+
+}  // namespace tovin
