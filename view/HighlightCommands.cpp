@@ -94,8 +94,8 @@ bool HighlightCommands::ShowNoteAt(Point page) {
   const HighlightList& list = book->State().Highlights();
   for (int column = 0; column < formatter->ColumnCount(); ++column) {
     const int left = column * formatter->ColumnWidth() + formatter->Margin();
-    int top = 0;
     for (const LineRecord& line : formatter->ColumnLines(column)) {
+      const int top = line.y;
       if (page.y >= top - kNoteMarkSlack && page.y < top + line.height) {
         for (const HighlightSpan& span : LineHighlightSpans(line, list)) {
           if (!span.noteMark) continue;
@@ -104,7 +104,6 @@ bool HighlightCommands::ShowNoteAt(Point page) {
           return true;
         }
       }
-      top += line.height;
     }
   }
   return false;

@@ -44,14 +44,12 @@ PageText::PageText(const TextFormatter& formatter) {
   const int left = formatter.Margin();
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
     const int columnLeft = column * formatter.ColumnWidth() + left;
-    int top = 0;
     for (const LineRecord& line : formatter.ColumnLines(column)) {
       // A picture stands centred in the column's text area.
       const int width =
           line.flags & LineImage ? std::max(formatter.TextWidth() - 2 * line.x, 1) : Width(line);
       const int x = columnLeft + line.x;
-      placed.push_back({&line, {x, top, x + width, top + line.height}});
-      top += line.height;
+      placed.push_back({&line, {x, line.y, x + width, line.y + line.height}});
     }
   }
   Build(placed);
@@ -59,11 +57,10 @@ PageText::PageText(const TextFormatter& formatter) {
 
 PageText::PageText(std::span<const LineRecord> lines, Point origin) {
   std::vector<PlacedLine> placed;
-  int top = origin.y;
   for (const LineRecord& line : lines) {
     const int x = origin.x + line.x;
+    const int top = origin.y + line.y;
     placed.push_back({&line, {x, top, x + Width(line), top + line.height}});
-    top += line.height;
   }
   Build(placed);
 }

@@ -89,6 +89,22 @@ TEST_F(PageTextTest, CharactersKnowTheirBoxesAndBookPositions) {
   EXPECT_EQ(page.LineAt(page.Length())->start, 24);
 }
 
+// The cells of a table's row stand side by side: their lines share a top, as laid out.
+TEST_F(PageTextTest, LinesStandWhereTheyAreLaidOutAlsoInATable) {
+  text.AddText(u"before");
+  text.AddGrid({{u"ab", u"cd"}, {u"ef", u"gh"}});
+  Show(1, 100);
+  const auto laid = formatter.ColumnLines(0);
+  ASSERT_EQ(page.Lines().size(), laid.size());
+  for (std::size_t k = 0; k < laid.size(); ++k) {
+    SCOPED_TRACE(ToUtf8(laid[k].text));
+    EXPECT_EQ(page.Lines()[k].box.top, laid[k].y);
+    EXPECT_EQ(page.Lines()[k].box.left, laid[k].x);
+  }
+  EXPECT_EQ(page.Lines()[1].box.top, page.Lines()[2].box.top);
+  EXPECT_LT(page.Lines()[2].box.top, page.Lines()[3].box.top);
+}
+
 TEST_F(PageTextTest, TheHighlightRunsFromItsFirstToItsLastCharacterOnThePage) {
   text.AddText(u"one two three four five");
   text.AddText(u"");

@@ -293,17 +293,22 @@ class ViewHighlightTest : public ViewMouseTest {
   const HighlightList& Highlights() { return view->GetDocument()->State().Highlights(); }
   // Where the note mark of a highlight ending before character offset of paragraph para is.
   Point MarkOf(int para, int offset) {
-    int top = 0;
     for (const LineRecord& line : view->Formatter()->ColumnLines(0)) {
       if (line.position.para == para) {
         int x = view->Formatter()->Margin() + line.x;
         for (int i = 0; i < offset - line.position.offset; ++i)
           x += line.widths[static_cast<std::size_t>(i)];
-        return {x - 1, top + 1};
+        return {x - 1, line.y + 1};
       }
-      top += line.height;
     }
     return {};
+  }
+  // The paragraph of the page whose first line reads text.
+  int ParagraphOf(std::u16string_view text) {
+    for (const LineRecord& line : view->Formatter()->ColumnLines(0))
+      if (line.text == text) return line.position.para;
+    ADD_FAILURE() << "no line reads " << ToUtf8(text);
+    return -1;
   }
 };
 
@@ -375,6 +380,24 @@ TEST_F(ViewHighlightTest, ANoteIsWrittenEditedAndShownByItsMark) {
   EXPECT_EQ(Highlights()[0].note, u"it ran down");
   EXPECT_EQ(BookState::Load(view->GetDocument()->State().Path()).Highlights()[0].note,
             u"it ran down");
+}
+
+// A note's mark in a table's cell stands beside the row's other cells, and a click on it shows
+// the note there too.
+TEST_F(ViewHighlightTest, ANoteInATableCellIsShownByItsMark) {
+  Open("table.fb2", R"(<?xml version="1.0" encoding="utf-8"?>
+<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0"><body><section><p>Before</p>
+<table><tr><td>Alpha</td><td>Beta</td></tr></table></section></body></FictionBook>)");
+  const int cell = ParagraphOf(u"Beta");
+  ASSERT_GE(cell, 0);
+  host.menuChoice = action::kHighlightWithNote;
+  Drag(PointOf(cell, 0), PointOf(cell, 3));
+  host.queued.clear();
+  view->HighlightWithNote(
+      [](std::u16string_view) { return std::optional<std::u16string>(u"in a cell"); });
+  ASSERT_EQ(Highlights().Size(), 1u);
+  Click(MarkOf(cell, Highlights()[0].end.offset));
+  EXPECT_TRUE(view->Scene().popupVisible);
 }
 
 }  // namespace
