@@ -138,6 +138,9 @@ void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& 
     int base = xOffset;
     // A line taller than the column stands alone at its top and is cut at its foot.
     const Rect rect = LineArea(line, column, xOffset, base);
+    // The space above a table is no line's.
+    if (rect.top > bottom && bottom < column.bottom)
+      Fill(dc, {column.left, bottom, column.right, std::min(rect.top, column.bottom)});
     if (rect.Intersects(update)) PaintLine(dc, line, rect, base, bookLines);
     bottom = std::max(bottom, column.top + line.y + line.height);
   }
@@ -170,9 +173,10 @@ void PageRenderer::PaintTables(DrawContext& dc, const Rect& update, const Rect& 
   const Colour text = colours_.Get(kColourText);
   for (const TableRule& rule : rules) {
     if (rule.column != index || rule.area != areas) continue;
-    const int left = column.left + xOffset + rule.x;
-    const Rect rect{std::max(left, column.left), column.top + rule.y,
-                    std::min(left + rule.width, column.right),
+    // An area clears its stretch of the whole column: no line paints beside a narrow table.
+    const int left = areas ? column.left : column.left + xOffset + rule.x;
+    const int right = areas ? column.right : left + rule.width;
+    const Rect rect{std::max(left, column.left), column.top + rule.y, std::min(right, column.right),
                     std::min(column.top + rule.y + rule.height, column.bottom)};
     if (rect.IsEmpty() || !rect.Intersects(update)) continue;
     if (areas) {
