@@ -9,6 +9,7 @@
 #include "core/Paragraph.h"
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
+#include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 
 namespace tovin {
@@ -24,7 +25,8 @@ constexpr int kMaxCellHeight = 16384;
 constexpr int kMaxMeasured = 2048;
 // A picture may shrink to this width in a narrow column.
 constexpr int kLeastPictureWidth = 32;
-constexpr Attr kRunBits = 0x03FF;
+// Characters whose attribute bits 0-9 and looks are equal are measured as one run, as lines are.
+constexpr Attr kRunBits = 0x03FF | kAttrLookBits;
 
 int PixelsOf(const CellWidth& width, int whole, int em) {
   switch (width.unit) {
@@ -366,7 +368,7 @@ void TableLayout::MeasureParagraph(DrawContext& dc, int body, int para, const Ta
     while (runEnd < count && !(attrs[static_cast<std::size_t>(runEnd)] & kAttrImage) &&
            (attrs[static_cast<std::size_t>(runEnd)] & kRunBits) == run)
       ++runEnd;
-    dc.SelectStyledFont(AttrSizeStep(run), run & kAttrFontBits, true);
+    SelectRunFont(dc, run, true);
     const auto chunk = static_cast<std::size_t>(runEnd - i);
     std::span<int> out(extents_.data() + i + 1, chunk);
     const auto fit = static_cast<std::size_t>(std::max(

@@ -111,16 +111,14 @@ TEST_F(TablePaintTest, EveryPixelAroundATableIsPainted) {
   text.AddText(u"After");
   Paint();
   std::vector<bool> painted(200 * 100, false);
-  for (const auto& call : surface.CallsOf(Kind::TextOut)) {
-    if (!(call.options & kTextOpaque)) continue;
-    for (int y = std::max(call.clip.top, 0); y < std::min(call.clip.bottom, 100); ++y)
-      for (int x = std::max(call.clip.left, 0); x < std::min(call.clip.right, 200); ++x)
+  auto paint = [&](const Rect& rect) {
+    for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, 100); ++y)
+      for (int x = std::max(rect.left, 0); x < std::min(rect.right, 200); ++x)
         painted[static_cast<std::size_t>(y * 200 + x)] = true;
-  }
-  for (const auto& call : surface.CallsOf(Kind::FillRect))
-    for (int y = std::max(call.rect.top, 0); y < std::min(call.rect.bottom, 100); ++y)
-      for (int x = std::max(call.rect.left, 0); x < std::min(call.rect.right, 200); ++x)
-        painted[static_cast<std::size_t>(y * 200 + x)] = true;
+  };
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (call.options & kTextOpaque) paint(call.clip);
+  for (const auto& call : surface.CallsOf(Kind::FillRect)) paint(call.rect);
   const auto hole = std::find(painted.begin(), painted.end(), false);
   EXPECT_EQ(hole, painted.end()) << "x " << (hole - painted.begin()) % 200 << " y "
                                  << (hole - painted.begin()) / 200;

@@ -156,6 +156,22 @@ TEST_F(LinesToolTest, BoxesPlaceATablesCellsAtTheirColumns) {
                                                           {"Monday", "Storm", "12"}}));
 }
 
+// A table's columns are measured in the looks their cells are set in: code in its monospace face
+// stays on one line where there is room for it.
+TEST_F(LinesToolTest, ACellOfCodeIsMeasuredInItsOwnFace) {
+  const std::filesystem::path table = work.File("code.fb2");
+  std::ofstream(table) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
+                          "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>"
+                          "<table><tr><td>Name</td><td><code>total = a + b</code></td></tr>"
+                          "</table></section></body></FictionBook>";
+  auto result = RunTool({"lines", table.string(), "--width", "600", "--height", "300", "--boxes"},
+                        config.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> texts;
+  for (const std::string& line : Lines(result.out)) texts.push_back(line.substr(line.find('|')));
+  EXPECT_EQ(texts, (std::vector<std::string>{"|Name|", "|total = a + b|"}));
+}
+
 // Raised and lowered runs are smaller and shifted off the baseline; struck and code runs say so.
 TEST_F(LinesToolTest, RunsShowShiftsSizesAndLooks) {
   const std::vector<std::string> lines = RunsOfParagraph(
