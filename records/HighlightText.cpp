@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Document.h"
+#include "core/TableCell.h"
 #include "core/TextFile.h"
 
 namespace tovin {
@@ -22,9 +23,11 @@ std::u16string RangeText(Document& document, const FilePos& start, const FilePos
   TextFile& file = document.TextFileFor(start.body);
   if (start.body >= file.BodyCount()) return text;
   const int last = std::min(end.para, file.ParagraphCount(start.body) - 1);
+  TableCell before;
   for (int para = std::max(start.para, 0); para <= last; ++para) {
-    if (para > std::max(start.para, 0)) text += u'\n';
     const Paragraph paragraph = file.GetParagraph(start.body, para);
+    if (para > std::max(start.para, 0)) text += CopyBreak(before, paragraph.cell, u"\n");
+    before = paragraph.cell;
     const std::u16string_view whole = paragraph.Text();
     const auto from = para == start.para ? static_cast<std::size_t>(std::max(start.offset, 0)) : 0;
     const std::size_t to =

@@ -58,6 +58,18 @@ TEST_F(HighlightsToolTest, AddsListsExportsAndDeletes) {
   EXPECT_EQ(Run({"highlights", book, "--delete", "3,2,0"}).status, 1);
 }
 
+// A highlight across a table reads as copied text does: its cells apart by tabs, its rows by
+// line ends.
+TEST_F(HighlightsToolTest, AHighlightAcrossATableReadsItsCellsApartByTabs) {
+  std::ofstream(book) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FictionBook "
+                         "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><section>"
+                         "<table><tr><td>Day</td><td>Sky</td></tr><tr><td>Monday</td><td>Storm"
+                         "</td></tr></table></section></body></FictionBook>";
+  // Paragraph 1 is the first cell, 4 the last.
+  ASSERT_EQ(Run({"highlights", book, "--add", "1,0", "4,5"}).status, 0);
+  EXPECT_EQ(Run({"highlights", book}).out, "1,0,0 4,5,0 yellow |Day\\tSky\\nMonday\\tStorm| ||\n");
+}
+
 TEST_F(HighlightsToolTest, AllBooksExportEvenWhenABookIsGone) {
   ASSERT_EQ(Run({"highlights", book, "--add", "7,0", "7,5", "--note", "salt"}).status, 0);
   std::string gone = books.File("gone.fb2").string();
