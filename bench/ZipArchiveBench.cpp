@@ -57,8 +57,10 @@ std::string FictionBook(std::size_t n) {
 double InflateAll(const std::filesystem::path& archive, const std::u16string& member,
                   std::size_t& total) {
   auto start = std::chrono::steady_clock::now();
-  ZipArchive zip(FromUtf8(archive.string()));
+  std::unique_ptr<ZipArchive> opened = OpenZipFile(FromUtf8(archive.string()), BlockSize());
   total = 0;
+  if (!opened) return 0;
+  ZipArchive& zip = *opened;
   if (!zip.ScanArchive() || !zip.SelectMember(member)) return 0;
   std::vector<std::uint8_t> block(static_cast<std::size_t>(zip.BlockSizeOf()));
   while (int n = zip.ReadBlock(block.data())) total += static_cast<std::size_t>(n);
@@ -99,8 +101,8 @@ void BM_ScanTenThousandMembers(benchmark::State& state) {
          false});
   const std::filesystem::path archive = Write("bench-scan.zip", testing::BuildZip(members));
   for (auto _ : state) {
-    ZipArchive zip(FromUtf8(archive.string()));
-    if (!zip.ScanArchive()) state.SkipWithError("scan failed");
+    std::unique_ptr<ZipArchive> zip = OpenZipFile(FromUtf8(archive.string()), BlockSize());
+    if (!zip || !zip->ScanArchive()) state.SkipWithError("scan failed");
   }
 }
 BENCHMARK(BM_ScanTenThousandMembers)->Unit(benchmark::kMillisecond);

@@ -77,6 +77,8 @@ void WebDavFolder::Send(const QByteArray& verb, const QNetworkRequest& request,
     if (!etag.startsWith("W/")) answer.etag = etag.toStdString();
     if (reply->error() == QNetworkReply::OperationCanceledError && answer.status == 0) {
       answer.error = "the answer was larger than the reader accepts";
+    } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+      answer.error = "its certificate is not trusted: " + reply->errorString().toStdString();
     } else if (answer.status == 0) {
       answer.error = reply->errorString().toStdString();
     } else {

@@ -74,7 +74,7 @@ bool LocalWebDavServer::Fail(const std::string& why) {
   return false;
 }
 
-bool LocalWebDavServer::Configure() {
+bool LocalWebDavServer::Configure(bool https) {
   if (access(kApache, X_OK) != 0 || access(kHtpasswd, X_OK) != 0)
     return Fail("apache2 is not installed");
   port_ = FreePort();
@@ -99,6 +99,19 @@ bool LocalWebDavServer::Configure() {
                              "auth_basic", "dav", "dav_fs"})
     config << "LoadModule " << module << "_module modules/mod_" << module << ".so\n";
   if (root) config << "User nobody\nGroup nogroup\n";
+  if (https) {
+    int openssl =
+        Spawn({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+               "-subj", "/CN=localhost", "-keyout", dir + "/key.pem", "-out", dir + "/cert.pem"},
+              true);
+    int status = 0;
+    if (!openssl || waitpid(openssl, &status, 0) != openssl || status != 0)
+      return Fail("openssl could not make a certificate");
+    config << "LoadModule socache_shmcb_module modules/mod_socache_shmcb.so\n"
+           << "LoadModule ssl_module modules/mod_ssl.so\nSSLEngine on\n"
+           << "SSLCertificateFile " << dir << "/cert.pem\nSSLCertificateKeyFile " << dir
+           << "/key.pem\n";
+  }
   config << "DAVLockDB " << dir << "/DAVLock\nDocumentRoot " << Root().string() << "\n"
          << "<Directory " << Root().string() << ">\nDav On\nAuthType Basic\nAuthName sync\n"
          << "AuthUserFile " << dir << "/passwd\nRequire valid-user\n</Directory>\n";
@@ -123,8 +136,9 @@ bool LocalWebDavServer::Launch() {
               text.substr(text.size() > 2000 ? text.size() - 2000 : 0));
 }
 
-bool LocalWebDavServer::Start() {
-  if (port_ == 0 && !Configure()) return false;
+bool LocalWebDavServer::Start(bool https) {
+  if (port_ == 0 && !Configure(https)) return false;
+  https_ = https;
   return Launch();
 }
 
@@ -142,7 +156,8 @@ void LocalWebDavServer::Stop() {
 }
 
 std::string LocalWebDavServer::Address(const std::string& folder) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/" + folder;
+  return (https_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + "/" +
+         folder;
 }
 
 }  // namespace tovin::testing

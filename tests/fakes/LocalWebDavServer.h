@@ -17,8 +17,9 @@ class LocalWebDavServer {
   LocalWebDavServer(const LocalWebDavServer&) = delete;
   LocalWebDavServer& operator=(const LocalWebDavServer&) = delete;
 
-  // Starts the server; again after Stop, on the same port and folder.
-  bool Start();
+  // Starts the server; again after Stop, on the same port and folder. With https, it speaks
+  // HTTPS with a certificate it made itself, which nobody trusts.
+  bool Start(bool https = false);
   void Stop();
 
   // "http://127.0.0.1:PORT/folder".
@@ -28,13 +29,14 @@ class LocalWebDavServer {
   std::filesystem::path Root() const { return dir_.Path() / "root"; }
 
  private:
-  bool Configure();
+  bool Configure(bool https);
   bool Launch();
   bool Fail(const std::string& why);
 
   TempDir dir_;
   int port_ = 0;
   int pid_ = 0;
+  bool https_ = false;
   std::string problem_;
 };
 

@@ -106,5 +106,15 @@ TEST(WebDavFolderTest, FilesAreWrittenOnlyOverTheTagTheyWereReadWith) {
   EXPECT_FALSE(down.error.empty());
 }
 
+TEST(WebDavFolderTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
+  testing::LocalWebDavServer server;
+  if (!server.Start(true)) GTEST_SKIP() << server.Problem();
+  WebDavFolder folder(QUrl(QString::fromStdString(server.Address("Tovin"))), "reader", "secret");
+  RemoteReply refused = Await([&](auto done) { folder.Get("a.journal", done); });
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.error.find("certificate is not trusted"), std::string::npos) << refused.error;
+  EXPECT_TRUE(std::filesystem::is_empty(server.Root()));
+}
+
 }  // namespace
 }  // namespace tovin
