@@ -7,8 +7,16 @@
 namespace tovin {
 namespace {
 
+// The tests load tables of their own into the one table of the process: the shipped table is
+// loaded again once the user's store is back, so the readers tested after them in the same run
+// read with it.
+struct ShippedStylesAfterwards {
+  ~ShippedStylesAfterwards() { LoadStyles(); }
+};
+
 class StyleTableTest : public ::testing::Test {
  protected:
+  ShippedStylesAfterwards restore;  // destroyed after settings
   testing::ScopedSettings settings;
 };
 
@@ -155,6 +163,7 @@ TEST(ApplyStyleTest, ChangesOnlyFieldsThatAreNotInherited) {
 }
 
 TEST(FindStyleTest, EmptyTextLeavesTheNeutralStyle) {
+  ShippedStylesAfterwards restore;
   testing::ScopedSettings settings;
   LoadStyles(u"");
   EXPECT_EQ(&FindStyle(u"p"), &StyleRows()[0]);
