@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QuietBook.h"
+#include "bench/BenchApplication.h"
 #include "layout/TextFormatter.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -19,16 +20,6 @@
 namespace {
 
 using namespace tovin;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_Accessibility";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TOVIN_CONFIG_DIR", "/tmp/tovin-bench-accessibility", 0);
-  new QApplication(argc, argv);
-}
 
 // Three thousand paragraphs of 40 to 200 words, as the page-turn bench under Xvfb reads.
 std::filesystem::path Prose() {
@@ -51,7 +42,7 @@ std::filesystem::path Prose() {
 // built and compared with the one told before. Qt's offscreen windows have no bus, so the work
 // the view does for one is called here as the view calls it when a bus listens.
 void PageTurns(benchmark::State& state, bool announce) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication("/tmp/tovin-bench-accessibility");
   QMainWindow window;
   window.resize(800, 600);
   auto* view = new CTextView;

@@ -13,6 +13,7 @@
 #include "app/ListBoxPainter.h"
 #include "app/qt/ContentsDialog.h"
 #include "app/qt/XListBox.h"
+#include "bench/BenchApplication.h"
 #include "platform/SettingsStore.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtDrawingSurface.h"
@@ -24,16 +25,6 @@ namespace {
 using namespace tovin;
 
 constexpr int kEntries = 20000;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_ContentsDialog";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("TOVIN_CONFIG_DIR", "/tmp/tovin-bench-contents", 0);
-  new QApplication(argc, argv);
-}
 
 // A text book of 20 000 chapters, each heading a contents entry whose title is read from the
 // book when its row is painted, with a bookmark after every tenth.
@@ -56,7 +47,7 @@ std::unique_ptr<Book> BigBook() {
 // Opening: the tree, the dialog with its list, and the list's first paint, centred on a
 // chapter in the middle of the book.
 void BM_OpenContentsToFirstPaint(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication("/tmp/tovin-bench-contents");
   std::unique_ptr<Book> book = BigBook();
   QImage image(320, 360, QImage::Format_RGB32);
   for (auto _ : state) {
@@ -72,7 +63,7 @@ void BM_OpenContentsToFirstPaint(benchmark::State& state) {
 
 // One page of rows scrolled and painted, as Page Down in the list does.
 void BM_ScrollPageOfRows(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication("/tmp/tovin-bench-contents");
   std::unique_ptr<Book> book = BigBook();
   ContentsTree tree(book->State(), *book, {});
   QImage image(320, 360, QImage::Format_RGB32);
@@ -97,7 +88,7 @@ void BM_ScrollPageOfRows(benchmark::State& state) {
 
 // The same book with 10 000 highlights among its entries, each with a note. Goal: under 50 ms.
 void BM_OpenContentsWithTenThousandHighlights(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication("/tmp/tovin-bench-contents");
   std::unique_ptr<Book> book = BigBook();
   BookState& records = book->State();
   SettingsStore::Default().Transaction([&] {

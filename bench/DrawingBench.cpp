@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchApplication.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "platform/qt/QtDrawingSurface.h"
@@ -15,15 +16,6 @@ namespace {
 using namespace tovin;
 
 // Fonts need the toolkit; one headless application serves every benchmark.
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_Drawing";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  new QApplication(argc, argv);
-}
-
 // 60 characters of ordinary book text.
 const std::u16string kRun = u"Съешь же ещё этих мягких французских булок, the quick brown!";
 
@@ -37,7 +29,7 @@ FontRequest BookFont() {
 }
 
 void BM_MeasureRun60(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QImage image(64, 64, QImage::Format_RGB32);
   QtDrawingSurface surface(image);
   auto font = surface.CreateFont(BookFont());
@@ -52,7 +44,7 @@ BENCHMARK(BM_MeasureRun60)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Drawing the run at its measured positions, as a justified line is drawn.
 void BM_DrawRun60(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QImage image(500, 40, QImage::Format_RGB32);
   QtDrawingSurface surface(image);
   auto font = surface.CreateFont(BookFont());
@@ -67,7 +59,7 @@ BENCHMARK(BM_DrawRun60)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A run with a character that needs shaping is laid out as a whole.
 void BM_MeasureShapedRun60(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   auto font = surface.CreateFont(BookFont());
   surface.SelectFont(font.get());
@@ -82,7 +74,7 @@ void BM_MeasureShapedRun60(benchmark::State& state) {
 BENCHMARK(BM_MeasureShapedRun60)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FontCacheHit(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   FontCache cache;
   for (int size = 10; size < 16; ++size) cache.Acquire(surface, size, 0, 0);
@@ -96,7 +88,7 @@ BENCHMARK(BM_FontCacheHit)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Switching between two cached fonts through a context, as a line of mixed runs does.
 void BM_SelectCachedFont(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   FontCache cache;
   DrawContext dc(surface, cache);

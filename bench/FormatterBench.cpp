@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
@@ -22,15 +23,6 @@ namespace {
 using tovin::bench::WorkDir;
 
 using namespace tovin;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_Formatter";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  new QApplication(argc, argv);
-}
 
 // Ordinary prose, one paragraph a line, 300 to 1500 characters each: English, or Russian for
 // the hyphenated pages.
@@ -93,7 +85,7 @@ struct Page {
 
 template <typename Surface>
 std::unique_ptr<Surface> MakeSurface() {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   return std::make_unique<Surface>();
 }
 

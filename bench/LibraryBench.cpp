@@ -11,6 +11,7 @@
 #include "BenchSupport.h"
 #include "app/LibraryController.h"
 #include "app/qt/LibraryWindow.h"
+#include "bench/BenchApplication.h"
 #include "fakes/PictureEncoding.h"
 #include "fakes/ZipBuilder.h"
 #include "layout/Thumbnail.h"
@@ -21,15 +22,6 @@ namespace {
 using namespace tovin;
 
 constexpr int kBooks = 10000;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_Library";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  new QApplication(argc, argv);
-}
 
 std::string Words(int seed, int count) {
   static const char* const kWords[] = {"clock",  "tower", "river", "ferry", "gear",   "spring",
@@ -168,7 +160,7 @@ BENCHMARK(BM_FilterAKeystroke)->Unit(benchmark::kMillisecond);
 
 // The Library window over ten thousand books, from its making to its first painted grid.
 void BM_LibraryWindowFirstPaint(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   const std::filesystem::path file = bench::WorkDir() / "library-window.sqlite3";
   std::filesystem::remove(file);
   LibraryStore store(file);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
 #include "bench/ResidentMemory.h"
 #include "layout/DrawContext.h"
@@ -22,15 +23,6 @@ namespace {
 using tovin::bench::WorkDir;
 
 using namespace tovin;
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "tovin_bench_Table";
-  static char* argv[] = {name, nullptr};
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  new QApplication(argc, argv);
-}
 
 // The words of row k of a timetable.
 std::string Cells(int k) {
@@ -80,7 +72,7 @@ struct Page {
 
 // A page turn in a table of 2000 rows against one in paragraphs of the same text.
 void BM_NextPage(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   const bool table = state.range(0) != 0;
   Page page(2000, table);
@@ -99,7 +91,7 @@ void BM_NextPage(benchmark::State& state) {
 }
 
 void BM_PageBack(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   const bool table = state.range(0) != 0;
   Page page(2000, table);
@@ -118,7 +110,7 @@ void BM_PageBack(benchmark::State& state) {
 // middle, beyond what the open book holds: the page's lines and the table's column widths,
 // however far it paged.
 void BM_MemoryOfPagingAcross10000Rows(benchmark::State& state) {
-  EnsureApplication();
+  tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   for (auto _ : state) {
     Page page(10000, true);

@@ -16,7 +16,6 @@
 #include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/ErrorReport.h"
-#include "platform/RuntimeDirectory.h"
 #include "platform/Utf.h"
 #include "platform/qt/QtConvert.h"
 #include "platform/qt/QtDrawingSurface.h"
@@ -26,6 +25,7 @@
 #include "tools/BookFile.h"
 #include "tools/ProcessEnd.h"
 #include "tools/TextEscape.h"
+#include "tools/ToolApplication.h"
 #include "tools/ToolCommand.h"
 #include "view/ViewController.h"
 #include "view/qt/ImageViewHost.h"
@@ -109,17 +109,6 @@ RenderOptions ParseArguments(const Arguments& args, const std::string& command) 
   if (command == "render" && !options.pages && options.out.empty())
     throw UsageError("render needs --out PAGE.png or --pages");
   return options;
-}
-
-std::unique_ptr<QGuiApplication> MakeApplication() {
-  if (QCoreApplication::instance()) return nullptr;
-  // Fonts and painting need an application, but never a display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  EnsureRuntimeDirectory();
-  static int argc = 1;
-  static char name[] = "tovin";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 std::string PositionText(const FilePos& pos) {
@@ -217,7 +206,7 @@ void PrintLines(ViewController& view, QImage& page, const RenderOptions& options
 
 int RunPage(const Arguments& args, const std::string& command) {
   const RenderOptions options = ParseArguments(args, command);
-  auto application = MakeApplication();
+  auto application = MakeToolApplication();
   std::unique_ptr<Book> document = OpenDocumentForTool(options.book);
   if (!document) return 1;
   QImage image(options.width, options.height, QImage::Format_RGB32);

@@ -9,13 +9,13 @@
 
 #include "core/TextFile.h"
 #include "layout/TextFormatter.h"
-#include "platform/RuntimeDirectory.h"
 #include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookRecord.h"
 #include "tools/BookFile.h"
 #include "tools/ProcessEnd.h"
 #include "tools/TextEscape.h"
+#include "tools/ToolApplication.h"
 #include "tools/ToolCommand.h"
 #include "view/SentenceReader.h"
 #include "view/ViewController.h"
@@ -89,13 +89,7 @@ void PrintSentences(Book& book, std::u16string_view sample, FilePos from,
 
 // The page laid out as the reader shows it, read from its first character.
 int PrintPage(std::unique_ptr<Book> book, const Options& options) {
-  // Laying a page out needs fonts, never a display.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  EnsureRuntimeDirectory();
-  static int argc = 1;
-  static char name[] = "tovin";
-  static char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
+  auto application = MakeToolApplication();
   QImage image(options.width, options.height, QImage::Format_RGB32);
   ImageViewHost host(image);
   ViewController view(host);

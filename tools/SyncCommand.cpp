@@ -20,6 +20,7 @@
 #include "records/BookStore.h"
 #include "records/SyncRun.h"
 #include "settings/Parameters.h"
+#include "tools/ToolApplication.h"
 #include "tools/ToolCommand.h"
 
 namespace tovin::tool {
@@ -89,14 +90,6 @@ int PrintStatus() {
   return 0;
 }
 
-std::unique_ptr<QCoreApplication> MakeApplication() {
-  if (QCoreApplication::instance()) return nullptr;
-  static int argc = 1;
-  static char name[] = "tovin";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QCoreApplication>(argc, argv);
-}
-
 }  // namespace
 
 int RunSync(const Arguments& args) {
@@ -120,7 +113,7 @@ int RunSync(const Arguments& args) {
     return 1;
   }
   std::u16string user = GetParameter(parameter::kSyncUser);
-  auto application = MakeApplication();
+  auto application = MakeToolApplication();
   // At a terminal the password the reader keeps in the secret store is used; scripts give it on
   // standard input.
   std::optional<std::string> password;
