@@ -89,9 +89,7 @@ void SyncSession::SetPassword(std::string password) {
 std::optional<BookSnapshot> SyncSession::OpenSnapshot() {
   BookState* open = host_.OpenRecord();
   if (!open) return std::nullopt;
-  BookSnapshot snapshot = SnapshotOfState(*open);
-  snapshot.position = host_.ReadingPosition();
-  return snapshot;
+  return records_->Read(open->Path());
 }
 
 void SyncSession::Tick() {
