@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -51,5 +53,21 @@ struct LineRecord {
   int boxLeft = 0;
   int boxWidth = 0;
 };
+
+// Sets LinePlain when every attribute is 0, clears it otherwise.
+inline void MarkPlain(LineRecord& line) {
+  if (std::all_of(line.attrs.begin(), line.attrs.end(), [](Attr a) { return a == 0; })) {
+    line.flags |= LinePlain;
+  } else {
+    line.flags &= ~LinePlain;
+  }
+}
+
+// The height of the lines from the one at from on.
+inline int TotalHeight(const std::vector<LineRecord>& lines, std::size_t from = 0) {
+  int sum = 0;
+  for (std::size_t i = from; i < lines.size(); ++i) sum += lines[i].height;
+  return sum;
+}
 
 }  // namespace tovin
