@@ -134,6 +134,7 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
     std::uint8_t flags;
     std::size_t from, to;
     int height;
+    ParagraphFlow::Kind last;  // of its paragraph laid out last
   };
   std::vector<Cell> cells;
   for (int para = band.firstPara; para < band.endPara; ++para) {
@@ -148,8 +149,8 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       if (own || cells.empty()) {
         const int span = std::clamp<int>(place.columnSpan, 1, columns - column);
         const int rowSpan = std::clamp<int>(place.rowSpan, 1, rows - row);
-        cells.push_back(
-            {row, column, span, rowSpan, place.flags, band.lines.size(), band.lines.size(), 0});
+        cells.push_back({row, column, span, rowSpan, place.flags, band.lines.size(),
+                         band.lines.size(), 0, ParagraphFlow::Kind::None});
       }
     }
     Cell& cell = cells.back();
@@ -157,6 +158,11 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
     const int width = std::max(1, right - left - inset);
     if (cell.height >= kMaxCellHeight) continue;
+    // Paragraphs of one cell stand apart as they would in the text.
+    if (cell.to > cell.from)
+      cell.height = std::min(kMaxCellHeight - 1,
+                             cell.height + formatter_.SpaceBefore(dc, cell.last, paragraph));
+    cell.last = ParagraphFlow::KindOf(paragraph);
     const std::size_t first = band.lines.size();
     formatter_.LayoutInBox(dc, paragraph, {para, 0, body}, width, kMaxCellHeight - cell.height,
                            band.lines);
@@ -193,10 +199,14 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
     const int bottom = tops[static_cast<std::size_t>(cell.row + cell.rowSpan)];
     const int room = bottom - top - inset;
     int shift = 0;
-    if (!band.tall && (cell.flags & kCellMiddle)) shift = (room - cell.height) / 2;
-    if (!band.tall && (cell.flags & kCellBottom)) shift = room - cell.height;
-    for (std::size_t k = cell.from; k < cell.to; ++k)
-      band.lines[k].y += top + border + shape.padding + std::max(shift, 0);
+    if (cell.flags & kCellMiddle) shift = (room - cell.height) / 2;
+    if (cell.flags & kCellBottom) shift = room - cell.height;
+    shift = std::max(shift, 0);
+    if (band.tall) band.shifts.resize(band.lines.size(), 0);
+    for (std::size_t k = cell.from; k < cell.to; ++k) {
+      band.lines[k].y += top + border + shape.padding + (band.tall ? 0 : shift);
+      if (band.tall) band.shifts[k] = shift;
+    }
     // The table's frame round every cell, and the lines its book draws on a cell's sides.
     const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
@@ -468,10 +478,12 @@ int TableLayout::CutToFit(const TableBand& band, int end, int room) {
 
 void TableLayout::Place(const TableBand& band, int from, int to, int column, int top,
                         std::vector<LineRecord>& lines, std::vector<TableRule>& rules) {
-  for (const LineRecord& line : band.lines) {
+  const bool whole = from == 0 && to >= band.height && band.shifts.size() == band.lines.size();
+  for (std::size_t k = 0; k < band.lines.size(); ++k) {
+    const LineRecord& line = band.lines[k];
     if (line.y < from || line.y >= to) continue;
     LineRecord& placed = lines.emplace_back(line);
-    placed.y = line.y - from + top;
+    placed.y = line.y - from + top + (whole ? band.shifts[k] : 0);
   }
   for (const TableRule& rule : band.rules) {
     const int y0 = std::max(rule.y, from);

@@ -52,6 +52,8 @@ int AlignOf(const char* text) {
 }
 
 constexpr std::uint8_t kVertical = kCellMiddle | kCellBottom;
+// A cell whose book says no vertical alignment stands in the middle of its row, as in browsers.
+constexpr std::uint8_t kUnsaid = kCellMiddle;
 constexpr std::uint8_t kLines = kCellLineTop | kCellLineRight | kCellLineBottom | kCellLineLeft;
 
 // The vertical alignment an attribute says; kInherit when it says none.
@@ -139,7 +141,8 @@ void TableAssembler::Start(TablePart part, const char** attributes, FormattingSt
     table_.rightIndent = static_cast<std::uint16_t>(std::clamp(format.rightIndent, 0, 500));
     frame_ = LookOf(attributes, css).lines;
     rowOpen_ = inHead_ = bodySeen_ = false;
-    groupFlags_ = groupTop_ = groupBottom_ = 0;
+    groupFlags_ = kUnsaid;
+    groupTop_ = groupBottom_ = 0;
     groupFirstRow_ = false;
     bandEnd_ = -1;
     reached_.fill(0);
@@ -152,7 +155,7 @@ void TableAssembler::Start(TablePart part, const char** attributes, FormattingSt
     case TablePart::Group:
       EndGroup();
       inHead_ = part == TablePart::Head;
-      groupFlags_ = Within(0, {look.vertical, 0});
+      groupFlags_ = Within(kUnsaid, {look.vertical, 0});
       groupTop_ = look.lines & kCellLineTop;
       groupBottom_ = look.lines & kCellLineBottom;
       groupFirstRow_ = true;
@@ -273,7 +276,8 @@ void TableAssembler::EndGroup() {
          [last](const TableCellRecord& c) { return c.row == last; });
   }
   inHead_ = false;
-  groupFlags_ = groupTop_ = groupBottom_ = 0;
+  groupFlags_ = kUnsaid;
+  groupTop_ = groupBottom_ = 0;
   groupFirstRow_ = false;
   // The cells of a group span no rows of the next one.
   bandEnd_ = -1;

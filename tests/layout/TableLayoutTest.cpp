@@ -232,6 +232,53 @@ TEST_F(TableLayoutTest, ARowTallerThanAColumnGoesOnBetweenItsLines) {
   ExpectPagingBackRetraces(starts);
 }
 
+// A row taller than half a column may be shown in parts, its cells' text then at their tops so
+// that the parts are cut alike both ways; where it is shown whole its cells stand as they say.
+TEST_F(TableLayoutTest, ATallRowShownWholeKeepsItsCellsAlignment) {
+  TableShape look;
+  look.border = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  text.AddCell(Paragraph(u"a"), TableCell{.flags = kCellMiddle});
+  for (const char16_t* line : {u"b1", u"b2", u"b3", u"b4", u"b5"})
+    text.AddCell(Paragraph(line), TableCell{.column = 1});
+  text.AddCell(Paragraph(u"c"), TableCell{.column = 2, .flags = kCellBottom});
+  text.EndTable();
+  // Five lines of 13 and the frame: a row 66 high, its cells' room 65.
+  const struct {
+    int height;
+    int middle, bottom;
+  } cases[] = {{100, 1 + 26, 1 + 52}, {40, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    formatter.SetGeometry(200, 0, c.height, 1, 0);
+    ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+    std::map<std::string, int> ys;
+    for (const Box& box : Boxes()) ys[box.text] = box.y;
+    EXPECT_EQ(ys["b1"], 1);
+    EXPECT_EQ(ys["a"], c.middle);
+    EXPECT_EQ(ys["c"], c.bottom);
+  }
+}
+
+// Paragraphs of one cell stand apart by the space their book gives them, as in the text.
+TEST_F(TableLayoutTest, ParagraphsOfACellTakeTheSpaceBetweenThem) {
+  text.BeginTable({});
+  text.BeginRow();
+  text.AddCell(Paragraph(u"first"));
+  Paragraph spaced(u"second");
+  spaced.spaceBefore = 5;  // 1/25 inch: 19 pixels at 96 per inch
+  text.AddCell(std::move(spaced));
+  text.AddCell(Paragraph(u"third"));
+  text.EndTable();
+  formatter.SetGeometry(200, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  std::map<std::string, int> ys;
+  for (const Box& box : Boxes()) ys[box.text] = box.y;
+  EXPECT_EQ(ys["second"] - ys["first"], 13 + 19);
+  EXPECT_EQ(ys["third"] - ys["second"], 13);
+}
+
 TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
   TableShape look;
   look.border = 1;
@@ -346,10 +393,16 @@ TEST_F(TableLayoutTest, RandomTablesPageToTheirEndBothWays) {
               EXPECT_LT(line.y, height) << ToUtf8(line.text) << " page " << Describe(starts[k]);
             }
           }
-        // Inside a row shown in parts a page's start names a height, not a place in the
-        // paragraphs' order: paging back leaves the page, wherever its start falls.
+        // Paging back shows the page forward layout turned from, rows of every height and
+        // rows shown in parts alike.
         ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
-        EXPECT_NE(formatter.PageStart(), starts[k]);
+        EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+      }
+      // So it does when no page was turned to it yet: laid out forwards from the book's start.
+      for (std::size_t k = starts.size(); k-- > 1;) {
+        formatter.SetGeometry(160, 4, height, columns, 0);
+        ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
+        EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k << " of " << starts.size();
       }
     }
   }

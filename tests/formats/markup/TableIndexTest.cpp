@@ -54,7 +54,9 @@ std::vector<Placed> PlacedTexts(TextFile& book) {
   return placed;
 }
 
-TableCell Cell(int row, int column, int columnSpan = 1, int rowSpan = 1, std::uint8_t flags = 0) {
+// A cell whose book says no vertical alignment stands in the middle of its row.
+TableCell Cell(int row, int column, int columnSpan = 1, int rowSpan = 1,
+               std::uint8_t flags = kCellMiddle) {
   TableCell cell;
   cell.table = 0;
   cell.row = row;
@@ -78,8 +80,8 @@ TEST(TableIndexTest, EveryCellIsAParagraphThatKnowsItsPlace) {
   const std::vector<std::pair<std::u16string, TableCell>> expected{
       {u"Before", TableCell{}},
       {u"Weather", TableCell{}},
-      {u"Day", Cell(0, 0, 1, 1, kCellHeader)},
-      {u"Sky", Cell(0, 1, 2, 1, kCellHeader)},
+      {u"Day", Cell(0, 0, 1, 1, kCellHeader | kCellMiddle)},
+      {u"Sky", Cell(0, 1, 2, 1, kCellHeader | kCellMiddle)},
       {u"Mon", Cell(1, 0, 1, 2)},
       {u"Sun", Cell(1, 1)},
       {u"1", Cell(1, 2, 1, 1, kCellBottom)},
@@ -117,6 +119,29 @@ TEST(TableIndexTest, EveryCellIsAParagraphThatKnowsItsPlace) {
   EXPECT_EQ(std::u16string(book->GetParagraph(0, end.firstParagraph).Text()), u"After");
   EXPECT_FALSE(book->GetTable(0, 1, shape));
   EXPECT_FALSE(book->GetTableRow(0, 0, 5, end));
+}
+
+TEST(TableIndexTest, ACellStandsInTheMiddleOfItsRowUnlessItsBookSaysOtherwise) {
+  const struct {
+    const char* table;
+    std::uint8_t vertical;
+  } cases[] = {
+      {"<table><tr><td>x</td></tr></table>", kCellMiddle},
+      {"<table><tr><th>x</th></tr></table>", kCellMiddle},
+      {"<table><tr><td valign=\"top\">x</td></tr></table>", 0},
+      {"<table><tr valign=\"top\"><td>x</td></tr></table>", 0},
+      {"<table><tbody style=\"vertical-align: top\"><tr><td>x</td></tr></tbody></table>", 0},
+      {"<table><tr><td style=\"vertical-align: bottom\">x</td></tr></table>", kCellBottom},
+      {"<table><tbody valign=\"bottom\"><tr><td valign=\"middle\">x</td></tr></tbody></table>",
+       kCellMiddle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    HtmlBook book(c.table);
+    const std::vector<Placed> placed = PlacedTexts(*book);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].cell.flags & (kCellMiddle | kCellBottom), c.vertical);
+  }
 }
 
 TEST(TableIndexTest, FictionBookTablesAreFramedAndTheirAlignmentKept) {
@@ -165,9 +190,12 @@ TEST(TableIndexTest, TheBooksCssDrawsLinesAndAlignsCells) {
   constexpr std::uint8_t top = kCellLineTop, right = kCellLineRight, bottom = kCellLineBottom,
                          left = kCellLineLeft;
   const std::pair<std::u16string, std::uint8_t> expected[] = {
-      {u"A", kCellHeader | top | left},    {u"B", kCellHeader | top | right},
-      {u"a", kCellMiddle | top | left},    {u"b", kCellBottom | top | right},
-      {u"c", kCellMiddle | bottom | left}, {u"d", kCellMiddle | bottom | right},
+      {u"A", kCellHeader | kCellMiddle | top | left},
+      {u"B", kCellHeader | kCellMiddle | top | right},
+      {u"a", kCellMiddle | top | left},
+      {u"b", kCellBottom | top | right},
+      {u"c", kCellMiddle | bottom | left},
+      {u"d", kCellMiddle | bottom | right},
   };
   TableShape shape;
   ASSERT_TRUE(book->GetTable(0, 0, shape));

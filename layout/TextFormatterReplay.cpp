@@ -1,0 +1,85 @@
+#include <optional>
+
+#include "core/Document.h"
+#include "core/TextFile.h"
+#include "layout/TextFormatter.h"
+
+namespace tovin {
+namespace {
+
+// Forward layout is laid out again from a page break at most this far above the page paged
+// back from: so many characters, paragraphs and pages.
+constexpr long long kReplayCharacters = 65536;
+constexpr int kReplayParagraphs = 8192;
+constexpr int kReplayPages = 128;
+
+}  // namespace
+
+PageTrail& TextFormatter::Trail() {
+  if (document_->Generation() != trailGeneration_) {
+    trail_.Clear();
+    trailGeneration_ = document_->Generation();
+  }
+  return trail_;
+}
+
+bool TextFormatter::EndsAt(FilePos end) {
+  // A picture cut at the end of a page is shown again from its top on the next one: the page
+  // paging back gives ends before it.
+  return NormalisedForward(pageEnd_) == NormalisedForward(end);
+}
+
+bool TextFormatter::ForwardPageBefore(DrawContext& dc, FilePos end) {
+  // The end of the body shows the page that fills up to it, as no page was turned to it.
+  if (end.para >= ParagraphCount(end.body)) return false;
+  if (const PageTrail::Turn* turn = Trail().Before(end)) {
+    const PageTrail::Turn kept = *turn;
+    // Fonts or spacing changed since may end the page elsewhere now.
+    if (FormatForward(dc, kept.start) && NextStart() == kept.end && EndsAt(end)) return true;
+    trail_.Forget(kept.start);
+  }
+  const std::optional<FilePos> from = PageBreakBefore(end);
+  if (!from || !FormatForward(dc, *from)) return false;
+  for (int page = 0; page < kReplayPages; ++page) {
+    const FilePos start = pageStart_;
+    if (!NextPage(dc) || end < pageStart_) return false;
+    if (pageStart_ == end) return FormatForward(dc, start) && EndsAt(end);
+  }
+  return false;
+}
+
+std::optional<FilePos> TextFormatter::PageBreakBefore(FilePos end) {
+  const int body = end.body;
+  TextFile& file = FileFor(body);
+  // The paragraphs that begin before end.
+  const bool inside = end.offset > 0;
+  const int limit = end.para + (inside ? 1 : 0);
+  const long long bottom =
+      static_cast<long long>(file.ParagraphStart(body, end.para)) + (inside ? end.offset : 0);
+  for (int para = limit - 1, seen = 0; para >= 0 && seen < kReplayParagraphs; --para, ++seen) {
+    if (para == 0) return FilePos{0, 0, body};
+    if (bottom - file.ParagraphStart(body, para) > kReplayCharacters) break;
+    const Paragraph paragraph = ReadParagraph(body, para);
+    TableShape shape;
+    if (paragraph.cell.InTable() && file.GetTable(body, paragraph.cell.table, shape) &&
+        shape.firstParagraph >= 0 && shape.firstParagraph < para) {
+      // A table goes on from page to page: only where it begins may a page break.
+      para = shape.firstParagraph + 1;
+      continue;
+    }
+    const unsigned sensitive = flow_.Sensitivity(paragraph);
+    if (sensitive == 0) continue;
+    // Whatever page holds the paragraph above holds what it puts there when this one comes.
+    int above = para - 1;
+    while (above > 0 && ++seen < kReplayParagraphs &&
+           ParagraphFlow::KindOf(ReadParagraph(body, above)) == ParagraphFlow::Kind::Blank)
+      --above;
+    const Paragraph before = ReadParagraph(body, above);
+    const unsigned placed = before.cell.InTable() ? ParagraphFlow::kAnything | ParagraphFlow::kText
+                                                  : flow_.Contribution(before);
+    if (placed & sensitive) return FilePos{para, 0, body};
+  }
+  return std::nullopt;
+}
+
+}  // namespace tovin
