@@ -1,6 +1,7 @@
 #include "layout/TableLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <numeric>
 #include <span>
@@ -55,6 +56,35 @@ void Spread(std::vector<int>& columns, int first, int end, long long more) {
 void IndentInTable(Paragraph& paragraph, const TableShape& shape) {
   paragraph.leftIndent = std::max(0, paragraph.leftIndent - shape.leftIndent);
   paragraph.rightIndent = std::max(0, paragraph.rightIndent - shape.rightIndent);
+}
+
+// The pixels between a cell's frame and its text on each side.
+struct Insets {
+  int top, right, bottom, left;
+};
+
+// The sides in order of CellLines and CellPadding: top, right, bottom, left.
+constexpr std::uint8_t kSideLines[] = {kCellLineTop, kCellLineRight, kCellLineBottom,
+                                       kCellLineLeft};
+
+// The width of the line its book draws on each side of the cell, 0 where it draws none.
+std::array<int, 4> LinesOf(const TableCell& cell) {
+  std::array<int, 4> widths{};
+  for (std::size_t k = 0; k < 4; ++k)
+    if (cell.flags & kSideLines[k]) widths[k] = std::max<int>(cell.lines.width[k], 1);
+  return widths;
+}
+
+// A cell's text stands inside its padding, and inside the lines its book draws beyond the
+// table's frame.
+Insets InsetsOf(const TableCell& cell, const TableShape& shape) {
+  const std::array<int, 4> lines = LinesOf(cell);
+  auto side = [&](std::size_t k) {
+    const int frame = k == 0 || k == 3 ? shape.border : 0;
+    return (cell.padding[k] == kTablePadding ? shape.padding : cell.padding[k]) +
+           std::max(lines[k] - frame, 0);
+  };
+  return {side(0), side(1), side(2), side(3)};
 }
 
 long long Sum(const std::vector<int>& values, int first, int end) {
@@ -127,14 +157,17 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
   for (int c = 0; c < columns; ++c)
     xs[static_cast<std::size_t>(c) + 1] = xs[static_cast<std::size_t>(c)] + widths[c];
   const int border = shape.border;
-  const int inset = border + 2 * shape.padding;
   const int rows = band.endRow - firstRow;
   struct Cell {
     int row, column, span, rowSpan;
     std::uint8_t flags;
+    CellLines look;
+    Insets pad;
     std::size_t from, to;
     int height;
     ParagraphFlow::Kind last;  // of its paragraph laid out last
+    int Across(int border) const { return border + pad.left + pad.right; }
+    int Down(int border) const { return border + pad.top + pad.bottom; }
   };
   std::vector<Cell> cells;
   for (int para = band.firstPara; para < band.endPara; ++para) {
@@ -149,14 +182,15 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       if (own || cells.empty()) {
         const int span = std::clamp<int>(place.columnSpan, 1, columns - column);
         const int rowSpan = std::clamp<int>(place.rowSpan, 1, rows - row);
-        cells.push_back({row, column, span, rowSpan, place.flags, band.lines.size(),
-                         band.lines.size(), 0, ParagraphFlow::Kind::None});
+        cells.push_back({row, column, span, rowSpan, place.flags, place.lines,
+                         InsetsOf(place, shape), band.lines.size(), band.lines.size(), 0,
+                         ParagraphFlow::Kind::None});
       }
     }
     Cell& cell = cells.back();
     const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
-    const int width = std::max(1, right - left - inset);
+    const int width = std::max(1, right - left - cell.Across(border));
     if (cell.height >= kMaxCellHeight) continue;
     // Paragraphs of one cell stand apart as they would in the text.
     if (cell.to > cell.from)
@@ -170,23 +204,24 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       LineRecord& line = band.lines[k];
       line.flags |= LineCell;
       line.y = cell.height;
-      line.x += left + border + shape.padding;
+      line.x += left + border + cell.pad.left;
       line.boxLeft = left + border;
       line.boxWidth = std::max(0, right - left - border);
       cell.height += line.height;
     }
     cell.to = band.lines.size();
   }
-  std::vector<int> heights(static_cast<std::size_t>(rows), inset + 1);
+  // A row of no cell is as high as an empty one.
+  std::vector<int> heights(static_cast<std::size_t>(rows), border + 2 * shape.padding + 1);
   for (const Cell& cell : cells)
     if (cell.rowSpan == 1)
       heights[static_cast<std::size_t>(cell.row)] =
-          std::max(heights[static_cast<std::size_t>(cell.row)], cell.height + inset);
+          std::max(heights[static_cast<std::size_t>(cell.row)], cell.height + cell.Down(border));
   for (const Cell& cell : cells) {
     const long long have = Sum(heights, cell.row, cell.row + cell.rowSpan);
-    if (cell.height + inset > have)
+    if (cell.height + cell.Down(border) > have)
       heights[static_cast<std::size_t>(cell.row + cell.rowSpan - 1)] +=
-          static_cast<int>(cell.height + inset - have);
+          static_cast<int>(cell.height + cell.Down(border) - have);
   }
   std::vector<int> tops(static_cast<std::size_t>(rows) + 1, 0);
   for (int r = 0; r < rows; ++r)
@@ -197,33 +232,40 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
   for (const Cell& cell : cells) {
     const int top = tops[static_cast<std::size_t>(cell.row)];
     const int bottom = tops[static_cast<std::size_t>(cell.row + cell.rowSpan)];
-    const int room = bottom - top - inset;
+    const int room = bottom - top - cell.Down(border);
     int shift = 0;
     if (cell.flags & kCellMiddle) shift = (room - cell.height) / 2;
     if (cell.flags & kCellBottom) shift = room - cell.height;
     shift = std::max(shift, 0);
     if (band.tall) band.shifts.resize(band.lines.size(), 0);
     for (std::size_t k = cell.from; k < cell.to; ++k) {
-      band.lines[k].y += top + border + shape.padding + (band.tall ? 0 : shift);
+      band.lines[k].y += top + border + cell.pad.top + (band.tall ? 0 : shift);
       if (band.tall) band.shifts[k] = shift;
     }
     // The table's frame round every cell, and the lines its book draws on a cell's sides.
     const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
-    const bool framed = border > 0;
-    const int width = std::max(border, 1);
-    const bool closes = framed && band.last && cell.row + cell.rowSpan == rows;
-    const int frame = bottom - top + (closes ? border : 0);
-    if (framed || (cell.flags & kCellLineTop))
-      band.rules.push_back({0, left, top, right - left + width, width, false});
-    if (framed || (cell.flags & kCellLineLeft))
-      band.rules.push_back({0, left, top, width, frame, false});
-    if (framed || (cell.flags & kCellLineRight))
-      band.rules.push_back({0, right, top, width, frame, false});
-    if (closes)
-      band.rules.push_back({0, left, bottom, right - left + width, width, false});
-    else if (cell.flags & kCellLineBottom)
-      band.rules.push_back({0, left, bottom - width, right - left + width, width, false});
+    if (border > 0) {
+      const bool closes = band.last && cell.row + cell.rowSpan == rows;
+      const int frame = bottom - top + (closes ? border : 0);
+      band.rules.push_back({0, left, top, right - left + border, border, false});
+      band.rules.push_back({0, left, top, border, frame, false});
+      band.rules.push_back({0, right, top, border, frame, false});
+      if (closes) band.rules.push_back({0, left, bottom, right - left + border, border, false});
+    }
+    // Inside the cell, each as wide as its book says: a cell's right and bottom lines meet
+    // the left and top ones of its neighbours.
+    const std::array<int, 4> lines = LinesOf({.flags = cell.flags, .lines = cell.look});
+    const TableRule sides[] = {{0, left, top, right - left, lines[0], false},
+                               {0, right - lines[1], top, lines[1], bottom - top, false},
+                               {0, left, bottom - lines[2], right - left, lines[2], false},
+                               {0, left, top, lines[3], bottom - top, false}};
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (lines[k] == 0) continue;
+      TableRule& rule = band.rules.emplace_back(sides[k]);
+      rule.style = cell.look.style[k];
+      rule.colour = cell.look.colour;
+    }
   }
 }
 
@@ -249,7 +291,6 @@ const std::vector<int>& TableLayout::ColumnWidths(DrawContext& dc, int body, int
 std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const TableShape& shape) {
   const int columns = std::clamp(shape.columns, 1, kMaxTableColumns);
   const int border = shape.border;
-  const int inset = border + 2 * shape.padding;
   // The whole table, its right frame included, stands within the text width where it stands.
   const int room = std::max(columns, formatter_.TextWidth() - border -
                                          (shape.leftIndent + shape.rightIndent) * dc.DpiX() / 25);
@@ -272,6 +313,8 @@ std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const Ta
     if (last < 0) return;
     const int column = std::min<int>(cell.column, columns - 1);
     const int span = std::clamp<int>(cell.columnSpan, 1, columns - column);
+    const Insets pad = InsetsOf(cell, shape);
+    const int inset = border + pad.left + pad.right;
     const int want = PixelsOf(cell.width, room, em);
     cellNatural = std::max(cellNatural, want);
     if (span == 1) {

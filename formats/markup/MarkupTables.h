@@ -118,6 +118,8 @@ struct TableCellRecord {
   std::uint16_t rowSpan;
   std::uint8_t flags;
   CellWidth width;
+  CellPadding padding;
+  CellLines lines;
 };
 
 struct BodyRange {

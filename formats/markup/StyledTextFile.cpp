@@ -207,7 +207,8 @@ TableCell StyledTextFile::CellOf(int entry) const {
   const int at = record.firstCell + entry - record.firstEntry;
   if (at < 0 || at >= tables_.tableCells.Count()) return {};
   const TableCellRecord& cell = tables_.tableCells[at];
-  return {table, cell.row, cell.column, cell.columnSpan, cell.rowSpan, cell.flags, cell.width};
+  return {table,      cell.row,   cell.column,  cell.columnSpan, cell.rowSpan,
+          cell.flags, cell.width, cell.padding, cell.lines};
 }
 
 bool StyledTextFile::GetTable(int body, int table, TableShape& out) {

@@ -279,6 +279,67 @@ TEST_F(TableLayoutTest, ParagraphsOfACellTakeTheSpaceBetweenThem) {
   EXPECT_EQ(ys["third"] - ys["second"], 13);
 }
 
+// Each side of a cell stands as far from its text as the cell says, else as its table says.
+TEST_F(TableLayoutTest, EachCellKeepsItsOwnPadding) {
+  TableShape look;
+  look.border = 1;
+  look.padding = 2;
+  text.BeginTable(look);
+  text.BeginRow();
+  text.AddCell(Paragraph(u"ab"), TableCell{.padding = {5, 3, 7, 9}});
+  text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
+  text.EndTable();
+  text.AddText(u"After");
+  formatter.SetGeometry(300, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  // The first column: its frame, 9, the text's 14 and 3; the second: the frame, 2, 14 and 2.
+  EXPECT_EQ(boxes[0].x, 1 + 9);
+  EXPECT_EQ(boxes[0].y, 1 + 5);
+  EXPECT_EQ(boxes[1].x, 1 + 9 + 14 + 3 + 1 + 2);
+  EXPECT_EQ(boxes[1].y, 1 + 2);
+  // The row as high as the first cell needs, the frame's foot below it.
+  EXPECT_EQ(boxes[2].y, 1 + 5 + 13 + 7 + 1);
+}
+
+// The lines a book draws on a cell's sides are as wide as it says, in its style and colour,
+// inside the cell, and its text stands inside them.
+TEST_F(TableLayoutTest, ACellsLinesTakeTheirWidthStyleAndColourInsideIt) {
+  TableShape look;
+  look.padding = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  TableCell place{.flags = kCellLineTop | kCellLineLeft | kCellLineBottom};
+  place.lines.width = {2, 0, 0, 3};
+  place.lines.style = {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Double};
+  place.lines.colour = kLineColourSaid | 0x336699;
+  text.AddCell(Paragraph(u"ab"), place);
+  text.EndTable();
+  formatter.SetGeometry(300, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].x, 3 + 1);
+  EXPECT_EQ(Boxes()[0].y, 2 + 1);
+  // The column: the left line, the padding, the text and the padding; the row: the top line,
+  // the padding, a line of text, the padding and the bottom line, one pixel as none is said.
+  const int width = 3 + 1 + 14 + 1;
+  const int height = 2 + 1 + 13 + 1 + 1;
+  const std::uint32_t colour = kLineColourSaid | 0x336699;
+  const TableRule expected[] = {
+      {0, 0, 0, width, 2, false, LineStyle::Dashed, colour},
+      {0, 0, height - 1, width, 1, false, LineStyle::Solid, colour},
+      {0, 0, 0, 3, height, false, LineStyle::Double, colour},
+  };
+  const auto& rules = formatter.Rules();
+  for (const TableRule& rule : expected) {
+    SCOPED_TRACE(std::to_string(rule.y) + " " + std::to_string(rule.width));
+    EXPECT_NE(std::find(rules.begin(), rules.end(), rule), rules.end());
+  }
+  EXPECT_EQ(std::count_if(rules.begin(), rules.end(), [](const TableRule& r) { return !r.area; }),
+            3);
+}
+
 TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
   TableShape look;
   look.border = 1;

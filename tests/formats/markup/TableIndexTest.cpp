@@ -200,13 +200,63 @@ TEST(TableIndexTest, TheBooksCssDrawsLinesAndAlignsCells) {
   TableShape shape;
   ASSERT_TRUE(book->GetTable(0, 0, shape));
   EXPECT_EQ(shape.border, 0);
-  EXPECT_EQ(shape.padding, 23);  // a quarter inch, as the first cell says
+  EXPECT_EQ(shape.padding, 4);  // the table says none
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(ToUtf8(expected[k].first));
     const Paragraph paragraph = book->GetParagraph(0, shape.firstParagraph + k);
     EXPECT_EQ(std::u16string(paragraph.Text()), expected[k].first);
     EXPECT_EQ(paragraph.cell.flags, expected[k].second);
+    // The head's cells a quarter inch apart at their sides, as their CSS says.
+    const CellPadding padding = k < 2 ? CellPadding{0, 23, 0, 23} : kPaddingOfTable;
+    EXPECT_EQ(paragraph.cell.padding, padding);
   }
+}
+
+// The lines keep the width, style and colour of what draws them: the cell's own CSS, its row's,
+// its group's or the table's frame.
+TEST(TableIndexTest, LinesKeepTheLookTheirCssGivesThem) {
+  // Where two meet, as collapsed borders do, the wider one is drawn.
+  HtmlBook book(
+      "<style>table { border: 1px solid } tbody { border-top: 2px dashed }"
+      " td.own { border-left: 2px dotted red; padding: 1px 8px }"
+      " td.wide { border: 3px double #00f }</style>"
+      "<table><tbody><tr><td class=\"own\">a</td><td>b</td><td class=\"wide\">c</td></tr>"
+      "</tbody></table>");
+  TableShape shape;
+  ASSERT_TRUE(book->GetTable(0, 0, shape));
+  auto cell = [&](int k) { return book->GetParagraph(0, shape.firstParagraph + k).cell; };
+  const struct {
+    std::uint8_t flags;
+    std::array<std::uint8_t, 4> width;
+    std::array<LineStyle, 4> style;
+    std::uint32_t colour;
+  } expected[] = {
+      // Above from the group, below from the table's frame, at the left its own.
+      {kCellLineTop | kCellLineBottom | kCellLineLeft,
+       {2, 0, 1, 2},
+       {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Dotted},
+       kLineColourSaid | 0xFF0000},
+      {kCellLineTop | kCellLineBottom,
+       {2, 0, 1, 0},
+       {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Solid},
+       0},
+      {0xF0,
+       {3, 3, 3, 3},
+       {LineStyle::Double, LineStyle::Double, LineStyle::Double, LineStyle::Double},
+       kLineColourSaid | 0x0000FF},
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const TableCell c = cell(k);
+    EXPECT_EQ(c.flags & 0xF0, expected[k].flags);
+    EXPECT_EQ(c.lines.width, expected[k].width);
+    EXPECT_EQ(c.lines.style, expected[k].style);
+    EXPECT_EQ(c.lines.colour, expected[k].colour);
+  }
+  // 1px and 8px in twenty-fifths of an inch: 0 and 7 pixels.
+  const CellPadding padding{0, 7, 0, 7};
+  EXPECT_EQ(cell(0).padding, padding);
+  EXPECT_EQ(cell(1).padding, kPaddingOfTable);
 }
 
 std::string Repeat(const std::string& text, int count) {
