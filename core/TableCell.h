@@ -71,6 +71,11 @@ struct TableShape {
   int headerRows = 0;  // the rows of its head, repeated where the table goes on
   int border = 0;      // pixels of each cell's frame, 0 for none
   int padding = 0;     // pixels between a cell's frame and its text, where the cell says none
+  // Separate borders: each cell framed on its own, so many pixels apart across and down, and
+  // from the table's sides; else the frames of neighbouring cells are one.
+  bool separate = false;
+  int spacingAcross = 0;
+  int spacingDown = 0;
   CellWidth width;
   // Where the table stands, in 1/25 inch as paragraph indents are: its paragraphs' indents
   // count from there.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/FilePos.h"
@@ -23,10 +25,20 @@ class PageTrail {
   // The page turned from to the page that began at next; nullptr when none was.
   const Turn* Before(const FilePos& next) const;
   void Forget(const FilePos& start);
-  void Clear() { turns_.clear(); }
+  void Clear() {
+    turns_.clear();
+    replayed_.reset();
+  }
+  // Forward layout was laid out again from from to the page that begins at reached, each turn
+  // recorded: a page that begins before reached and was not turned to is none of its pages.
+  void Replayed(const FilePos& from, const FilePos& reached) { replayed_ = {from, reached}; }
+  bool Covers(const FilePos& from, const FilePos& end) const {
+    return replayed_ && replayed_->first == from && end < replayed_->second;
+  }
 
  private:
   std::vector<Turn> turns_;  // the newest last
+  std::optional<std::pair<FilePos, FilePos>> replayed_;
 };
 
 }  // namespace tovin

@@ -80,11 +80,52 @@ std::array<int, 4> LinesOf(const TableCell& cell) {
 Insets InsetsOf(const TableCell& cell, const TableShape& shape) {
   const std::array<int, 4> lines = LinesOf(cell);
   auto side = [&](std::size_t k) {
-    const int frame = k == 0 || k == 3 ? shape.border : 0;
+    const int frame = k == 0 || k == 3 || shape.separate ? shape.border : 0;
     return (cell.padding[k] == kTablePadding ? shape.padding : cell.padding[k]) +
            std::max(lines[k] - frame, 0);
   };
   return {side(0), side(1), side(2), side(3)};
+}
+
+// Where a cell's box stands in the room its columns and rows give it: with separate borders it
+// stands apart from the cells before and above by the spacing, and its frame is its own on all
+// sides; else it shares the frame at its left and top with its neighbours.
+struct Spacing {
+  int across = 0;     // at the left of each column, and at the table's right
+  int down = 0;       // above each row, and below the table
+  int border = 0;     // the frame at a cell's left and top
+  int frame = 0;      // the frame inside a cell at its right and bottom
+  int endAcross = 0;  // what the table adds at its right
+  int endDown = 0;    // and below its last row
+
+  explicit Spacing(const TableShape& shape) : border(shape.border) {
+    if (shape.separate) {
+      across = shape.spacingAcross;
+      down = shape.spacingDown;
+      frame = shape.border;
+    }
+    endAcross = shape.separate ? across : border;
+    endDown = shape.separate ? down : border;
+  }
+  int Across(const Insets& pad) const { return across + border + frame + pad.left + pad.right; }
+  int Down(const Insets& pad) const { return down + border + frame + pad.top + pad.bottom; }
+};
+
+// The lines a book draws on the sides of a cell's box, inside it, each as wide as it says: a
+// cell's right and bottom lines meet the left and top ones of its neighbours.
+void AddLines(std::uint8_t flags, const CellLines& look, int left, int top, int right, int bottom,
+              std::vector<TableRule>& rules) {
+  const std::array<int, 4> lines = LinesOf({.flags = flags, .lines = look});
+  const TableRule sides[] = {{0, left, top, right - left, lines[0], false},
+                             {0, right - lines[1], top, lines[1], bottom - top, false},
+                             {0, left, bottom - lines[2], right - left, lines[2], false},
+                             {0, left, top, lines[3], bottom - top, false}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (lines[k] == 0) continue;
+    TableRule& rule = rules.emplace_back(sides[k]);
+    rule.style = look.style[k];
+    rule.colour = look.colour;
+  }
 }
 
 long long Sum(const std::vector<int>& values, int first, int end) {
@@ -157,6 +198,7 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
   for (int c = 0; c < columns; ++c)
     xs[static_cast<std::size_t>(c) + 1] = xs[static_cast<std::size_t>(c)] + widths[c];
   const int border = shape.border;
+  const Spacing spacing(shape);
   const int rows = band.endRow - firstRow;
   struct Cell {
     int row, column, span, rowSpan;
@@ -166,8 +208,6 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
     std::size_t from, to;
     int height;
     ParagraphFlow::Kind last;  // of its paragraph laid out last
-    int Across(int border) const { return border + pad.left + pad.right; }
-    int Down(int border) const { return border + pad.top + pad.bottom; }
   };
   std::vector<Cell> cells;
   for (int para = band.firstPara; para < band.endPara; ++para) {
@@ -190,7 +230,7 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
     Cell& cell = cells.back();
     const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
-    const int width = std::max(1, right - left - cell.Across(border));
+    const int width = std::max(1, right - left - spacing.Across(cell.pad));
     if (cell.height >= kMaxCellHeight) continue;
     // Paragraphs of one cell stand apart as they would in the text.
     if (cell.to > cell.from)
@@ -204,47 +244,63 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       LineRecord& line = band.lines[k];
       line.flags |= LineCell;
       line.y = cell.height;
-      line.x += left + border + cell.pad.left;
-      line.boxLeft = left + border;
-      line.boxWidth = std::max(0, right - left - border);
+      line.x += left + spacing.across + border + cell.pad.left;
+      line.boxLeft = left + spacing.across + border;
+      line.boxWidth = std::max(0, right - left - spacing.across - border - spacing.frame);
       cell.height += line.height;
     }
     cell.to = band.lines.size();
   }
   // A row of no cell is as high as an empty one.
-  std::vector<int> heights(static_cast<std::size_t>(rows), border + 2 * shape.padding + 1);
+  std::vector<int> heights(static_cast<std::size_t>(rows),
+                           spacing.Down({shape.padding, 0, shape.padding, 0}) + 1);
   for (const Cell& cell : cells)
     if (cell.rowSpan == 1)
-      heights[static_cast<std::size_t>(cell.row)] =
-          std::max(heights[static_cast<std::size_t>(cell.row)], cell.height + cell.Down(border));
+      heights[static_cast<std::size_t>(cell.row)] = std::max(
+          heights[static_cast<std::size_t>(cell.row)], cell.height + spacing.Down(cell.pad));
   for (const Cell& cell : cells) {
     const long long have = Sum(heights, cell.row, cell.row + cell.rowSpan);
-    if (cell.height + cell.Down(border) > have)
+    if (cell.height + spacing.Down(cell.pad) > have)
       heights[static_cast<std::size_t>(cell.row + cell.rowSpan - 1)] +=
-          static_cast<int>(cell.height + cell.Down(border) - have);
+          static_cast<int>(cell.height + spacing.Down(cell.pad) - have);
   }
   std::vector<int> tops(static_cast<std::size_t>(rows) + 1, 0);
   for (int r = 0; r < rows; ++r)
     tops[static_cast<std::size_t>(r) + 1] = tops[static_cast<std::size_t>(r)] + heights[r];
-  band.height = tops.back() + (band.last ? border : 0);
+  band.height = tops.back() + (band.last ? spacing.endDown : 0);
   band.tall = band.height > formatter_.ColumnHeight() / 2;
-  band.rules.push_back({0, xs.front(), 0, xs.back() - xs.front() + border, band.height, true});
+  band.rules.push_back(
+      {0, xs.front(), 0, xs.back() - xs.front() + spacing.endAcross, band.height, true});
   for (const Cell& cell : cells) {
     const int top = tops[static_cast<std::size_t>(cell.row)];
     const int bottom = tops[static_cast<std::size_t>(cell.row + cell.rowSpan)];
-    const int room = bottom - top - cell.Down(border);
+    const int room = bottom - top - spacing.Down(cell.pad);
     int shift = 0;
     if (cell.flags & kCellMiddle) shift = (room - cell.height) / 2;
     if (cell.flags & kCellBottom) shift = room - cell.height;
     shift = std::max(shift, 0);
     if (band.tall) band.shifts.resize(band.lines.size(), 0);
     for (std::size_t k = cell.from; k < cell.to; ++k) {
-      band.lines[k].y += top + border + cell.pad.top + (band.tall ? 0 : shift);
+      band.lines[k].y += top + spacing.down + border + cell.pad.top + (band.tall ? 0 : shift);
       if (band.tall) band.shifts[k] = shift;
     }
     // The table's frame round every cell, and the lines its book draws on a cell's sides.
-    const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
+    if (shape.separate) {
+      // Each cell's box stands apart, framed on its own.
+      const int left = xs[static_cast<std::size_t>(cell.column)] + spacing.across;
+      const int boxTop = top + spacing.down;
+      const int side = std::max(0, std::min(border, (bottom - boxTop) / 2));
+      if (side > 0) {
+        band.rules.push_back({0, left, boxTop, right - left, side, false});
+        band.rules.push_back({0, left, bottom - side, right - left, side, false});
+        band.rules.push_back({0, left, boxTop, side, bottom - boxTop, false});
+        band.rules.push_back({0, right - side, boxTop, side, bottom - boxTop, false});
+      }
+      AddLines(cell.flags, cell.look, left, boxTop, right, bottom, band.rules);
+      continue;
+    }
+    const int left = xs[static_cast<std::size_t>(cell.column)];
     if (border > 0) {
       const bool closes = band.last && cell.row + cell.rowSpan == rows;
       const int frame = bottom - top + (closes ? border : 0);
@@ -253,19 +309,7 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       band.rules.push_back({0, right, top, border, frame, false});
       if (closes) band.rules.push_back({0, left, bottom, right - left + border, border, false});
     }
-    // Inside the cell, each as wide as its book says: a cell's right and bottom lines meet
-    // the left and top ones of its neighbours.
-    const std::array<int, 4> lines = LinesOf({.flags = cell.flags, .lines = cell.look});
-    const TableRule sides[] = {{0, left, top, right - left, lines[0], false},
-                               {0, right - lines[1], top, lines[1], bottom - top, false},
-                               {0, left, bottom - lines[2], right - left, lines[2], false},
-                               {0, left, top, lines[3], bottom - top, false}};
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (lines[k] == 0) continue;
-      TableRule& rule = band.rules.emplace_back(sides[k]);
-      rule.style = cell.look.style[k];
-      rule.colour = cell.look.colour;
-    }
+    AddLines(cell.flags, cell.look, left, top, right, bottom, band.rules);
   }
 }
 
@@ -290,9 +334,10 @@ const std::vector<int>& TableLayout::ColumnWidths(DrawContext& dc, int body, int
 
 std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const TableShape& shape) {
   const int columns = std::clamp(shape.columns, 1, kMaxTableColumns);
-  const int border = shape.border;
-  // The whole table, its right frame included, stands within the text width where it stands.
-  const int room = std::max(columns, formatter_.TextWidth() - border -
+  const Spacing spacing(shape);
+  // The whole table, its right frame or spacing included, stands within the text width where
+  // it stands.
+  const int room = std::max(columns, formatter_.TextWidth() - spacing.endAcross -
                                          (shape.leftIndent + shape.rightIndent) * dc.DpiX() / 25);
   dc.SelectStyledFont(0, 0, true);
   const int em = dc.FontMetrics().height;
@@ -313,8 +358,7 @@ std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const Ta
     if (last < 0) return;
     const int column = std::min<int>(cell.column, columns - 1);
     const int span = std::clamp<int>(cell.columnSpan, 1, columns - column);
-    const Insets pad = InsetsOf(cell, shape);
-    const int inset = border + pad.left + pad.right;
+    const int inset = spacing.Across(InsetsOf(cell, shape));
     const int want = PixelsOf(cell.width, room, em);
     cellNatural = std::max(cellNatural, want);
     if (span == 1) {
@@ -357,8 +401,9 @@ std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const Ta
   const long long sumLeast = Sum(least, 0, columns);
   const long long sumNatural = Sum(natural, 0, columns);
   long long target = std::min<long long>(sumNatural, room);
-  if (const int asks = PixelsOf(shape.width, room + border, em); asks > 0)
-    target = std::clamp<long long>(asks - border, std::min<long long>(sumLeast, room), room);
+  if (const int asks = PixelsOf(shape.width, room + spacing.endAcross, em); asks > 0)
+    target =
+        std::clamp<long long>(asks - spacing.endAcross, std::min<long long>(sumLeast, room), room);
   std::vector<int> widths(static_cast<std::size_t>(columns), 0);
   if (sumNatural <= target) {
     widths = natural;

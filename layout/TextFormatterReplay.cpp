@@ -39,11 +39,15 @@ bool TextFormatter::ForwardPageBefore(DrawContext& dc, FilePos end) {
     trail_.Forget(kept.start);
   }
   const std::optional<FilePos> from = PageBreakBefore(end);
-  if (!from || !FormatForward(dc, *from)) return false;
+  // Where the pages from the break were laid out already, end is none of their starts.
+  if (!from || Trail().Covers(*from, end) || !FormatForward(dc, *from)) return false;
   for (int page = 0; page < kReplayPages; ++page) {
     const FilePos start = pageStart_;
-    if (!NextPage(dc) || end < pageStart_) return false;
-    if (pageStart_ == end) return FormatForward(dc, start) && EndsAt(end);
+    if (!NextPage(dc)) break;
+    if (!(pageStart_ < end)) {
+      Trail().Replayed(*from, pageStart_);
+      return pageStart_ == end && FormatForward(dc, start) && EndsAt(end);
+    }
   }
   return false;
 }

@@ -186,6 +186,16 @@ int BorderWidthOf(std::string_view value, bool shorthand) {
   return shorthand && BorderOf(value) > 0 ? 3 : kInherit;
 }
 
+// The most pixels between the cells of a table with separate borders.
+constexpr int kMaxSpacing = 32;
+
+// Pixels of a border-spacing length; unsaid when it is none.
+int Spacing(std::string_view word) {
+  const std::optional<double> inches = Inches(word);
+  if (!inches) return kInherit;
+  return std::clamp(static_cast<int>(std::lround(*inches * 96)), 0, kMaxSpacing);
+}
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -287,6 +297,13 @@ void DeclareTable(std::string_view name, std::string_view value, Set& set) {
       // A width of 0 draws no line, whatever the style.
       set(kSides[k], BorderOf(word));
     }
+  } else if (name == "border-collapse") {
+    set(CssProperty::BorderCollapse, Keyword(value, {{"collapse", 0}, {"separate", 1}}));
+  } else if (name == "border-spacing") {
+    const std::vector<std::string_view> words = Words(value);
+    if (words.empty() || words.size() > 2) return;
+    set(CssProperty::SpacingAcross, Spacing(words[0]));
+    set(CssProperty::SpacingDown, Spacing(words.back()));
   } else if (name == "border-color") {
     // One colour a cell: the first the declaration gives.
     set(CssProperty::BorderColour, ColourOf(value));

@@ -52,8 +52,11 @@ enum class CssProperty {
   PaddingRight,
   PaddingBottom,
   PaddingLeft,
-  CellAlign,  // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
-  Width,      // 1/25 inch, or the negative of a percentage
+  BorderCollapse,  // a table's border-collapse: 0 collapse, 1 separate
+  SpacingAcross,   // pixels of a table's border-spacing between columns
+  SpacingDown,     // and between rows
+  CellAlign,       // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
+  Width,           // 1/25 inch, or the negative of a percentage
   Count
 };
 

@@ -101,6 +101,9 @@ struct TableRecord {
   std::uint16_t headerRows;
   std::uint8_t border;
   std::uint8_t padding;
+  bool separate;
+  std::uint8_t spacingAcross;
+  std::uint8_t spacingDown;
   CellWidth width;
   std::uint16_t leftIndent;  // 1/25 inch
   std::uint16_t rightIndent;

@@ -224,6 +224,9 @@ bool StyledTextFile::GetTable(int body, int table, TableShape& out) {
   out.headerRows = record.headerRows;
   out.border = record.border;
   out.padding = record.padding;
+  out.separate = record.separate;
+  out.spacingAcross = record.spacingAcross;
+  out.spacingDown = record.spacingDown;
   out.width = record.width;
   out.leftIndent = record.leftIndent;
   out.rightIndent = record.rightIndent;

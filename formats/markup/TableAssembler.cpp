@@ -15,6 +15,9 @@ constexpr int kMaxBorder = 8;
 constexpr int kMaxPadding = 32;
 // Pixels between a cell's text and its frame when the book says none: its columns stand apart.
 constexpr int kDefaultPadding = 4;
+constexpr int kMaxSpacing = 32;
+// Pixels between separate cells when the book says none.
+constexpr int kDefaultSpacing = 2;
 
 // A whole number at the start of an attribute's value, within limit; fallback when none.
 long Number(const char* text, long fallback, long limit, const char** end = nullptr) {
@@ -177,6 +180,7 @@ void TableAssembler::Start(TablePart part, const char** attributes, FormattingSt
     table_.padding = static_cast<std::uint8_t>(
         Number(FindAttribute(attributes, "cellpadding"), kDefaultPadding, kMaxPadding));
     table_.width = CssWidth(css, WidthOf(FindAttribute(attributes, "width")));
+    SetSpacing(attributes, css);
     table_.leftIndent = static_cast<std::uint16_t>(std::clamp(format.leftIndent, 0, 500));
     table_.rightIndent = static_cast<std::uint16_t>(std::clamp(format.rightIndent, 0, 500));
     const Look frame = LookOf(attributes, css);
@@ -255,6 +259,22 @@ void TableAssembler::End(TablePart part) {
   if (part == TablePart::Row) CloseRow();
   if (part == TablePart::Head || part == TablePart::Group) EndGroup();
   if (part == TablePart::Cell || part == TablePart::HeaderCell) Sync();
+}
+
+void TableAssembler::SetSpacing(const char** attributes, const CssStyle* css) {
+  // A cellspacing of more than none asks for cells apart, as CSS's separate borders do; the
+  // spacing CSS gives wins, else that of browsers' own style sheet.
+  const long cellspacing = Number(FindAttribute(attributes, "cellspacing"), 0, kMaxSpacing);
+  const int collapse = css ? css->Get(CssProperty::BorderCollapse) : kInherit;
+  table_.separate = collapse == 1 || (collapse == kInherit && cellspacing > 0);
+  if (!table_.separate) return;
+  auto spacing = [&](CssProperty property) {
+    const int said = css ? css->Get(property) : kInherit;
+    if (said != kInherit) return static_cast<std::uint8_t>(std::clamp(said, 0, kMaxSpacing));
+    return static_cast<std::uint8_t>(cellspacing > 0 ? cellspacing : kDefaultSpacing);
+  };
+  table_.spacingAcross = spacing(CssProperty::SpacingAcross);
+  table_.spacingDown = spacing(CssProperty::SpacingDown);
 }
 
 template <typename Test>

@@ -43,6 +43,8 @@ class TableAssembler {
   void OpenRow();
   void CloseRow();
   void EndGroup();
+  // The table's separate borders and their spacing, from its attributes and CSS.
+  void SetSpacing(const char** attributes, const CssStyle* css);
   int RowIndex() const { return tables_.tableRows.Count() - 1 - firstRow_; }
   void StartCell(const char** attributes, bool header, FormattingState& format,
                  const CssStyle* css);

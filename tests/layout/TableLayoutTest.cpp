@@ -340,6 +340,44 @@ TEST_F(TableLayoutTest, ACellsLinesTakeTheirWidthStyleAndColourInsideIt) {
             3);
 }
 
+// With separate borders each cell is framed on its own, the spacing between cells and round
+// them; what a book draws on a cell's sides stands inside its frame.
+TEST_F(TableLayoutTest, SeparateCellsStandApartEachInItsOwnFrame) {
+  TableShape look;
+  look.border = 1;
+  look.separate = true;
+  look.spacingAcross = 3;
+  look.spacingDown = 2;
+  text.BeginTable(look);
+  text.BeginRow();
+  text.AddCell(Paragraph(u"ab"));
+  text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
+  text.EndTable();
+  text.AddText(u"After");
+  formatter.SetGeometry(300, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  const std::vector<Box> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  // A column: the spacing, the frame, the text and the frame: 3 + 1 + 14 + 1.
+  EXPECT_EQ(boxes[0].x, 3 + 1);
+  EXPECT_EQ(boxes[1].x, 19 + 3 + 1);
+  EXPECT_EQ(boxes[0].y, 2 + 1);
+  EXPECT_EQ(boxes[1].y, 2 + 1);
+  // The row: the spacing, the frame, the text and the frame; then the spacing below.
+  EXPECT_EQ(boxes[2].y, 2 + 1 + 13 + 1 + 2);
+  const auto& rules = formatter.Rules();
+  auto stroke = [&](int x, int y, int width, int height) {
+    return std::find(rules.begin(), rules.end(), TableRule{0, x, y, width, height, false}) !=
+           rules.end();
+  };
+  EXPECT_TRUE(stroke(3, 2, 16, 1));   // above "ab"
+  EXPECT_TRUE(stroke(3, 16, 16, 1));  // below it
+  EXPECT_TRUE(stroke(18, 2, 1, 15));  // at its right
+  EXPECT_TRUE(stroke(22, 2, 1, 15));  // at the left of "cd", 3 pixels on
+  EXPECT_TRUE(stroke(37, 2, 1, 15));  // at its right, the table's spacing after it
+  EXPECT_EQ(formatter.Rules().front(), (TableRule{0, 0, 0, 41, 19, true}));
+}
+
 TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
   TableShape look;
   look.border = 1;

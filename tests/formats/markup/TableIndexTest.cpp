@@ -259,6 +259,32 @@ TEST(TableIndexTest, LinesKeepTheLookTheirCssGivesThem) {
   EXPECT_EQ(cell(1).padding, kPaddingOfTable);
 }
 
+TEST(TableIndexTest, SeparateBordersKeepTheirSpacing) {
+  const struct {
+    const char* table;
+    bool separate;
+    int across, down;
+  } cases[] = {
+      {"<table border=\"1\">", false, 0, 0},
+      {"<table cellspacing=\"0\">", false, 0, 0},
+      {"<table cellspacing=\"4\">", true, 4, 4},
+      {"<table style=\"border-collapse: separate\">", true, 2, 2},
+      {"<table style=\"border-collapse: separate; border-spacing: 3px 5px\">", true, 3, 5},
+      {"<table cellspacing=\"4\" style=\"border-collapse: collapse\">", false, 0, 0},
+      {"<table cellspacing=\"4\" style=\"border-spacing: 1px\">", true, 1, 1},
+      {"<table cellspacing=\"999\">", true, 32, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    HtmlBook book(std::string(c.table) + "<tr><td>x</td></tr></table>");
+    TableShape shape;
+    ASSERT_TRUE(book->GetTable(0, 0, shape));
+    EXPECT_EQ(shape.separate, c.separate);
+    EXPECT_EQ(shape.spacingAcross, c.across);
+    EXPECT_EQ(shape.spacingDown, c.down);
+  }
+}
+
 std::string Repeat(const std::string& text, int count) {
   std::string all;
   for (int k = 0; k < count; ++k) all += text;
