@@ -17,6 +17,16 @@ const PageTrail::Turn* PageTrail::Before(const FilePos& next) const {
   return nullptr;
 }
 
+void PageTrail::Unbroken(int body, int first, int end) {
+  if (first >= end) return;
+  if (unbroken_.body == body && first <= unbroken_.end && unbroken_.first <= end) {
+    unbroken_.first = std::min(unbroken_.first, first);
+    unbroken_.end = std::max(unbroken_.end, end);
+  } else {
+    unbroken_ = {body, first, end};
+  }
+}
+
 void PageTrail::Forget(const FilePos& start) {
   std::erase_if(turns_, [&](const Turn& turn) { return turn.start == start; });
 }

@@ -60,19 +60,34 @@ std::optional<FilePos> TextFormatter::PageBreakBefore(FilePos end) {
   const int limit = end.para + (inside ? 1 : 0);
   const long long bottom =
       static_cast<long long>(file.ParagraphStart(body, end.para)) + (inside ? end.offset : 0);
+  // Paging back again and again scans each paragraph once: what was found to begin no page is
+  // passed over.
+  PageTrail& trail = Trail();
+  int stop = limit;  // the paragraphs from stop to limit begin no page
+  std::optional<FilePos> found;
   for (int para = limit - 1, seen = 0; para >= 0 && seen < kReplayParagraphs; --para, ++seen) {
-    if (para == 0) return FilePos{0, 0, body};
+    if (para == 0) {
+      found = FilePos{0, 0, body};
+      break;
+    }
     if (bottom - file.ParagraphStart(body, para) > kReplayCharacters) break;
+    if (const int first = trail.UnbrokenFrom(body, para); first <= para) {
+      para = stop = first;
+      continue;
+    }
     const Paragraph paragraph = ReadParagraph(body, para);
     TableShape shape;
     if (paragraph.cell.InTable() && file.GetTable(body, paragraph.cell.table, shape) &&
         shape.firstParagraph >= 0 && shape.firstParagraph < para) {
       // A table goes on from page to page: only where it begins may a page break.
-      para = shape.firstParagraph + 1;
+      para = stop = shape.firstParagraph + 1;
       continue;
     }
     const unsigned sensitive = flow_.Sensitivity(paragraph);
-    if (sensitive == 0) continue;
+    if (sensitive == 0) {
+      stop = para;
+      continue;
+    }
     // Whatever page holds the paragraph above holds what it puts there when this one comes.
     int above = para - 1;
     while (above > 0 && ++seen < kReplayParagraphs &&
@@ -81,9 +96,14 @@ std::optional<FilePos> TextFormatter::PageBreakBefore(FilePos end) {
     const Paragraph before = ReadParagraph(body, above);
     const unsigned placed = before.cell.InTable() ? ParagraphFlow::kAnything | ParagraphFlow::kText
                                                   : flow_.Contribution(before);
-    if (placed & sensitive) return FilePos{para, 0, body};
+    if (placed & sensitive) {
+      found = FilePos{para, 0, body};
+      break;
+    }
+    stop = para;
   }
-  return std::nullopt;
+  trail.Unbroken(body, stop, limit);
+  return found;
 }
 
 }  // namespace tovin

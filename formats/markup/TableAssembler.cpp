@@ -114,14 +114,17 @@ Look LookOf(const char** attributes, const CssStyle* css) {
 
 // Gives the sides that sides names of a cell whose lines are drawn the look of those of from,
 // where the cell draws none yet (drawn, its flags, says where it does) or from's is as wide or
-// wider, as collapsed borders meet. The colour goes with the last side taken.
-void Overlay(CellLines& into, std::uint8_t drawn, const CellLines& from, std::uint8_t sides) {
+// wider, as collapsed borders meet. A cell has one colour: its own where it says one (own),
+// else that of the first that gives one a side taken.
+void Overlay(CellLines& into, std::uint8_t drawn, const CellLines& from, std::uint8_t sides,
+             bool own = false) {
   for (std::size_t k = 0; k < 4; ++k) {
     if (!(sides & kSideLines[k])) continue;
     if ((drawn & kSideLines[k]) && from.width[k] < into.width[k]) continue;
     into.width[k] = from.width[k];
     into.style[k] = from.style[k];
-    if (from.colour & kLineColourSaid) into.colour = from.colour;
+    if ((from.colour & kLineColourSaid) && (own || !(into.colour & kLineColourSaid)))
+      into.colour = from.colour;
   }
 }
 
@@ -383,7 +386,7 @@ void TableAssembler::StartCell(const char** attributes, bool header, FormattingS
   std::uint8_t flags = Within(rowFlags_, look);
   if (header) flags |= kCellHeader;
   CellLines lines = rowLines_;
-  Overlay(lines, rowFlags_, look.drawn, look.lines);
+  Overlay(lines, rowFlags_, look.drawn, look.lines, true);
   place_ = TableCellRecord{row,
                            static_cast<std::uint16_t>(column),
                            static_cast<std::uint16_t>(span),

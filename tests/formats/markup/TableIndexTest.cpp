@@ -215,9 +215,10 @@ TEST(TableIndexTest, TheBooksCssDrawsLinesAndAlignsCells) {
 // The lines keep the width, style and colour of what draws them: the cell's own CSS, its row's,
 // its group's or the table's frame.
 TEST(TableIndexTest, LinesKeepTheLookTheirCssGivesThem) {
-  // Where two meet, as collapsed borders do, the wider one is drawn.
+  // Where two meet, as collapsed borders do, the wider one is drawn; a cell keeps its own colour
+  // over its table's.
   HtmlBook book(
-      "<style>table { border: 1px solid } tbody { border-top: 2px dashed }"
+      "<style>table { border: 1px solid #0f0 } tbody { border-top: 2px dashed }"
       " td.own { border-left: 2px dotted red; padding: 1px 8px }"
       " td.wide { border: 3px double #00f }</style>"
       "<table><tbody><tr><td class=\"own\">a</td><td>b</td><td class=\"wide\">c</td></tr>"
@@ -239,7 +240,7 @@ TEST(TableIndexTest, LinesKeepTheLookTheirCssGivesThem) {
       {kCellLineTop | kCellLineBottom,
        {2, 0, 1, 0},
        {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Solid},
-       0},
+       kLineColourSaid | 0x00FF00},
       {0xF0,
        {3, 3, 3, 3},
        {LineStyle::Double, LineStyle::Double, LineStyle::Double, LineStyle::Double},
