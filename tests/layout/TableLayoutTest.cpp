@@ -35,6 +35,19 @@ class TableLayoutTest : public FormatterTest {
         boxes.push_back({ToUtf8(line.text), c, line.x, line.y});
     return boxes;
   }
+  // A row of two cells, "ab" placed as first says and "cd" after it, then a paragraph, laid out
+  // on a page wide enough for all: the boxes of the three lines.
+  std::vector<Box> TwoCellsAndAfter(const TableShape& look, const TableCell& first) {
+    text.BeginTable(look);
+    text.BeginRow();
+    text.AddCell(Paragraph(u"ab"), first);
+    text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
+    text.EndTable();
+    text.AddText(u"After");
+    formatter.SetGeometry(300, 0, 200, 1, 0);
+    EXPECT_TRUE(formatter.FormatForward(dc, At(0)));
+    return Boxes();
+  }
   // Page starts from the first page to the last.
   std::vector<FilePos> PageStarts() {
     std::vector<FilePos> starts;
@@ -284,15 +297,7 @@ TEST_F(TableLayoutTest, EachCellKeepsItsOwnPadding) {
   TableShape look;
   look.border = 1;
   look.padding = 2;
-  text.BeginTable(look);
-  text.BeginRow();
-  text.AddCell(Paragraph(u"ab"), TableCell{.padding = {5, 3, 7, 9}});
-  text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
-  text.EndTable();
-  text.AddText(u"After");
-  formatter.SetGeometry(300, 0, 200, 1, 0);
-  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
-  const std::vector<Box> boxes = Boxes();
+  const std::vector<Box> boxes = TwoCellsAndAfter(look, TableCell{.padding = {5, 3, 7, 9}});
   ASSERT_EQ(boxes.size(), 3u);
   // The first column: its frame, 9, the text's 14 and 3; the second: the frame, 2, 14 and 2.
   EXPECT_EQ(boxes[0].x, 1 + 9);
@@ -348,15 +353,7 @@ TEST_F(TableLayoutTest, SeparateCellsStandApartEachInItsOwnFrame) {
   look.separate = true;
   look.spacingAcross = 3;
   look.spacingDown = 2;
-  text.BeginTable(look);
-  text.BeginRow();
-  text.AddCell(Paragraph(u"ab"));
-  text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
-  text.EndTable();
-  text.AddText(u"After");
-  formatter.SetGeometry(300, 0, 200, 1, 0);
-  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
-  const std::vector<Box> boxes = Boxes();
+  const std::vector<Box> boxes = TwoCellsAndAfter(look, {});
   ASSERT_EQ(boxes.size(), 3u);
   // A column: the spacing, the frame, the text and the frame: 3 + 1 + 14 + 1.
   EXPECT_EQ(boxes[0].x, 3 + 1);
