@@ -131,10 +131,13 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
-  if (perCharacter)
-    DrawGlyphs(font, text, positions, ascent);
-  else
-    DrawShaped(text, natural_, positions, ascent);
+  const bool rightToLeft = options & kTextRightToLeft;
+  if (perCharacter) {
+    DrawGlyphs(font, text, positions, ascent, rightToLeft);
+  } else {
+    painter_->setFont(font.ShapedFont());
+    DrawShaped(text, natural_, positions, ascent, rightToLeft);
+  }
   if (font.Font().underline() || font.Font().strikeOut()) {
     const QFontMetrics metrics(font.Font());
     const int thickness = std::max(1, metrics.lineWidth());
@@ -151,17 +154,21 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 // Every character its own glyph at its own position; characters the face lacks are drawn one by
 // one, so that Qt finds them in another face.
 void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
-                                  std::span<const int> positions, int ascent) {
+                                  std::span<const int> positions, int ascent, bool rightToLeft) {
   QList<quint32> glyphs;
   QList<QPointF> points;
   glyphs.reserve(static_cast<qsizetype>(text.size()));
   points.reserve(static_cast<qsizetype>(text.size()));
+  const int end = positions[text.size()];
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const std::uint32_t glyph = font.GlyphIndex(text[i])) {
+    // Right to left, a bracket faces the other way.
+    const char16_t c = rightToLeft ? QChar(text[i]).mirroredChar().unicode() : text[i];
+    const int left = rightToLeft ? end - positions[i + 1] : positions[i];
+    if (const std::uint32_t glyph = font.GlyphIndex(c)) {
       glyphs.push_back(glyph);
-      points.push_back(QPointF(positions[i], ascent));
-    } else if (text[i] != u' ') {
-      painter_->drawText(QPoint(positions[i], ascent), QString(QChar(text[i])));
+      points.push_back(QPointF(left, ascent));
+    } else if (c != u' ') {
+      painter_->drawText(QPoint(left, ascent), QString(QChar(c)));
     }
   }
   if (BlendGlyphs(font, glyphs, points)) return;
@@ -189,10 +196,13 @@ bool QtDrawingSurface::BlendGlyphs(const QtFont& font, const QList<quint32>& gly
 }
 
 // Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt
-// lays it out, so that only spaces widened by justification split a run.
+// lays it out, so that only spaces widened by justification split a run. Right to left, Qt lays
+// each piece out from the right and mirrors what it must.
 void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int> natural,
-                                  std::span<const int> positions, int ascent) {
+                                  std::span<const int> positions, int ascent, bool rightToLeft) {
   const std::size_t count = text.size();
+  const int runEnd = positions[count];
+  if (rightToLeft) painter_->setLayoutDirection(Qt::RightToLeft);
   auto naturalAt = [&](std::size_t i) { return i ? natural[i - 1] : 0; };
   std::size_t start = 0;
   while (start < count) {
@@ -200,8 +210,8 @@ void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int>
     while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
                            ContinuesCluster(text[end])))
       ++end;
-    painter_->drawText(QPoint(positions[start], ascent),
-                       ToQString(text.substr(start, end - start)));
+    const int left = rightToLeft ? runEnd - positions[end] : positions[start];
+    painter_->drawText(QPoint(left, ascent), ToQString(text.substr(start, end - start)));
     start = end;
   }
 }

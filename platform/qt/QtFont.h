@@ -28,6 +28,9 @@ class QtFont : public SurfaceFont {
   // widened spaces included, as Qt's own would be drawn piece by piece, and for glyph runs on a
   // moved painter in the wrong place.
   const QFont& DrawnFont() const { return drawn_; }
+  // The drawn font for runs Qt lays out: shaped, and ordered by direction, which the font of
+  // the characters drawn one each (that prefers no shaping) would leave undone.
+  const QFont& ShapedFont() const { return shaped_; }
   const QRawFont& RawFont() const { return raw_; }
   const TextMetrics& Metrics() const { return metrics_; }
   bool Antialiased() const { return Request().quality != FontQuality::NonAntialiased; }
@@ -52,10 +55,11 @@ class QtFont : public SurfaceFont {
   using Page = std::array<Glyph, 256>;
 
   const Glyph& GlyphOf(char16_t c) const;
-  void MeasureLaidOut(std::u16string_view text, std::span<int> extents) const;
+  void MeasureLaidOut(std::u16string_view text, std::span<int> extents, const QFont& font) const;
 
   QFont font_;
   QFont drawn_;
+  QFont shaped_;
   QRawFont raw_;
   TextMetrics metrics_;
   mutable std::array<std::unique_ptr<Page>, 256> glyphs_;
