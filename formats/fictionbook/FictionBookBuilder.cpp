@@ -14,6 +14,7 @@
 #include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
+#include "formats/markup/TextDirection.h"
 #include "formats/markup/TextMeasure.h"
 #include "platform/ErrorReport.h"
 #include "platform/MappedFile.h"
@@ -210,6 +211,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     if (const ElementStyle* own = styleName ? stylesheet_.Find(Wide(styleName)) : nullptr)
       ApplyStyle(*own, format_);
   }
+  ApplyDirection(DirectionOfElement(attributes), format_);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (const TablePart part = TablePartOf(LocalName(name));
       part != TablePart::None && contentDepth_ > 0) {

@@ -487,6 +487,26 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
   EXPECT_EQ(paragraph.Attrs()[10], 0);                       // "plain"
 }
 
+// A paragraph, or what holds it, says it reads from right to left by its language; one in a
+// language that reads from left to right leaves it to its first letter again.
+TEST(FictionBookFileTest, TheLanguageOfAnElementGivesItsDirection) {
+  TestBook book(
+      Book("<body><section xml:lang=\"he\"><p>a</p><p xml:lang=\"en\">b</p></section>"
+           "<p>c</p><p xml:lang=\"fa-IR\">d</p></body>"));
+  ASSERT_TRUE(book.Parsed());
+  const struct {
+    const char16_t* text;
+    bool rightToLeft;
+  } cases[] = {{u"a", true}, {u"b", false}, {u"c", false}, {u"d", true}};
+  int para = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.text));
+    while (book->GetParagraph(0, para).Text() != c.text && para < book->ParagraphCount(0)) ++para;
+    ASSERT_LT(para, book->ParagraphCount(0));
+    EXPECT_EQ((book->GetParagraph(0, para).flags & kParaRightToLeft) != 0, c.rightToLeft);
+  }
+}
+
 // Superscripts nested a thousand deep stay one step up, a subscript inside them goes down
 // instead, and struck and code text keep their looks.
 TEST(FictionBookFileTest, InlineLooksNestAsOneStep) {
