@@ -13,6 +13,7 @@
 #include "layout/LineOrder.h"
 #include "layout/PatternHyphenator.h"
 #include "layout/RunLook.h"
+#include "layout/ScriptBreaks.h"
 #include "layout/TextFormatter.h"
 
 // The line breaker of the formatter: how one paragraph becomes lines of a width, measured run by
@@ -247,9 +248,11 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
   const bool asWritten = AsWritten(paragraph);
   hyphen = false;
   if (offset + fit >= paragraph.Length()) return fit;
+  const int unspaced = WordBreakWithoutSpaces(text, offset, fit);
   for (int i = fit; i >= 1; --i) {
     const char16_t ch = text[offset + i];
     if (ch == u' ') return i;
+    if (i == unspaced && text[offset + i - 1] != u' ') return i;
     if (i < fit && IsDash(ch)) {
       const char16_t next = text[offset + i + 1];
       if (next == u' ' || u_isalpha(next)) return i + 1;
@@ -265,8 +268,8 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
     const char16_t before = text[offset + i - 1];
     if ((before == u'.' || (before == u'/' && ch != u'/')) && InAddress(text, offset + i)) return i;
   }
-  // No break place: the word is cut where the width runs out.
-  return fit;
+  // No break place: the word is cut where the width runs out, between two clusters.
+  return ClusterStart(text, offset, fit);
 }
 
 void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const {
