@@ -140,9 +140,6 @@ class TextFormatter {
   int LayoutEmptyLine(DrawContext& dc, const FilePos& position, std::vector<LineRecord>& lines,
                       int budget, bool atColumnTop);
   // The first line's indent stands at the right of a paragraph that reads from right to left.
-  // Whether the language of the body's book (the main one, or the dictionary shown as body -1)
-  // reads from right to left, and so every paragraph of it; asked of each book once.
-  bool BookReadsRightToLeft(int body);
   Indent IndentFor(DrawContext& dc, const Paragraph& paragraph, int offset, bool rightToLeft) const;
   // Fills positions_ with the cumulative x after each character from offset.
   Measure MeasureRuns(DrawContext& dc, const Paragraph& paragraph, int body, int offset, int count,
@@ -215,7 +212,6 @@ class TextFormatter {
   ParagraphCache paragraphs_;
   TableLayout tables_{*this};
   bool inBox_ = false;  // laying a table cell out
-  std::optional<bool> bookRightToLeft_[2];
 };
 
 }  // namespace tovin

@@ -4,12 +4,9 @@
 #include <climits>
 #include <utility>
 
-#include "core/Document.h"
-#include "core/LanguageDirection.h"
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
-#include "layout/HyphenationLanguage.h"
 #include "layout/LineOrder.h"
 #include "layout/PatternHyphenator.h"
 #include "layout/RunLook.h"
@@ -157,12 +154,6 @@ int TextFormatter::LayoutImageParagraph(DrawContext& dc, const Paragraph& paragr
                                         int budget) {
   if (budget < 1) return 0;
   return LayoutImageRange(dc, paragraph, position, lines, budget, paragraph.Length(), false);
-}
-
-bool TextFormatter::BookReadsRightToLeft(int body) {
-  std::optional<bool>& known = bookRightToLeft_[body < 0 ? 1 : 0];
-  if (!known) known = LanguageReadsRightToLeft(DeclaredLanguage(FileFor(body)));
-  return *known;
 }
 
 TextFormatter::Indent TextFormatter::IndentFor(DrawContext& dc, const Paragraph& paragraph,
@@ -337,7 +328,7 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
   const std::u16string_view text = paragraph.Text();
   const std::span<const Attr> attrs = paragraph.Attrs();
   if (positions_.empty()) positions_.resize(1);
-  const bool rightToLeft = BookReadsRightToLeft(position.body) || ParagraphRightToLeft(paragraph);
+  const bool rightToLeft = ParagraphRightToLeft(paragraph);
   int placed = 0;
   while (position.offset < length) {
     const int offset = position.offset;

@@ -32,9 +32,6 @@ QPoint PivotOffset(int escapement) {
   }
 }
 
-// Characters drawn together with the one before them: the rest of a surrogate pair, marks.
-bool ContinuesCluster(char16_t c) { return QChar::isLowSurrogate(c) || QChar(c).isMark(); }
-
 // The last point of a line, moved one pixel back toward the start along the longer axis, so
 // that the end point itself is left out as GDI leaves it out.
 QPoint EndBefore(QPoint from, QPoint to) {
@@ -108,11 +105,11 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 
   const QtFont& font = Selected();
   if (advances.size() < text.size()) advances = {};
-  // The font's own extents, where the run is drawn at them or laid out by Qt; a run of many
-  // looks on a line draws many short runs, so each costs no more than it must.
+  // The font's own extents where no advances are given; a run of many looks on a line draws
+  // many short runs, so each costs no more than it must.
   const bool perCharacter = font.DrawsPerCharacter(text);
   natural_.resize(text.size());
-  if (advances.empty() || !perCharacter) font.Measure(text, kNoExtentLimit, natural_);
+  if (advances.empty()) font.Measure(text, kNoExtentLimit, natural_);
   // Where each character starts, and where the run ends: at the given advances, else at the
   // font's own.
   positions_.assign(text.size() + 1, 0);
@@ -132,12 +129,10 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
   const bool rightToLeft = options & kTextRightToLeft;
-  if (perCharacter) {
+  if (perCharacter)
     DrawGlyphs(font, text, positions, ascent, rightToLeft);
-  } else {
-    painter_->setFont(font.ShapedFont());
-    DrawShaped(text, natural_, positions, ascent, rightToLeft);
-  }
+  else
+    font.Shaped().Draw(*painter_, text, positions, ascent, rightToLeft);
   if (font.Font().underline() || font.Font().strikeOut()) {
     const QFontMetrics metrics(font.Font());
     const int thickness = std::max(1, metrics.lineWidth());
@@ -193,27 +188,6 @@ bool QtDrawingSurface::BlendGlyphs(const QtFont& font, const QList<quint32>& gly
     target->Blend(*coverage[static_cast<std::size_t>(i)], static_cast<int>(points[i].x()),
                   static_cast<int>(points[i].y()), colour);
   return true;
-}
-
-// Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt
-// lays it out, so that only spaces widened by justification split a run. Right to left, Qt lays
-// each piece out from the right and mirrors what it must.
-void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int> natural,
-                                  std::span<const int> positions, int ascent, bool rightToLeft) {
-  const std::size_t count = text.size();
-  const int runEnd = positions[count];
-  if (rightToLeft) painter_->setLayoutDirection(Qt::RightToLeft);
-  auto naturalAt = [&](std::size_t i) { return i ? natural[i - 1] : 0; };
-  std::size_t start = 0;
-  while (start < count) {
-    std::size_t end = start + 1;
-    while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
-                           ContinuesCluster(text[end])))
-      ++end;
-    const int left = rightToLeft ? runEnd - positions[end] : positions[start];
-    painter_->drawText(QPoint(left, ascent), ToQString(text.substr(start, end - start)));
-    start = end;
-  }
 }
 
 void QtDrawingSurface::FillRect(const Rect& rect, Colour colour) {

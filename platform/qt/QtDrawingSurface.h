@@ -55,8 +55,6 @@ class QtDrawingSurface : public DrawingSurface {
   void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
                   int ascent, bool rightToLeft);
   bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
-  void DrawShaped(std::u16string_view text, std::span<const int> natural,
-                  std::span<const int> positions, int ascent, bool rightToLeft);
   // TextOut's extents and positions, kept between runs.
   std::vector<int> natural_;
   std::vector<int> positions_;

@@ -1,11 +1,7 @@
 #include "platform/qt/QtFont.h"
 
-#include <unicode/ubidi.h>
-
 #include <QFontMetrics>
-#include <QTextLayout>
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -65,62 +61,32 @@ bool NeedsNoShaping(char16_t c) {
   }
 }
 
+// The font without underline and strike, which are drawn along a whole run.
+QFont WithoutLines(QFont font) {
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+// The font that shapes and orders what it lays out.
+QFont Shaping(QFont font) {
+  font.setStyleStrategy(
+      static_cast<QFont::StyleStrategy>(font.styleStrategy() & ~QFont::PreferNoShaping));
+  return font;
+}
+
 }  // namespace
 
 QtFont::QtFont(const FontRequest& request)
     : SurfaceFont(request),
       font_(MakeFont(request)),
-      drawn_(font_),
+      drawn_(WithoutLines(font_)),
+      shaped_(Shaping(drawn_)),
+      words_(shaped_),
       raw_(QRawFont::fromFont(font_)),
       coverage_(raw_, Antialiased()) {
-  drawn_.setUnderline(false);
-  drawn_.setStrikeOut(false);
-  shaped_ = drawn_;
-  shaped_.setStyleStrategy(
-      static_cast<QFont::StyleStrategy>(drawn_.styleStrategy() & ~QFont::PreferNoShaping));
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
-}
-
-// Each run of one direction is laid out on its own in that direction, so that the extents count
-// in the order of the text however its parts are ordered on a line; a character inside a cluster
-// (a mark, the rest of a syllable) adds nothing to the extent of the cluster's first.
-void QtFont::MeasureLaidOut(std::u16string_view text, std::span<int> extents,
-                            const QFont& font) const {
-  struct BidiClose {
-    void operator()(UBiDi* bidi) const { ubidi_close(bidi); }
-  };
-  const auto count = static_cast<int32_t>(std::min(text.size(), extents.size()));
-  std::unique_ptr<UBiDi, BidiClose> bidi(ubidi_open());
-  UErrorCode error = U_ZERO_ERROR;
-  if (bidi)
-    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(text.data()), count, UBIDI_DEFAULT_LTR,
-                  nullptr, &error);
-  const bool ordered = bidi && U_SUCCESS(error);
-  int base = 0;
-  for (int32_t start = 0; start < count;) {
-    int32_t end = count;
-    UBiDiLevel level = 0;
-    if (ordered) ubidi_getLogicalRun(bidi.get(), start, &end, &level);
-    end = std::clamp(end, start + 1, count);
-    QTextLayout layout(ToQString(text.substr(static_cast<std::size_t>(start),
-                                             static_cast<std::size_t>(end - start))),
-                       font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(level & 1 ? Qt::RightToLeft : Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e9);
-    layout.endLayout();
-    const qreal origin = line.cursorToX(0);
-    for (int32_t i = start; i < end; ++i)
-      extents[static_cast<std::size_t>(i)] =
-          base + qRound(std::abs(line.cursorToX(static_cast<int>(i - start + 1)) - origin));
-    base = extents[static_cast<std::size_t>(end - 1)];
-    start = end;
-  }
 }
 
 const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
@@ -166,7 +132,7 @@ TextExtent QtFont::Measure(std::u16string_view text, int maxExtent, std::span<in
     x += advance;
     all[i] = x;
   }
-  if (i < count) MeasureLaidOut(text, all.first(count), shaped_);
+  if (i < count) words_.Measure(text, all.first(count));
   if (count) extent.width = all[count - 1];
   while (extent.fit < static_cast<int>(count) && all[extent.fit] <= maxExtent) ++extent.fit;
   if (!own.empty()) std::copy_n(own.begin(), extents.size(), extents.begin());

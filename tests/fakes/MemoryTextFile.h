@@ -47,8 +47,6 @@ class MemoryTextFile : public TextFile {
   bool GetImage(std::u16string_view name, DrawingSurface& surface, int maxWidth, int maxHeight,
                 int rotation, ImageResult& out) override;
   bool GetTable(int body, int table, TableShape& out) override;
-  std::u16string Language() override { return language_; }
-  void SetLanguage(std::u16string language) { language_ = std::move(language); }
   bool GetTableRow(int body, int table, int row, TableRow& out) override;
 
   struct ImageRequest {
@@ -65,7 +63,6 @@ class MemoryTextFile : public TextFile {
   std::map<std::u16string, std::pair<int, int>, std::less<>> pictures_;
   std::vector<TableShape> tables_;
   std::vector<std::vector<TableRow>> rows_;
-  std::u16string language_;
 };
 
 // A Document showing an in-memory book the way the reader shows a dictionary: the document of

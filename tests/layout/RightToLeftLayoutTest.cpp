@@ -67,31 +67,24 @@ TEST_F(RightToLeftLayoutTest, TheFirstLineIsIndentedAtTheRight) {
   EXPECT_EQ(Line(0).x, 19);
 }
 
-TEST_F(RightToLeftLayoutTest, TheDirectionComesFromTheParagraphTheBookOrTheFirstLetter) {
+TEST_F(RightToLeftLayoutTest, TheDirectionComesFromTheParagraphOrItsFirstStrongLetter) {
   const struct {
     const char* name;
     const char16_t* text;
     std::uint8_t flags;
-    const char16_t* language;
     bool rightToLeft;
   } cases[] = {
-      {"latin", u"abc def", 0, u"", false},
-      {"a paragraph that says so", u"abc def", kParaRightToLeft, u"", true},
-      {"a book in Hebrew", u"abc def", 0, u"he", true},
-      {"a first letter in Arabic", u"123 \u0645 abc", 0, u"en", true},
+      {"latin", u"abc def", 0, false},
+      {"a paragraph that says so", u"abc def", kParaRightToLeft, true},
+      {"a first strong letter in Arabic", u"123 \u0645 abc", 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryDocument other;
-    other.Text().SetLanguage(c.language);
     Paragraph paragraph{std::u16string(c.text)};
     paragraph.flags = c.flags;
-    other.Text().Add(paragraph);
-    TextFormatter f{other.Doc(), false, false};
-    f.SetGeometry(70, 0, 400, 1, 0);
-    ASSERT_TRUE(f.FormatForward(dc, At(0)));
-    EXPECT_EQ((f.Lines()[0].flags & LineRightToLeft) != 0, c.rightToLeft);
-    EXPECT_EQ(f.Lines()[0].x, c.rightToLeft ? 70 - 7 * static_cast<int>(f.Lines()[0].length) : 0);
+    Lay(paragraph);
+    EXPECT_EQ((Line(0).flags & LineRightToLeft) != 0, c.rightToLeft);
+    EXPECT_EQ(Line(0).x, c.rightToLeft ? 70 - 7 * Line(0).length : 0);
   }
 }
 

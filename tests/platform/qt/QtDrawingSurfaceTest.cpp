@@ -238,6 +238,39 @@ TEST(QtDrawingSurfaceTest, RightToLeftRunsAreMeasuredInTheirOrderAndDrawnBackwar
   }
 }
 
+// A justified right-to-left line widens its spaces: the words stand apart, each as Qt lays it
+// out, the first at the right.
+TEST(QtDrawingSurfaceTest, JustifiedRightToLeftWordsStandAtTheirPositions) {
+  const std::u16string run = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+  QImage image = White(300, 30);
+  QtDrawingSurface surface(image);
+  auto font = surface.CreateFont(RequestOf(kFonts[2]));
+  surface.SelectFont(font.get());
+  std::vector<int> extents(run.size());
+  surface.MeasureText(run, kNoExtentLimit, extents);
+  std::vector<int> advances = Advances(extents);
+  advances[4] += 20;
+  surface.TextOut(2, 2, kTextRightToLeft, nullptr, run, advances);
+  const QtFont& qtFont = static_cast<const QtFont&>(*font);
+  QImage expected = White(300, 30);
+  {
+    QPainter painter(&expected);
+    painter.setFont(qtFont.ShapedFont());
+    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing, qtFont.Antialiased());
+    painter.setLayoutDirection(Qt::RightToLeft);
+    const int baseline = 2 + qtFont.Metrics().ascent;
+    painter.drawText(QPoint(2 + extents.back() + 20 - extents[3], baseline),
+                     ToQString(std::u16string_view(run).substr(0, 4)));
+    painter.drawText(QPoint(2, baseline), ToQString(std::u16string_view(run).substr(5)));
+  }
+  EXPECT_EQ(0, Differences(image, expected));
+  // The same words again come from what was laid out before, and measure the same.
+  std::vector<int> again(run.size());
+  surface.MeasureText(run, kNoExtentLimit, again);
+  EXPECT_EQ(again, extents);
+}
+
 // The underline lies under the run wherever the run starts, at every rotation: a run in mid-line
 // (a link, a note mark) keeps its underline inside its own cell.
 TEST(QtDrawingSurfaceTest, UnderlineLiesUnderTheRunAtEveryRotation) {
