@@ -142,8 +142,13 @@ void ShapedWords::Draw(QPainter& painter, std::u16string_view text, std::span<co
   ForEachWord(text, [&](std::size_t start, std::size_t stop) {
     if (text[start] == u' ') return;
     const std::u16string_view piece = text.substr(start, stop - start);
-    const int left = rightToLeft ? end - positions[stop] : positions[start];
-    if (Word* word = Find(piece)) {
+    Word* word = Find(piece);
+    // A word stands where it begins to be read: a piece of one (cut by a highlight) that Qt
+    // lays out wider or narrower alone never runs into the space before it.
+    const int width =
+        word && !word->extents.empty() ? word->extents.back() : positions[stop] - positions[start];
+    const int left = rightToLeft ? end - positions[start] - width : positions[start];
+    if (word) {
       const Glyphs& glyphs = GlyphsOf(piece, *word, rightToLeft);
       const QPointF at = QPointF(left, ascent) - glyphs.origin;
       for (const QGlyphRun& run : glyphs.runs) painter.drawGlyphRun(at, run);
