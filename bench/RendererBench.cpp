@@ -199,38 +199,30 @@ BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 // The same through books in Russian, Hebrew and Arabic (their paragraphs right to left, shaped,
 // their lines reordered). Goal: Cyrillic as fast as Latin (BM_PageForward), Arabic within 3
 // times.
-void BM_PageForwardCyrillic(benchmark::State& state) {
-  static constexpr const char* kWords[] = {"часы",      "которые",    "не",   "хотели", "стоять",
-                                           "пробили",   "тринадцать", "раз",  "пока",   "паром",
-                                           "пересекал", "бурую",      "реку", "и",      "ночь"};
-  OpenView open(ProseFile("renderer-bench-cyrillic.txt", kWords));
+constexpr const char* kCyrillic[] = {"часы",      "которые",    "не",   "хотели", "стоять",
+                                     "пробили",   "тринадцать", "раз",  "пока",   "паром",
+                                     "пересекал", "бурую",      "реку", "и",      "ночь"};
+constexpr const char* kHebrew[] = {"השעון", "שלא",  "רצה",   "לעצור", "צלצל",
+                                   "שלוש",  "עשרה", "פעמים", "בזמן",  "שהמעבורת",
+                                   "חצתה",  "את",   "הנהר",  "החום",  "(והסבלני)"};
+constexpr const char* kArabic[] = {"الساعة",  "التي",  "لم",    "تتوقف",  "دقت",
+                                   "ثلاث",    "عشرة",  "مرة",   "بينما",  "عبرت",
+                                   "العبارة", "النهر", "البني", "الصبور", "2027"};
+
+void BM_PageForwardIn(benchmark::State& state, const char* name,
+                      std::span<const char* const> words) {
+  OpenView open(ProseFile(name, words));
   open.PageThrough(state);
 }
-BENCHMARK(BM_PageForwardCyrillic)
+BENCHMARK_CAPTURE(BM_PageForwardIn, Cyrillic, "renderer-bench-cyrillic.txt", kCyrillic)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
-
-void BM_PageForwardHebrew(benchmark::State& state) {
-  static constexpr const char* kWords[] = {"השעון", "שלא",  "רצה",   "לעצור", "צלצל",
-                                           "שלוש",  "עשרה", "פעמים", "בזמן",  "שהמעבורת",
-                                           "חצתה",  "את",   "הנהר",  "החום",  "(והסבלני)"};
-  OpenView open(ProseFile("renderer-bench-hebrew.txt", kWords));
-  open.PageThrough(state);
-}
-BENCHMARK(BM_PageForwardHebrew)
+BENCHMARK_CAPTURE(BM_PageForwardIn, Hebrew, "renderer-bench-hebrew.txt", kHebrew)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
-
-void BM_PageForwardArabic(benchmark::State& state) {
-  static constexpr const char* kWords[] = {"الساعة",  "التي",  "لم",    "تتوقف",  "دقت",
-                                           "ثلاث",    "عشرة",  "مرة",   "بينما",  "عبرت",
-                                           "العبارة", "النهر", "البني", "الصبور", "2027"};
-  OpenView open(ProseFile("renderer-bench-arabic.txt", kWords));
-  open.PageThrough(state);
-}
-BENCHMARK(BM_PageForwardArabic)
+BENCHMARK_CAPTURE(BM_PageForwardIn, Arabic, "renderer-bench-arabic.txt", kArabic)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
@@ -254,8 +246,7 @@ void BM_PageForwardArabicUnrepeated(benchmark::State& state) {
   }
   std::vector<const char*> pointers;
   for (const std::string& word : words) pointers.push_back(word.c_str());
-  OpenView open(ProseFile("renderer-bench-arabic-unrepeated.txt", pointers));
-  open.PageThrough(state);
+  BM_PageForwardIn(state, "renderer-bench-arabic-unrepeated.txt", pointers);
 }
 BENCHMARK(BM_PageForwardArabicUnrepeated)
     ->Unit(benchmark::kMillisecond)
