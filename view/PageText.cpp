@@ -78,7 +78,9 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
       continue;
     }
     const int start = Length();
-    const Rect end = {box.right, box.top, box.right, box.bottom};
+    // The line's end: at its left when it reads from right to left.
+    const int after = line.flags & LineRightToLeft ? box.left : box.right;
+    const Rect end = {after, box.top, after, box.bottom};
     if (line.flags & LineImage) {
       Append(kPictureText[0], box, line.position);
       for (char16_t ch : kPictureText.substr(1)) Append(ch, box, std::nullopt);
