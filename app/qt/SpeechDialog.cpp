@@ -50,6 +50,7 @@ bool RunSpeechDialog(SpeechValues& values, VoiceChoices& voices, QWidget* parent
     Fill(*voice, voices, voice->currentData().toString());
     status->setText(ToQString(voices.Status()));
     status->setVisible(!voices.Status().empty());
+    dialog.adjustSize();
   });
   // Nothing is told to the dialog once it is gone.
   const auto forget = qScopeGuard([&] { voices.SetOnChange({}); });
