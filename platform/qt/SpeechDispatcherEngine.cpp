@@ -19,6 +19,8 @@ constexpr int kVoiceList = 249;
 constexpr int kEnd = 702;
 constexpr int kCanceled = 703;
 
+constexpr std::string_view kCancel = "CANCEL self";
+
 const QString kGone = QStringLiteral("The speech service went away");
 
 std::optional<long long> Number(std::string_view text) {
@@ -270,7 +272,7 @@ void SpeechDispatcherEngine::Say(std::u16string_view text) {
     return Fail(QStringLiteral("There is no speech service"));
   }
   // The one being spoken is ended first, so that the new one does not wait behind it.
-  if (active_) Send(SsipCommand("CANCEL self"));
+  if (DropUnsent() || active_) Send(SsipCommand(kCancel));
   active_ = true;
   message_.reset();
   earlyEnds_.clear();
@@ -312,7 +314,23 @@ void SpeechDispatcherEngine::Stop() {
   if (!active_) return;
   active_ = false;
   silence_.stop();
-  Send(SsipCommand("CANCEL self"));
+  DropUnsent();
+  Send(SsipCommand(kCancel));
+}
+
+bool SpeechDispatcherEngine::DropUnsent() {
+  // Texts and cancels still waiting for their turn: many quick presses send the daemon one
+  // cancel and the last text alone.
+  const std::string cancel = SsipCommand(kCancel);
+  bool cancelled = false;
+  outbox_.erase(std::remove_if(outbox_.begin(), outbox_.end(),
+                               [&](const Command& command) {
+                                 const bool dropped = command.text || command.line == cancel;
+                                 cancelled |= command.line == cancel;
+                                 return dropped;
+                               }),
+                outbox_.end());
+  return cancelled;
 }
 
 void SpeechDispatcherEngine::ListVoices(VoicesAnswer answer) {

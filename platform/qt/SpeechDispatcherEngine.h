@@ -88,6 +88,8 @@ class SpeechDispatcherEngine : public QObject, public SpeechEngine {
   void LinkFailed(const QString& message);
   void Send(std::string line, Answer answer = {}, std::optional<std::string> text = {});
   void Flush();
+  // True when a cancel was among what it dropped.
+  bool DropUnsent();
   void OnReadable();
   void OnNotice(const SsipReply& notice);
   void Fail(const QString& message);

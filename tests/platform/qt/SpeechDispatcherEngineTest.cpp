@@ -186,6 +186,22 @@ TEST(SpeechDispatcherEngineTest, SpeaksWhatItIsGivenAndHearsOnlyTheLastOnesEnd) 
   EXPECT_TRUE(s.listener.failures.empty());
 }
 
+// Thousands of presses before the daemon can answer: it is given the last text, not each.
+TEST(SpeechDispatcherEngineTest, QuickPressesSendTheLastTextAlone) {
+  Speaking s;
+  ASSERT_TRUE(s.daemon.Listen());
+  for (int i = 0; i < 10000; ++i) {
+    s.engine.Say(u"Press " + std::u16string(1, u'0' + i % 10));
+    s.engine.Stop();
+  }
+  s.engine.Say(u"Last.");
+  ASSERT_TRUE(WaitFor([&] { return !s.daemon.texts.empty() && s.daemon.texts.back() == "Last."; }));
+  EXPECT_LE(s.daemon.texts.size(), 2u);
+  EXPECT_LE(std::count(s.daemon.commands.begin(), s.daemon.commands.end(), "CANCEL self"), 2);
+  s.daemon.End(static_cast<int>(s.daemon.texts.size()));
+  ASSERT_TRUE(WaitFor([&] { return s.listener.spoken == 1; }));
+}
+
 TEST(SpeechDispatcherEngineTest, ADaemonThatGoesAwayStopsTheSentenceOnceAndIsReachedAgain) {
   Speaking s;
   ASSERT_TRUE(s.daemon.Listen());
