@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "BenchApplication.h"
@@ -173,7 +174,8 @@ void RunEventsFor(int milliseconds) {
 // From "Read aloud" to the first sentence taken by the real speech-dispatcher (espeak-ng on a
 // silent sink), each time with an engine just made, as after the reader's start, which connects
 // to the service, starting it if need be, beside the book's opening. Beside it, the time the
-// command itself holds the user interface ("command ms").
+// command itself holds the user interface ("command ms") and that the connecting at the start
+// holds it ("connect ms", the daemon's start included when it does not run).
 //   0: the daemon runs already, "Read aloud" a second after the start;
 //   1: the daemon does not run, "Read aloud" a second after the start, which started it;
 //   2: the daemon does not run, "Read aloud" at once: the sentence waits for the daemon's start;
@@ -183,12 +185,16 @@ void BM_FirstSentenceTakenByTheRealService(benchmark::State& state) {
   tovin::bench::EnsureApplication();
   const int mode = static_cast<int>(state.range(0));
   const bool running = mode == 0 || mode == 3;
-  double command = 0;
+  double command = 0, connect = 0;
   for (auto _ : state) {
     if (!running) daemon.Stop();
     tovin::SpeechDispatcherEngine engine;
     Reading reading(false, &engine);
-    if (mode != 3) engine.Connect();
+    if (mode != 3) {
+      const auto connecting = std::chrono::steady_clock::now();
+      engine.Connect();
+      connect += tovin::bench::Seconds(connecting) * 1000;
+    }
     if (mode < 2) RunEventsFor(1000);
     const auto start = std::chrono::steady_clock::now();
     reading.view->OnCommand(tovin::command::kReadAloud);
@@ -201,6 +207,7 @@ void BM_FirstSentenceTakenByTheRealService(benchmark::State& state) {
     reading.view->OnCommand(tovin::command::kReadAloud);
   }
   state.counters["command ms"] = benchmark::Counter(command, benchmark::Counter::kAvgIterations);
+  state.counters["connect ms"] = benchmark::Counter(connect, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FirstSentenceTakenByTheRealService)
     ->Arg(0)
@@ -210,5 +217,32 @@ BENCHMARK(BM_FirstSentenceTakenByTheRealService)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// From the Speech... dialog's question to the voices of the real speech-dispatcher (every voice
+// espeak-ng has, some 13 000 lines with its variants), the daemon running; the time the answer
+// holds the user interface as it is read is part of it.
+void BM_VoicesListedByTheRealService(benchmark::State& state) {
+  static PrivateDaemon daemon;
+  tovin::bench::EnsureApplication();
+  std::size_t voices = 0;
+  for (auto _ : state) {
+    tovin::SpeechDispatcherEngine engine;
+    QEventLoop loop;
+    std::optional<tovin::SpeechVoiceList> answer;
+    engine.ListVoices([&](const tovin::SpeechVoiceList& list) {
+      answer = list;
+      loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    if (!answer) loop.exec();
+    if (!answer || answer->voices.empty()) {
+      state.SkipWithError("speech-dispatcher listed no voices (is it installed?)");
+      break;
+    }
+    voices = answer->voices.size();
+  }
+  state.counters["voices"] = static_cast<double>(voices);
+}
+BENCHMARK(BM_VoicesListedByTheRealService)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
