@@ -33,8 +33,8 @@ std::optional<long long> Number(std::string_view text) {
 }  // namespace
 
 SpeechDispatcherAddress DefaultSpeechDispatcher() {
-  // The daemon's clients name it "unix_socket:PATH"; a daemon spoken to over the network is
-  // not started here and needs the socket it gives.
+  // The daemon's clients name it "unix_socket:PATH". One over the network ("inet_socket:...")
+  // is not spoken to: this user's own is, started when it does not run.
   const QString named = qEnvironmentVariable("SPEECHD_ADDRESS");
   if (named.startsWith(QStringLiteral("unix_socket:"))) return {named.mid(12), {}, {}};
   QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");

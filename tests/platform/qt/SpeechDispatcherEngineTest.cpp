@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 #include <functional>
@@ -184,6 +185,37 @@ TEST(SpeechDispatcherEngineTest, SpeaksWhatItIsGivenAndHearsOnlyTheLastOnesEnd) 
   QCoreApplication::processEvents();
   EXPECT_EQ(s.listener.spoken, 1);
   EXPECT_TRUE(s.listener.failures.empty());
+}
+
+TEST(SpeechDispatcherEngineTest, TheDaemonIsLookedForWhereItsClientsLookForIt) {
+  const QByteArray address = qgetenv("SPEECHD_ADDRESS"), runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct Case {
+    const char* address;
+    const char* runtime;
+    QString socket;
+    bool started;
+  } cases[] = {
+      {nullptr, "/run/user/1000", "/run/user/1000/speech-dispatcher/speechd.sock", true},
+      {"unix_socket:/tmp/other.sock", "/run/user/1000", "/tmp/other.sock", false},
+      // One over the network is not spoken to: this user's own is, and started when it must.
+      {"inet_socket:127.0.0.1:6560", "/run/user/7", "/run/user/7/speech-dispatcher/speechd.sock",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.socket.toStdString());
+    c.address ? qputenv("SPEECHD_ADDRESS", c.address) : qunsetenv("SPEECHD_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", c.runtime);
+    const SpeechDispatcherAddress found = DefaultSpeechDispatcher();
+    EXPECT_EQ(found.socket, c.socket);
+    const bool installed = !QStandardPaths::findExecutable("speech-dispatcher").isEmpty();
+    EXPECT_EQ(found.program.isEmpty(), !c.started || !installed);
+    if (c.started) {
+      ASSERT_FALSE(found.arguments.isEmpty());
+      EXPECT_EQ(found.arguments.back(), c.socket);
+    }
+  }
+  address.isNull() ? qunsetenv("SPEECHD_ADDRESS") : qputenv("SPEECHD_ADDRESS", address);
+  runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
 }
 
 // Thousands of presses before the daemon can answer: it is given the last text, not each.
