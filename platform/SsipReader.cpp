@@ -48,8 +48,13 @@ bool SsipReader::TakeLine(std::string_view line) {
   const bool last = line.size() == 3 || line[3] == ' ';
   if (!last && line[3] != '-') return false;
   const int code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-  if (!open_) open_ = SsipReply{code, {}};
-  if (open_->code != code || open_->lines.size() >= kMostLines) return false;
+  if (!open_) {
+    open_ = SsipReply{code, {}};
+    openBytes_ = 0;
+  }
+  openBytes_ += line.size();
+  if (open_->code != code || open_->lines.size() >= kMostLines || openBytes_ > kMostBytes)
+    return false;
   open_->lines.emplace_back(line.size() > 4 ? line.substr(4) : std::string_view());
   if (last) {
     done_.push_back(std::move(*open_));

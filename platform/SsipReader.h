@@ -27,10 +27,11 @@ struct SsipReply {
 // one of its answers, or would grow without end, makes the reader refuse the rest.
 class SsipReader {
  public:
-  // The longest line and the most lines an answer may have: a voice list of every language and
-  // variant is some 13 000 short lines.
+  // The longest line, the most lines and the most bytes an answer may have: a voice list of
+  // every language and variant is some 13 000 short lines, half a megabyte.
   static constexpr std::size_t kLongestLine = 64 * 1024;
   static constexpr std::size_t kMostLines = 200'000;
+  static constexpr std::size_t kMostBytes = 16 << 20;
 
   // False once the bytes cannot be the daemon's: nothing more is read.
   bool Feed(std::string_view bytes);
@@ -43,6 +44,7 @@ class SsipReader {
 
   std::string partial_;
   std::optional<SsipReply> open_;
+  std::size_t openBytes_ = 0;
   std::deque<SsipReply> done_;
   bool broken_ = false;
 };

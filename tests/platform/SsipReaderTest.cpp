@@ -71,11 +71,24 @@ TEST(SsipReaderTest, WhatCannotBeTheDaemonsIsRefused) {
   EXPECT_FALSE(reader.Next());
 }
 
-TEST(SsipReaderTest, AnAnswerOfEndlessLinesIsRefused) {
-  SsipReader reader;
-  bool fed = true;
-  for (std::size_t i = 0; fed && i <= SsipReader::kMostLines; ++i) fed = reader.Feed("249-a\r\n");
-  EXPECT_FALSE(fed);
+TEST(SsipReaderTest, AnAnswerThatWouldNotEndIsRefused) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::size_t most;
+  } cases[] = {
+      {"many short lines", "249-a\r\n", SsipReader::kMostLines},
+      {"long lines", "249-" + std::string(60000, 'x') + "\r\n", SsipReader::kMostBytes / 60000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SsipReader reader;
+    bool fed = true;
+    std::size_t lines = 0;
+    for (; fed && lines <= c.most; ++lines) fed = reader.Feed(c.line);
+    EXPECT_FALSE(fed);
+    EXPECT_EQ(lines, c.most + 1);
+  }
 }
 
 TEST(SsipReaderTest, CommandsAndTextCannotBreakOutOfTheirLines) {
