@@ -57,6 +57,7 @@ enum class CssProperty {
   SpacingDown,     // and between rows
   CellAlign,       // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
   Width,           // 1/25 inch, or the negative of a percentage
+  Direction,       // 0 ltr, 1 rtl
   Count
 };
 
