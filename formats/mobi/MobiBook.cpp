@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/BufferedFile.h"
+#include "formats/mobi/Kf8Assembly.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -148,6 +149,7 @@ void MobiBook::Release() {
   files_.clear();
   cover_.clear();
   ncxName_.clear();
+  contents_.clear();
   loaded_.reset();
 }
 
@@ -180,10 +182,14 @@ MobiBook::Problem MobiBook::Load(BufferedFile& file) {
   if (text == MOBI_NOTSET || text > kMaxText) throw std::bad_alloc();
   MOBIRawml* rawml = loaded->rawml = mobi_init_rawml(data);
   if (!rawml) throw std::bad_alloc();
-  MOBI_RET parsed = mobi_parse_rawml_opt(rawml, data, true, false, true);
+  // libmobi's own pass over a KF8 book's links takes longer than the rest of its reading; the
+  // links are named here instead.
+  const bool kf8 = mobi_is_kf8(data);
+  MOBI_RET parsed = mobi_parse_rawml_opt(rawml, data, true, false, !kf8);
   if (parsed == MOBI_MALLOC_FAILED) throw std::bad_alloc();
   if (parsed != MOBI_SUCCESS || !rawml->markup) return Problem::Damaged;
-  kf8_ = mobi_is_kf8(data);
+  if (kf8) AssembleKf8(*rawml, contents_);
+  kf8_ = kf8;
   loaded_ = std::move(loaded);
   NameParts();
   return Problem::None;
@@ -211,6 +217,14 @@ void MobiBook::NameParts() {
     if (const MOBIPart* cover = mobi_get_resource_by_uid(rawml, uid))
       if (cover->type == T_JPG || cover->type == T_PNG) cover_ = PartName("resource", *cover);
   }
+}
+
+void MobiBook::ReadContents(std::vector<EpubTocEntry>& toc) {
+  toc.clear();
+  if (kf8_)
+    toc = contents_;
+  else
+    ReadNcx(*this, ncxName_, toc);
 }
 
 std::u16string MobiBook::Title() const {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourceReader.h"
 
 namespace tovin {
@@ -49,8 +50,8 @@ class MobiBook final : public ResourceReader {
   const std::vector<Document>& Documents() const { return documents_; }
   // The name of the cover picture's resource; empty when the header names none.
   const std::string& Cover() const { return cover_; }
-  // The name of the NCX libmobi made from the book's index; empty when the book has none.
-  const std::string& NcxName() const { return ncxName_; }
+  // The book's own contents, from its index; empty when it has none.
+  void ReadContents(std::vector<EpubTocEntry>& toc);
   std::u16string Title() const;
   std::u16string Author() const;
   std::u16string Language() const;
@@ -68,7 +69,8 @@ class MobiBook final : public ResourceReader {
   std::vector<Document> documents_;
   std::unordered_map<std::string, std::span<const std::uint8_t>> files_;
   std::string cover_;
-  std::string ncxName_;
+  std::string ncxName_;                 // a Mobipocket book's NCX, which libmobi makes
+  std::vector<EpubTocEntry> contents_;  // a KF8 book's, read from its index
 };
 
 }  // namespace tovin

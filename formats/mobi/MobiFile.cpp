@@ -37,7 +37,7 @@ bool MobiFile::Parse() {
   textFile_ = std::make_unique<BufferedFile>(std::move(documents));
 
   std::vector<EpubTocEntry> toc;
-  ReadNcx(*book_, book_->NcxName(), toc);
+  book_->ReadContents(toc);
   EpubBuilder builder(tables_, items, Progress(), *book_);
   if (std::u16string title = book_->Title(); !title.empty()) builder.AppendStyled("h1", title);
   for (const std::u16string& line : {book_->Author(), book_->Language(), book_->Publisher()})

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovin {
+
+// What a KF8 part's "kindle:" links lead to, named as the book's own files.
+class Kf8LinkTargets {
+ public:
+  virtual ~Kf8LinkTargets() = default;
+  // The place kindle:pos:fid:F:off:O names, "part00001.html#id" (the part alone when O is 0);
+  // empty when it names none.
+  virtual std::string Position(std::uint32_t fragment, std::uint32_t offset) = 0;
+  // The style flow kindle:flow:XXXX names by its four base-32 digits ("flow00001.css").
+  virtual std::string Flow(std::string_view digits) = 0;
+  // The resource kindle:embed:XXXX names by its number from 1 ("resource00000.jpg").
+  virtual std::string Embed(std::uint32_t number) = 0;
+};
+
+// How a part marks where its links stand: in the tags of markup (whose "aid" attributes are
+// only the book's own bookkeeping and are dropped) or other XML, or in a style sheet's blocks.
+enum class Kf8PartKind { Markup, Xml, Style };
+
+// The part with each link that leads somewhere in the book written as the name of what it leads
+// to, and its markup's "aid" attributes dropped, into out; false, out untouched, when nothing
+// changes. The first "kindle:" value of each tag (or style block) is a link, as the books'
+// readers have always taken it.
+bool RewriteKf8Part(std::span<const std::uint8_t> part, Kf8PartKind kind, Kf8LinkTargets& targets,
+                    std::string& out);
+
+// The number of base-32 digits ("0"-"9", "A"-"V") of at most six significant places.
+bool DecodeKf8Number(std::string_view digits, std::uint32_t& value);
+
+// The value of the first quoted "id" attribute at or after offset of a KF8 part (empty when there
+// is none), which kindle:pos links lead to.
+class Kf8Ids {
+ public:
+  explicit Kf8Ids(std::span<const std::uint8_t> part);
+  std::string After(std::size_t offset) const;
+
+ private:
+  struct Candidate {
+    std::uint32_t at;      // where "id=" starts
+    char border;           // the last '<' or '>' before it, 0 when none
+    bool startsAttribute;  // after a space or '<'
+  };
+  std::span<const std::uint8_t> part_;
+  std::vector<Candidate> candidates_;
+};
+
+}  // namespace tovin
