@@ -43,6 +43,9 @@ class MobiBook final : public ResourceReader {
   static bool IsMobi(BufferedFile& file);
 
   Problem Load(BufferedFile& file);
+  // Reads the book's records and headers but not its text: enough for what the header says
+  // (title, authors, language, publisher, compression) and the cover record.
+  Problem LoadRecords(BufferedFile& file);
 
   // KF8 documents are XHTML; a Mobipocket book's one document is HTML. libmobi gives both in
   // UTF-8, whatever the book's code page.
@@ -56,16 +59,23 @@ class MobiBook final : public ResourceReader {
   std::u16string Author() const;
   std::u16string Language() const;
   std::u16string Publisher() const;
+  std::vector<std::u16string> Authors() const;
+  // How the book's text is compressed, as the header says: "PalmDOC", "HUFF/CDIC" or "None".
+  std::u16string Compression() const;
+  // The cover picture's record when the header names one and it is a JPEG or PNG picture.
+  std::span<const std::uint8_t> CoverRecord() const;
 
   bool Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) override;
 
  private:
   struct Loaded;  // what libmobi made of the book
   void Release();
+  Problem ReadText();
   void NameParts();
 
   std::unique_ptr<Loaded> loaded_;
   bool kf8_ = false;
+  int compression_ = 0;
   std::vector<Document> documents_;
   std::unordered_map<std::string, std::span<const std::uint8_t>> files_;
   std::string cover_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <mobi.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -8,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "core/BufferedFile.h"
+#include "core/FileSource.h"
 #include "formats/epub/EpubPackage.h"
-#include "formats/mobi/Kf8Assembly.h"
 #include "formats/mobi/Kf8Links.h"
+#include "formats/mobi/MobiBook.h"
 
 namespace tovin {
 namespace {
@@ -21,13 +24,13 @@ std::span<const std::uint8_t> Span(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A book libmobi read, with or without its own pass over the links.
+// A book libmobi read whole, with its own pass over the links.
 struct Read {
-  explicit Read(const std::filesystem::path& path, bool reconstruct) {
+  explicit Read(const std::filesystem::path& path) {
     data = mobi_init();
     if (mobi_load_filename(data, path.c_str()) != MOBI_SUCCESS) return;
     rawml = mobi_init_rawml(data);
-    parsed = mobi_parse_rawml_opt(rawml, data, true, false, reconstruct) == MOBI_SUCCESS;
+    parsed = mobi_parse_rawml(rawml, data) == MOBI_SUCCESS;
   }
   ~Read() {
     if (rawml) mobi_free_rawml(rawml);
@@ -36,12 +39,14 @@ struct Read {
   // Every markup part and style flow by the name links give it, with its text.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
-    for (const MOBIPart* part = rawml->markup; part; part = part->next)
-      files["part" + std::to_string(part->uid)].assign(reinterpret_cast<char*>(part->data),
-                                                       part->size);
-    for (const MOBIPart* part = rawml->flow->next; part; part = part->next)
-      files["flow" + std::to_string(part->uid)].assign(reinterpret_cast<char*>(part->data),
-                                                       part->size);
+    auto add = [&files](const char* stem, const MOBIPart& part) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%05zu.%s", stem, part.uid,
+                    mobi_get_filemeta_by_type(part.type).extension);
+      files[name].assign(reinterpret_cast<const char*>(part.data), part.size);
+    };
+    for (const MOBIPart* part = rawml->markup; part; part = part->next) add("part", *part);
+    for (const MOBIPart* part = rawml->flow->next; part; part = part->next) add("flow", *part);
     return files;
   }
   MOBIData* data = nullptr;
@@ -73,24 +78,38 @@ std::vector<std::tuple<int, std::u16string, std::string>> Entries(
   return entries;
 }
 
-// KF8 books calibre writes (a joint book's KF8 part too) come out of the assembly as out of
-// libmobi's own pass over their links, part by part and flow by flow, with the same contents
-// as libmobi's NCX gives.
+// Books calibre writes (KF8, a joint book's KF8 part, Mobipocket) come out of the reader's own
+// decoding, flows and assembly as out of libmobi's whole reading with its own pass over their
+// links, part by part and flow by flow, with the same contents as libmobi's NCX gives.
 TEST(Kf8AssemblyTest, BooksComeOutAsLibmobisOwnPassLeavesThem) {
-  for (const char* name : {"tale.azw3", "tale-both.mobi", "pictures.azw3"}) {
+  for (const char* name : {"tale.azw3", "tale-both.mobi", "tale-plain.azw3", "pictures.azw3",
+                           "tale-old.mobi", "pictures-old.mobi"}) {
     SCOPED_TRACE(name);
     const std::filesystem::path path = kFixtures / "mobi" / name;
-    Read full(path, true);
-    Read fast(path, false);
-    ASSERT_TRUE(full.parsed && fast.parsed);
+    Read full(path);
+    ASSERT_TRUE(full.parsed);
+    auto source = std::make_unique<FileSource>(path.u16string(), 16384);
+    ASSERT_TRUE(source->OpenFile());
+    BufferedFile file(std::move(source));
+    MobiBook book;
+    ASSERT_EQ(book.Load(file), MobiBook::Problem::None);
+    const std::map<std::string, std::string> expected = full.Files();
+    std::map<std::string, std::string> files;
+    for (const MobiBook::Document& document : book.Documents())
+      files[document.name].assign(document.bytes.begin(), document.bytes.end());
+    for (const auto& [file, bytes] : expected) {
+      std::vector<std::uint8_t> read;
+      if (file.starts_with("flow") && book.Read(file, 1u << 30, read))
+        files[file].assign(read.begin(), read.end());
+    }
+    EXPECT_EQ(files, expected);
     std::vector<EpubTocEntry> contents;
-    AssembleKf8(*fast.rawml, contents);
-    EXPECT_EQ(fast.Files(), full.Files());
-    std::vector<EpubTocEntry> expected;
-    NcxOf ncx(*full.rawml);
-    ReadNcx(ncx, "book.ncx", expected);
-    EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(Entries(contents), Entries(expected));
+    book.ReadContents(contents);
+    std::vector<EpubTocEntry> ncx;
+    NcxOf written(*full.rawml);
+    ReadNcx(written, "book.ncx", ncx);
+    EXPECT_FALSE(ncx.empty());
+    EXPECT_EQ(Entries(contents), Entries(ncx));
   }
 }
 
