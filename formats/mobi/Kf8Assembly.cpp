@@ -1,14 +1,18 @@
 #include "formats/mobi/Kf8Assembly.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
 
 #include "core/CodePages.h"
+#include "core/OrderedPool.h"
 #include "core/TextHelpers.h"
 #include "formats/epub/EpubArchive.h"
 #include "formats/mobi/Kf8Links.h"
@@ -97,9 +101,7 @@ class Targets final : public Kf8LinkTargets {
     if (!part || at > part->size) return {};
     std::string name = Named("part", file, T_HTML);
     if (offset == 0) return name;
-    auto ids = ids_.find(file);
-    if (ids == ids_.end()) ids = ids_.emplace(file, std::make_unique<Kf8Ids>(Bytes(*part))).first;
-    return name + "#" + ids->second->After(at);
+    return name + "#" + IdsOf(file, *part).After(at);
   }
 
   std::string Flow(std::string_view digits) override {
@@ -114,7 +116,20 @@ class Targets final : public Kf8LinkTargets {
   }
 
  private:
+  // Parts are read for links on several threads at once: each part's ids are made once, by the
+  // first that needs them.
+  const Kf8Ids& IdsOf(std::uint32_t file, const MOBIPart& part) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (auto ids = ids_.find(file); ids != ids_.end()) return *ids->second;
+    }
+    auto made = std::make_unique<Kf8Ids>(Bytes(part));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return *ids_.emplace(file, std::move(made)).first->second;
+  }
+
   const MOBIRawml& rawml_;
+  std::mutex mutex_;
   std::unordered_map<std::uint32_t, std::unique_ptr<Kf8Ids>> ids_;
 };
 
@@ -178,14 +193,19 @@ void ReadContents(const MOBIRawml& rawml, Targets& targets, std::vector<EpubTocE
   AppendLevel(entries, 0, 0, entries.size(), contents);
 }
 
-// The part's new text, in memory libmobi frees with the part.
-void Replace(MOBIPart& part, const std::string& text) {
-  auto* data = static_cast<unsigned char*>(std::malloc(text.size() ? text.size() : 1));
+// The part with its edits made: over its own bytes where they fit, else in memory libmobi frees
+// with the part.
+void Apply(MOBIPart& part, const std::vector<Kf8Edit>& edits) {
+  if (Kf8EditsFitInPlace(edits)) {
+    part.size = ApplyKf8Edits(Bytes(part), edits, part.data);
+    return;
+  }
+  const std::size_t size = Kf8EditedSize(part.size, edits);
+  auto* data = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (!data) throw std::bad_alloc();
-  std::memcpy(data, text.data(), text.size());
+  part.size = ApplyKf8Edits(Bytes(part), edits, data);
   std::free(part.data);
   part.data = data;
-  part.size = text.size();
 }
 
 }  // namespace
@@ -194,24 +214,44 @@ void AssembleKf8(MOBIRawml& rawml, std::vector<EpubTocEntry>& contents) {
   contents.clear();
   Targets targets(rawml);
   ReadContents(rawml, targets, contents);
-  // Every link is named from the parts as they were, so each part is replaced only after all.
-  struct Rewritten {
+  struct Edited {
     MOBIPart* part;
-    std::string text;
+    Kf8PartKind kind;
+    std::vector<Kf8Edit> edits;
+    bool outOfMemory = false;
   };
-  std::vector<Rewritten> rewritten;
-  auto rewrite = [&](MOBIPart* part, Kf8PartKind kind) {
-    std::string text;
-    if (RewriteKf8Part(Bytes(*part), kind, targets, text))
-      rewritten.push_back({part, std::move(text)});
-  };
+  std::vector<Edited> parts;
   for (MOBIPart* part = rawml.markup; part; part = part->next)
-    rewrite(part, part->type == T_HTML ? Kf8PartKind::Markup : Kf8PartKind::Xml);
+    parts.push_back({part, part->type == T_HTML ? Kf8PartKind::Markup : Kf8PartKind::Xml});
   for (MOBIPart* part = rawml.flow ? rawml.flow->next : nullptr; part; part = part->next)
-    rewrite(part, part->type == T_CSS    ? Kf8PartKind::Style
-                  : part->type == T_HTML ? Kf8PartKind::Markup
-                                         : Kf8PartKind::Xml);
-  for (const Rewritten& done : rewritten) Replace(*done.part, done.text);
+    parts.push_back({part, part->type == T_CSS    ? Kf8PartKind::Style
+                           : part->type == T_HTML ? Kf8PartKind::Markup
+                                                  : Kf8PartKind::Xml});
+  // Parts are read on workers: every link is named from the parts as they were, so each part
+  // changes only after all were read.
+  auto each = [&parts](const std::function<void(Edited&)>& task) {
+    const int count = static_cast<int>(parts.size());
+    auto run = [&](int k, int) {
+      try {
+        task(parts[static_cast<std::size_t>(k)]);
+      } catch (const std::bad_alloc&) {
+        parts[static_cast<std::size_t>(k)].outOfMemory = true;
+      }
+    };
+    {
+      OrderedPool pool(count, std::min(count, OrderedPool::DefaultWorkers()), count, run);
+      for (int k = 0; k < count; ++k)
+        if (!pool.Wait(k)) run(k, 0);
+    }
+    for (const Edited& part : parts)
+      if (part.outOfMemory) throw std::bad_alloc();
+  };
+  each([&targets](Edited& part) {
+    if (part.part->data) part.edits = FindKf8Edits(Bytes(*part.part), part.kind, targets);
+  });
+  each([](Edited& part) {
+    if (!part.edits.empty()) Apply(*part.part, part.edits);
+  });
 }
 
 }  // namespace tovin

@@ -13,12 +13,25 @@ constexpr std::size_t kMaxValue = 150;
 
 bool IsSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::size_t Find(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to,
-                 std::string_view needle) {
-  if (from >= to || to - from < needle.size()) return std::string_view::npos;
-  const void* at = memmem(bytes.data() + from, to - from, needle.data(), needle.size());
+std::size_t Find(std::span<const std::uint8_t> bytes, std::size_t from, std::string_view needle) {
+  if (from >= bytes.size() || bytes.size() - from < needle.size()) return std::string_view::npos;
+  const void* at = memmem(bytes.data() + from, bytes.size() - from, needle.data(), needle.size());
   return at ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes.data())
             : std::string_view::npos;
+}
+
+// Where name and "=" stand first at or after from, found by its "=": a part holds thousands of
+// attributes, and a search for the whole needle would set itself up again for each one.
+std::size_t FindAttribute(std::span<const std::uint8_t> bytes, std::size_t from,
+                          std::string_view name) {
+  for (std::size_t at = from + name.size(); at < bytes.size(); ++at) {
+    const void* sign = std::memchr(bytes.data() + at, '=', bytes.size() - at);
+    if (!sign) break;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(sign) - bytes.data());
+    if (std::memcmp(bytes.data() + at - name.size(), name.data(), name.size()) == 0)
+      return at - name.size();
+  }
+  return std::string_view::npos;
 }
 
 std::size_t FindByte(std::span<const std::uint8_t> bytes, std::size_t from, std::uint8_t c) {
@@ -56,11 +69,15 @@ std::string LinkOf(std::string_view value, Kf8LinkTargets& targets) {
   return quoted;
 }
 
-struct Edit {
-  std::size_t from;
-  std::size_t to;
-  std::string with;
-};
+// Where the part's tag (or style block) around at begins: npos when at stands outside one.
+std::size_t TagAround(std::span<const std::uint8_t> part, std::size_t at, std::uint8_t open,
+                      std::uint8_t close) {
+  for (std::size_t k = at; k > 0; --k) {
+    if (part[k - 1] == open) return k - 1;
+    if (part[k - 1] == close) return std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
@@ -82,70 +99,94 @@ bool DecodeKf8Number(std::string_view digits, std::uint32_t& value) {
   return true;
 }
 
-bool RewriteKf8Part(std::span<const std::uint8_t> part, Kf8PartKind kind, Kf8LinkTargets& targets,
-                    std::string& out) {
+std::vector<Kf8Edit> FindKf8Edits(std::span<const std::uint8_t> part, Kf8PartKind kind,
+                                  Kf8LinkTargets& targets) {
   const std::uint8_t open = kind == Kf8PartKind::Style ? '{' : '<';
   const std::uint8_t close = kind == Kf8PartKind::Style ? '}' : '>';
   const std::size_t n = part.size();
-  std::vector<Edit> edits;
-  for (std::size_t tag = FindByte(part, 0, open); tag < n;) {
-    const std::size_t end = FindByte(part, tag + 1, close);
-    Edit link{n, n, {}};
-    std::size_t kindle = Find(part, tag + 1, end, "kindle:");
-    if (kindle != std::string_view::npos && kindle + 7 < n) {
-      std::size_t stop = kindle;
+  const std::size_t none = std::string_view::npos;
+  std::vector<Kf8Edit> edits;
+  auto add = [&edits](Kf8Edit edit) {
+    if (edits.empty() || edits.back().to <= edit.from) edits.push_back(std::move(edit));
+  };
+  // The links and the aid attributes, each in the order it stands: each tag's first.
+  std::size_t kindle = Find(part, 0, "kindle:");
+  std::size_t aid = kind == Kf8PartKind::Markup ? FindAttribute(part, 0, "aid") : none;
+  std::size_t linkTag = none;
+  std::size_t aidTag = none;
+  while (kindle != none || aid != none) {
+    if (kindle != none && (aid == none || kindle < aid)) {
+      const std::size_t at = kindle;
+      kindle = Find(part, at + 7, "kindle:");
+      const std::size_t tag = TagAround(part, at, open, close);
+      if (tag == none || tag == linkTag || at + 7 >= n) continue;
+      linkTag = tag;
+      std::size_t stop = at;
       while (stop > tag && !IsSpace(part[stop]) && part[stop] != '<' && part[stop] != '=' &&
              part[stop] != '(')
         --stop;
       const bool url = part[stop] == '(';
-      std::size_t from = stop + 1;
+      const std::size_t from = stop + 1;
       std::size_t to = from;
       while (to < n && !IsSpace(part[to]) && part[to] != close && part[to] != ')' &&
              to - from < kMaxValue)
         ++to;
       if (to > from && to < n && part[to - 1] == '/' && part[to] == '>') --to;
       std::string_view value(reinterpret_cast<const char*>(part.data()) + from, to - from);
-      if (std::string with = LinkOf(value, targets); !with.empty()) {
-        if (url) with = with.substr(1, with.size() - 2);
-        link = {from, to, std::move(with)};
-      }
+      if (std::string with = LinkOf(value, targets); !with.empty())
+        add({from, to, url ? with.substr(1, with.size() - 2) : std::move(with)});
+    } else {
+      const std::size_t at = aid;
+      aid = FindAttribute(part, at + 1, "aid");
+      const std::size_t tag = TagAround(part, at, open, close);
+      if (tag == none || tag == aidTag || !IsSpace(part[at - 1]) || at + 4 >= n ||
+          part[at + 4] != '"')
+        continue;
+      const std::size_t quote = FindByte(part, at + 5, '"');
+      if (quote >= FindByte(part, at, close)) continue;
+      aidTag = tag;
+      add({at, quote + 1, {}});
     }
-    Edit aidEdit{n, n, {}};
-    if (kind == Kf8PartKind::Markup) {
-      for (std::size_t aid = Find(part, tag + 1, end, "aid=\""); aid != std::string_view::npos;
-           aid = Find(part, aid + 1, end, "aid=\"")) {
-        if (!IsSpace(part[aid - 1])) continue;
-        std::size_t quote = FindByte(part, aid + 5, '"');
-        if (quote >= end) break;
-        // What lies in a link's value stays.
-        if (aid < link.to && quote + 1 > link.from) break;
-        aidEdit = {aid, quote + 1, {}};
-        break;
-      }
-    }
-    if (aidEdit.from < link.from) std::swap(aidEdit, link);
-    for (Edit* edit : {&link, &aidEdit})
-      if (edit->from < n) edits.push_back(std::move(*edit));
-    tag = FindByte(part, end, open);
   }
-  if (edits.empty()) return false;
-  out.clear();
-  out.reserve(n);
+  return edits;
+}
+
+bool Kf8EditsFitInPlace(const std::vector<Kf8Edit>& edits) {
+  std::ptrdiff_t grown = 0;
+  for (const Kf8Edit& edit : edits) {
+    grown += static_cast<std::ptrdiff_t>(edit.with.size()) -
+             static_cast<std::ptrdiff_t>(edit.to - edit.from);
+    if (grown > 0) return false;
+  }
+  return true;
+}
+
+std::size_t Kf8EditedSize(std::size_t size, const std::vector<Kf8Edit>& edits) {
+  for (const Kf8Edit& edit : edits) size = size - (edit.to - edit.from) + edit.with.size();
+  return size;
+}
+
+std::size_t ApplyKf8Edits(std::span<const std::uint8_t> part, const std::vector<Kf8Edit>& edits,
+                          std::uint8_t* out) {
+  std::size_t written = 0;
   std::size_t copied = 0;
-  for (const Edit& edit : edits) {
-    out.append(reinterpret_cast<const char*>(part.data()) + copied, edit.from - copied);
-    out += edit.with;
+  // Moves, not copies: out may be the part's own bytes.
+  for (const Kf8Edit& edit : edits) {
+    std::memmove(out + written, part.data() + copied, edit.from - copied);
+    written += edit.from - copied;
+    std::memcpy(out + written, edit.with.data(), edit.with.size());
+    written += edit.with.size();
     copied = edit.to;
   }
-  out.append(reinterpret_cast<const char*>(part.data()) + copied, n - copied);
-  return true;
+  std::memmove(out + written, part.data() + copied, part.size() - copied);
+  return written + part.size() - copied;
 }
 
 Kf8Ids::Kf8Ids(std::span<const std::uint8_t> part) : part_(part) {
   char border = 0;
   std::size_t scanned = 0;
-  for (std::size_t at = Find(part, 0, part.size(), "id="); at != std::string_view::npos;
-       at = Find(part, at + 3, part.size(), "id=")) {
+  for (std::size_t at = FindAttribute(part, 0, "id"); at != std::string_view::npos;
+       at = FindAttribute(part, at + 3, "id")) {
     for (std::size_t k = at; k > scanned; --k) {
       if (part[k - 1] == '<' || part[k - 1] == '>') {
         border = static_cast<char>(part[k - 1]);

@@ -25,12 +25,27 @@ class Kf8LinkTargets {
 // only the book's own bookkeeping and are dropped) or other XML, or in a style sheet's blocks.
 enum class Kf8PartKind { Markup, Xml, Style };
 
-// The part with each link that leads somewhere in the book written as the name of what it leads
-// to, and its markup's "aid" attributes dropped, into out; false, out untouched, when nothing
-// changes. The first "kindle:" value of each tag (or style block) is a link, as the books'
-// readers have always taken it.
-bool RewriteKf8Part(std::span<const std::uint8_t> part, Kf8PartKind kind, Kf8LinkTargets& targets,
-                    std::string& out);
+// One change to a part: its bytes from up to to become with.
+struct Kf8Edit {
+  std::size_t from;
+  std::size_t to;
+  std::string with;
+};
+
+// The changes that make each link of the part that leads somewhere in the book the name of
+// what it leads to, and drop its markup's "aid" attributes, in the order they stand. The first
+// "kindle:" value of each tag (or style block) is a link, as the books' readers have always
+// taken it.
+std::vector<Kf8Edit> FindKf8Edits(std::span<const std::uint8_t> part, Kf8PartKind kind,
+                                  Kf8LinkTargets& targets);
+// Whether the edits never make what is written pass what is still to be read, so that they can
+// be made over the part's own bytes.
+bool Kf8EditsFitInPlace(const std::vector<Kf8Edit>& edits);
+std::size_t Kf8EditedSize(std::size_t size, const std::vector<Kf8Edit>& edits);
+// Writes the part with the edits made to out (Kf8EditedSize bytes; the part's own bytes when
+// the edits fit in place) and answers how many bytes that is.
+std::size_t ApplyKf8Edits(std::span<const std::uint8_t> part, const std::vector<Kf8Edit>& edits,
+                          std::uint8_t* out);
 
 // The number of base-32 digits ("0"-"9", "A"-"V") of at most six significant places.
 bool DecodeKf8Number(std::string_view digits, std::uint32_t& value);

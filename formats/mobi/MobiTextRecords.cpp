@@ -36,8 +36,9 @@ unsigned char* Copy(const std::uint8_t* bytes, std::size_t n) {
 MOBIFiletype FlowType(std::string_view markup, std::size_t number) {
   char link[32];
   std::snprintf(link, sizeof link, "\"kindle:flow:%04zu?mime=", number);
-  std::size_t at = markup.find(link);
-  if (at == std::string_view::npos) return T_UNKNOWN;
+  const void* found = memmem(markup.data(), markup.size(), link, std::strlen(link));
+  if (!found) return T_UNKNOWN;
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - markup.data());
   std::string_view value = markup.substr(at, 150);
   value = value.substr(0, value.find_first_of(" \t\n\v\f\r>"));
   if (value.find("text/css") != std::string_view::npos) return T_CSS;

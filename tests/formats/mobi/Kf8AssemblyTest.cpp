@@ -116,6 +116,7 @@ TEST(Kf8AssemblyTest, BooksComeOutAsLibmobisOwnPassLeavesThem) {
 class FakeTargets final : public Kf8LinkTargets {
  public:
   std::string Position(std::uint32_t fragment, std::uint32_t offset) override {
+    if (fragment == 2) return "part00004.html#a-name-longer-than-the-link-it-stands-for";
     if (fragment != 1) return {};
     return offset ? "part00003.html#at" + std::to_string(offset) : "part00003.html";
   }
@@ -145,6 +146,9 @@ TEST(Kf8AssemblyTest, LinksBecomeNamesAndAidsAreDropped) {
        R"(<a href="part00003.html">x</a>)"},
       {"a picture in a tag that closes itself", Kf8PartKind::Markup,
        R"(<img src="kindle:embed:0002?mime=image/jpeg"/>)", R"(<img src="resource00001.jpg"/>)"},
+      {"a name longer than its link", Kf8PartKind::Markup,
+       R"(<a href="kindle:pos:fid:0002:off:0000000001">x</a><p aid="1">y</p>)",
+       R"(<a href="part00004.html#a-name-longer-than-the-link-it-stands-for">x</a><p >y</p>)"},
       {"a style flow", Kf8PartKind::Markup,
        R"(<link href="kindle:flow:0001?mime=text/css" rel="stylesheet"/>)",
        R"(<link href="flow00001.css" rel="stylesheet"/>)"},
@@ -175,9 +179,20 @@ TEST(Kf8AssemblyTest, LinksBecomeNamesAndAidsAreDropped) {
   FakeTargets targets;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string out = "untouched";
-    EXPECT_EQ(RewriteKf8Part(Span(c.in), c.kind, targets, out), c.out != nullptr);
-    EXPECT_EQ(out, c.out ? c.out : "untouched");
+    const std::string in = c.in;
+    std::vector<Kf8Edit> edits = FindKf8Edits(Span(in), c.kind, targets);
+    EXPECT_EQ(edits.empty(), c.out == nullptr);
+    const std::string expected = c.out ? c.out : c.in;
+    std::string out(Kf8EditedSize(in.size(), edits), '?');
+    auto* bytes = reinterpret_cast<std::uint8_t*>(out.data());
+    EXPECT_EQ(ApplyKf8Edits(Span(in), edits, bytes), expected.size());
+    EXPECT_EQ(out, expected);
+    // Made over the part's own bytes where they fit.
+    if (Kf8EditsFitInPlace(edits)) {
+      std::string own = in;
+      own.resize(ApplyKf8Edits(Span(own), edits, reinterpret_cast<std::uint8_t*>(own.data())));
+      EXPECT_EQ(own, expected);
+    }
   }
 }
 
