@@ -10,6 +10,8 @@ namespace {
 
 // Values longer than this are cut, as the books' readers cut them.
 constexpr std::size_t kMaxValue = 150;
+// Ids a place is looked for among before the first tag mark after it, one by one.
+constexpr int kMaxUntold = 64;
 
 bool IsSpace(std::uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -69,15 +71,31 @@ std::string LinkOf(std::string_view value, Kf8LinkTargets& targets) {
   return quoted;
 }
 
-// Where the part's tag (or style block) around at begins: npos when at stands outside one.
-std::size_t TagAround(std::span<const std::uint8_t> part, std::size_t at, std::uint8_t open,
-                      std::uint8_t close) {
-  for (std::size_t k = at; k > 0; --k) {
-    if (part[k - 1] == open) return k - 1;
-    if (part[k - 1] == close) return std::string_view::npos;
+// Where the part's tag (or style block) around a place begins, npos when the place stands
+// outside one, for places asked in the order they stand: each stretch is looked through once,
+// however many places a hostile part holds.
+class TagTracker {
+ public:
+  TagTracker(std::span<const std::uint8_t> part, std::uint8_t open, std::uint8_t close)
+      : part_(part), open_(open), close_(close) {}
+  std::size_t Around(std::size_t at) {
+    for (std::size_t k = at; k > scanned_; --k) {
+      if (part_[k - 1] == open_ || part_[k - 1] == close_) {
+        tag_ = part_[k - 1] == open_ ? k - 1 : std::string_view::npos;
+        break;
+      }
+    }
+    scanned_ = std::max(scanned_, at);
+    return tag_;
   }
-  return std::string_view::npos;
-}
+
+ private:
+  std::span<const std::uint8_t> part_;
+  const std::uint8_t open_;
+  const std::uint8_t close_;
+  std::size_t scanned_ = 0;
+  std::size_t tag_ = std::string_view::npos;
+};
 
 }  // namespace
 
@@ -114,11 +132,12 @@ std::vector<Kf8Edit> FindKf8Edits(std::span<const std::uint8_t> part, Kf8PartKin
   std::size_t aid = kind == Kf8PartKind::Markup ? FindAttribute(part, 0, "aid") : none;
   std::size_t linkTag = none;
   std::size_t aidTag = none;
+  TagTracker tags(part, open, close);
   while (kindle != none || aid != none) {
     if (kindle != none && (aid == none || kindle < aid)) {
       const std::size_t at = kindle;
       kindle = Find(part, at + 7, "kindle:");
-      const std::size_t tag = TagAround(part, at, open, close);
+      const std::size_t tag = tags.Around(at);
       if (tag == none || tag == linkTag || at + 7 >= n) continue;
       linkTag = tag;
       std::size_t stop = at;
@@ -138,7 +157,7 @@ std::vector<Kf8Edit> FindKf8Edits(std::span<const std::uint8_t> part, Kf8PartKin
     } else {
       const std::size_t at = aid;
       aid = FindAttribute(part, at + 1, "aid");
-      const std::size_t tag = TagAround(part, at, open, close);
+      const std::size_t tag = tags.Around(at);
       if (tag == none || tag == aidTag || !IsSpace(part[at - 1]) || at + 4 >= n ||
           part[at + 4] != '"')
         continue;
@@ -183,42 +202,69 @@ std::size_t ApplyKf8Edits(std::span<const std::uint8_t> part, const std::vector<
 }
 
 Kf8Ids::Kf8Ids(std::span<const std::uint8_t> part) : part_(part) {
-  char border = 0;
-  std::size_t scanned = 0;
+  const std::size_t n = part.size();
+  // Each of the two marks is looked for again only once the one found before is passed.
+  std::size_t open = FindByte(part, 0, '<');
+  std::size_t close = FindByte(part, 0, '>');
+  while (open < n || close < n) {
+    const std::size_t at = std::min(open, close);
+    borders_.push_back(static_cast<std::uint32_t>(at));
+    if (at == open) open = FindByte(part, at + 1, '<');
+    if (at == close) close = FindByte(part, at + 1, '>');
+  }
   for (std::size_t at = FindAttribute(part, 0, "id"); at != std::string_view::npos;
        at = FindAttribute(part, at + 3, "id")) {
-    for (std::size_t k = at; k > scanned; --k) {
-      if (part[k - 1] == '<' || part[k - 1] == '>') {
-        border = static_cast<char>(part[k - 1]);
-        break;
-      }
+    Candidate candidate{static_cast<std::uint32_t>(at)};
+    // The last '<' or '>' before it: a '>' puts it in text.
+    auto border = std::lower_bound(borders_.begin(), borders_.end(), at);
+    candidate.inText = border != borders_.begin() && part[*(border - 1)] == '>';
+    candidate.startsAttribute = at == 0 || part[at - 1] == '<' || IsSpace(part[at - 1]);
+    const std::uint8_t quote = at + 3 < n ? part[at + 3] : 0;
+    if (at + 4 < n && (quote == '"' || quote == '\'')) {
+      std::size_t from = at + 4;
+      std::size_t to = from;
+      while (to < n && to - from < kMaxValue && part[to] != quote && part[to] != '>') ++to;
+      if (to < n && part[to] == '>' && to > from && part[to - 1] == '/') --to;
+      candidate.value = {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)};
+      candidate.quoted = true;
     }
-    scanned = at;
-    bool startsAttribute = at == 0 || part[at - 1] == '<' || IsSpace(part[at - 1]);
-    candidates_.push_back({static_cast<std::uint32_t>(at), border, startsAttribute});
+    candidates_.push_back(candidate);
+  }
+  // From each candidate on, the first that any search past a tag mark takes.
+  nextTaken_.resize(candidates_.size() + 1, static_cast<std::uint32_t>(candidates_.size()));
+  for (std::size_t k = candidates_.size(); k-- > 0;) {
+    const Candidate& c = candidates_[k];
+    nextTaken_[k] = !c.inText && c.startsAttribute && c.quoted ? static_cast<std::uint32_t>(k)
+                                                               : nextTaken_[k + 1];
   }
 }
 
 std::string Kf8Ids::After(std::size_t offset) const {
-  const std::size_t n = part_.size();
-  std::size_t border = std::min(FindByte(part_, offset, '<'), FindByte(part_, offset, '>'));
-  auto candidate = std::lower_bound(candidates_.begin(), candidates_.end(), offset,
-                                    [](const Candidate& c, std::size_t at) { return c.at < at; });
-  for (; candidate != candidates_.end() && candidate->at + 4 < n; ++candidate) {
-    // Before the first tag mark after the offset, the search cannot tell text from a tag.
-    char last = candidate->at < border ? 0 : candidate->border;
-    if (last == '>') continue;
-    if (candidate->at > offset && !candidate->startsAttribute) continue;
-    std::size_t from = candidate->at + 3;
-    const std::uint8_t quote = part_[from];
-    if (quote != '"' && quote != '\'') continue;
-    ++from;
-    std::size_t to = from;
-    while (to < n && to - from < kMaxValue && part_[to] != quote && part_[to] != '>') ++to;
-    if (to < n && part_[to] == '>' && to > from && part_[to - 1] == '/') --to;
-    return std::string(reinterpret_cast<const char*>(part_.data()) + from, to - from);
+  auto border = std::lower_bound(borders_.begin(), borders_.end(), offset);
+  const std::size_t firstBorder = border == borders_.end() ? part_.size() : *border;
+  std::size_t k = static_cast<std::size_t>(
+      std::lower_bound(candidates_.begin(), candidates_.end(), offset,
+                       [](const Candidate& c, std::size_t at) { return c.at < at; }) -
+      candidates_.begin());
+  auto value = [this](const Candidate& c) {
+    return std::string(reinterpret_cast<const char*>(part_.data()) + c.value.first,
+                       c.value.second - c.value.first);
+  };
+  // Before the first tag mark after the offset the search cannot tell text from a tag: a few
+  // candidates there are looked at one by one.
+  for (int looked = 0;
+       k < candidates_.size() && candidates_[k].at < firstBorder && looked < kMaxUntold;
+       ++k, ++looked) {
+    const Candidate& c = candidates_[k];
+    if (c.at + 4 >= part_.size()) return {};
+    if ((c.at == offset || c.startsAttribute) && c.quoted) return value(c);
   }
-  return {};
+  k = nextTaken_[static_cast<std::size_t>(
+      std::lower_bound(candidates_.begin() + static_cast<std::ptrdiff_t>(k), candidates_.end(),
+                       firstBorder, [](const Candidate& c, std::size_t at) { return c.at < at; }) -
+      candidates_.begin())];
+  if (k >= candidates_.size() || candidates_[k].at + 4 >= part_.size()) return {};
+  return value(candidates_[k]);
 }
 
 }  // namespace tovin

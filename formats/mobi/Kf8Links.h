@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovin {
@@ -59,12 +60,16 @@ class Kf8Ids {
 
  private:
   struct Candidate {
-    std::uint32_t at;      // where "id=" starts
-    char border;           // the last '<' or '>' before it, 0 when none
-    bool startsAttribute;  // after a space or '<'
+    std::uint32_t at;              // where "id=" starts
+    bool inText = false;           // the last '<' or '>' before it is a '>'
+    bool startsAttribute = false;  // after a space or '<'
+    bool quoted = false;
+    std::pair<std::uint32_t, std::uint32_t> value;  // where its value lies
   };
   std::span<const std::uint8_t> part_;
+  std::vector<std::uint32_t> borders_;  // where each '<' and '>' stands
   std::vector<Candidate> candidates_;
+  std::vector<std::uint32_t> nextTaken_;
 };
 
 }  // namespace tovin

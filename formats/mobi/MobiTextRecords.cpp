@@ -144,8 +144,12 @@ void Kf8Flows::Attach(MOBIRawml& rawml) const {
   const std::string_view markup(reinterpret_cast<const char*>(text->data) + sections_[0].first,
                                 sections_[0].second - sections_[0].first);
   MOBIPart* last = text;
+  // The flows share the text out: a table whose sections overlap copies no more than it.
+  std::size_t copied = 0;
   for (std::size_t k = 1; k < sections_.size(); ++k) {
     if (!within(sections_[k])) continue;
+    copied += sections_[k].second - sections_[k].first;
+    if (copied > text->size) break;
     auto* flow = static_cast<MOBIPart*>(std::calloc(1, sizeof(MOBIPart)));
     if (!flow) throw std::bad_alloc();
     flow->uid = k;

@@ -222,6 +222,23 @@ TEST(Kf8AssemblyTest, PlacesAreTheIdsAfterThem) {
   }
 }
 
+// Hostile parts are looked through once, however many attributes and places they hold: a
+// megabyte of aid attributes outside any tag, or inside one tag that never ends, and places
+// looked for all over a megabyte of ids that are not quite ids.
+TEST(Kf8AssemblyTest, HostilePartsAreReadInOnePass) {
+  std::string bare;
+  while (bare.size() < (1u << 20)) bare += " aid=\"1\"";
+  FakeTargets targets;
+  EXPECT_TRUE(FindKf8Edits(Span(bare), Kf8PartKind::Markup, targets).empty());
+  const std::string open = "<p" + bare;
+  EXPECT_EQ(FindKf8Edits(Span(open), Kf8PartKind::Markup, targets).size(), 1u);
+  std::string ids;
+  while (ids.size() < (1u << 20)) ids += "xid='a' ";
+  Kf8Ids places(Span(ids));
+  for (std::size_t offset = 1; offset < ids.size(); offset += 97)
+    EXPECT_EQ(places.After(offset), offset % 8 == 1 ? "a" : "") << offset;
+}
+
 // Base 32 digits as KF8 links write them: "0"-"9" and "A"-"V", leading zeros free.
 TEST(Kf8AssemblyTest, NumbersAreBase32) {
   struct Case {
