@@ -192,13 +192,9 @@ class TextFormatter {
   void StackLines(std::size_t first, int top);
   // Where the page after this one is laid out from.
   FilePos NextStart();
-  // The page forward layout shows before the one that begins at end, when it turned to end
-  // lately or turns to it from a page break not far above; false, the page left in any state,
-  // when neither.
+  // The page forward layout turned from to the page that begins at end, when it turned to end
+  // lately; false, the page left in any state, when it did not.
   bool ForwardPageBefore(DrawContext& dc, FilePos end);
-  // The nearest place before end where forward layout begins a page whatever stands above it,
-  // when one is near.
-  std::optional<FilePos> PageBreakBefore(FilePos end);
   // The page laid out ends where end is.
   bool EndsAt(FilePos end);
   // The trail of pages turned through in the document as it is now.

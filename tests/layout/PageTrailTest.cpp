@@ -23,25 +23,5 @@ TEST(PageTrailTest, ThePageTurnedFromIsFoundByWhereTheNextBegan) {
   EXPECT_NE(trail.Before({2, 1, 0}), nullptr);
 }
 
-TEST(PageTrailTest, RunsWithoutBreaksJoinWhereTheyMeet) {
-  const struct {
-    int body, first, end;
-    int para, from;  // what UnbrokenFrom(body, para) answers after
-  } steps[] = {
-      {0, 10, 20, 15, 10}, {0, 5, 10, 15, 5},    // touching: joined
-      {0, 30, 40, 15, 16},                       // apart: the new one replaces the old
-      {0, 30, 40, 35, 30}, {1, 30, 40, 35, 36},  // another body's replaces it
-      {0, 30, 40, 35, 30},
-  };
-  PageTrail trail;
-  for (const auto& s : steps) {
-    SCOPED_TRACE(std::to_string(s.first) + "-" + std::to_string(s.end));
-    trail.Unbroken(s.body, s.first, s.end);
-    EXPECT_EQ(trail.UnbrokenFrom(0, s.para), s.from);
-  }
-  trail.Clear();
-  EXPECT_EQ(trail.UnbrokenFrom(1, 35), 36);
-}
-
 }  // namespace
 }  // namespace tovin
