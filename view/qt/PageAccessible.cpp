@@ -118,7 +118,7 @@ const PageText& PageAccessible::Page() const {
                     (!formatter || (formatter->HighlightStart() == highlightStart_ &&
                                     formatter->HighlightLength() == highlightLength_));
   if (same) return page_;
-  page_ = formatter ? PageText(*formatter) : PageText();
+  page_ = formatter ? PageText(*formatter, view->Controller().GetDocument()) : PageText();
   builtFor_ = view->PageChanges();
   built_ = true;
   highlightStart_ = formatter ? formatter->HighlightStart() : FilePos{};
