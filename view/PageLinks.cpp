@@ -1,8 +1,9 @@
 #include "view/PageLinks.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
-#include <span>
+#include <tuple>
 
 #include "core/Paragraph.h"
 #include "layout/HighlightSpans.h"
@@ -16,14 +17,10 @@ namespace tovin {
 
 namespace {
 
-// A highlight's note mark: after the character at last, over the highlight's piece of its line.
-struct NoteMark {
-  FilePos last;
-  LinkStop stop;
-};
-
-std::vector<NoteMark> NoteMarks(Book& book, const TextFormatter& formatter) {
-  std::vector<NoteMark> marks;
+// The highlights' note marks of the page, each by the position of the character it follows,
+// over the highlight's piece of its line.
+std::map<FilePos, LinkStop> NoteMarks(Book& book, const TextFormatter& formatter) {
+  std::map<FilePos, LinkStop> marks;
   const HighlightList& list = book.State().Highlights();
   if (list.Empty()) return marks;
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
@@ -34,23 +31,46 @@ std::vector<NoteMark> NoteMarks(Book& book, const TextFormatter& formatter) {
         const FilePos& at = line.position;
         const auto from = static_cast<int>(span.from);
         const auto to = static_cast<int>(span.to);
-        LinkStop stop{LinkStop::Kind::HighlightNote,
-                      {{at.para, at.offset + from, at.body}, to - from},
-                      list[span.highlight].note,
-                      {NoteMarkRect(line, span, left + line.x, line.y)},
-                      {}};
-        marks.push_back({{at.para, at.offset + to - 1, at.body}, std::move(stop)});
+        marks[{at.para, at.offset + to - 1, at.body}] = {
+            LinkStop::Kind::HighlightNote,
+            {{at.para, at.offset + from, at.body}, to - from},
+            list[span.highlight].note,
+            {NoteMarkRect(line, span, left + line.x, line.y)},
+            {}};
       }
   }
   return marks;
 }
 
-// A link of the page as it is met: the stop it makes, if any.
-struct SeenLink {
-  int body;
-  int para;
-  std::size_t item;
-  std::optional<std::size_t> stop;
+// The links of the paragraph being read, by where they start: a character belongs to the one
+// starting last before it, as the innermost of links one inside another.
+struct ParagraphLinks {
+  std::optional<std::pair<int, int>> id;  // body and paragraph
+  Paragraph paragraph;
+  std::vector<std::size_t> byStart;  // indexes of its items with characters
+
+  void Load(Book& book, const FilePos& pos) {
+    if (id == std::pair{pos.body, pos.para}) return;
+    id = {pos.body, pos.para};
+    paragraph = book.GetParagraph(pos.body, pos.para);
+    byStart.clear();
+    // A picture is no link, as a click on it follows none.
+    if (paragraph.flags & kParaPicture) return;
+    const auto items = paragraph.Items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].length > 0) byStart.push_back(i);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](std::size_t a, std::size_t b) { return items[a].start < items[b].start; });
+  }
+  std::optional<std::size_t> At(int offset) const {
+    const auto items = paragraph.Items();
+    auto after = std::upper_bound(byStart.begin(), byStart.end(), offset,
+                                  [&](int o, std::size_t i) { return o < items[i].start; });
+    if (after == byStart.begin()) return std::nullopt;
+    const ParagraphItem& item = items[*--after];
+    if (offset >= item.start + item.length) return std::nullopt;
+    return *after;
+  }
 };
 
 std::optional<LinkStop> StopOf(Book& book, const Paragraph& paragraph, const ParagraphItem& item,
@@ -72,59 +92,49 @@ std::optional<LinkStop> StopOf(Book& book, const Paragraph& paragraph, const Par
 }  // namespace
 
 std::vector<LinkStop> PageLinks(Book& book, const TextFormatter& formatter, bool notePopups) {
-  std::vector<NoteMark> marks = NoteMarks(book, formatter);
+  std::map<FilePos, LinkStop> marks = NoteMarks(book, formatter);
   const PageText page(formatter);
   std::vector<LinkStop> stops;
-  std::vector<SeenLink> seen;
-  // The stop each line last added to, so a link's characters on one line make one box.
+  // Each link met, by body, paragraph and item: the stop it made, if any.
+  std::map<std::tuple<int, int, std::size_t>, std::optional<std::size_t>> seen;
+  // The line each stop's last box stands on, so a link's characters on one line make one box.
   std::vector<std::size_t> lineOfBox;
-  Paragraph paragraph;
-  std::optional<std::pair<int, int>> loaded;
+  ParagraphLinks links;
   for (std::size_t l = 0; l < page.Lines().size(); ++l) {
     const PageText::Line& line = page.Lines()[l];
     for (int k = line.start; k < line.end; ++k) {
       const std::optional<FilePos> pos = page.PositionOf(k);
       if (!pos) continue;
-      if (loaded != std::pair{pos->body, pos->para}) {
-        paragraph = book.GetParagraph(pos->body, pos->para);
-        loaded = {pos->body, pos->para};
-      }
-      // A picture is no link, as a click on it follows none.
-      const std::span<const ParagraphItem> items =
-          paragraph.flags & kParaPicture ? std::span<const ParagraphItem>() : paragraph.Items();
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        const ParagraphItem& item = items[i];
-        if (pos->offset < item.start || pos->offset >= item.start + item.length) continue;
-        auto link = std::find_if(seen.begin(), seen.end(), [&](const SeenLink& s) {
-          return s.body == pos->body && s.para == pos->para && s.item == i;
-        });
-        if (link == seen.end()) {
-          std::optional<LinkStop> stop = StopOf(book, paragraph, item, *pos, notePopups);
-          std::optional<std::size_t> index;
+      links.Load(book, *pos);
+      if (const std::optional<std::size_t> item = links.At(pos->offset)) {
+        const auto [link, met] = seen.try_emplace({pos->body, pos->para, *item});
+        if (met) {
+          std::optional<LinkStop> stop =
+              StopOf(book, links.paragraph, links.paragraph.Items()[*item], *pos, notePopups);
           if (stop) {
-            index = stops.size();
+            link->second = stops.size();
             stops.push_back(std::move(*stop));
             lineOfBox.push_back(page.Lines().size());
           }
-          link = seen.insert(seen.end(), {pos->body, pos->para, i, index});
         }
-        if (!link->stop) continue;
-        LinkStop& stop = stops[*link->stop];
-        const Rect box = page.CharacterBox(k);
-        if (lineOfBox[*link->stop] == l) {
-          Rect& last = stop.boxes.back();
-          last = {std::min(last.left, box.left), std::min(last.top, box.top),
-                  std::max(last.right, box.right), std::max(last.bottom, box.bottom)};
-        } else {
-          stop.boxes.push_back(box);
-          lineOfBox[*link->stop] = l;
+        if (const std::optional<std::size_t> index = link->second) {
+          std::vector<Rect>& boxes = stops[*index].boxes;
+          const Rect box = page.CharacterBox(k);
+          if (lineOfBox[*index] == l) {
+            Rect& last = boxes.back();
+            last = {std::min(last.left, box.left), std::min(last.top, box.top),
+                    std::max(last.right, box.right), std::max(last.bottom, box.bottom)};
+          } else {
+            boxes.push_back(box);
+            lineOfBox[*index] = l;
+          }
         }
       }
-      for (NoteMark& mark : marks)
-        if (mark.last == *pos) {
-          stops.push_back(std::move(mark.stop));
-          lineOfBox.push_back(l);
-        }
+      if (auto mark = marks.find(*pos); mark != marks.end()) {
+        stops.push_back(std::move(mark->second));
+        lineOfBox.push_back(l);
+        marks.erase(mark);
+      }
     }
   }
   return stops;

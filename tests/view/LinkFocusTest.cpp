@@ -131,6 +131,27 @@ TEST_F(LinkFocusTest, AHighlightsNoteMarkIsAStopWhereItsMarkStands) {
   EXPECT_GT(stops[3].boxes[0].top, stops[2].boxes[1].top);
 }
 
+// One long paragraph of links, as a dictionary's page may be: every link on the page is one
+// stop, in order.
+TEST_F(LinkFocusTest, AParagraphOfThousandsOfLinksGivesEachOnThePageOneStop) {
+  std::string paragraph = "<p>";
+  for (int i = 0; i < 3000; ++i) paragraph += "<a l:href=\"#top\">w" + std::to_string(i) + "</a> ";
+  const auto file = settings.Dir().File("many.fb2");
+  std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?>
+<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0" xmlns:l="http://www.w3.org/1999/xlink">
+<body><section id="top">)" + paragraph +
+                             "</p></section></body></FictionBook>";
+  view->SetDocument(Book::Open(FromUtf8(file.string())));
+  const std::vector<LinkStop>& stops = Stops();
+  ASSERT_GT(stops.size(), 20u);
+  ASSERT_LT(stops.size(), 3000u);
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stops[i].text, u"w" + FromUtf8(std::to_string(i)));
+    EXPECT_EQ(stops[i].boxes.size(), 1u);
+  }
+}
+
 TEST_F(LinkFocusTest, InColumnsTheStopsFollowTheColumns) {
   DisplayOptions display = view->Display();
   LayoutOptions layout = view->Layout();
