@@ -14,6 +14,7 @@ const LineRecord& WithFocusMark(const LineRecord& line, const FocusMark& mark,
   const int from = std::max(mark.start.offset - at.offset, 0);
   const int to = std::min(mark.start.offset + mark.length - at.offset, characters);
   if (from >= to) return line;
+  // Only the copy is drawn: the formatter's lines keep the selection's highlight alone.
   scratch = line;
   for (int k = from; k < to; ++k) scratch.attrs[static_cast<std::size_t>(k)] |= kAttrHighlight;
   MarkPlain(scratch);
