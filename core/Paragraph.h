@@ -31,6 +31,8 @@ inline constexpr std::uint8_t kParaJustify = 0x04;
 inline constexpr std::uint8_t kParaHeading = 0x08;  // a title or epigraph line
 inline constexpr std::uint8_t kParaLeft =
     0x10;  // laid out as written: never justified nor hyphenated
+inline constexpr std::uint8_t kParaRightToLeft =
+    0x20;  // reads from right to left; without it the first strong character decides
 inline constexpr std::uint8_t kParaPicture = 0x40;  // 32 spaces showing one picture item
 inline constexpr std::uint8_t kParaAlignMask = kParaRight | kParaCenter | kParaJustify;
 

@@ -50,11 +50,11 @@ class QtDrawingSurface : public DrawingSurface {
 
  private:
   const QtFont& Selected() const;
+  // positions: where each character starts in the order of the text, and where the run ends;
+  // a right-to-left run stands mirrored, its first character at the right.
   void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
-                  int ascent);
+                  int ascent, bool rightToLeft);
   bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
-  void DrawShaped(std::u16string_view text, std::span<const int> natural,
-                  std::span<const int> positions, int ascent);
   // TextOut's extents and positions, kept between runs.
   std::vector<int> natural_;
   std::vector<int> positions_;
