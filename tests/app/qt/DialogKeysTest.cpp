@@ -110,7 +110,8 @@ TEST_F(DialogKeysTest, SyncWalksByLettersAndTabAndClosesByEnterAndEscape) {
 }
 
 TEST_F(DialogKeysTest, SpeechWalksByLettersAndArrowsAndClosesByEnterAndEscape) {
-  const std::vector<SpeechVoice> voices{{u"Alice", "en-GB"}, {u"Boris", "ru"}};
+  VoiceChoices voices(u"Automatic");
+  voices.Answer({{{u"Alice", "en-GB"}, {u"Boris", "ru"}}, {}});
   SpeechValues values{u"Automatic", 0, 0};
   std::vector<QWidget*> order;
   const bool ok = WithModal(
