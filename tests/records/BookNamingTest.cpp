@@ -40,6 +40,8 @@ Not Stop</book-title></title-info></description><body><p>Text.</p></body></Ficti
     EXPECT_EQ(BookTitleOf(FromUtf8(path.string())), c.title);
   }
   EXPECT_EQ(BookTitleOf(FromUtf8(dir.File("missing.fb2").string())), u"");
+  // A MOBI book's header names it.
+  EXPECT_EQ(BookTitleOf(FromUtf8(TOVIN_FIXTURES "/mobi/tale.azw3")), u"The Clock Tower");
 }
 
 }  // namespace
