@@ -10,10 +10,10 @@ Paragraph::Paragraph(std::u16string text, std::vector<Attr> attrs) {
   data_ = std::make_shared<Data>(Data{std::move(text), std::move(attrs), {}});
 }
 
-Paragraph Paragraph::Picture(std::u16string name) {
+Paragraph Paragraph::Picture(std::u16string name, std::u16string alt) {
   Paragraph paragraph(std::u16string(kPictureParagraphLength, u' '));
   paragraph.flags = kParaPicture;
-  paragraph.AddItem({0, kPictureParagraphLength, std::move(name)});
+  paragraph.AddItem({0, kPictureParagraphLength, std::move(name), false, std::move(alt)});
   return paragraph;
 }
 

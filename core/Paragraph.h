@@ -18,7 +18,8 @@ struct ParagraphItem {
   int start = 0;
   int length = 0;
   std::u16string target;
-  bool note = false;  // a link that says it leads to a note, wherever the note stands
+  bool note = false;   // a link that says it leads to a note, wherever the note stands
+  std::u16string alt;  // a picture's words for who cannot see it, as the book gives them
 
   friend bool operator==(const ParagraphItem&, const ParagraphItem&) = default;
 };
@@ -53,8 +54,8 @@ class Paragraph {
   Paragraph() = default;
   // Text with one attribute word per character; attrs may be empty (all 0) or as long as text.
   explicit Paragraph(std::u16string text, std::vector<Attr> attrs = {});
-  // The picture paragraph: 32 spaces with attribute 0 and the one item {0, 32, name}.
-  static Paragraph Picture(std::u16string name);
+  // The picture paragraph: 32 spaces with attribute 0 and the one item {0, 32, name, alt}.
+  static Paragraph Picture(std::u16string name, std::u16string alt = {});
 
   int Length() const { return data_ ? static_cast<int>(data_->text.size()) : 0; }
   bool IsEmpty() const { return Length() == 0; }

@@ -183,7 +183,10 @@ void PageRenderer::PaintColumn(DrawContext& dc, const Rect& update, const Rect& 
     // The space above a table is no line's.
     if (rect.top > bottom && bottom < column.bottom)
       Fill(dc, {column.left, bottom, column.right, std::min(rect.top, column.bottom)});
-    if (rect.Intersects(update)) PaintLine(dc, line, rect, base, bookLines);
+    LineRecord marked;
+    if (rect.Intersects(update))
+      PaintLine(dc, bookLines ? WithFocusMark(line, scene_.focus, marked) : line, rect, base,
+                bookLines);
     bottom = std::max(bottom, column.top + line.y + line.height);
   }
   if (bottom < column.bottom) Fill(dc, {column.left, bottom, column.right, column.bottom});
@@ -416,7 +419,8 @@ void PageRenderer::RepaintLine(DrawingSurface& surface, int column, int k, Colou
   DrawContext dc(surface, cache_);
   dc.SetTextColour(colours_.Get(kColourText));
   dc.SetBackColour(PageBackground());
-  PaintLine(dc, line, rect, base);
+  LineRecord marked;
+  PaintLine(dc, WithFocusMark(line, scene_.focus, marked), rect, base);
   dc.SetPenColour(colours_.Get(kColourBookmarkTick));
   const FilePos& end = k + 1 < static_cast<int>(lines.size())
                            ? lines[static_cast<std::size_t>(k) + 1].position

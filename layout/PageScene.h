@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/FocusMark.h"
 #include "layout/Gauge.h"
 #include "layout/LineRecord.h"
 #include "platform/Geometry.h"
@@ -46,6 +47,8 @@ struct PageScene {
   bool popupVisible = false;
   Rect popupBox;
   std::vector<LineRecord> popupLines;
+
+  FocusMark focus;
 };
 
 }  // namespace tovin

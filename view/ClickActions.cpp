@@ -52,6 +52,16 @@ std::u16string NoteText(Document& document, const FilePos& anchor) {
   return text;
 }
 
+ClickAction ActionForLink(Book& book, const ParagraphItem& link, bool notePopups) {
+  FilePos target;
+  const std::u16string_view name = link.target;
+  if (!name.starts_with(u'#') || !book.Main().FindAnchor(name.substr(1), target))
+    return {ClickAction::Kind::Beep, {}, {}};
+  if (notePopups && (target.body > 0 || link.note))
+    return {ClickAction::Kind::NotePopup, NoteText(book, target), target};
+  return {ClickAction::Kind::FollowLink, {}, target};
+}
+
 ClickAction ActionForClick(Book& book, const HitResult& hit, bool notePopups,
                            bool dictionarySelected) {
   if (!hit.onCharacter) return {};
@@ -64,16 +74,9 @@ ClickAction ActionForClick(Book& book, const HitResult& hit, bool notePopups,
       return {ClickAction::Kind::BookmarkNote, state.EntryText(bookmark, &book), mark};
   }
   const Paragraph paragraph = book.GetParagraph(at.body, at.para);
-  for (const ParagraphItem& item : paragraph.Items()) {
-    if (at.offset < item.start || at.offset >= item.start + item.length) continue;
-    FilePos target;
-    const std::u16string_view name = item.target;
-    if (!name.starts_with(u'#') || !book.Main().FindAnchor(name.substr(1), target))
-      return {ClickAction::Kind::Beep, {}, {}};
-    if (notePopups && (target.body > 0 || item.note))
-      return {ClickAction::Kind::NotePopup, NoteText(book, target), target};
-    return {ClickAction::Kind::FollowLink, {}, target};
-  }
+  for (const ParagraphItem& item : paragraph.Items())
+    if (at.offset >= item.start && at.offset < item.start + item.length)
+      return ActionForLink(book, item, notePopups);
   if (dictionarySelected) {
     std::u16string word = WordAt(paragraph.Text(), at.offset);
     if (!word.empty()) return {ClickAction::Kind::LookUp, std::move(word), at};

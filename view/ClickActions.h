@@ -10,6 +10,7 @@ namespace tovin {
 
 class Book;
 class Document;
+struct ParagraphItem;
 
 // What a click on a character of the page does before it may turn the page, in this order: the
 // note of a bookmark at most two characters before it, a link under it, the word under it when a
@@ -27,6 +28,9 @@ struct ClickAction {
   std::u16string text;
   FilePos target;
 };
+
+// A link's own part of that: a jump, a note's pop-up or a beep.
+ClickAction ActionForLink(Book& book, const ParagraphItem& link, bool notePopups);
 
 // notePopups: a link into a body other than the first (a note) shows the note instead of
 // jumping. Outside addresses are never opened.

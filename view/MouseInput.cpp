@@ -223,7 +223,12 @@ void MouseInput::FollowNote() {
 }
 
 bool MouseInput::OnKey(std::uint32_t key) {
-  if (!view_.MutableScene().popupVisible || !noteLink_) return false;
+  if (!view_.MutableScene().popupVisible) return false;
+  if (key == vk::Escape || (key == vk::Enter && !noteLink_)) {
+    HidePopup();
+    return true;
+  }
+  if (!noteLink_) return false;
   if (key == vk::Enter) {
     FollowNote();
     return true;

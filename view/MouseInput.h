@@ -28,8 +28,8 @@ class MouseInput {
   void OnButtonDown(Point window);
   void OnMouseMove(Point window);
   void OnButtonUp(Point window);
-  // A key while a note's pop-up box is shown: Enter follows the note's link (true, the key is
-  // taken); any other key only closes the box.
+  // A key while the pop-up box is shown: Escape closes it, Enter follows a note's link or closes
+  // a box that leads nowhere (true, the key is taken); any other key only closes a note's box.
   bool OnKey(std::uint32_t key);
 
   void SetSelection(const FilePos& start, int length);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Attr.h"
+#include "core/Document.h"
 #include "layout/LineOrder.h"
 #include "layout/LineRecord.h"
 #include "layout/TextFormatter.h"
@@ -40,7 +41,7 @@ bool ContinuesPicture(const LineRecord& line, const LineRecord* previous) {
 
 }  // namespace
 
-PageText::PageText(const TextFormatter& formatter) {
+PageText::PageText(const TextFormatter& formatter, Document* document) : document_(document) {
   std::vector<PlacedLine> placed;
   const int left = formatter.Margin();
   for (int column = 0; column < formatter.ColumnCount(); ++column) {
@@ -82,8 +83,7 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
     const int after = line.flags & LineRightToLeft ? box.left : box.right;
     const Rect end = {after, box.top, after, box.bottom};
     if (line.flags & LineImage) {
-      Append(kPictureText[0], box, line.position);
-      for (char16_t ch : kPictureText.substr(1)) Append(ch, box, std::nullopt);
+      AppendPicture(line, 0, box, line.position);
       Append(u'\n', end, std::nullopt);
       lines_.push_back({start, Length(), box});
       continue;
@@ -98,8 +98,7 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
       const FilePos pos = {line.position.para, line.position.offset + k, line.position.body};
       const Attr attr = at < line.attrs.size() ? line.attrs[at] : 0;
       if (attr & kAttrImage) {
-        Append(kPictureText[0], character, pos);
-        for (char16_t ch : kPictureText.substr(1)) Append(ch, character, std::nullopt);
+        AppendPicture(line, k, character, pos);
       } else {
         if ((attr & kAttrHighlight) && !highlight_) highlight_ = {Length(), Length() + 1};
         Append(line.text[at], character, pos);
@@ -112,6 +111,20 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
       Append(u' ', end, std::nullopt);
     lines_.push_back({start, Length(), box});
   }
+}
+
+void PageText::AppendPicture(const LineRecord& line, int k, const Rect& box, const FilePos& pos) {
+  std::u16string words;
+  if (document_) {
+    // A picture paragraph's one item, or the item an inline picture's character numbers.
+    const Paragraph paragraph = document_->GetParagraph(pos.body, pos.para);
+    const auto items = paragraph.Items();
+    const std::size_t item = line.flags & LineImage ? 0 : line.text[static_cast<std::size_t>(k)];
+    if (item < items.size()) words = items[item].alt;
+  }
+  const std::u16string_view said = words.empty() ? kPictureText : std::u16string_view(words);
+  Append(said[0], box, pos);
+  for (char16_t ch : said.substr(1)) Append(ch, box, std::nullopt);
 }
 
 void PageText::Append(char16_t ch, const Rect& box, std::optional<FilePos> pos) {

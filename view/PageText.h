@@ -11,16 +11,18 @@
 
 namespace tovin {
 
+class Document;
 struct LineRecord;
 class TextFormatter;
 
-// What a picture says in the page's text.
+// What a picture says in the page's text when its book gives it no words.
 inline constexpr std::u16string_view kPictureText = u"Picture";
 
 // The page on screen as a screen reader reads it: the characters of its lines in reading order
 // (the columns one after another, whatever the rotation), a line feed where a paragraph ends, a
 // space where a line broke at spaces, nothing where a word was cut (its drawn hyphen is not
-// read), and "Picture" for a picture; with each character its box on the unrotated page and the
+// read), and for a picture the words its book gives it (its alt text) or "Picture"; with each
+// character its box on the unrotated page and the
 // book position it shows. Offsets count UTF-16 code units.
 class PageText {
  public:
@@ -31,8 +33,9 @@ class PageText {
   };
 
   PageText() = default;
-  // The page the formatter holds now.
-  explicit PageText(const TextFormatter& formatter);
+  // The page the formatter holds now; the pictures' words come from document, "Picture" for all
+  // without one.
+  explicit PageText(const TextFormatter& formatter, Document* document = nullptr);
   // Lines stacked from a point, as a box of text (the pop-up box's) shows them.
   PageText(std::span<const LineRecord> lines, Point origin);
 
@@ -62,6 +65,10 @@ class PageText {
   };
   void Build(const std::vector<PlacedLine>& placed);
   void Append(char16_t ch, const Rect& box, std::optional<FilePos> pos);
+  // A picture's words, its book position at their first character.
+  void AppendPicture(const LineRecord& line, int k, const Rect& box, const FilePos& pos);
+
+  Document* document_ = nullptr;
 
   std::u16string text_;
   std::vector<Rect> boxes_;

@@ -141,6 +141,7 @@ void ViewController::UpdateGeometry() {
     formatter_->SetGeometry(g.columnWidth, g.margin, g.TextHeight(), g.columns,
                             display_.orientation);
     Measure([this](DrawContext& dc) { return formatter_->Reformat(dc); });
+    links_.Forget();
     host_.PageChanged();
   }
   scene_.popupVisible = false;
@@ -152,6 +153,7 @@ void ViewController::RepaintAll() {
   dictionary_.FollowPage();
   readAloud_.FollowPage();
   NotePageMoved();
+  links_.Forget();
   host_.PageChanged();
 }
 
@@ -414,7 +416,7 @@ void ViewController::PrepareForCommand(unsigned id) {
 bool ViewController::OnCommand(unsigned id) {
   PrepareForCommand(id);
   if (autoscroll_.OnCommand(id) || dictionary_.OnCommand(id) || highlights_.OnCommand(id) ||
-      readAloud_.OnCommand(id))
+      readAloud_.OnCommand(id) || links_.OnCommand(id))
     return true;
   switch (id) {
     case action::kLineBack:
@@ -551,6 +553,7 @@ bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t
   // Space is a typed character first: it pages only while nothing is being typed.
   if (key == vk::Space) return false;
   if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
+  if (links_.OnKey(key)) return true;
   const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
   // An unbound Escape is the standard OK command: back from the dictionary.
   if (!command && key == vk::Escape) host_.QueueCommand(command::kOk);
@@ -667,6 +670,7 @@ void ViewController::StopAutoscroll() { autoscroll_.Stop(); }
 bool ViewController::TurnPage() {
   if (!formatter_ || !Measure([this](DrawContext& dc) { return formatter_->NextPage(dc); }))
     return false;
+  links_.Forget();
   host_.PageChanged();
   return true;
 }

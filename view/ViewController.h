@@ -23,6 +23,7 @@
 #include "view/FindCommands.h"
 #include "view/HighlightCommands.h"
 #include "view/History.h"
+#include "view/LinkFocus.h"
 #include "view/MouseInput.h"
 #include "view/ReadAloud.h"
 #include "view/ReadingView.h"
@@ -152,6 +153,9 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   bool OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs);
   void OnChar(char16_t ch, bool autoRepeat);
   void OnHotKey(std::uint32_t key);
+  // Tab, or Shift+Tab when backward: the focus moves through the page's links and notes; false
+  // when the key is left to empty what is being typed.
+  bool OnTab(bool backward) { return links_.OnTab(backward, !typed_.Text().empty()); }
   void OnWheel(int delta);
   void OnDoubleClick(Point window);
   void OnButtonDown(Point window) { mouse_.OnButtonDown(window); }
@@ -181,6 +185,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   int CurrentEntry() const { return currentEntry_; }
   void SetCurrentEntry(int index) { currentEntry_ = index; }
   const TextSearch& Search() const { return find_.Search(); }
+  const LinkFocus& Links() const { return links_; }
 
  private:
   bool IsPictureBook() const;
@@ -253,6 +258,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   DictionaryLookup dictionary_{*this, history_, mouse_};
   Autoscroll autoscroll_{*this};
   ReadAloud readAloud_{*this, mouse_};
+  LinkFocus links_{*this, mouse_};
 };
 
 }  // namespace tovin

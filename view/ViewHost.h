@@ -53,6 +53,8 @@ class ViewHost {
   virtual void PageChanged() {}
   // A note's or bookmark's pop-up box now shows over the page.
   virtual void PopupShown() {}
+  // The keys moved the focus to another link or note mark of the page.
+  virtual void LinkFocused() {}
 };
 
 }  // namespace tovin

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Attr.h"
+#include "core/BookMetadata.h"
 #include "core/HeadingSink.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
@@ -670,8 +671,10 @@ void EpubBuilder::Image(const char** attributes) {
   if (!src) return;
   std::u16string name = Wide(ResolveHref(path_, src, nullptr));
   if (name.empty()) return;
+  const char* alt = FindAttribute(attributes, "alt");
+  const std::u16string words = alt ? MetadataText(Wide(alt)) : std::u16string();
   if (paragraphs_.IsOpen() && paragraphs_.Runs() > 0) {
-    paragraphs_.AppendPictureRun(name);
+    paragraphs_.AppendPictureRun(name, words);
     return;
   }
   CloseParagraph();
@@ -681,7 +684,7 @@ void EpubBuilder::Image(const char** attributes) {
     return;
   }
   coverPending_ = false;
-  paragraphs_.AppendPicture(name);
+  paragraphs_.AppendPicture(name, words);
 }
 
 void EpubBuilder::OfferHeadings(HeadingSink& sink) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/BookMetadata.h"
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/FileSource.h"
@@ -294,11 +295,14 @@ void FictionBookBuilder::Image(const char** attributes) {
   const char* href = FindAttribute(attributes, kXlinkHref.data());
   if (!href || href[0] != '#') return;
   std::u16string name = Wide(href + 1);
+  const char* alt = FindAttribute(attributes, "alt");
+  if (!alt || !*alt) alt = FindAttribute(attributes, "title");
+  const std::u16string words = alt ? MetadataText(Wide(alt)) : std::u16string();
   if (paragraphs_.IsOpen()) {
-    paragraphs_.AppendPictureRun(name);
+    paragraphs_.AppendPictureRun(name, words);
     return;
   }
-  paragraphs_.AppendPicture(name);
+  paragraphs_.AppendPicture(name, words);
   if (tables_.bodies.empty()) cover_ = name;
 }
 

@@ -140,6 +140,7 @@ struct MarkupTables {
         binaries(arena),
         pooled(arena),
         pictureNames(arena),
+        pictureWords(arena),
         tables(arena),
         tableRows(arena),
         tableCells(arena),
@@ -151,6 +152,8 @@ struct MarkupTables {
   SegmentedArray<BinaryRecord> binaries;
   SegmentedArray<const char16_t*> pooled;
   SegmentedArray<const char16_t*> pictureNames;
+  // Beside each picture name, its words for who cannot see it; null when the book gives none.
+  SegmentedArray<const char16_t*> pictureWords;
   SegmentedArray<TableRecord> tables;
   SegmentedArray<TableRowRecord> tableRows;
   SegmentedArray<TableCellRecord> tableCells;

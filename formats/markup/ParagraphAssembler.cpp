@@ -36,6 +36,7 @@ void ParagraphAssembler::Rewind(const Mark& mark) {
   tables_.links.Truncate(mark.links);
   tables_.pooled.Truncate(mark.pooled);
   tables_.pictureNames.Truncate(mark.pictures);
+  tables_.pictureWords.Truncate(mark.pictures);
   // The cells of the paragraphs dropped go by the paragraphs they stand for.
   tables_.tables.Truncate(mark.tables);
   tables_.tableRows.Truncate(mark.tableRows);
@@ -149,9 +150,8 @@ void ParagraphAssembler::AppendEmpty() {
   tables_.paragraphs.Append({charsBefore_, 0, ParagraphEntry::Bits(0, ParagraphEntry::Empty, 0)});
 }
 
-void ParagraphAssembler::AppendPicture(std::u16string_view name) {
-  auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
-  tables_.pictureNames.Append(tables_.pool.Add(name));
+void ParagraphAssembler::AppendPicture(std::u16string_view name, std::u16string_view alt) {
+  const std::uint32_t index = AddPictureName(name, alt);
   std::uint32_t look = 0;
   FindLook(0, look);
   tables_.paragraphs.Append(
@@ -177,10 +177,17 @@ void ParagraphAssembler::AppendText(std::u16string_view text, Attr attr) {
   AppendRun(StoredText(text, attr), static_cast<int>(text.size()), text.back() == u' ');
 }
 
-void ParagraphAssembler::AppendPictureRun(std::u16string_view name) {
-  MakeRoom(2);
+std::uint32_t ParagraphAssembler::AddPictureName(std::u16string_view name,
+                                                 std::u16string_view alt) {
   auto index = static_cast<std::uint32_t>(tables_.pictureNames.Count());
   tables_.pictureNames.Append(tables_.pool.Add(name));
+  tables_.pictureWords.Append(alt.empty() ? nullptr : tables_.pool.Add(alt));
+  return index;
+}
+
+void ParagraphAssembler::AppendPictureRun(std::u16string_view name, std::u16string_view alt) {
+  MakeRoom(2);
+  const std::uint32_t index = AddPictureName(name, alt);
   bool spaceBefore = SettleSpace();
   TextRun run{index, 1, format_.attr | kAttrImage | TextRun::kPicture};
   if (spaceBefore) run.bits |= TextRun::kSpaceBefore;
@@ -262,8 +269,10 @@ int ParagraphAssembler::AppendPart(const ParagraphAssembler& part) {
     tables_.pooled.Append(tables_.pool.Add(length == ~0u ? std::u16string_view(text)
                                                          : std::u16string_view(text, length)));
   }
-  for (int k = 0; k < from.pictureNames.Count(); ++k)
-    tables_.pictureNames.Append(tables_.pool.Add(from.pictureNames[k]));
+  for (int k = 0; k < from.pictureNames.Count(); ++k) {
+    const char16_t* alt = k < from.pictureWords.Count() ? from.pictureWords[k] : nullptr;
+    AddPictureName(from.pictureNames[k], alt ? std::u16string_view(alt) : std::u16string_view());
+  }
   for (int k = 0; k < from.paragraphs.Count(); ++k) {
     ParagraphEntry entry = from.paragraphs[k];
     entry.before += charsBefore_;

@@ -63,8 +63,9 @@ class ParagraphAssembler {
     tables_.anchors[std::move(name)] = tables_.paragraphs.Count();
   }
   void AppendEmpty();
-  // A paragraph that shows one picture; it counts 32 characters.
-  void AppendPicture(std::u16string_view name);
+  // A paragraph that shows one picture; it counts 32 characters. alt: the words the book gives it
+  // for who cannot see it.
+  void AppendPicture(std::u16string_view name, std::u16string_view alt = {});
 
   // White space stood here: the next run gets a space before it.
   void MarkSpace() {
@@ -87,7 +88,7 @@ class ParagraphAssembler {
   }
   // Text with the given attributes, held in the run or pooled.
   void AppendText(std::u16string_view text, Attr attr);
-  void AppendPictureRun(std::u16string_view name);
+  void AppendPictureRun(std::u16string_view name, std::u16string_view alt = {});
   // The run of non-empty text with the given bits, held in the run or pooled.
   TextRun StoredText(std::u16string_view text, std::uint32_t bits);
   // A pooled copy of the text, by its index in `pooled`.
@@ -107,6 +108,8 @@ class ParagraphAssembler {
   int AppendPart(const ParagraphAssembler& part);
 
  private:
+  // The picture's number: the index of its name and words.
+  std::uint32_t AddPictureName(std::u16string_view name, std::u16string_view alt);
   void Split();
   bool SettlePendingSpace();
   void AppendLink();

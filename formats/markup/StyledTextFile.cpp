@@ -249,6 +249,11 @@ bool StyledTextFile::GetTableRow(int body, int table, int row, TableRow& out) {
   return true;
 }
 
+std::u16string StyledTextFile::PictureWords(int at) const {
+  const char16_t* words = at < tables_.pictureWords.Count() ? tables_.pictureWords[at] : nullptr;
+  return words ? std::u16string(words) : std::u16string();
+}
+
 Paragraph StyledTextFile::EntryParagraph(int index) {
   const ParagraphEntry& entry = tables_.paragraphs[index];
   const ParagraphLook& look = tables_.looks[static_cast<std::size_t>(entry.Look())];
@@ -261,7 +266,8 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
   };
   if (entry.What() == ParagraphEntry::Picture) {
     if (entry.where >= static_cast<std::uint32_t>(tables_.pictureNames.Count())) return {};
-    Paragraph picture = Paragraph::Picture(tables_.pictureNames[static_cast<int>(entry.where)]);
+    const int at = static_cast<int>(entry.where);
+    Paragraph picture = Paragraph::Picture(tables_.pictureNames[at], PictureWords(at));
     setLayout(picture);
     picture.flags = look.flags | kParaPicture;
     return picture;
@@ -291,7 +297,7 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
   while (firstLink + links < tables_.links.Count() &&
          tables_.links[firstLink + links].paragraph == index)
     ++links;
-  std::vector<std::u16string> pictures;
+  std::vector<int> pictures;
   auto append = [&](const TextRun& run) {
     Attr attr = run.Attr();
     // The spaces around an inline picture are text: only the picture's own character names it.
@@ -300,7 +306,7 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
     if (run.bits & TextRun::kPicture) {
       put(static_cast<char16_t>(links + static_cast<int>(pictures.size())), attr);
       bool known = run.where < static_cast<std::uint32_t>(tables_.pictureNames.Count());
-      pictures.emplace_back(known ? tables_.pictureNames[static_cast<int>(run.where)] : u"");
+      pictures.push_back(known ? static_cast<int>(run.where) : -1);
     } else if (run.InFile()) {
       AppendFileRun(run, length, text, attrs);
     } else if (ReadRun(run, units_)) {
@@ -324,7 +330,10 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
     int start = std::clamp(link.start, 0, length);
     paragraph.AddItem({start, std::clamp(link.length, 0, length - start), link.target, link.note});
   }
-  for (std::u16string& name : pictures) paragraph.AddItem({0, 0, std::move(name)});
+  for (int at : pictures)
+    paragraph.AddItem(at < 0
+                          ? ParagraphItem{}
+                          : ParagraphItem{0, 0, tables_.pictureNames[at], false, PictureWords(at)});
   setLayout(paragraph);
   paragraph.flags = look.flags;
   return paragraph;

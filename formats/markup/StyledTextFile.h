@@ -59,6 +59,8 @@ class StyledTextFile : public TextFile {
   int Before(int entry) const;
   int Length(int entry) const;
   Paragraph EntryParagraph(int index);
+  // The words the book gives picture number at; empty when none.
+  std::u16string PictureWords(int at) const;
   // The table holding the entry, -1 when none does, and the entry's place in it.
   int TableOf(int entry) const;
   TableCell CellOf(int entry) const;

@@ -2,9 +2,9 @@
 # Starts the reader with an accessibility bus of its own session and reads it as a screen reader
 # does (screen-reader.py). Skips (77) without the bus's programs or pyatspi. Run under xvfb-run
 # by CTest.
-# usage: reader-screen-reader.sh READER TOOL BOOK OUTDIR
+# usage: reader-screen-reader.sh READER TOOL BOOK OUTDIR NOTED_BOOK
 set -euo pipefail
-reader="$1" tool="$2" book="$3" out="$4"
+reader="$1" tool="$2" book="$3" out="$4" noted="$5"
 launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 if [ ! -x "$launcher" ] || ! "$python" -c "import pyatspi" 2>/dev/null; then
@@ -42,3 +42,7 @@ headings=()
 while IFS= read -r heading; do headings+=("$heading"); done < <("$tool" contents "$book" | cut -d'|' -f2)
 "$python" "$(dirname "$0")/screen-reader.py" "$(head -1 "$book")" "${headings[@]}" ||
   fail "read by a screen reader"
+# A book with notes handed to the reader: named by its title, its note's link by Tab and Enter.
+"$reader" "$noted"
+"$python" "$(dirname "$0")/screen-reader.py" --links "The Clock That Would Not Stop" "[1]" \
+  "Her father, Tobias Morrow" || fail "links read by a screen reader"

@@ -1,7 +1,9 @@
 """Reads the reader's window as a screen reader does, over the accessibility bus: the page's first
 line, the text after Page Down with the events that announce it, the progress bar's value, and
-the rows of the Contents dialog opened and closed by keys.
-usage: screen-reader.py FIRST_LINE HEADING..."""
+the rows of the Contents dialog opened and closed by keys. With --links, the book of that title
+the reader was handed: its name, and a note's link reached by Tab, opened and followed by Enter.
+usage: screen-reader.py FIRST_LINE HEADING...
+       screen-reader.py --links TITLE NOTE_LINK NOTE_TEXT"""
 import subprocess
 import sys
 import time
@@ -56,7 +58,7 @@ def wait_for(role):
 # Runs the GLib loop that delivers the bus's events for a while after pressing a key.
 def events_after(name, kinds):
     seen = []
-    listener = lambda event: seen.append((event.type, event.any_data))
+    listener = lambda event: seen.append((event.type, event.any_data, event.detail1, event.source))
     for kind in kinds:
         pyatspi.Registry.registerEventListener(listener, kind)
     GLib.timeout_add(300, lambda: key(name) and False)
@@ -67,8 +69,55 @@ def events_after(name, kinds):
     return seen
 
 
-first_line, headings = sys.argv[1], sys.argv[2:]
+# Polls what until it answers something true, for up to five seconds.
+def until(what):
+    for _ in range(100):
+        found = what()
+        if found:
+            return found
+        time.sleep(0.05)
+    return None
+
+
+def links(title, link_name, note_text):
+    page = until(lambda: (lambda p: p if p is not None and p.name == title else None)(
+        find(app, pyatspi.ROLE_DOCUMENT_FRAME)))
+    if page is None:
+        fail("the book handed over is not named %r" % title)
+    # Tab moves to the page's first link; pages without one only beep.
+    link = None
+    for _ in range(12):
+        seen = events_after("Tab", ["object:state-changed:focused"])
+        focused = [source for kind, _, detail, source in seen if detail == 1]
+        if focused and focused[-1].getRole() == pyatspi.ROLE_LINK:
+            link = focused[-1]
+            break
+        key("Next")
+    if link is None:
+        fail("Tab reached no link")
+    link_name_read = link.name
+    if link_name_read != link_name:
+        fail("the link with the focus is named %r" % link_name_read)
+    key("Return")
+    note = until(lambda: (lambda n: n if n is not None and note_text in n.name else None)(
+        find(page, pyatspi.ROLE_TOOL_TIP)))
+    if note is None:
+        fail("Enter on the link showed no note")
+    note_read = note.name.replace("\n", " ")
+    text = page.queryText()
+    key("Return")
+    if not until(lambda: note_text in text.getText(0, -1)):
+        fail("Enter on the note did not follow it")
+    print("name: %s" % page.name)
+    print("link: %s, note: %s" % (link_name_read, note_read))
+    print("followed to: %s" % text.getText(0, -1).split("\n")[0])
+    sys.exit(0)
+
+
 app = reader()
+if sys.argv[1] == "--links":
+    links(*sys.argv[2:5])
+first_line, headings = sys.argv[1], sys.argv[2:]
 page = find(app, pyatspi.ROLE_DOCUMENT_FRAME)
 if page is None:
     fail("the reader shows no document")
@@ -92,7 +141,7 @@ seen = events_after("Next", ["object:text-changed:insert", "object:text-caret-mo
 after = text.getText(0, -1)
 if after == before:
     fail("Page Down left the text as it was")
-inserted = [data for kind, data in seen if kind.startswith("object:text-changed:insert")]
+inserted = [data for kind, data, _, _ in seen if kind.startswith("object:text-changed:insert")]
 if after not in inserted:
     fail("the new page was not announced (%d events)" % len(seen))
 if value.currentValue <= start:

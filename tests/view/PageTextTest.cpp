@@ -159,6 +159,25 @@ TEST_F(PageTextTest, APictureReadsAsOneWordWhateverItsSlicesAndInlinePicturesToo
   EXPECT_EQ(picture.box.bottom, height);
 }
 
+TEST_F(PageTextTest, APictureReadsAsTheWordsItsBookGivesIt) {
+  Paragraph paragraph(std::u16string(u"a\0b", 3), {0, kAttrImage, 0});
+  paragraph.AddItem({0, 0, u"dot", false, u"a dot"});
+  text.Add(paragraph);
+  text.Add(Paragraph::Picture(u"p", u"the plate"));
+  text.AddPicture(u"bare");
+  text.SetPicture(u"dot", 7, 10);
+  text.SetPicture(u"p", 70, 20);
+  text.SetPicture(u"bare", 70, 20);
+  formatter.SetGeometry(70, 0, 400, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  page = PageText(formatter, &book.Doc());
+  EXPECT_EQ(page.Text(), u"aa dotb\nthe plate\nPicture\n");
+  // The words' first character stands for the picture.
+  EXPECT_EQ(Describe(page.PositionOf(1)), Describe(At(0, 1)));
+  EXPECT_EQ(Describe(page.PositionOf(2)), "none");
+  EXPECT_EQ(Describe(page.PositionOf(6)), Describe(At(0, 2)));
+}
+
 TEST_F(PageTextTest, APageOfOneLongParagraphIsReadWhole) {
   std::u16string longText;
   for (int k = 0; k < 25000; ++k) longText += u"word ";

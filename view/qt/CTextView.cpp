@@ -190,6 +190,8 @@ void CTextView::PageChanged() {
 
 void CTextView::PopupShown() { PageAccessible::PopupShown(this); }
 
+void CTextView::LinkFocused() { PageAccessible::LinkFocused(this); }
+
 void CTextView::SetTitle(std::u16string_view title) { window()->setWindowTitle(ToQString(title)); }
 
 void CTextView::paintEvent(QPaintEvent* event) {
@@ -218,6 +220,9 @@ void CTextView::timerEvent(QTimerEvent* event) {
 }
 
 void CTextView::keyPressEvent(QKeyEvent* event) {
+  // Qt gives Shift+Tab as a key of its own.
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (tab && controller_->OnTab(event->key() == Qt::Key_Backtab)) return;
   const bool taken =
       controller_->OnKeyDown(VirtualKeyFromQt(*event), event->isAutoRepeat(), NowMs());
   // A key that ran a command types nothing; any other key that produces characters types them.
@@ -225,7 +230,6 @@ void CTextView::keyPressEvent(QKeyEvent* event) {
   if (!taken && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
     for (QChar ch : event->text()) controller_->OnChar(ch.unicode(), event->isAutoRepeat());
   // Tab only empties the typed string: the page keeps the focus.
-  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
   if (!taken && !tab) QWidget::keyPressEvent(event);
 }
 

@@ -52,6 +52,7 @@ class CTextView : public QWidget, public ViewHost, public CommandTarget {
   unsigned RunContextMenu(ContextMenuWindow& menu, const Rect& window) override;
   void PageChanged() override;
   void PopupShown() override;
+  void LinkFocused() override;
   // Counts the page's changes, for what reads it to know when to read it again.
   unsigned PageChanges() const { return pageChanges_; }
 

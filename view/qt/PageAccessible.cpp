@@ -10,6 +10,7 @@
 #include "platform/qt/AccessibleFactory.h"
 #include "platform/qt/QtConvert.h"
 #include "records/Book.h"
+#include "records/BookNaming.h"
 #include "view/ReadingProgress.h"
 #include "view/ViewController.h"
 #include "view/qt/CTextView.h"
@@ -19,11 +20,14 @@ namespace tovin {
 
 namespace {
 
-// The bare file name of a book's path.
+// The title the book gives itself, else the bare file name of its path.
 QString BookName(const Book& book) {
   const std::u16string& path = book.FileName();
+  const std::u16string title = BookTitleOf(path);
   const std::size_t cut = path.find_last_of(u'/');
-  return ToQString(Displayable(cut == std::u16string::npos ? path : path.substr(cut + 1)));
+  return ToQString(Displayable(!title.empty()                ? title
+                               : cut == std::u16string::npos ? path
+                                                             : path.substr(cut + 1)));
 }
 
 }  // namespace
@@ -40,6 +44,7 @@ PageAccessible::PageAccessible(CTextView* view)
 PageAccessible::~PageAccessible() {
   QAccessible::deleteAccessibleInterface(gaugeId_);
   QAccessible::deleteAccessibleInterface(noteId_);
+  if (link_) QAccessible::deleteAccessibleInterface(linkId_);
 }
 
 void PageAccessible::Install() { InstallAccessible<CTextView, PageAccessible>(); }
@@ -70,6 +75,24 @@ void PageAccessible::PopupShown(CTextView* view) {
   QAccessible::updateAccessibility(&shown);
 }
 
+void PageAccessible::LinkFocused(CTextView* view) {
+  if (!QAccessible::isActive()) return;
+  auto* page = static_cast<PageAccessible*>(QAccessible::queryAccessibleInterface(view));
+  if (page) page->FocusLink();
+}
+
+void PageAccessible::FocusLink() {
+  const std::optional<std::size_t> focused = View()->Controller().Links().Focused();
+  if (!focused) return;
+  if (link_) QAccessible::deleteAccessibleInterface(linkId_);
+  link_ = new LinkAccessible(*this, *focused, View()->PageChanges());
+  linkId_ = QAccessible::registerAccessibleInterface(link_);
+  QAccessibleEvent event(link_, QAccessible::Focus);
+  QAccessible::updateAccessibility(&event);
+}
+
+bool PageAccessible::LinkShown() const { return link_ && !link_->state().invisible; }
+
 PageAccessible::Announcement PageAccessible::TakeAnnouncement() {
   Announcement told;
   if (QString name = text(QAccessible::Name); name != announcedName_) {
@@ -95,7 +118,7 @@ const PageText& PageAccessible::Page() const {
                     (!formatter || (formatter->HighlightStart() == highlightStart_ &&
                                     formatter->HighlightLength() == highlightLength_));
   if (same) return page_;
-  page_ = formatter ? PageText(*formatter) : PageText();
+  page_ = formatter ? PageText(*formatter, view->Controller().GetDocument()) : PageText();
   builtFor_ = view->PageChanges();
   built_ = true;
   highlightStart_ = formatter ? formatter->HighlightStart() : FilePos{};
@@ -114,7 +137,13 @@ QString PageAccessible::text(QAccessible::Text t) const {
   const Book* book = controller.GetDocument();
   const TextFormatter* formatter = controller.Formatter();
   if (formatter && formatter->PageStart().body == -1) return QStringLiteral("Dictionary");
-  return book ? BookName(*book) : QString();
+  if (!book) return {};
+  // Reading the title opens the file: once a book.
+  if (book->FileName() != namedPath_) {
+    name_ = BookName(*book);
+    namedPath_ = book->FileName();
+  }
+  return name_;
 }
 
 QAccessible::State PageAccessible::state() const {
@@ -125,13 +154,17 @@ QAccessible::State PageAccessible::state() const {
   return state;
 }
 
-// The widgets on the page (the context menu while it runs), then the bar and the note.
-int PageAccessible::childCount() const { return QAccessibleWidget::childCount() + 2; }
+// The widgets on the page (the context menu while it runs), then the bar, the note and the link
+// with the focus while it shows.
+int PageAccessible::childCount() const {
+  return QAccessibleWidget::childCount() + (LinkShown() ? 3 : 2);
+}
 
 QAccessibleInterface* PageAccessible::child(int index) const {
   const int widgets = QAccessibleWidget::childCount();
   if (index == widgets) return gauge_;
   if (index == widgets + 1) return note_;
+  if (index == widgets + 2) return LinkShown() ? link_ : nullptr;
   return QAccessibleWidget::child(index);
 }
 
@@ -139,11 +172,13 @@ int PageAccessible::indexOfChild(const QAccessibleInterface* child) const {
   const int widgets = QAccessibleWidget::childCount();
   if (child == gauge_) return widgets;
   if (child == note_) return widgets + 1;
+  if (child && child == link_) return LinkShown() ? widgets + 2 : -1;
   return QAccessibleWidget::indexOfChild(child);
 }
 
 QAccessibleInterface* PageAccessible::childAt(int x, int y) const {
   if (note_->rect().contains(x, y)) return note_;
+  if (LinkShown() && link_->rect().contains(x, y)) return link_;
   if (gauge_->rect().contains(x, y)) return gauge_;
   return QAccessibleWidget::childAt(x, y);
 }

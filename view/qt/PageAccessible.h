@@ -8,6 +8,7 @@ namespace tovin {
 
 class CTextView;
 class GaugeAccessible;
+class LinkAccessible;
 class NoteAccessible;
 
 // The reading view as assistive technology sees it: a read-only document named after the book
@@ -26,6 +27,8 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   static void PageChanged(CTextView* view);
   // A note's pop-up box showed over the page: announced as a tool tip that shows.
   static void PopupShown(CTextView* view);
+  // The keys moved the focus to a link or note mark: a child of its own takes the focus.
+  static void LinkFocused(CTextView* view);
 
   // What changed since the bus was last told, noted as told.
   struct Announcement {
@@ -35,6 +38,8 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
     QString inserted;
   };
   Announcement TakeAnnouncement();
+  // What the bus is told when the keys moved the focus: a new child for the link focused.
+  void FocusLink();
 
   void* interface_cast(QAccessible::InterfaceType type) override;
   QString text(QAccessible::Text t) const override;
@@ -67,6 +72,7 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
  private:
   CTextView* View() const;
   const PageText& Page() const;
+  bool LinkShown() const;
   // The line step lines after the one holding offset.
   QString LineText(int offset, int step, int* startOffset, int* endOffset) const;
 
@@ -79,11 +85,16 @@ class PageAccessible : public QAccessibleWidget, public QAccessibleTextInterface
   // What the bus was last told: the page's text and the name.
   QString announced_;
   QString announcedName_;
+  // The book's name and the path it was read for.
+  mutable QString name_;
+  mutable std::u16string namedPath_;
   // Held by the accessibility cache under their ids.
   GaugeAccessible* gauge_;
   NoteAccessible* note_;
   QAccessible::Id gaugeId_ = 0;
   QAccessible::Id noteId_ = 0;
+  LinkAccessible* link_ = nullptr;
+  QAccessible::Id linkId_ = 0;
 };
 
 }  // namespace tovin

@@ -4,6 +4,7 @@
 
 #include "platform/qt/QtConvert.h"
 #include "records/Book.h"
+#include "view/LinkFocus.h"
 #include "view/PageText.h"
 #include "view/ReadingProgress.h"
 #include "view/ViewController.h"
@@ -79,5 +80,33 @@ QString NoteAccessible::text(QAccessible::Text t) const {
 bool NoteAccessible::Shown() const { return View()->Controller().Scene().popupVisible; }
 
 Rect NoteAccessible::PageRect() const { return View()->Controller().Scene().popupBox; }
+
+const LinkStop* LinkAccessible::Stop() const {
+  CTextView* view = View();
+  if (!view || view->PageChanges() != pageChange_) return nullptr;
+  const std::vector<LinkStop>& stops = view->Controller().Links().Stops();
+  return index_ < stops.size() ? &stops[index_] : nullptr;
+}
+
+QString LinkAccessible::text(QAccessible::Text t) const {
+  const LinkStop* stop = Stop();
+  if (!stop) return {};
+  if (t == QAccessible::Name) return ToQString(stop->text);
+  if (t == QAccessible::Description && stop->kind != LinkStop::Kind::Link)
+    return QStringLiteral("Note");
+  return {};
+}
+
+QAccessible::State LinkAccessible::state() const {
+  QAccessible::State state = PagePartAccessible::state();
+  state.focusable = true;
+  state.focused = Shown() && View()->Controller().Links().Focused() == index_;
+  return state;
+}
+
+Rect LinkAccessible::PageRect() const {
+  const LinkStop* stop = Stop();
+  return stop && !stop->boxes.empty() ? stop->boxes.front() : Rect{};
+}
 
 }  // namespace tovin

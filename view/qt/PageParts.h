@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <cstddef>
 
 #include "platform/Geometry.h"
 #include "platform/qt/AccessibleLeaf.h"
@@ -9,6 +10,7 @@
 namespace tovin {
 
 class CTextView;
+struct LinkStop;
 
 // What the page shows besides its text, each a child of the page's interface without children
 // of its own: the progress bar and the pop-up box of a note.
@@ -62,6 +64,28 @@ class NoteAccessible : public PagePartAccessible {
  protected:
   bool Shown() const override;
   Rect PageRect() const override;
+};
+
+// The link or note mark the keys moved the focus to, for as long as the page it was found on
+// shows; every move makes a new one, so that the focus moves from one to another.
+class LinkAccessible : public PagePartAccessible {
+ public:
+  LinkAccessible(QAccessibleInterface& page, std::size_t index, unsigned pageChange)
+      : PagePartAccessible(page), index_(index), pageChange_(pageChange) {}
+
+  QAccessible::Role role() const override { return QAccessible::Link; }
+  QString text(QAccessible::Text t) const override;
+  QAccessible::State state() const override;
+
+ protected:
+  bool Shown() const override { return Stop() != nullptr; }
+  Rect PageRect() const override;
+
+ private:
+  const LinkStop* Stop() const;
+
+  std::size_t index_;
+  unsigned pageChange_;
 };
 
 }  // namespace tovin

@@ -456,6 +456,26 @@ TEST_F(EpubFileTest, BlocksReadAsBooksWriteThem) {
     }
 }
 
+// A picture keeps its alt text, read on a worker as on one thread.
+TEST_F(EpubFileTest, PicturesKeepTheirAltText) {
+  const std::filesystem::path path = settings.Dir().File("alt.epub");
+  std::ofstream(path, std::ios::binary) << BuildZip(Package(
+      {{"a.xhtml", "<p>A <img src='dial.png' alt='The dial'/> dial.</p>"},
+       {"b.xhtml", "<p><img src='key.png' alt='A brass key'/></p><p><img src='bare.png'/></p>"}}));
+  for (int workers : {0, 2}) {
+    SCOPED_TRACE(workers);
+    auto book = Open(path, 16384, workers);
+    ASSERT_TRUE(book);
+    std::vector<std::u16string> words;
+    for (int p = 0; p < book->ParagraphCount(0); ++p) {
+      const Paragraph paragraph = book->GetParagraph(0, p);
+      for (const ParagraphItem& item : paragraph.Items())
+        if (!item.target.starts_with(u'#')) words.push_back(item.alt);
+    }
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"The dial", u"A brass key", u""}));
+  }
+}
+
 TEST_F(EpubFileTest, DocumentsReadOnceInTheirOwnEncodingWithOldAnchors) {
   std::vector<ZipMember> members = Package(
       {{"a.xhtml", "<p>placeholder</p>"}, {"b.xhtml", ""}},

@@ -242,6 +242,21 @@ TEST(FictionBookFileTest, HostileContentOpensWithoutHarm) {
   EXPECT_EQ(broken->GetParagraph(0, 1).Items()[0].target, u"#void");
 }
 
+// A picture keeps the words the book gives it, for who cannot see it: its alt, else its title.
+TEST(FictionBookFileTest, PicturesKeepTheirWords) {
+  TestBook book(
+      Book("<body><p>A <image l:href=\"#dial\" alt=\"The  dial\n at noon\"/> dial.</p>"
+           "<image l:href=\"#key\" title=\"A brass key\"/>"
+           "<image l:href=\"#bare\"/></body>"));
+  ASSERT_TRUE(book.Parsed());
+  const Paragraph inlined = book->GetParagraph(0, 0);
+  ASSERT_EQ(inlined.Items().size(), 1u);
+  EXPECT_EQ(inlined.Items()[0], (ParagraphItem{0, 0, u"dial", false, u"The dial at noon"}));
+  EXPECT_EQ(book->GetParagraph(0, 1).Items()[0],
+            (ParagraphItem{0, 32, u"key", false, u"A brass key"}));
+  EXPECT_EQ(book->GetParagraph(0, 2).Items()[0], (ParagraphItem{0, 32, u"bare"}));
+}
+
 TEST(FictionBookFileTest, Encodings) {
   // "Привет, мир" in windows-1251 and KOI8-R.
   const std::string cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0";

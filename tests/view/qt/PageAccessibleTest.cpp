@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMainWindow>
+#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -167,6 +168,60 @@ TEST_F(PageAccessibleTest, TheSelectionIsTheTextSelectionBothWays) {
   EXPECT_EQ(Text().text(start, end), "Paragraph 2");
   Text().removeSelection(0);
   EXPECT_EQ(Text().selectionCount(), 0);
+}
+
+// Without a bus the view tells it nothing (Qt's offscreen windows have none), so the test does
+// by hand what the view does on one; the smoke test under Xvfb hears the focus move.
+TEST_F(PageAccessibleTest, ATitledBooksLinkTheKeysMoveToTakesTheFocusAsAChildOfItsOwn) {
+  const auto file = settings.Dir().File("links.fb2");
+  std::ofstream(file) << R"(<?xml version="1.0" encoding="utf-8"?>
+<FictionBook xmlns="http://www.gribuser.ru/xml/fictionbook/2.0" xmlns:l="http://www.w3.org/1999/xlink">
+<description><title-info><book-title>Links and Notes</book-title></title-info></description>
+<body><section id="top"><p>See <a l:href="#n1" type="note">note</a> or <a l:href="#top">top</a>.</p>
+</section></body>
+<body name="notes"><section id="n1"><p>The note text.</p></section></body>
+</FictionBook>
+)";
+  view->SetDocument(Book::Open(FromUtf8(file.string())));
+  // The page is named by the book's own title.
+  EXPECT_EQ(page->text(QAccessible::Name), "Links and Notes");
+  const int children = page->childCount();
+  auto& accessible = static_cast<PageAccessible&>(*page);
+  const auto focused = [&]() -> QAccessibleInterface* {
+    accessible.FocusLink();
+    return page->childCount() > children ? page->child(children) : nullptr;
+  };
+
+  QTest::keyClick(view, Qt::Key_Tab);
+  QAccessibleInterface* note = focused();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->role(), QAccessible::Link);
+  EXPECT_EQ(note->text(QAccessible::Name), "note");
+  EXPECT_EQ(note->text(QAccessible::Description), "Note");
+  EXPECT_TRUE(note->state().focused);
+  EXPECT_EQ(note->parent(), page);
+  EXPECT_EQ(page->childCount(), children + 1);
+  EXPECT_EQ(page->child(children), note);
+  EXPECT_EQ(page->indexOfChild(note), children);
+  const QRect box = note->rect();
+  EXPECT_TRUE(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(box));
+  EXPECT_EQ(page->childAt(box.center().x(), box.center().y()), note);
+
+  // Shift+Tab goes round to the last link: another child takes the focus.
+  const QAccessible::Id noteId = QAccessible::uniqueId(note);
+  QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+  QAccessibleInterface* top = focused();
+  ASSERT_NE(top, nullptr);
+  EXPECT_NE(QAccessible::uniqueId(top), noteId);
+  EXPECT_EQ(top->text(QAccessible::Name), "top");
+  EXPECT_TRUE(top->text(QAccessible::Description).isEmpty());
+  EXPECT_EQ(page->child(children), top);
+
+  // Enter follows it; the new page has no link with the focus.
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(page->childCount(), children);
+  EXPECT_TRUE(top->state().invisible);
+  EXPECT_TRUE(top->text(QAccessible::Name).isEmpty());
 }
 
 }  // namespace
