@@ -30,6 +30,8 @@ inline constexpr std::uint8_t kParaJustify = 0x04;
 inline constexpr std::uint8_t kParaHeading = 0x08;  // a title or epigraph line
 inline constexpr std::uint8_t kParaLeft =
     0x10;  // laid out as written: never justified nor hyphenated
+// The book asks for no page break after it: it stays on the page of the paragraph after it.
+inline constexpr std::uint8_t kParaKeepWithNext = 0x20;
 inline constexpr std::uint8_t kParaPicture = 0x40;  // 32 spaces showing one picture item
 inline constexpr std::uint8_t kParaAlignMask = kParaRight | kParaCenter | kParaJustify;
 

@@ -231,6 +231,17 @@ bool ParagraphAssembler::CanAppend(const ParagraphAssembler& part) const {
   return tables_.looks.size() + part.tables_.looks.size() <= ParagraphEntry::kMaxLook + 1;
 }
 
+void ParagraphAssembler::KeepLastWithNext() {
+  const int last = tables_.paragraphs.Count() - 1;
+  if (last < 0) return;
+  ParagraphEntry& entry = tables_.paragraphs[last];
+  ParagraphLook look = tables_.looks[static_cast<std::size_t>(entry.Look())];
+  look.flags |= kParaKeepWithNext;
+  // A book of more looks than entries can name breaks where it may.
+  if (!lookIndex_.contains(KeyOf(look)) && tables_.looks.size() > ParagraphEntry::kMaxLook) return;
+  entry.bits = ParagraphEntry::Bits(LookOf(look), entry.What(), entry.Count());
+}
+
 std::uint32_t ParagraphAssembler::LookOf(const ParagraphLook& look) {
   auto found = lookIndex_.emplace(KeyOf(look), static_cast<std::uint32_t>(tables_.looks.size()));
   if (found.second) tables_.looks.push_back(look);

@@ -33,6 +33,8 @@ class ParagraphAssembler {
     nextSpace_ = std::max(nextSpace_, std::clamp(space, 0, kMaxSpaceBefore));
   }
   void DropSpaceBeforeNext() { nextSpace_ = 0; }
+  // The paragraph made last stays on the page of the one after it.
+  void KeepLastWithNext();
 
   // How far the tables reach between two paragraphs, to go back to.
   struct Mark {
