@@ -37,16 +37,21 @@ class LinesToolTest : public ::testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     return Lines(result.out);
   }
-  // The lines and runs of a FictionBook book of one paragraph, laid out width pixels wide.
+  // The lines and runs of a book's first page, laid out width x height pixels.
+  std::vector<std::string> RunsOf(const std::filesystem::path& book, const char* width,
+                                  const char* height) {
+    auto result = RunTool({"lines", book.string(), "--width", width, "--height", height, "--runs"},
+                          config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Lines(result.out);
+  }
+  // The same of a FictionBook book of one paragraph, laid out width pixels wide.
   std::vector<std::string> RunsOfParagraph(const std::string& paragraph, const char* width) {
     const std::filesystem::path styled = work.File("styled.fb2");
     std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
                              "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>"
                           << paragraph << "</p></body></FictionBook>";
-    auto result = RunTool({"lines", styled.string(), "--width", width, "--height", "200", "--runs"},
-                          config.Path());
-    EXPECT_EQ(result.status, 0) << result.err;
-    return Lines(result.out);
+    return RunsOf(styled, width, "200");
   }
 
   testing::TempDir config;
@@ -200,10 +205,7 @@ TEST_F(LinesToolTest, MixedLooksKeepTheirMeasuredWidths) {
          "<span class=\"sc\">Ada Lovelace</span> at H<sub>2</sub>O "
          "<span class=\"sc\">o'clock</span> every <code>x</code> morning<sup>th</sup> through "
          "the <s>long</s> night.</p></body></html>";
-  auto result = RunTool({"lines", mixed.string(), "--width", "300", "--height", "400", "--runs"},
-                        config.Path());
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(Lines(result.out),
+  EXPECT_EQ(RunsOf(mixed, "300", "400"),
             (std::vector<std::string>{"0 0 25 0,0,0 0 |The clock12 said tick();|",
                                       "  RUN 11 92 0 18 - |The clock|",
                                       "  RUN 103 16 6 13 - |12|",
