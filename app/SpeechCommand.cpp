@@ -1,6 +1,7 @@
 #include "app/SpeechCommand.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "resources/CommandIds.h"
 #include "settings/Parameters.h"
@@ -31,7 +32,12 @@ void ApplySpeech(const SpeechValues& chosen) {
 bool SpeechCommand::OnCommand(unsigned id) {
   if (id != command::kSpeechOptions) return false;
   SpeechValues values = CurrentSpeech();
-  if (run_(values, voices_ ? voices_() : std::vector<SpeechVoice>{})) ApplySpeech(values);
+  auto voices = std::make_shared<VoiceChoices>(values.voice);
+  // An answer that comes after the dialog closed has nobody to tell.
+  engine_.ListVoices([shown = std::weak_ptr<VoiceChoices>(voices)](const SpeechVoiceList& list) {
+    if (std::shared_ptr<VoiceChoices> choices = shown.lock()) choices->Answer(list);
+  });
+  if (run_(values, *voices)) ApplySpeech(values);
   return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
+#include "app/VoiceChoices.h"
 #include "platform/SpeechEngine.h"
 #include "view/CommandTarget.h"
 
@@ -25,20 +25,18 @@ SpeechValues CurrentSpeech();
 void ApplySpeech(const SpeechValues& chosen);
 
 // "Speech..." (32861): the "Speech" options over the voices the service has. The dialog edits
-// the values and answers true for OK; the voices are asked for only when it opens, as the
-// service may take a while to list them.
+// the values and answers true for OK. It opens at once: the voices are asked for as it opens and
+// shown when the service answers, as listing them may take the service a while.
 class SpeechCommand : public CommandTarget {
  public:
-  using Voices = std::function<std::vector<SpeechVoice>()>;
-  using RunDialog =
-      std::function<bool(SpeechValues& values, const std::vector<SpeechVoice>& voices)>;
-  SpeechCommand(Voices voices, RunDialog run) : voices_(std::move(voices)), run_(std::move(run)) {}
+  using RunDialog = std::function<bool(SpeechValues& values, VoiceChoices& voices)>;
+  SpeechCommand(SpeechEngine& engine, RunDialog run) : engine_(engine), run_(std::move(run)) {}
 
   bool OnCommand(unsigned id) override;
   bool OnUpdateCommand(unsigned id, CommandState& state) override;
 
  private:
-  Voices voices_;
+  SpeechEngine& engine_;
   RunDialog run_;
 };
 

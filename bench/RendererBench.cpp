@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "layout/TextFormatter.h"
 #include "platform/SettingsStore.h"
@@ -33,25 +35,28 @@ QGuiApplication& Application() {
   return application;
 }
 
-// A plain text book of justified paragraphs, long enough for hundreds of pages.
-std::filesystem::path BookFile() {
+// A plain text book of justified paragraphs of the words, long enough for hundreds of pages.
+std::filesystem::path ProseFile(const char* name, std::span<const char* const> words) {
   const char* work = std::getenv("TOVIN_BENCH_WORK");
   std::filesystem::path file =
-      std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) /
-      "renderer-bench.txt";
+      std::filesystem::path(work ? work : std::filesystem::temp_directory_path()) / name;
   std::ofstream out(file);
-  const char* words[] = {"the",     "clock", "would",   "not",     "stop",
-                         "winding", "its",   "springs", "tightly", "through",
-                         "every",   "long",  "night",   "and",     "morning"};
   unsigned seed = 7;
   for (int p = 0; p < 3000; ++p) {
     for (int w = 0; w < 70; ++w) {
       seed = seed * 1103515245 + 12345;
-      out << (w ? " " : "  ") << words[(seed >> 16) % std::size(words)];
+      out << (w ? " " : "  ") << words[(seed >> 16) % words.size()];
     }
     out << "\n";
   }
   return file;
+}
+
+std::filesystem::path BookFile() {
+  static constexpr const char* kWords[] = {"the",     "clock", "would",   "not",     "stop",
+                                           "winding", "its",   "springs", "tightly", "through",
+                                           "every",   "long",  "night",   "and",     "morning"};
+  return ProseFile("renderer-bench.txt", kWords);
 }
 
 // English prose as an HTML book, plain or with every third word raised, in code, struck or in
@@ -190,6 +195,63 @@ void BM_PageForward(benchmark::State& state) {
   open.PageThrough(state);
 }
 BENCHMARK(BM_PageForward)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+
+// The same through books in Russian, Hebrew and Arabic (their paragraphs right to left, shaped,
+// their lines reordered). Goal: Cyrillic as fast as Latin (BM_PageForward), Arabic within 3
+// times.
+constexpr const char* kCyrillic[] = {"часы",      "которые",    "не",   "хотели", "стоять",
+                                     "пробили",   "тринадцать", "раз",  "пока",   "паром",
+                                     "пересекал", "бурую",      "реку", "и",      "ночь"};
+constexpr const char* kHebrew[] = {"השעון", "שלא",  "רצה",   "לעצור", "צלצל",
+                                   "שלוש",  "עשרה", "פעמים", "בזמן",  "שהמעבורת",
+                                   "חצתה",  "את",   "הנהר",  "החום",  "(והסבלני)"};
+constexpr const char* kArabic[] = {"الساعة",  "التي",  "لم",    "تتوقف",  "دقت",
+                                   "ثلاث",    "عشرة",  "مرة",   "بينما",  "عبرت",
+                                   "العبارة", "النهر", "البني", "الصبور", "2027"};
+
+void BM_PageForwardIn(benchmark::State& state, const char* name,
+                      std::span<const char* const> words) {
+  OpenView open(ProseFile(name, words));
+  open.PageThrough(state);
+}
+BENCHMARK_CAPTURE(BM_PageForwardIn, Cyrillic, "renderer-bench-cyrillic.txt", kCyrillic)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_PageForwardIn, Hebrew, "renderer-bench-hebrew.txt", kHebrew)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK_CAPTURE(BM_PageForwardIn, Arabic, "renderer-bench-arabic.txt", kArabic)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Arabic whose words are hardly ever the same: every word is shaped afresh, as on the first
+// pages of a book. Goal: within 3 times BM_PageForward as well.
+void BM_PageForwardArabicUnrepeated(benchmark::State& state) {
+  static constexpr const char* kLetters[] = {"ا", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر",
+                                             "ز", "س", "ش", "ص", "ض", "ط", "ظ", "ع", "غ", "ف",
+                                             "ق", "ك", "ل", "م", "ن", "ه", "و", "ي", "ة", "ى"};
+  std::vector<std::string> words;
+  unsigned seed = 11;
+  for (int w = 0; w < 60000; ++w) {
+    seed = seed * 1103515245 + 12345;
+    std::string word;
+    for (unsigned k = 0; k < 2 + (seed >> 28) % 6; ++k) {
+      seed = seed * 1103515245 + 12345;
+      word += kLetters[(seed >> 16) % std::size(kLetters)];
+    }
+    words.push_back(std::move(word));
+  }
+  std::vector<const char*> pointers;
+  for (const std::string& word : words) pointers.push_back(word.c_str());
+  BM_PageForwardIn(state, "renderer-bench-arabic-unrepeated.txt", pointers);
+}
+BENCHMARK(BM_PageForwardArabicUnrepeated)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // The same through an HTML book, plain or with a third of its words in other looks. Goal: the
 // mixed pages within 1.2 times the plain ones.

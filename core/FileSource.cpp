@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/ErrorReport.h"
@@ -20,7 +22,10 @@ namespace {
 constexpr int kSmallestBlock = 8192;
 constexpr int kLargestBlock = 1024 * 1024;
 
-int processBlockSize = 0;
+// Read by every thread that opens a file, so that a worker which is the first to ask gets the
+// size the others get; the setting itself is read by one thread at a time.
+std::atomic<int> processBlockSize = 0;
+std::mutex blockSizeReading;
 
 // The errors by which a removed storage card or a lost network share shows itself.
 bool DeviceGone(int error) {
@@ -37,13 +42,16 @@ int BlockSizeForSetting(std::int32_t value) {
 }
 
 int BlockSize() {
-  if (processBlockSize == 0)
-    SetBlockSize(
-        BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)));
-  return processBlockSize;
+  if (const int size = processBlockSize.load(std::memory_order_acquire)) return size;
+  std::lock_guard lock(blockSizeReading);
+  if (processBlockSize.load(std::memory_order_relaxed) == 0)
+    processBlockSize.store(
+        BlockSizeForSetting(Profile::Application().GetInt(u"Parameters", u"FileBufSize", 16384)),
+        std::memory_order_release);
+  return processBlockSize.load(std::memory_order_relaxed);
 }
 
-void SetBlockSize(int blockSize) { processBlockSize = blockSize; }
+void SetBlockSize(int blockSize) { processBlockSize.store(blockSize, std::memory_order_release); }
 
 FileSource::FileSource(std::u16string path, int blockSize)
     : name_(std::move(path)), blockSize_(std::clamp(blockSize, 1, kLargestBlock)) {}

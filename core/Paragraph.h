@@ -30,8 +30,8 @@ inline constexpr std::uint8_t kParaJustify = 0x04;
 inline constexpr std::uint8_t kParaHeading = 0x08;  // a title or epigraph line
 inline constexpr std::uint8_t kParaLeft =
     0x10;  // laid out as written: never justified nor hyphenated
-// The book asks for no page break after it: it stays on the page of the paragraph after it.
-inline constexpr std::uint8_t kParaKeepWithNext = 0x20;
+inline constexpr std::uint8_t kParaRightToLeft =
+    0x20;  // reads from right to left; without it the first strong character decides
 inline constexpr std::uint8_t kParaPicture = 0x40;  // 32 spaces showing one picture item
 inline constexpr std::uint8_t kParaAlignMask = kParaRight | kParaCenter | kParaJustify;
 
@@ -76,6 +76,7 @@ class Paragraph {
   int firstIndent = 0;           // ignored when right-aligned or centred
   std::uint8_t breakBefore = 0;  // 0, kBreakChapter or kBreakPage
   int spaceBefore = 0;           // 1/25 inch above it, none at the top of a page or column
+  bool keepWithNext = false;     // the book asks for no page break after it
   TableCell cell;                // the table cell it is the text of, if any
 
  private:

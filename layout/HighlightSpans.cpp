@@ -1,8 +1,8 @@
 #include "layout/HighlightSpans.h"
 
 #include <algorithm>
-#include <numeric>
 
+#include "layout/LineOrder.h"
 #include "records/HighlightList.h"
 
 namespace tovin {
@@ -83,10 +83,12 @@ Colour HighlightInk(HighlightColour colour) {
 }
 
 Rect NoteMarkRect(const LineRecord& line, const HighlightSpan& span, int x, int top) {
-  const std::size_t to = std::min(span.to, line.widths.size());
-  const int right = x + std::accumulate(line.widths.begin(),
-                                        line.widths.begin() + static_cast<std::ptrdiff_t>(to), 0);
-  return {right, top, right + kMarkSize, top + kMarkSize};
+  // Just after its last character as it reads: at its left in right-to-left text.
+  const int last = static_cast<int>(std::min(span.to, line.widths.size())) - 1;
+  const int edge = x + EdgeAfter(line, last);
+  if (last >= 0 && CharacterRightToLeft(line, last))
+    return {edge - kMarkSize, top, edge, top + kMarkSize};
+  return {edge, top, edge + kMarkSize, top + kMarkSize};
 }
 
 }  // namespace tovin

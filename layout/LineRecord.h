@@ -17,6 +17,17 @@ enum LineFlag : int {
   LinePlain = 4,  // every attribute is 0: drawn as one string in the base font
   LineImage = 8,  // a horizontal slice of a picture paragraph
   LineCell = 16,  // a line of a table cell: drawn within the cell's box
+  // Of a paragraph that reads from right to left.
+  LineRightToLeft = 32,
+};
+
+// Characters [start, end) of a line's text that read in one direction.
+struct LineRun {
+  int start = 0;
+  int end = 0;
+  bool rightToLeft = false;
+
+  friend bool operator==(const LineRun&, const LineRun&) = default;
 };
 
 // One line of a laid-out page, as the renderer replays it.
@@ -52,6 +63,10 @@ struct LineRecord {
   // to the text area as x is.
   int boxLeft = 0;
   int boxWidth = 0;
+  // The runs as they stand from left to right, each in its own direction; empty when the line
+  // reads left to right in the order of its text. Text, attributes and widths stay in the
+  // order of the book, so copying, search and positions never see the visual order.
+  std::vector<LineRun> visual;
 };
 
 // Sets LinePlain when every attribute is 0, clears it otherwise.

@@ -13,6 +13,7 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/HighlightSpans.h"
+#include "layout/LineOrder.h"
 #include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
@@ -52,6 +53,46 @@ int SumWidths(const LineRecord& line, std::size_t from, std::size_t to) {
   if (from >= to) return 0;
   return std::accumulate(line.widths.begin() + static_cast<std::ptrdiff_t>(from),
                          line.widths.begin() + static_cast<std::ptrdiff_t>(to), 0);
+}
+
+// Characters [from, to) of a line drawn as one: one attribute word (a picture alone), within
+// one highlight span or between spans, in one direction.
+struct Piece {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  bool rightToLeft = false;
+};
+
+// The pieces of a line as they stand from left to right.
+std::vector<Piece> PiecesOf(const LineRecord& line, std::size_t count,
+                            std::span<const HighlightSpan> spans) {
+  std::vector<bool> cut(count + 1, false);
+  for (const HighlightSpan& span : spans) {
+    cut[std::min(span.from, count)] = true;
+    cut[std::min(span.to, count)] = true;
+  }
+  std::vector<Piece> pieces;
+  for (const LineRun& run : VisualRuns(line)) {
+    const std::size_t first = pieces.size();
+    const std::size_t end = std::min(static_cast<std::size_t>(std::max(run.end, 0)), count);
+    for (std::size_t i = static_cast<std::size_t>(std::max(run.start, 0)); i < end;) {
+      std::size_t to = i + 1;
+      if (!(line.attrs[i] & kAttrImage))
+        while (to < end && !cut[to] && line.attrs[to] == line.attrs[i]) ++to;
+      pieces.push_back({i, to, run.rightToLeft});
+      i = to;
+    }
+    if (run.rightToLeft)
+      std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end());
+  }
+  return pieces;
+}
+
+// The span over character i, if any.
+const HighlightSpan* SpanAt(std::span<const HighlightSpan> spans, std::size_t i) {
+  for (const HighlightSpan& span : spans)
+    if (span.from <= i && i < span.to) return &span;
+  return nullptr;
 }
 
 }  // namespace
@@ -198,7 +239,7 @@ void PageRenderer::PaintBookmarkMarks(DrawContext& dc, const LineRecord& line, c
     std::size_t before = line.text.size();
     if (at.para == line.position.para && at.body == line.position.body)
       before = static_cast<std::size_t>(std::max(0, at.offset - line.position.offset));
-    const int x = rect.left + xOffset + line.x + SumWidths(line, 0, before);
+    const int x = rect.left + xOffset + line.x + CaretX(line, static_cast<int>(before));
     Line(dc, {x, rect.top}, {x, rect.top + line.height});
     Line(dc, {x, rect.top}, {x + 3, rect.top});
     ++at.offset;
@@ -229,7 +270,7 @@ void PageRenderer::PaintLine(DrawContext& dc, const LineRecord& line, const Rect
   const std::vector<HighlightSpan> spans =
       bookLine && scene_.document ? LineHighlightSpans(line, scene_.document->State().Highlights())
                                   : std::vector<HighlightSpan>();
-  if ((line.flags & LinePlain) && spans.empty()) {
+  if ((line.flags & LinePlain) && spans.empty() && line.visual.empty()) {
     dc.SelectStyledFont(0, 0, false);
     const int ascent = dc.FontMetrics().ascent;
     mapper_.DrawText(rect.left + base, rect.top + line.ascent - ascent, rect, dc, scene_.client,
@@ -253,24 +294,19 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
   const unsigned options = highlighted ? kTextOpaque | kTextClipped : kTextClipped;
   int x = rect.left + base;
   int previousRight = rect.left;
-  std::size_t s = 0;
-  for (std::size_t i = 0; i < count;) {
-    while (s < spans.size() && spans[s].to <= i) ++s;
-    const HighlightSpan* on = s < spans.size() && spans[s].from <= i ? &spans[s] : nullptr;
-    const std::size_t limit = std::min(count, on                 ? on->to
-                                              : s < spans.size() ? spans[s].from
-                                                                 : count);
+  const std::vector<Piece> pieces = PiecesOf(line, count, spans);
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    const std::size_t i = pieces[p].from;
+    const std::size_t end = pieces[p].to;
+    const HighlightSpan* on = SpanAt(spans, i);
     const Attr attr = line.attrs[i];
-    std::size_t end = i + 1;
-    if (!(attr & kAttrImage))
-      while (end < limit && line.attrs[end] == attr) ++end;
     const int width = SumWidths(line, i, end);
     const bool runHighlighted = (attr & kAttrHighlight) != 0;
     const bool filled = on && on->colour != HighlightColour::Underline;
     const bool shaded = runHighlighted || filled;
     Rect run{previousRight, rect.top, x + width, rect.bottom};
-    if (end == count && !shaded) run.right = rect.right;
-    if (i == 0 && shaded && base > 0) {
+    if (p + 1 == pieces.size() && !shaded) run.right = rect.right;
+    if (p == 0 && shaded && base > 0) {
       // The highlight starts at the text, not at the margin.
       dc.SetBackColour(background);
       Fill(dc, {rect.left, rect.top, x, rect.bottom});
@@ -297,7 +333,8 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
       DrawInlineImage(dc, line, line.text[i], x, width, rect);
     } else {
       mapper_.DrawText(x, y, run, dc, scene_.client,
-                       std::u16string_view(line.text).substr(i, end - i), advances, options);
+                       std::u16string_view(line.text).substr(i, end - i), advances,
+                       pieces[p].rightToLeft ? options | kTextRightToLeft : options);
       if (colours_.HighContrast())
         MarkWithoutColour(dc, attr, {x, rect.top + line.ascent + 1, x + width, rect.bottom}, ink);
     }
@@ -308,7 +345,6 @@ void PageRenderer::PaintRuns(DrawContext& dc, const LineRecord& line, const Rect
     }
     x += width;
     previousRight = run.right;
-    i = end;
   }
   if (highlighted && previousRight < rect.right) {
     dc.SetBackColour(background);

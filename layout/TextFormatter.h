@@ -139,7 +139,8 @@ class TextFormatter {
                        std::vector<LineRecord>& lines, int budget, int limit, bool atColumnTop);
   int LayoutEmptyLine(DrawContext& dc, const FilePos& position, std::vector<LineRecord>& lines,
                       int budget, bool atColumnTop);
-  Indent IndentFor(DrawContext& dc, const Paragraph& paragraph, int offset) const;
+  // The first line's indent stands at the right of a paragraph that reads from right to left.
+  Indent IndentFor(DrawContext& dc, const Paragraph& paragraph, int offset, bool rightToLeft) const;
   // Fills positions_ with the cumulative x after each character from offset.
   Measure MeasureRuns(DrawContext& dc, const Paragraph& paragraph, int body, int offset, int count,
                       int width);

@@ -7,8 +7,10 @@
 #include "core/TextFile.h"
 #include "layout/DrawContext.h"
 #include "layout/Hyphenation.h"
+#include "layout/LineOrder.h"
 #include "layout/PatternHyphenator.h"
 #include "layout/RunLook.h"
+#include "layout/ScriptBreaks.h"
 #include "layout/TextFormatter.h"
 
 // The line breaker of the formatter: how one paragraph becomes lines of a width, measured run by
@@ -27,6 +29,12 @@ constexpr Attr kLineAttrMask = static_cast<Attr>(~kAttrHyphenBefore);
 constexpr int kMeasureSlack = 16;
 
 bool IsDash(char16_t c) { return c == u'-' || c == 0x2013 || c == 0x2014; }
+
+// Whether words of the character's script are hyphenated: Latin, Greek, Cyrillic, Armenian and
+// Georgian are; Hebrew, Arabic, the Indic scripts and Thai are not.
+bool ScriptHyphenates(char16_t c) {
+  return c < 0x0590 || (c >= 0x10A0 && c <= 0x10FF) || (c >= 0x1E00 && c <= 0x1FFF);
+}
 
 // Runs the body at the end of the scope; the text block borrows the formatter's width and
 // justification this way.
@@ -149,15 +157,17 @@ int TextFormatter::LayoutImageParagraph(DrawContext& dc, const Paragraph& paragr
 }
 
 TextFormatter::Indent TextFormatter::IndentFor(DrawContext& dc, const Paragraph& paragraph,
-                                               int offset) const {
+                                               int offset, bool rightToLeft) const {
   const int dpi = dc.DpiX();
   const bool aligned = paragraph.flags & (kParaRight | kParaCenter);
   const int first = offset == 0 && !aligned ? paragraph.firstIndent : 0;
   // A table cell may be narrower than a line can be made by indents: its lines stay inside it.
   const int least = inBox_ ? std::min(kMinLineWidth, textWidth_) : kMinLineWidth;
-  int lead = (first + paragraph.leftIndent) * dpi / 25;
+  // The first line is indented where the paragraph's lines begin: at the right of a paragraph
+  // that reads from right to left.
+  int lead = ((rightToLeft ? 0 : first) + paragraph.leftIndent) * dpi / 25;
   if (textWidth_ - lead < least) lead = textWidth_ - least;
-  int width = textWidth_ - lead - paragraph.rightIndent * dpi / 25;
+  int width = textWidth_ - lead - ((rightToLeft ? first : 0) + paragraph.rightIndent) * dpi / 25;
   return {lead, std::max(width, least)};
 }
 
@@ -229,14 +239,17 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
   const bool asWritten = AsWritten(paragraph);
   hyphen = false;
   if (offset + fit >= paragraph.Length()) return fit;
+  const int unspaced = WordBreakWithoutSpaces(text, offset, fit);
   for (int i = fit; i >= 1; --i) {
     const char16_t ch = text[offset + i];
     if (ch == u' ') return i;
+    if (i == unspaced && text[offset + i - 1] != u' ') return i;
     if (i < fit && IsDash(ch)) {
       const char16_t next = text[offset + i + 1];
       if (next == u' ' || u_isalpha(next)) return i + 1;
     }
     if (hyphenate_ && !asWritten && (attrs[offset + i] & kAttrHyphenBefore) &&
+        ScriptHyphenates(ch) && ScriptHyphenates(text[offset + i - 1]) &&
         positions_[i] + dc.HyphenWidth() <= width && !InAddress(text, offset + i)) {
       hyphen = true;
       return i;
@@ -246,28 +259,37 @@ int TextFormatter::BreakLength(DrawContext& dc, const Paragraph& paragraph, int 
     const char16_t before = text[offset + i - 1];
     if ((before == u'.' || (before == u'/' && ch != u'/')) && InAddress(text, offset + i)) return i;
   }
-  // No break place: the word is cut where the width runs out.
-  return fit;
+  // No break place: the word is cut where the width runs out, between two clusters.
+  return ClusterStart(text, offset, fit);
 }
 
 void TextFormatter::AlignLine(const Paragraph& paragraph, LineRecord& line, int extra) const {
   if (paragraph.flags & kParaCenter) {
     line.x += extra / 2;
-  } else if (paragraph.flags & kParaRight) {
+    return;
+  }
+  if (paragraph.flags & kParaRight) {
     line.x += extra;
-  } else if ((justify_ || (paragraph.flags & kParaJustify)) && !AsWritten(paragraph) &&
-             !(line.flags & LineLast)) {
+    return;
+  }
+  if ((justify_ || (paragraph.flags & kParaJustify)) && !AsWritten(paragraph) &&
+      !(line.flags & LineLast)) {
+    // Only spaces grow, in every script: Arabic words are not drawn out.
     const int chars = line.length;
     int spaces = 0;
     for (int k = 0; k < chars; ++k) spaces += line.text[k] == u' ';
-    if (spaces == 0) return;
-    int more = extra % spaces;
-    for (int k = 0; k < chars; ++k) {
-      if (line.text[k] != u' ') continue;
-      line.widths[k] += extra / spaces + (more > 0 ? 1 : 0);
-      --more;
+    if (spaces > 0) {
+      int more = extra % spaces;
+      for (int k = 0; k < chars; ++k) {
+        if (line.text[k] != u' ') continue;
+        line.widths[k] += extra / spaces + (more > 0 ? 1 : 0);
+        --more;
+      }
+      return;
     }
   }
+  // What is not stretched stands where its lines begin.
+  if (line.flags & LineRightToLeft) line.x += extra;
 }
 
 int TextFormatter::LayoutEmptyLine(DrawContext& dc, const FilePos& position,
@@ -306,10 +328,11 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
   const std::u16string_view text = paragraph.Text();
   const std::span<const Attr> attrs = paragraph.Attrs();
   if (positions_.empty()) positions_.resize(1);
+  const bool rightToLeft = ParagraphRightToLeft(paragraph);
   int placed = 0;
   while (position.offset < length) {
     const int offset = position.offset;
-    const Indent indent = IndentFor(dc, paragraph, offset);
+    const Indent indent = IndentFor(dc, paragraph, offset, rightToLeft);
     Measure m = MeasureRuns(dc, paragraph, position.body, offset, length - offset, indent.width);
     m.height = Spaced(m.height);
     if (placed + m.height > budget && !(atColumnTop && placed == 0)) return -1;
@@ -335,6 +358,7 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
     if (offset == 0 && fit == total) {
       // The whole paragraph on one line is aligned but never stretched.
       line.flags = LineFirst | LineLast;
+      OrderLine(line, rightToLeft);
       if (used < indent.width) AlignLine(paragraph, line, indent.width - used);
     } else {
       line.flags = (offset == 0 ? LineFirst : 0) | (offset + chars == total ? LineLast : 0);
@@ -345,6 +369,7 @@ int TextFormatter::LayoutRange(DrawContext& dc, Paragraph& paragraph, FilePos& p
         line.attrs.push_back(line.attrs.back());
         line.widths.push_back(hyphenWidth);
       }
+      OrderLine(line, rightToLeft);
       if (used < indent.width) AlignLine(paragraph, line, indent.width - hyphenWidth - used);
     }
     MarkPlain(line);

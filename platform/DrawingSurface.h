@@ -81,6 +81,9 @@ inline constexpr int kNoExtentLimit = 0x7FFFFFFF;
 // Options of TextOut.
 inline constexpr unsigned kTextOpaque = 2;   // fill the clip rectangle with the background colour
 inline constexpr unsigned kTextClipped = 4;  // draw nothing outside the clip rectangle
+// The run reads from right to left: its characters and advances come in the order of the text,
+// the first drawn at the right end of the run, and mirrored characters (brackets) mirrored.
+inline constexpr unsigned kTextRightToLeft = 8;
 
 // What the layout and painting code draws on: a window, an image, or a recorder in tests.
 // Coordinates are device pixels of the unrotated surface; rotation is a property of the font.

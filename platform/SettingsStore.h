@@ -126,9 +126,27 @@ class SettingsStore {
 
  private:
   class Statement;
-  enum class Opened : int;
-  enum class FileState : int;
-  enum class Writer : int;
+  // What opening the file found.
+  enum class Opened : int {
+    Ok,
+    NeedsReadOnly,  // may be read but not written
+    Damaged,        // SQLite finds it corrupt or not a database
+    Foreign,        // a database, but not a store of this reader
+    Locked,         // another program held it past the busy timeout
+    NotAFile,
+    CantCreate,
+    Failed,  // any other error, in openCode_
+  };
+
+  enum class FileState : int {
+    Absent,      // no file yet: the first write makes it
+    Open,        // the file's connection reads (and, unless read-only, writes)
+    Unreadable,  // damaged or foreign: the first write moves it aside
+    Memory,      // settings live in memory for this run
+  };
+
+  // What a write may do now.
+  enum class Writer : int { Ready, Refused, Later };
   // One write as it is kept until the file takes it.
   struct PendingWrite {
     enum Kind : int { Value, RemoveValue, RemoveKey, MakeKey } kind;

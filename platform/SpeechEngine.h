@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ struct SpeechVoice {
   std::string language;  // BCP 47: "en-US", "ru"
 };
 
+// What the service answered when asked for its voices: the voices, or why it could not say.
+struct SpeechVoiceList {
+  std::vector<SpeechVoice> voices;
+  std::u16string problem;  // empty when the service answered
+};
+
 // The system's speech service: one utterance at a time, a voice, a rate and a pitch. Calls
 // never wait for the sound; what became of an utterance comes to the listener later, on the
 // same thread.
@@ -31,7 +38,11 @@ class SpeechEngine {
   // Whether there is a service with at least one voice to speak with. Asked often: until the
   // service is first used it may answer from a quick look for it.
   virtual bool Available() = 0;
-  virtual std::vector<SpeechVoice> Voices() = 0;
+  // Asks for the service's voices, which may take it a while; the answer comes once, on this
+  // thread, at once when they are known, and always comes: with a problem when the service does
+  // not answer soon enough.
+  using VoicesAnswer = std::function<void(const SpeechVoiceList& list)>;
+  virtual void ListVoices(VoicesAnswer answer) = 0;
   // The voice of that name; an empty name, or one the service does not have, a voice of the
   // language (the service's own choice when none speaks it).
   virtual void Choose(std::u16string_view voice, std::string_view language) = 0;

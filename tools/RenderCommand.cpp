@@ -8,10 +8,13 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Attr.h"
 #include "core/TextFile.h"
 #include "layout/FontCache.h"
+#include "layout/LineOrder.h"
 #include "layout/PngFile.h"
 #include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
@@ -127,7 +130,7 @@ bool NextPage(ViewController& view) {
 }
 
 // The style letters of a run: b bold, i italic, u underline, s strikethrough, m monospace, c
-// small caps; - for none.
+// small caps; - for none (PrintRuns adds r for right to left).
 std::string StyleLetters(Attr attr) {
   static constexpr struct {
     Attr bit;
@@ -140,9 +143,9 @@ std::string StyleLetters(Attr attr) {
   return letters.empty() ? "-" : letters;
 }
 
-// "  RUN X WIDTH SHIFT PX STYLE |TEXT|" for each stretch of a line in one look: X and WIDTH in
-// page pixels from the text area's left, SHIFT the baseline shift (up positive), PX the font
-// size in pixels.
+// "  RUN X WIDTH SHIFT PX STYLE |TEXT|" for each stretch of a line in one look and direction, in
+// the order they stand from left to right: X and WIDTH in page pixels from the text area's left,
+// SHIFT the baseline shift (up positive), PX the font size in pixels; TEXT in the book's order.
 void PrintRuns(const LineRecord& line) {
   constexpr Attr kLook = static_cast<Attr>(~(kAttrHyphenBefore | kAttrHighlight));
   // A plain line keeps no attributes: every character is in the base look.
@@ -151,17 +154,29 @@ void PrintRuns(const LineRecord& line) {
   };
   const std::size_t count = std::min(line.widths.size(), line.text.size());
   int x = line.x;
-  for (std::size_t start = 0; start < count;) {
-    const Attr look = lookAt(start);
-    std::size_t end = start;
-    int width = 0;
-    while (end < count && lookAt(end) == look) width += line.widths[end++];
-    const int base = FontCache::Instance().BaseSize();
-    const std::u16string_view text = std::u16string_view(line.text).substr(start, end - start);
-    std::printf("  RUN %d %d %d %d %s |%s|\n", x, width, RunBaselineShift(base, look),
-                RunFontSize(base, look), StyleLetters(look).c_str(), EscapeText(text).c_str());
-    x += width;
-    start = end;
+  // Left to right as drawn; a right-to-left run's stretches from its right end, each with r.
+  for (const LineRun& run : VisualRuns(line)) {
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    const std::size_t runEnd = std::min(static_cast<std::size_t>(run.end), count);
+    for (std::size_t start = static_cast<std::size_t>(run.start); start < runEnd;) {
+      std::size_t end = start + 1;
+      while (end < runEnd && lookAt(end) == lookAt(start)) ++end;
+      stretches.emplace_back(start, end);
+      start = end;
+    }
+    if (run.rightToLeft) std::reverse(stretches.begin(), stretches.end());
+    for (const auto& [start, end] : stretches) {
+      const Attr look = lookAt(start);
+      int width = 0;
+      for (std::size_t k = start; k < end; ++k) width += line.widths[k];
+      const int base = FontCache::Instance().BaseSize();
+      const std::u16string_view text = std::u16string_view(line.text).substr(start, end - start);
+      std::string style = StyleLetters(look);
+      if (run.rightToLeft) style = style == "-" ? "r" : style + "r";
+      std::printf("  RUN %d %d %d %d %s |%s|\n", x, width, RunBaselineShift(base, look),
+                  RunFontSize(base, look), style.c_str(), EscapeText(text).c_str());
+      x += width;
+    }
   }
 }
 

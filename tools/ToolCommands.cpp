@@ -64,8 +64,9 @@ const std::vector<ToolCommand>& ToolCommands() {
        "BOOK --width W --height H [--page N] [--rotate 0|900|1800|2700] [--columns 1-4] "
        "[--pos P,O,B] [--runs] [--boxes]",
        "print the lines of a page as laid out: COLUMN Y HEIGHT P,O,B HYPHEN |TEXT|; --runs adds "
-       "under each line its runs: RUN X WIDTH SHIFT PX STYLE |TEXT| (STYLE letters: b bold, i "
-       "italic, u underline, s strikethrough, m monospace, c small caps, - none); --boxes prints "
+       "under each line its runs left to right: RUN X WIDTH SHIFT PX STYLE |TEXT| (STYLE letters: "
+       "b bold, i italic, u underline, s strikethrough, m monospace, c small caps, r right to "
+       "left, - none); --boxes prints "
        "each line with its box, COLUMN X Y WIDTH HEIGHT P,O,B HYPHEN |TEXT| (X and WIDTH in page "
        "pixels, so a table's cells are lines of one Y at their columns' X)",
        RunLines},

@@ -1,11 +1,11 @@
 #include "view/MouseInput.h"
 
 #include <cstdlib>
-#include <numeric>
 #include <vector>
 
 #include "layout/CoordinateMapper.h"
 #include "layout/DrawContext.h"
+#include "layout/LineOrder.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
 #include "layout/TextFormatter.h"
@@ -35,10 +35,8 @@ std::optional<Point> PointOf(const TextFormatter& formatter, const FilePos& pos)
       const FilePos& at = line.position;
       if (at.body == pos.body && at.para == pos.para && pos.offset >= at.offset &&
           (pos.offset < at.offset + line.length || (line.flags & LineLast))) {
-        const auto before = static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-            static_cast<std::size_t>(pos.offset - at.offset), line.widths.size()));
         const int x = column * formatter.ColumnWidth() + formatter.Margin() + line.x +
-                      std::accumulate(line.widths.begin(), line.widths.begin() + before, 0);
+                      CaretX(line, pos.offset - at.offset);
         return Point{x, line.y};
       }
     }

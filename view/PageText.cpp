@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Attr.h"
+#include "layout/LineOrder.h"
 #include "layout/LineRecord.h"
 #include "layout/TextFormatter.h"
 
@@ -77,7 +78,9 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
       continue;
     }
     const int start = Length();
-    const Rect end = {box.right, box.top, box.right, box.bottom};
+    // The line's end: at its left when it reads from right to left.
+    const int after = line.flags & LineRightToLeft ? box.left : box.right;
+    const Rect end = {after, box.top, after, box.bottom};
     if (line.flags & LineImage) {
       Append(kPictureText[0], box, line.position);
       for (char16_t ch : kPictureText.substr(1)) Append(ch, box, std::nullopt);
@@ -85,11 +88,12 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
       lines_.push_back({start, Length(), box});
       continue;
     }
-    int x = box.left;
     const int count = BookCharacters(line);
+    const std::vector<int> lefts = CharacterLefts(line);
     for (int k = 0; k < count; ++k) {
       const auto at = static_cast<std::size_t>(k);
       const int width = at < line.widths.size() ? line.widths[at] : 0;
+      const int x = box.left + (at < lefts.size() ? lefts[at] : 0);
       const Rect character = {x, box.top, x + width, box.bottom};
       const FilePos pos = {line.position.para, line.position.offset + k, line.position.body};
       const Attr attr = at < line.attrs.size() ? line.attrs[at] : 0;
@@ -101,7 +105,6 @@ void PageText::Build(const std::vector<PlacedLine>& placed) {
         Append(line.text[at], character, pos);
         if (attr & kAttrHighlight) highlight_->second = Length();
       }
-      x += width;
     }
     if (line.flags & LineLast)
       Append(u'\n', end, std::nullopt);

@@ -112,10 +112,7 @@ void ReadAloud::Start() {
     return;
   }
   const std::u16string voice = GetParameter(parameter::kSpeechVoice);
-  // The first use starts the service, which may take a while.
-  view_.Host().SetWaitCursor(true);
   engine_->Choose(voice == kAutomaticVoice ? std::u16string_view() : voice, reader.Language());
-  view_.Host().SetWaitCursor(false);
   if (!engine_->Available()) {
     ReportErrorText(std::u16string(kNoSpeechTip));
     return;

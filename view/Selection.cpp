@@ -7,6 +7,7 @@
 #include "core/Attr.h"
 #include "core/Document.h"
 #include "core/TextFile.h"
+#include "layout/LineOrder.h"
 #include "layout/TextFormatter.h"
 
 namespace tovin {
@@ -23,14 +24,12 @@ FilePos PositionAfterColumn(const TextFormatter& formatter, int column) {
 
 HitResult HitLine(const LineRecord& line, int x) {
   const FilePos start = line.position;
-  if ((line.flags & LineImage) || x < 0) return {start, false};
-  const std::size_t count = std::min(
-      {static_cast<std::size_t>(std::max(line.length, 0)), line.widths.size(), line.text.size()});
-  int right = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    right += line.widths[i];
-    if (x < right) return {{start.para, start.offset + static_cast<int>(i), start.body}, true};
-  }
+  if (line.flags & LineImage) return {start, false};
+  const int k = CharacterAtX(line, x);
+  if (k >= 0 && k < line.length) return {{start.para, start.offset + k, start.body}, true};
+  // Beside the text: where the line begins as it reads, or where it ends (also on its hyphen).
+  const bool atStart = k < 0 && (x < 0) != ((line.flags & LineRightToLeft) != 0);
+  if (atStart) return {start, false};
   return {{start.para, start.offset + line.length, start.body}, false};
 }
 

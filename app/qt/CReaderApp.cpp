@@ -109,15 +109,8 @@ bool CReaderApp::InitInstance() {
   frame_->AddTarget(dictionaries_.get());
   sync_ = std::make_unique<ReaderSync>(frame_.get(), [this] { return view_; });
   frame_->AddTarget(sync_.get());
-  speechOptions_ = std::make_unique<SpeechCommand>(
-      [this] {
-        // The service lists its voices when first asked, which takes a while.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::vector<SpeechVoice> voices = speech_.Voices();
-        QApplication::restoreOverrideCursor();
-        return voices;
-      },
-      [this](SpeechValues& values, const std::vector<SpeechVoice>& voices) {
+  speechOptions_ =
+      std::make_unique<SpeechCommand>(speech_, [this](SpeechValues& values, VoiceChoices& voices) {
         return RunSpeechDialog(values, voices, frame_.get());
       });
   frame_->AddTarget(speechOptions_.get());
@@ -145,6 +138,10 @@ bool CReaderApp::InitInstance() {
           &CReaderApp::OnIdle);
   QMetaObject::invokeMethod(
       this, [this] { frame_->RouteCommand(command::kStartupOpen); }, Qt::QueuedConnection);
+  // The speech service takes a while to start: it starts beside the first book's opening, so
+  // that the first "Read aloud" does not wait for it.
+  QMetaObject::invokeMethod(
+      this, [this] { speech_.Connect(); }, Qt::QueuedConnection);
   return true;
 }
 

@@ -13,7 +13,7 @@
 #include "app/StartupOpen.h"
 #include "app/qt/CTVFrame.h"
 #include "app/qt/DialogTextInputPrompt.h"
-#include "platform/qt/QtSpeechEngine.h"
+#include "platform/qt/SpeechDispatcherEngine.h"
 #include "view/CommandQueue.h"
 
 namespace tovin {
@@ -85,7 +85,7 @@ class CReaderApp : public QApplication, private FrameHost, private StartupHost {
   std::u16string commandLine_;
   CommandQueue queue_;
   // Outlives the frame and the view in it, which speaks through it.
-  QtSpeechEngine speech_;
+  SpeechDispatcherEngine speech_;
   std::unique_ptr<CTVFrame> frame_;
   std::unique_ptr<DialogTextInputPrompt> prompt_;
   std::unique_ptr<ProfileCommands> profiles_;

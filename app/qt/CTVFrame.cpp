@@ -213,9 +213,12 @@ void CTVFrame::UpdateToolBar() {
     if (!id.isValid()) continue;
     const CommandState state = StateOf(id.toUInt());
     button->setEnabled(state.enabled);
-    // A button whose command is on (reading aloud) stays pressed while it is.
-    button->setCheckable(state.checked);
+    // A button whose command is on (reading aloud) stays pressed while it is. It is released
+    // while it can still be, so that it is painted released: a button made uncheckable drops its
+    // pressed state without painting itself again.
+    if (state.checked) button->setCheckable(true);
     button->setChecked(state.checked);
+    button->setCheckable(state.checked);
     if (!state.toolTip.empty()) button->setToolTip(ToQString(state.toolTip));
   }
 }

@@ -4,7 +4,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 
 #include "platform/qt/QtConvert.h"
 
@@ -23,25 +27,33 @@ QSlider* MakeSlider(int value, QWidget* parent) {
   return slider;
 }
 
+// The choices in the box, the one chosen kept chosen.
+void Fill(QComboBox& box, const VoiceChoices& voices, const QString& chosen) {
+  const QSignalBlocker quiet(box);
+  box.clear();
+  for (const VoiceChoices::Choice& choice : voices.Choices())
+    box.addItem(ToQString(choice.label), ToQString(choice.voice));
+  box.setCurrentIndex(std::max(box.findData(chosen), 0));
+}
+
 }  // namespace
 
-bool RunSpeechDialog(SpeechValues& values, const std::vector<SpeechVoice>& voices,
-                     QWidget* parent) {
+bool RunSpeechDialog(SpeechValues& values, VoiceChoices& voices, QWidget* parent) {
   QDialog dialog(parent);
   dialog.setWindowTitle(QStringLiteral("Speech"));
   auto* voice = new QComboBox(&dialog);
-  voice->addItem(QStringLiteral("Automatic"), QStringLiteral("Automatic"));
-  for (const SpeechVoice& v : voices)
-    voice->addItem(
-        QStringLiteral("%1 (%2)").arg(ToQString(v.name), QString::fromStdString(v.language)),
-        ToQString(v.name));
-  // A stored voice the service no longer has is kept until another is chosen.
-  int index = voice->findData(ToQString(values.voice));
-  if (index < 0) {
-    voice->addItem(ToQString(values.voice), ToQString(values.voice));
-    index = voice->count() - 1;
-  }
-  voice->setCurrentIndex(index);
+  Fill(*voice, voices, ToQString(values.voice));
+  auto* status = new QLabel(ToQString(voices.Status()), &dialog);
+  status->setWordWrap(true);
+  status->setVisible(!voices.Status().empty());
+  voices.SetOnChange([&] {
+    Fill(*voice, voices, voice->currentData().toString());
+    status->setText(ToQString(voices.Status()));
+    status->setVisible(!voices.Status().empty());
+    dialog.adjustSize();
+  });
+  // Nothing is told to the dialog once it is gone.
+  const auto forget = qScopeGuard([&] { voices.SetOnChange({}); });
   auto* rate = MakeSlider(values.rate, &dialog);
   auto* pitch = MakeSlider(values.pitch, &dialog);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -49,6 +61,7 @@ bool RunSpeechDialog(SpeechValues& values, const std::vector<SpeechVoice>& voice
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QFormLayout(&dialog);
   layout->addRow(QStringLiteral("&Voice:"), voice);
+  layout->addRow(status);
   layout->addRow(QStringLiteral("&Speed:"), rate);
   layout->addRow(QStringLiteral("&Pitch:"), pitch);
   layout->addRow(buttons);

@@ -9,6 +9,12 @@
 
 namespace tovin {
 
+InflateAhead::InflateAhead(InflateStream& stream, int blockSize)
+    : stream_(stream),
+      blockSize_(blockSize),
+      turns_(std::max<std::size_t>(
+          2, kQueuedBytes / (static_cast<std::size_t>(blockSize) * kBlocksPerTurn))) {}
+
 bool InflateAhead::Start() {
   stop_ = ended_ = false;
   try {
@@ -34,21 +40,19 @@ void InflateAhead::Stop() {
 
 void InflateAhead::Inflate() {
   for (;;) {
+    Block block;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop_ || queued_.size() < kQueued; });
+      changed_.wait(lock, [&] { return stop_ || queued_.size() < turns_; });
       if (stop_) return;
+      block.bytes = std::move(spare_);
     }
-    Block block;
     {
       KeptErrors kept;
       try {
         block.bytes.resize(static_cast<std::size_t>(blockSize_) * kBlocksPerTurn);
-        for (int k = 0; k < kBlocksPerTurn; ++k) {
-          const int got = stream_.Read(block.bytes.data() + block.got, blockSize_);
-          block.got += std::max(got, 0);
-          if (got < blockSize_) break;
-        }
+        // In one call: the inflater writes long runs straight into the block.
+        block.got = std::max(stream_.Read(block.bytes.data(), blockSize_ * kBlocksPerTurn), 0);
       } catch (...) {
         block.failure = std::current_exception();
       }
@@ -77,6 +81,7 @@ int InflateAhead::Read(std::uint8_t* out) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return !queued_.empty() || ended_; });
       if (!queued_.empty()) {
+        spare_ = std::move(current_.bytes);
         current_ = std::move(queued_.front());
         queued_.pop_front();
         taken = true;

@@ -14,20 +14,22 @@ namespace tovin {
 class InflateStream;
 
 // Inflates a member ahead of a reader that goes forwards through it, on a thread of its own,
-// through a queue of at most kQueued turns of blocks, so that inflating and parsing run side by
-// side. It starts once kStartAfter reads in a row went forwards, and stops when the stream is to
-// move (Stop); a reader that jumps about never starts it. What the thread meets is handed over with
-// its block: the messages it reported are reported again by the reader's thread, its running
-// out of memory is thrown there.
+// through a queue of turns of blocks holding at most about kQueuedBytes (two turns at least), so
+// that inflating and parsing run side by side. It starts once kStartAfter reads in a row went
+// forwards, and stops when the stream is to move (Stop); a reader that jumps about never starts it.
+// What the thread meets is handed over with its block: the messages it reported are reported again
+// by the reader's thread, its running out of memory is thrown there.
 class InflateAhead {
  public:
-  static constexpr std::size_t kQueued = 2;
+  // Readers take pieces of a megabyte at once: the queue holds two, so that the thread is a piece
+  // ahead while one is parsed, and a while of not being run does not hold the reader up.
+  static constexpr std::size_t kQueuedBytes = 2 << 20;
   static constexpr int kStartAfter = 3;
   // Blocks inflated for one turn of the queue: handing over each on its own costs more than
   // inflating it.
   static constexpr int kBlocksPerTurn = 8;
 
-  InflateAhead(InflateStream& stream, int blockSize) : stream_(stream), blockSize_(blockSize) {}
+  InflateAhead(InflateStream& stream, int blockSize);
   ~InflateAhead() { Stop(); }
   InflateAhead(const InflateAhead&) = delete;
   InflateAhead& operator=(const InflateAhead&) = delete;
@@ -55,12 +57,14 @@ class InflateAhead {
 
   InflateStream& stream_;
   const int blockSize_;
+  const std::size_t turns_;  // queued at most
   std::uint32_t position_ = 0;
   int forwards_ = 0;  // reads in a row since the last stop
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Block> queued_;
-  Block current_;  // the one the reader takes its blocks from
+  Block current_;                    // the one the reader takes its blocks from
+  std::vector<std::uint8_t> spare_;  // the bytes of the block the reader took last, to fill again
   bool stop_ = false;
   bool ended_ = false;  // the thread met the end of the data, or a failure
   std::thread thread_;

@@ -16,6 +16,7 @@
 #include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
+#include "formats/markup/TextDirection.h"
 #include "platform/ErrorReport.h"
 #include "platform/Utf.h"
 
@@ -373,6 +374,10 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     grids_.Start(part, attributes, format_, &css);
   }
   ApplyCss(css, roles, open_.Top().outer);
+  // The element's dir or language, then the book's CSS, which says more.
+  ApplyDirection(DirectionOfElement(attributes), format_);
+  if (const int direction = css.Get(CssProperty::Direction); direction != kInherit)
+    ApplyDirection(direction ? TextDirection::RightToLeft : TextDirection::LeftToRight, format_);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (roles & RoleList) StartList(local, attributes, css, opened);
   if (&style == preStyle_) {

@@ -8,12 +8,14 @@
 #include "core/CodePages.h"
 #include "core/FileSource.h"
 #include "core/HeadingSink.h"
+#include "core/LanguageDirection.h"
 #include "core/LoadProgress.h"
 #include "core/Paragraph.h"
 #include "formats/markup/ExpatMemory.h"
 #include "formats/markup/KeptSpaces.h"
 #include "formats/markup/SmallXml.h"
 #include "formats/markup/StyleTable.h"
+#include "formats/markup/TextDirection.h"
 #include "formats/markup/TextMeasure.h"
 #include "platform/ErrorReport.h"
 #include "platform/MappedFile.h"
@@ -198,6 +200,8 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
   if (style.looks & kAttrMonospace) ++codeDepth_;
   if (&style == poemStyle_) ++poemDepth_;
   int roles = style.flags;
+  if (language_ == Language::Unread && tables_.bodies.empty() && LocalName(name) == "lang")
+    language_ = Language::Reading;
   if (roles & RoleBody) StartBody(attributes);
   if (roles & RoleContent) ++contentDepth_;
   if ((roles & RoleSection) && ++sectionDepth_ == 1 && &style != poemStyle_ &&
@@ -210,6 +214,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
     if (const ElementStyle* own = styleName ? stylesheet_.Find(Wide(styleName)) : nullptr)
       ApplyStyle(*own, format_);
   }
+  ApplyDirection(DirectionOfElement(attributes), format_);
   if (roles & RoleHeading) format_.flags |= kParaHeading;
   if (const TablePart part = TablePartOf(LocalName(name));
       part != TablePart::None && contentDepth_ > 0) {
@@ -255,6 +260,7 @@ void FictionBookBuilder::StartElement(std::string_view name, const char** attrib
 
 void FictionBookBuilder::StartBody(const char** attributes) {
   if (tables_.bodies.empty()) paragraphs_.AppendEmpty();
+  if (bookRightToLeft_) format_.flags |= kParaRightToLeft;
   const char* name = FindAttribute(attributes, "name");
   paragraphs_.OpenBody(name ? Wide(name) : u"");
   if (tables_.bodies.size() == 1 && !cover_.empty()) paragraphs_.AppendPicture(cover_);
@@ -298,6 +304,10 @@ void FictionBookBuilder::Image(const char** attributes) {
 
 void FictionBookBuilder::EndElement(const char*) {
   if (progress_ || mapped_) Advanced();
+  if (language_ == Language::Reading) {
+    language_ = Language::Read;
+    bookRightToLeft_ = LanguageReadsRightToLeft(languageText_);
+  }
   if (open_.Empty()) return;
   const ElementStyle& style = *open_.Top().style;
   int roles = style.flags;
@@ -335,6 +345,10 @@ void FictionBookBuilder::EndElement(const char*) {
 }
 
 void FictionBookBuilder::Text(std::string_view text) {
+  if (language_ == Language::Reading && languageText_.size() < 64) {
+    for (char c : text)
+      if (!IsSpace(static_cast<unsigned char>(c))) languageText_.push_back(c);
+  }
   if (paragraphs_.IsOpen()) {
     const bool blank = std::all_of(text.begin(), text.end(),
                                    [](char c) { return IsSpace(static_cast<unsigned char>(c)); });

@@ -127,6 +127,12 @@ class FictionBookBuilder final : public MarkupHandler {
   bool inBinary_ = false;
   int titleStart_ = 0;
   std::u16string cover_;
+  // The book's language, as the description's first lang element names it: while it is open,
+  // and whether the book reads from right to left, as its bodies do unless they say otherwise.
+  enum class Language { Unread, Reading, Read };
+  Language language_ = Language::Unread;
+  std::string languageText_;
+  bool bookRightToLeft_ = false;
   bool rootSeen_ = false;
   bool notFictionBook_ = false;
   std::uint32_t binaryEnd_ = 0;  // where the binary's contiguous text ends, 0 when broken

@@ -212,6 +212,8 @@ void Declare(std::string_view name, std::string_view value, std::uint64_t rank,
         Keyword(
             value,
             {{"left", 0}, {"start", 0}, {"right", 1}, {"end", 1}, {"center", 2}, {"justify", 4}}));
+  } else if (name == "direction") {
+    set(CssProperty::Direction, Keyword(value, {{"ltr", 0}, {"rtl", 1}}));
   } else if (name == "font-weight") {
     set(CssProperty::Bold, FontWeight(value));
   } else if (name == "font-style") {

@@ -45,6 +45,7 @@ enum class CssProperty {
   Padding,    // 1/25 inch, the padding at the left and right of a table's cell
   CellAlign,  // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
   Width,      // 1/25 inch, or the negative of a percentage
+  Direction,  // 0 ltr, 1 rtl
   Count
 };
 

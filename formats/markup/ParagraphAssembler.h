@@ -127,7 +127,7 @@ class ParagraphAssembler {
   };
   struct LookKey {
     std::uint64_t fields = 0;    // indents, flags and run bits
-    std::uint32_t vertical = 0;  // break and space before
+    std::uint32_t vertical = 0;  // break and space before, keeping with the next
     bool operator==(const LookKey&) const = default;
   };
   static LookKey KeyOf(const ParagraphLook& look);

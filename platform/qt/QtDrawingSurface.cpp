@@ -32,9 +32,6 @@ QPoint PivotOffset(int escapement) {
   }
 }
 
-// Characters drawn together with the one before them: the rest of a surrogate pair, marks.
-bool ContinuesCluster(char16_t c) { return QChar::isLowSurrogate(c) || QChar(c).isMark(); }
-
 // The last point of a line, moved one pixel back toward the start along the longer axis, so
 // that the end point itself is left out as GDI leaves it out.
 QPoint EndBefore(QPoint from, QPoint to) {
@@ -108,11 +105,11 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 
   const QtFont& font = Selected();
   if (advances.size() < text.size()) advances = {};
-  // The font's own extents, where the run is drawn at them or laid out by Qt; a run of many
-  // looks on a line draws many short runs, so each costs no more than it must.
+  // The font's own extents where no advances are given; a run of many looks on a line draws
+  // many short runs, so each costs no more than it must.
   const bool perCharacter = font.DrawsPerCharacter(text);
   natural_.resize(text.size());
-  if (advances.empty() || !perCharacter) font.Measure(text, kNoExtentLimit, natural_);
+  if (advances.empty()) font.Measure(text, kNoExtentLimit, natural_);
   // Where each character starts, and where the run ends: at the given advances, else at the
   // font's own.
   positions_.assign(text.size() + 1, 0);
@@ -132,10 +129,11 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   painter_->setPen(ToQColor(text_));
   painter_->setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   const int ascent = font.Metrics().ascent;
+  const bool rightToLeft = options & kTextRightToLeft;
   if (perCharacter)
-    DrawGlyphs(font, text, positions, ascent);
+    DrawGlyphs(font, text, positions, ascent, rightToLeft);
   else
-    DrawShaped(text, natural_, positions, ascent);
+    font.Shaped().Draw(*painter_, text, positions, ascent, rightToLeft);
   if (font.Font().underline() || font.Font().strikeOut()) {
     const QFontMetrics metrics(font.Font());
     const int thickness = std::max(1, metrics.lineWidth());
@@ -152,17 +150,21 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
 // Every character its own glyph at its own position; characters the face lacks are drawn one by
 // one, so that Qt finds them in another face.
 void QtDrawingSurface::DrawGlyphs(const QtFont& font, std::u16string_view text,
-                                  std::span<const int> positions, int ascent) {
+                                  std::span<const int> positions, int ascent, bool rightToLeft) {
   QList<quint32> glyphs;
   QList<QPointF> points;
   glyphs.reserve(static_cast<qsizetype>(text.size()));
   points.reserve(static_cast<qsizetype>(text.size()));
+  const int end = positions[text.size()];
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (const std::uint32_t glyph = font.GlyphIndex(text[i])) {
+    // Right to left, a bracket faces the other way.
+    const char16_t c = rightToLeft ? QChar(text[i]).mirroredChar().unicode() : text[i];
+    const int left = rightToLeft ? end - positions[i + 1] : positions[i];
+    if (const std::uint32_t glyph = font.GlyphIndex(c)) {
       glyphs.push_back(glyph);
-      points.push_back(QPointF(positions[i], ascent));
-    } else if (text[i] != u' ') {
-      painter_->drawText(QPoint(positions[i], ascent), QString(QChar(text[i])));
+      points.push_back(QPointF(left, ascent));
+    } else if (c != u' ') {
+      painter_->drawText(QPoint(left, ascent), QString(QChar(c)));
     }
   }
   if (BlendGlyphs(font, glyphs, points)) return;
@@ -222,24 +224,6 @@ bool QtDrawingSurface::BlendRun(const QtFont& font, QPoint at, unsigned options,
   if (font.Font().strikeOut())
     target.Fill(QRect(0, metrics.ascent + lines.strike, width, lines.thickness), colour);
   return true;
-}
-
-// Shaped text: the longest pieces whose given positions are the laid-out ones, each drawn as Qt
-// lays it out, so that only spaces widened by justification split a run.
-void QtDrawingSurface::DrawShaped(std::u16string_view text, std::span<const int> natural,
-                                  std::span<const int> positions, int ascent) {
-  const std::size_t count = text.size();
-  auto naturalAt = [&](std::size_t i) { return i ? natural[i - 1] : 0; };
-  std::size_t start = 0;
-  while (start < count) {
-    std::size_t end = start + 1;
-    while (end < count && (positions[end] - positions[start] == naturalAt(end) - naturalAt(start) ||
-                           ContinuesCluster(text[end])))
-      ++end;
-    painter_->drawText(QPoint(positions[start], ascent),
-                       ToQString(text.substr(start, end - start)));
-    start = end;
-  }
 }
 
 void QtDrawingSurface::FillRect(const Rect& rect, Colour colour) {

@@ -56,11 +56,11 @@ class QtDrawingSurface : public DrawingSurface {
 
  private:
   const QtFont& Selected() const;
+  // positions: where each character starts in the order of the text, and where the run ends;
+  // a right-to-left run stands mirrored, its first character at the right.
   void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
-                  int ascent);
+                  int ascent, bool rightToLeft);
   bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
-  void DrawShaped(std::u16string_view text, std::span<const int> natural,
-                  std::span<const int> positions, int ascent);
   // Draws the run straight into the image, where every glyph of it can be blended there; false,
   // with nothing drawn, when the painter must draw it.
   bool BlendRun(const QtFont& font, QPoint at, unsigned options, const Rect* clip,

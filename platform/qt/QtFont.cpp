@@ -1,8 +1,8 @@
 #include "platform/qt/QtFont.h"
 
 #include <QFontMetrics>
-#include <QTextLayout>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/qt/QtConvert.h"
@@ -61,16 +61,30 @@ bool NeedsNoShaping(char16_t c) {
   }
 }
 
+// The font without underline and strike, which are drawn along a whole run.
+QFont WithoutLines(QFont font) {
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+// The font that shapes and orders what it lays out.
+QFont Shaping(QFont font) {
+  font.setStyleStrategy(
+      static_cast<QFont::StyleStrategy>(font.styleStrategy() & ~QFont::PreferNoShaping));
+  return font;
+}
+
 }  // namespace
 
 QtFont::QtFont(const FontRequest& request)
     : SurfaceFont(request),
       font_(MakeFont(request)),
-      drawn_(font_),
+      drawn_(WithoutLines(font_)),
+      shaped_(Shaping(drawn_)),
+      words_(shaped_),
       raw_(QRawFont::fromFont(font_)),
       coverage_(raw_, Antialiased()) {
-  drawn_.setUnderline(false);
-  drawn_.setStrikeOut(false);
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
   strokes_ = {metrics.underlinePos(), -metrics.strikeOutPos(), std::max(1, metrics.lineWidth())};
@@ -83,19 +97,6 @@ QtFont::QtFont(const FontRequest& request)
   }
 }
 
-void QtFont::MeasureLaidOut(std::u16string_view text, std::span<int> extents) const {
-  QTextLayout layout(ToQString(text), font_);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(1e9);
-  layout.endLayout();
-  for (std::size_t i = 0; i < extents.size(); ++i)
-    extents[i] = qRound(line.cursorToX(static_cast<int>(i + 1)));
-}
-
 const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
   std::unique_ptr<Page>& page = glyphs_[c >> 8];
   if (!page) page = std::make_unique<Page>();
@@ -106,7 +107,7 @@ const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
     return glyph;
   }
   int extent = 0;
-  MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1});
+  MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1}, font_);
   glyph.advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
   const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
   glyph.index = indexes.size() == 1 ? indexes.front() : 0;
@@ -145,7 +146,7 @@ TextExtent QtFont::Measure(std::u16string_view text, int maxExtent, std::span<in
     x += advance;
     all[i] = x;
   }
-  if (i < count) MeasureLaidOut(text, all.first(count));
+  if (i < count) words_.Measure(text, all.first(count));
   if (count) extent.width = all[count - 1];
   while (extent.fit < static_cast<int>(count) && all[extent.fit] <= maxExtent) ++extent.fit;
   if (!own.empty()) std::copy_n(own.begin(), extents.size(), extents.begin());

@@ -11,6 +11,7 @@
 
 #include "platform/DrawingSurface.h"
 #include "platform/qt/GlyphBlend.h"
+#include "platform/qt/ShapedWords.h"
 
 namespace tovin {
 
@@ -28,6 +29,11 @@ class QtFont : public SurfaceFont {
   // widened spaces included, as Qt's own would be drawn piece by piece, and for glyph runs on a
   // moved painter in the wrong place.
   const QFont& DrawnFont() const { return drawn_; }
+  // The drawn font for runs Qt lays out: shaped, and ordered by direction, which the font of
+  // the characters drawn one each (that prefers no shaping) would leave undone.
+  const QFont& ShapedFont() const { return shaped_; }
+  // The words of shaped runs, measured and drawn in the shaped font.
+  const ShapedWords& Shaped() const { return words_; }
   const QRawFont& RawFont() const { return raw_; }
   const TextMetrics& Metrics() const { return metrics_; }
   bool Antialiased() const { return Request().quality != FontQuality::NonAntialiased; }
@@ -62,10 +68,11 @@ class QtFont : public SurfaceFont {
   using Page = std::array<Glyph, 256>;
 
   const Glyph& GlyphOf(char16_t c) const;
-  void MeasureLaidOut(std::u16string_view text, std::span<int> extents) const;
 
   QFont font_;
   QFont drawn_;
+  QFont shaped_;
+  ShapedWords words_;
   QRawFont raw_;
   TextMetrics metrics_;
   Strokes strokes_;

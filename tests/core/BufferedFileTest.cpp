@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <numeric>
+#include <thread>
 
 #include "core/BufferedFile.h"
 #include "fakes/MemorySource.h"
 #include "fakes/RecordingErrorSink.h"
 #include "fakes/TempDir.h"
+#include "platform/Profile.h"
 
 namespace tovin {
 namespace {
@@ -26,6 +28,21 @@ TEST(BlockSizeTest, FromSetting) {
                                        {1048576, 1048576}, {5000000, 1048576}, {-5, 8192}};
   for (auto [setting, expected] : cases)
     EXPECT_EQ(BlockSizeForSetting(setting), expected) << setting;
+}
+
+// Workers that open files before anyone fixed the size all read it from the setting as one.
+TEST(BlockSizeTest, ThreadsAskingFirstAtOnceAllGetTheSetting) {
+  testing::ScopedSettings settings;
+  const int before = BlockSize();
+  Profile::Application().WriteInt(u"Parameters", u"FileBufSize", 65536);
+  SetBlockSize(0);
+  std::vector<int> sizes(8);
+  {
+    std::vector<std::jthread> threads;
+    for (int& size : sizes) threads.emplace_back([&size] { size = BlockSize(); });
+  }
+  SetBlockSize(before);
+  EXPECT_EQ(sizes, std::vector<int>(8, 65536));
 }
 
 TEST(BufferedFileTest, ReadsAndBytesAgreeAtEveryBlockSizeAndSplit) {

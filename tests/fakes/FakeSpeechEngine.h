@@ -13,7 +13,13 @@ namespace tovin::testing {
 class FakeSpeechEngine : public SpeechEngine {
  public:
   bool Available() override { return available; }
-  std::vector<SpeechVoice> Voices() override { return voices; }
+  // Answered at once unless the test holds the answers back and gives them when it likes.
+  void ListVoices(VoicesAnswer answer) override {
+    if (answerVoices)
+      answer({voices, {}});
+    else
+      voiceAsks.push_back(std::move(answer));
+  }
   void Choose(std::u16string_view voice, std::string_view language) override {
     chosenVoice = voice;
     chosenLanguage = language;
@@ -38,9 +44,19 @@ class FakeSpeechEngine : public SpeechEngine {
     speaking = false;
     if (Listener()) Listener()->OnSpeechFailed(message);
   }
+  // The held answers: the voices, or the problem when there is one.
+  void AnswerVoices(std::u16string_view problem = {}) {
+    std::vector<VoicesAnswer> asks = std::move(voiceAsks);
+    voiceAsks.clear();
+    for (VoicesAnswer& ask : asks)
+      ask(problem.empty() ? SpeechVoiceList{voices, {}}
+                          : SpeechVoiceList{{}, std::u16string(problem)});
+  }
 
   bool available = true;
   std::vector<SpeechVoice> voices{{u"English", "en"}, {u"Russian", "ru"}};
+  bool answerVoices = true;
+  std::vector<VoicesAnswer> voiceAsks;
   std::vector<std::u16string> said;
   std::u16string chosenVoice;
   std::string chosenLanguage;

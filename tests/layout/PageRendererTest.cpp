@@ -14,6 +14,7 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/HighlightSpans.h"
+#include "layout/LineOrder.h"
 #include "layout/PageRenderer.h"
 #include "layout/TextFormatter.h"
 #include "platform/Bitmap.h"
@@ -168,6 +169,58 @@ TEST_F(RendererFixture, BarFillsInProportionAndKeepsItsEndMarks) {
   EXPECT_TRUE(fills[0].text.empty());
   EXPECT_EQ(fills[0].clip, (Rect{0, 92, 200, 100}));
   EXPECT_EQ(fills[0].back, colours.Get(kColourBackground));
+}
+
+TEST_F(RendererFixture, RunsAreDrawnLeftToRightAsTheyStandAndRightToLeftTextBackwards) {
+  // "ab", then alef (selected) and bet, which stand bet first from the left.
+  LineRecord line;
+  line.text = u"ab\u05D0\u05D1";
+  line.attrs = {0, 0, kAttrHighlight, 0};
+  line.widths = {7, 7, 7, 7};
+  line.height = 13;
+  line.ascent = 10;
+  OrderLine(line, false);
+  MarkPlain(line);
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
+  }
+  std::vector<RecordingSurface::Call> texts;
+  for (const auto& call : surface.CallsOf(Kind::TextOut))
+    if (!call.text.empty()) texts.push_back(call);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].text, u"ab");
+  EXPECT_EQ(texts[0].x, 3);
+  EXPECT_EQ(texts[0].options & kTextRightToLeft, 0u);
+  EXPECT_EQ(texts[1].text, u"\u05D1");
+  EXPECT_EQ(texts[1].x, 17);
+  EXPECT_EQ(texts[1].options & kTextRightToLeft, kTextRightToLeft);
+  EXPECT_EQ(texts[2].text, u"\u05D0");
+  EXPECT_EQ(texts[2].x, 24);
+  EXPECT_EQ(texts[2].back, colours.Get(kColourHighlightedBackground));
+  EXPECT_EQ(texts[2].options & kTextRightToLeft, kTextRightToLeft);
+}
+
+TEST_F(RendererFixture, APlainLineInVisualOrderIsDrawnByItsRuns) {
+  LineRecord line;
+  line.text = u"\u05D0\u05D1 cd";
+  line.attrs.assign(5, 0);
+  line.widths.assign(5, 7);
+  line.height = 13;
+  line.ascent = 10;
+  OrderLine(line, true);
+  MarkPlain(line);
+  ASSERT_TRUE(line.flags & LinePlain);
+  {
+    DrawContext dc(surface, cache);
+    renderer.PaintLine(dc, line, {0, 0, 200, 13}, 3);
+  }
+  const auto texts = Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, u"cd");
+  EXPECT_EQ(texts[0].x, 3);
+  EXPECT_EQ(texts[1].text, u"\u05D0\u05D1 ");
+  EXPECT_EQ(texts[1].x, 17);
 }
 
 TEST_F(RendererFixture, HighlightOfAnIndentedLineStartsAtTheText) {

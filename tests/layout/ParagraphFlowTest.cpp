@@ -110,10 +110,10 @@ TEST_F(FlowTest, HeadingsGoOnWithWhatFollowsThem) {
   struct Case {
     const char* what;
     int columns;
-    std::vector<std::vector<std::uint8_t>> book;  // flags and break of each paragraph
+    std::vector<std::vector<std::uint8_t>> book;  // flags, keeping and break of each paragraph
     std::vector<Texts> pages;
   };
-  constexpr std::uint8_t H = kParaHeading, K = kParaKeepWithNext;
+  constexpr std::uint8_t H = kParaHeading, K = 1;
   const Case cases[] = {
       // a, b, then the heading with a line above it fills 52 of 60 pixels; c would need 19.
       {"a heading", 1, {{0}, {0}, {H}, {0}, {0}}, {{"p0", "p1"}, {"p2", "p3", "p4"}}},
@@ -133,7 +133,8 @@ TEST_F(FlowTest, HeadingsGoOnWithWhatFollowsThem) {
     for (std::size_t k = 0; k < c.book.size(); ++k) {
       const std::vector<std::uint8_t>& p = c.book[k];
       Paragraph paragraph{u"p" + std::u16string(1, static_cast<char16_t>(u'0' + k))};
-      paragraph.flags = static_cast<std::uint8_t>(p[0] | (p.size() > 1 ? p[1] : 0));
+      paragraph.flags = p[0];
+      paragraph.keepWithNext = p.size() > 1 && p[1];
       paragraph.breakBefore = p.size() > 2 ? p[2] : 0;
       own.Text().Add(std::move(paragraph));
     }

@@ -52,6 +52,25 @@ TEST_F(PageTextTest, AWordCutAtTheLineEndReadsWhole) {
             (std::vector<std::u16string>{u"program", u"ming\n", u"abcdefghij", u"klmno\n"}));
 }
 
+TEST_F(PageTextTest, RightToLeftCharactersStandWhereTheyAreDrawn) {
+  text.AddText(u"\u05D0\u05D1 \u05D2\u05D3");  // five characters at the right of 70 pixels
+  Show(1);
+  EXPECT_EQ(page.Text(), u"\u05D0\u05D1 \u05D2\u05D3\n");
+  const struct {
+    int offset;
+    Rect box;
+  } cases[] = {
+      {0, {63, 0, 70, 13}}, {1, {56, 0, 63, 13}}, {2, {49, 0, 56, 13}},
+      {4, {35, 0, 42, 13}}, {5, {35, 0, 35, 13}},  // the paragraph's end, at its left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(page.CharacterBox(c.offset), c.box);
+  }
+  EXPECT_EQ(page.OffsetAt({65, 5}), 0);
+  EXPECT_EQ(page.OffsetAt({40, 5}), 4);
+}
+
 TEST_F(PageTextTest, CharactersKnowTheirBoxesAndBookPositions) {
   text.AddText(u"one two three four five");
   text.AddText(u"");

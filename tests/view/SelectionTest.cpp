@@ -45,6 +45,53 @@ TEST_F(SelectionTest, HitTestFindsCharactersAndTheNearestPlaceOffThem) {
   }
 }
 
+// A Hebrew paragraph: each line stands at the right and reads from there.
+class RightToLeftSelectionTest : public FormatterTest {
+ protected:
+  void SetUp() override {
+    formatter.SetGeometry(70, 0, 39, 1, 0);
+    // "abg dhw zhy" in Hebrew letters, then "ab" quoted and a last letter: the lines are
+    // "abg dhw" and "zhy ab t".
+    text.AddText(u"\u05D0\u05D1\u05D2 \u05D3\u05D4\u05D5 \u05D6\u05D7\u05D9 ab \u05D8");
+    ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  }
+};
+
+TEST_F(RightToLeftSelectionTest, HitTestFollowsTheLettersWhereTheyStand) {
+  // The first line stands at 21..70, the alef at its right end; the second at 14..70: tet,
+  // space, "ab" left to right, space, yod, het, zayin from the left.
+  struct Case {
+    Point point;
+    FilePos pos;
+    bool onCharacter;
+  } cases[] = {
+      {{68, 2}, At(0, 0), true},    // the alef, rightmost
+      {{22, 2}, At(0, 6), true},    // the last letter of the line, leftmost
+      {{45, 2}, At(0, 3), true},    // the space between the words
+      {{10, 2}, At(0, 7), false},   // left of the line: after its last character
+      {{15, 15}, At(0, 15), true},  // tet
+      {{30, 15}, At(0, 12), true},  // the "a" of "ab"
+      {{37, 15}, At(0, 13), true},  // its "b"
+      {{68, 15}, At(0, 8), true},   // zayin
+      {{5, 15}, At(0, 16), false},  // left of the last line: the paragraph's end
+  };
+  ASSERT_EQ(formatter.Lines()[0].x, 21);
+  ASSERT_EQ(formatter.Lines()[1].x, 14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.point.x) + "," + std::to_string(c.point.y));
+    const HitResult hit = HitTest(formatter, c.point);
+    EXPECT_EQ(Describe(hit.pos), Describe(c.pos));
+    EXPECT_EQ(hit.onCharacter, c.onCharacter);
+  }
+}
+
+TEST_F(RightToLeftSelectionTest, CopiesWhatIsSelectedInTheOrderOfTheBook) {
+  // From zayin over "ab": selected where the letters stand, copied as the book has them.
+  Selection selection;
+  selection.Set(formatter, At(0, 8), 6);
+  EXPECT_EQ(selection.Text(book.Doc()), u"\u05D6\u05D7\u05D9 ab");
+}
+
 TEST_F(SelectionTest, RepaintsOnlyTheLinesWhoseHighlightChanged) {
   // "three" on the second line of the first column.
   EXPECT_EQ(selection.Set(formatter, At(0, 8), 5), (std::vector<Rect>{{0, 13, 70, 26}}));

@@ -177,9 +177,13 @@ TEST(CTVFrameTest, ACommandsTipAndCheckReachItsButtonAndMenuItem) {
   view.reading = true;
   frame.UpdateToolBar();
   EXPECT_TRUE(button->isChecked());
+  QSignalSpy released(button, &QAbstractButton::toggled);
   view.reading = false;
   frame.UpdateToolBar();
   EXPECT_FALSE(button->isChecked());
+  // Released as a button is, which paints it again, not only forgotten.
+  ASSERT_EQ(released.count(), 1);
+  EXPECT_FALSE(released[0][0].toBool());
 }
 
 // Tab empties the typed string and nothing more: the tool bar never takes the focus from the

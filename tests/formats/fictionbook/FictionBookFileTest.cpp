@@ -487,6 +487,36 @@ TEST(FictionBookFileTest, StylesLastAsLongAsTheirElementsAtAnyDepth) {
   EXPECT_EQ(paragraph.Attrs()[10], 0);                       // "plain"
 }
 
+// A paragraph reads from right to left by its language, its section's or the book's (the
+// description's lang); one in a language that reads from left to right leaves it to its first
+// letter again.
+TEST(FictionBookFileTest, TheLanguageOfAnElementOrOfTheBookGivesItsDirection) {
+  const std::string body =
+      "<body><section xml:lang=\"he\"><p>a</p><p xml:lang=\"en\">b</p></section>"
+      "<p>c</p><p xml:lang=\"fa-IR\">d</p></body>";
+  const struct {
+    const char* language;
+    std::vector<bool> rightToLeft;  // of a, b, c, d
+  } books[] = {
+      {"", {true, false, false, true}},
+      {"<lang>en</lang>", {true, false, false, true}},
+      {"<lang> he </lang>", {true, false, true, true}},
+  };
+  for (const auto& b : books) {
+    SCOPED_TRACE(b.language);
+    TestBook book(Book("<description><title-info><book-title>T</book-title>" +
+                       std::string(b.language) + "</title-info></description>" + body));
+    ASSERT_TRUE(book.Parsed());
+    int para = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::u16string text(1, static_cast<char16_t>(u'a' + k));
+      while (para < book->ParagraphCount(0) && book->GetParagraph(0, para).Text() != text) ++para;
+      ASSERT_LT(para, book->ParagraphCount(0));
+      EXPECT_EQ((book->GetParagraph(0, para).flags & kParaRightToLeft) != 0, b.rightToLeft[k]);
+    }
+  }
+}
+
 // Superscripts nested a thousand deep stay one step up, a subscript inside them goes down
 // instead, and struck and code text keep their looks.
 TEST(FictionBookFileTest, InlineLooksNestAsOneStep) {

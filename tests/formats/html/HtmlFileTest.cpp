@@ -298,6 +298,27 @@ TEST_F(HtmlFileTest, ALongPageIsReadInPieces) {
   EXPECT_LT(largest, 1u << 20);
 }
 
+// The direction of a paragraph: its dir attribute, else its language, each from the element or
+// what holds it, and the book's CSS over both; "auto" and a left-to-right language leave it to
+// the first letter.
+TEST_F(HtmlFileTest, DirectionComesFromDirLanguageAndCss) {
+  auto book = Open(Write("page.html",
+                         "<!DOCTYPE html><html lang=he><head><style>.l { direction: ltr }"
+                         " .r { direction: rtl }</style></head><body>"
+                         "<p>one<p lang=en>two<div dir=ltr><p>three<p dir=rtl>four</div>"
+                         "<p class=l>five<p dir=ltr class=r>six<p dir=auto>seven"
+                         "<p xml:lang=ar lang=en>eight</body></html>"));
+  ASSERT_TRUE(book);
+  const std::vector<std::u16string> texts = Texts(*book, 0);
+  ASSERT_EQ(texts, (std::vector<std::u16string>{u"one", u"two", u"three", u"four", u"five", u"six",
+                                                u"seven", u"eight"}));
+  const bool expected[] = {true, false, false, true, false, true, false, true};
+  for (int p = 0; p < 8; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ((book->GetParagraph(0, p).flags & kParaRightToLeft) != 0, expected[p]);
+  }
+}
+
 // Style elements and the sheets and pictures of the page's folder and those below it count;
 // nothing outside the folder is read, whether the path climbs out, is absolute, names a scheme
 // or goes through a symbolic link.
@@ -347,8 +368,7 @@ TEST_F(HtmlFileTest, ABlockThatAvoidsABreakAfterItKeepsWithTheNext) {
   ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"First", u"Last of the block", u"Next",
                                                           u"Alone", u"Open", u"End"}));
   const bool kept[] = {false, true, false, true, false, false};
-  for (int p = 0; p < 6; ++p)
-    EXPECT_EQ((book->GetParagraph(0, p).flags & kParaKeepWithNext) != 0, kept[p]) << p;
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(book->GetParagraph(0, p).keepWithNext, kept[p]) << p;
 }
 
 // A page inside a ZIP archive is found by its content, whatever its name, and reads its sheets

@@ -103,6 +103,18 @@ std::vector<int> Advances(int height) {
   return advances;
 }
 
+// The font's own advances with the spaces widened, as justification widens them: the positions
+// of shaped words, which Qt lays out whole.
+std::vector<int> Justified(const FontRequest& request) {
+  QtFont font(request);
+  std::vector<int> extents(kText.size());
+  font.Measure(kText, kNoExtentLimit, extents);
+  std::vector<int> advances(kText.size());
+  for (std::size_t i = 0; i < kText.size(); ++i)
+    advances[i] = extents[i] - (i ? extents[i - 1] : 0) + (kText[i] == u' ' ? 3 : 0);
+  return advances;
+}
+
 // Runs drawn at given positions over every background colour: the glyphs blended here must be the
 // pixels Qt draws, also where the clip rectangle cuts through them.
 TEST(GlyphBlendTest, BlendedRunsAreThePixelsQtDraws) {
@@ -124,7 +136,8 @@ TEST(GlyphBlendTest, BlendedRunsAreThePixelsQtDraws) {
 }
 
 // Every look of a run, its strokes and its background are Qt's pixels too: small capitals are
-// the capitals of the smaller face Qt sets them in, at the positions measured for them.
+// the capitals of the smaller face Qt sets them in, at the positions measured for them, their
+// words as Qt lays them out.
 TEST(GlyphBlendTest, RunsOfEveryLookAreThePixelsQtDraws) {
   struct Case {
     const char* what;
@@ -133,7 +146,11 @@ TEST(GlyphBlendTest, RunsOfEveryLookAreThePixelsQtDraws) {
   const Case cases[] = {
       {"underlined", [](Drawing& d) { d.request.underline = true; }},
       {"struck", [](Drawing& d) { d.request.strikeOut = true; }},
-      {"small capitals", [](Drawing& d) { d.request.smallCaps = true; }},
+      {"small capitals",
+       [](Drawing& d) {
+         d.request.smallCaps = true;
+         d.advances = Justified(d.request);
+       }},
       {"small capitals at their own advances",
        [](Drawing& d) {
          d.request.smallCaps = true;
@@ -144,6 +161,7 @@ TEST(GlyphBlendTest, RunsOfEveryLookAreThePixelsQtDraws) {
          d.request.smallCaps = true;
          d.request.strikeOut = true;
          d.request.quality = FontQuality::NonAntialiased;
+         d.advances = Justified(d.request);
        }},
       {"on the background of its cells", [](Drawing& d) { d.opaque = true; }},
       {"filling its clip", [](Drawing& d) { d.options = kTextOpaque | kTextClipped; }},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -83,12 +85,13 @@ std::vector<int> Advances(const std::vector<int>& extents) {
   return advances;
 }
 
-// What Qt draws for the whole run laid out in one piece.
-QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int width,
-                 int height) {
+// What Qt draws for the whole run laid out in one piece, shaped, from the left or the right.
+QImage Reference(const QtFont& font, std::u16string_view text, int x, int y, int width, int height,
+                 Qt::LayoutDirection direction = Qt::LeftToRight) {
   QImage image = White(width, height);
   QPainter painter(&image);
-  painter.setFont(font.Font());
+  painter.setLayoutDirection(direction);
+  painter.setFont(font.ShapedFont());
   painter.setPen(Qt::black);
   painter.setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
   painter.drawText(QPoint(x, y + font.Metrics().ascent), ToQString(text));
@@ -205,6 +208,67 @@ TEST(QtDrawingSurfaceTest, ShapedScriptsDrawAsLaidOut) {
   surface.TextOut(2, 2, 0, nullptr, shaped, Advances(extents));
   EXPECT_EQ(
       0, Differences(image, Reference(static_cast<const QtFont&>(*font), shaped, 2, 2, 400, 30)));
+}
+
+// Right-to-left text is measured in the order of the text, each cluster at once, and drawn as
+// Qt lays it out from the right: joined, reordered and with its brackets mirrored.
+TEST(QtDrawingSurfaceTest, RightToLeftRunsAreMeasuredInTheirOrderAndDrawnBackwards) {
+  const std::u16string runs[] = {
+      u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD (\u05E2\u05D5\u05DC\u05DD)",
+      u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+  };
+  for (const std::u16string& run : runs) {
+    SCOPED_TRACE(run.size());
+    QImage image = White(300, 30);
+    QtDrawingSurface surface(image);
+    auto font = surface.CreateFont(RequestOf(kFonts[2]));
+    surface.SelectFont(font.get());
+    std::vector<int> extents(run.size());
+    const TextExtent extent = surface.MeasureText(run, kNoExtentLimit, extents);
+    EXPECT_TRUE(std::is_sorted(extents.begin(), extents.end()));
+    // Marks add nothing to their letter.
+    if (run[1] == u'\u05C1') {
+      EXPECT_EQ(extents[0], extents[2]);
+    }
+    const QFontMetrics metrics(static_cast<const QtFont&>(*font).ShapedFont());
+    EXPECT_NEAR(extent.width, metrics.horizontalAdvance(ToQString(run)), 2);
+    surface.TextOut(2, 2, kTextRightToLeft, nullptr, run, Advances(extents));
+    EXPECT_EQ(0, Differences(image, Reference(static_cast<const QtFont&>(*font), run, 2, 2, 300, 30,
+                                              Qt::RightToLeft)));
+  }
+}
+
+// A justified right-to-left line widens its spaces: the words stand apart, each as Qt lays it
+// out, the first at the right.
+TEST(QtDrawingSurfaceTest, JustifiedRightToLeftWordsStandAtTheirPositions) {
+  const std::u16string run = u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+  QImage image = White(300, 30);
+  QtDrawingSurface surface(image);
+  auto font = surface.CreateFont(RequestOf(kFonts[2]));
+  surface.SelectFont(font.get());
+  std::vector<int> extents(run.size());
+  surface.MeasureText(run, kNoExtentLimit, extents);
+  std::vector<int> advances = Advances(extents);
+  advances[4] += 20;
+  surface.TextOut(2, 2, kTextRightToLeft, nullptr, run, advances);
+  const QtFont& qtFont = static_cast<const QtFont&>(*font);
+  QImage expected = White(300, 30);
+  {
+    QPainter painter(&expected);
+    painter.setFont(qtFont.ShapedFont());
+    painter.setPen(Qt::black);
+    painter.setRenderHint(QPainter::TextAntialiasing, qtFont.Antialiased());
+    painter.setLayoutDirection(Qt::RightToLeft);
+    const int baseline = 2 + qtFont.Metrics().ascent;
+    painter.drawText(QPoint(2 + extents.back() + 20 - extents[3], baseline),
+                     ToQString(std::u16string_view(run).substr(0, 4)));
+    painter.drawText(QPoint(2, baseline), ToQString(std::u16string_view(run).substr(5)));
+  }
+  EXPECT_EQ(0, Differences(image, expected));
+  // The same words again come from what was laid out before, and measure the same.
+  std::vector<int> again(run.size());
+  surface.MeasureText(run, kNoExtentLimit, again);
+  EXPECT_EQ(again, extents);
 }
 
 // The underline lies under the run wherever the run starts, at every rotation: a run in mid-line
