@@ -137,12 +137,14 @@ void ApplyMisc(ViewController& view, FontCache& cache, const MiscValues& chosen)
 std::u16string FileInformation(Book& book, const FilePos& position) {
   BufferedFile& file = book.Source();
   TextFile& text = book.TextFileFor(position.body);
+  std::u16string compression = text.Compression();
+  if (compression.empty()) compression = file.Source().Describe();
   return FormatText(
       u"File: %s\r\nSize: %d byte(s), %d paragraph(s)\r\n\r\nFormat: %s\r\nEncoding: %s\r\n"
       u"Compression: %s\r\n\r\nPosition: %d:%d",
       {book.State().Path(), file.Size(), text.ParagraphCount(position.body),
        ChoiceName(book.Format(), book.Main().Format(), &FormatName),
-       ChoiceName(book.Encoding(), book.Main().Encoding(), &EncodingName), file.Source().Describe(),
+       ChoiceName(book.Encoding(), book.Main().Encoding(), &EncodingName), compression,
        position.para, position.offset});
 }
 

@@ -3,7 +3,8 @@
 
 Each case times `tovin render` (open, lay out and paint the first page into a PNG) as a whole
 process against `wc -l` (plain text), `xmlwf -r` and `xmlwf` (FictionBook), `mutool draw` of the
-first page (EPUB, also on two processors) or `unzip -p` (a zipped FictionBook), and `tovin find`
+first page (EPUB, also on two processors), `unzip -p` (a zipped FictionBook) or the same book as
+EPUB (an HTML page and the AZW3 calibre makes, when it is installed), and `tovin find`
 of a word the text lacks against `grep -c -i`, started the same way, in interleaved rounds, and
 prints the medians and their ratio.
 
@@ -113,6 +114,30 @@ def epub(size, chapters):
     return data.getvalue()
 
 
+def html_page(book):
+    """The chapters of an EPUB book made by epub() as one HTML page, written as careful pages
+    are (well-formed, without an XML declaration or namespace)."""
+    parts = ["<!DOCTYPE html>\n<html><head><meta charset='utf-8'/><title>Whole process</title>"
+             "<style>p.t { text-indent: 1.5em; margin: 0 }</style></head><body>\n"]
+    with zipfile.ZipFile(io.BytesIO(book)) as archive:
+        for name in sorted(n for n in archive.namelist() if n.endswith(".xhtml")):
+            text = archive.read(name).decode("utf-8")
+            parts.append(text[text.index("<body>") + 6:text.index("</body>")])
+    parts.append("</body></html>\n")
+    return "".join(parts).encode("utf-8")
+
+
+def converted(book, out):
+    """The book calibre's ebook-convert writes of the EPUB, of the kind out's name ends in; None
+    without calibre."""
+    if not os.path.exists(out):
+        if not shutil.which("ebook-convert"):
+            return None
+        subprocess.run(["ebook-convert", book, out], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    return out if os.path.exists(out) else None
+
+
 def zipped(member, data):
     """A ZIP archive of one deflated member."""
     bytes_ = io.BytesIO()
@@ -197,6 +222,19 @@ def main():
         path = os.path.join(work, file_name)
         compare("%s, absent word" % name, [tool, "find", path, absent],
                 [("grep -c -i", ["grep", "-c", "-i", absent, path])], "tovin find")
+    book = ensure(os.path.join(work, "whole-5mb.epub"), lambda: epub(5 * 1000 * 1000, 40))
+
+    def first_page(path):
+        return [tool, "render", path, "--width", "1000", "--height", "800",
+                "--out", os.path.join(work, "whole.png")]
+
+    page = ensure(os.path.join(work, "whole-5mb.html"), lambda: html_page(open(book, "rb").read()))
+    compare("5 MB HTML page, first page", first_page(page), [("its EPUB", first_page(book))])
+    azw3 = converted(book, os.path.join(work, "whole-5mb.azw3"))
+    if azw3:
+        compare("5 MB AZW3, first page", first_page(azw3), [("its EPUB", first_page(book))])
+    else:
+        print("5 MB AZW3: no ebook-convert (calibre) to make it", flush=True)
     path = ensure(os.path.join(work, "whole.epub"), lambda: epub(74 * 1000 * 1000, 100))
     render = [tool, "render", path, "--width", "1000", "--height", "800",
               "--out", os.path.join(work, "whole.png")]

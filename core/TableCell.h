@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +25,25 @@ inline constexpr std::uint8_t kCellLineRight = 0x20;
 inline constexpr std::uint8_t kCellLineBottom = 0x40;
 inline constexpr std::uint8_t kCellLineLeft = 0x80;
 
+// Pixels between a cell's frame and its text on each side, top, right, bottom and left;
+// kTablePadding where its table's padding holds.
+inline constexpr std::uint8_t kTablePadding = 0xFF;
+using CellPadding = std::array<std::uint8_t, 4>;
+inline constexpr CellPadding kPaddingOfTable{kTablePadding, kTablePadding, kTablePadding,
+                                             kTablePadding};
+
+// How the lines a book draws on the sides of a cell look.
+enum class LineStyle : std::uint8_t { Solid, Double, Dotted, Dashed };
+// A colour the book gives, 0xRRGGBB with this bit; without it, the text colour.
+inline constexpr std::uint32_t kLineColourSaid = 0x1000000;
+struct CellLines {
+  std::array<std::uint8_t, 4> width{};  // pixels, top, right, bottom and left; 0 for one
+  std::array<LineStyle, 4> style{};
+  std::uint32_t colour = 0;
+
+  friend bool operator==(const CellLines&, const CellLines&) = default;
+};
+
 // Where a paragraph stands in a table laid out as a grid. Every paragraph of a table's range is
 // in one cell; consecutive paragraphs of the same row and column are the one cell's text.
 struct TableCell {
@@ -34,6 +54,8 @@ struct TableCell {
   std::uint16_t rowSpan = 1;
   std::uint8_t flags = 0;
   CellWidth width;
+  CellPadding padding = kPaddingOfTable;
+  CellLines lines;  // of the sides its flags draw
 
   bool InTable() const { return table >= 0; }
   friend bool operator==(const TableCell&, const TableCell&) = default;
@@ -48,7 +70,12 @@ struct TableShape {
   int columns = 0;
   int headerRows = 0;  // the rows of its head, repeated where the table goes on
   int border = 0;      // pixels of each cell's frame, 0 for none
-  int padding = 0;     // pixels between a cell's frame and its text
+  int padding = 0;     // pixels between a cell's frame and its text, where the cell says none
+  // Separate borders: each cell framed on its own, so many pixels apart across and down, and
+  // from the table's sides; else the frames of neighbouring cells are one.
+  bool separate = false;
+  int spacingAcross = 0;
+  int spacingDown = 0;
   CellWidth width;
   // Where the table stands, in 1/25 inch as paragraph indents are: its paragraphs' indents
   // count from there.

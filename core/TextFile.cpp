@@ -41,6 +41,8 @@ std::u16string TextFile::BodyName(int) { return u"Main"; }
 
 std::u16string TextFile::Language() { return {}; }
 
+std::u16string TextFile::Compression() { return {}; }
+
 bool TextFile::FindAnchor(std::u16string_view, FilePos&) { return false; }
 
 int TextFile::NextCandidate(int, int para, std::u16string_view, bool) { return para; }

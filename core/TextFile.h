@@ -87,6 +87,9 @@ class TextFile {
   virtual bool FindAnchor(std::u16string_view name, FilePos& out);
   // The language the book's metadata names ("en", "ru-RU"); empty by default.
   virtual std::u16string Language();
+  // How the format itself compresses the book's text (a MOBI book's records), for the file
+  // information; empty by default: the file's source tells.
+  virtual std::u16string Compression();
   // The first paragraph from para on whose text may hold word, a run of characters above
   // U+0020 that are neither soft hyphens nor surrogates nor U+FFFD, lower-cased unless
   // matchCase: a search needs to look at no paragraph before it. The paragraph count when

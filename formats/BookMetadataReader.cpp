@@ -11,6 +11,7 @@
 #include "formats/epub/EpubMetadata.h"
 #include "formats/fictionbook/FictionBookMetadata.h"
 #include "formats/html/HtmlMetadata.h"
+#include "formats/mobi/MobiMetadata.h"
 #include "formats/palm/PackedBook.h"
 #include "platform/ErrorReport.h"
 
@@ -38,7 +39,7 @@ std::vector<std::uint8_t> ReadWholePicture(BufferedFile& file, const BookMetadat
 
 const MetadataReader kPictureReader{&ReadPicture, &ReadWholePicture};
 
-// The reader of each format that has one; MOBI and others add theirs here.
+// The reader of each format that has one.
 const MetadataReader* ReaderOf(int format) {
   switch (format) {
     case kFormatFictionBook:
@@ -47,6 +48,8 @@ const MetadataReader* ReaderOf(int format) {
       return &EpubMetadataReader();
     case kFormatHtml:
       return &HtmlMetadataReader();
+    case kFormatMobi:
+      return &MobiMetadataReader();
     case kFormatPng:
     case kFormatJpeg:
       return &kPictureReader;

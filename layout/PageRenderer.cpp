@@ -14,6 +14,7 @@
 #include "layout/FontCache.h"
 #include "layout/HighlightSpans.h"
 #include "layout/LineOrder.h"
+#include "layout/RuleStrokes.h"
 #include "layout/RunLook.h"
 #include "layout/TextFormatter.h"
 #include "platform/PowerStatus.h"
@@ -222,11 +223,18 @@ void PageRenderer::PaintTables(DrawContext& dc, const Rect& update, const Rect& 
     if (rect.IsEmpty() || !rect.Intersects(update)) continue;
     if (areas) {
       Fill(dc, rect);
-    } else {
-      dc.SetBackColour(text);
-      Fill(dc, rect);
-      dc.SetBackColour(PageBackground());
+      continue;
     }
+    // A dotted or dashed line is cut from its whole length, so that its pieces stay in step
+    // where the column cuts it off.
+    const Rect whole{left, column.top + rule.y, right, column.top + rule.y + rule.height};
+    dc.SetBackColour(RuleColour(rule.colour, text, PageBackground(), colours_.HighContrast()));
+    for (const Rect& piece : StrokePieces(whole, rule.style)) {
+      const Rect shown{std::max(piece.left, rect.left), std::max(piece.top, rect.top),
+                       std::min(piece.right, rect.right), std::min(piece.bottom, rect.bottom)};
+      if (!shown.IsEmpty()) Fill(dc, shown);
+    }
+    dc.SetBackColour(PageBackground());
   }
 }
 

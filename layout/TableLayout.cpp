@@ -1,6 +1,7 @@
 #include "layout/TableLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <numeric>
 #include <span>
@@ -55,6 +56,76 @@ void Spread(std::vector<int>& columns, int first, int end, long long more) {
 void IndentInTable(Paragraph& paragraph, const TableShape& shape) {
   paragraph.leftIndent = std::max(0, paragraph.leftIndent - shape.leftIndent);
   paragraph.rightIndent = std::max(0, paragraph.rightIndent - shape.rightIndent);
+}
+
+// The pixels between a cell's frame and its text on each side.
+struct Insets {
+  int top, right, bottom, left;
+};
+
+// The sides in order of CellLines and CellPadding: top, right, bottom, left.
+constexpr std::uint8_t kSideLines[] = {kCellLineTop, kCellLineRight, kCellLineBottom,
+                                       kCellLineLeft};
+
+// The width of the line its book draws on each side of the cell, 0 where it draws none.
+std::array<int, 4> LinesOf(const TableCell& cell) {
+  std::array<int, 4> widths{};
+  for (std::size_t k = 0; k < 4; ++k)
+    if (cell.flags & kSideLines[k]) widths[k] = std::max<int>(cell.lines.width[k], 1);
+  return widths;
+}
+
+// A cell's text stands inside its padding, and inside the lines its book draws beyond the
+// table's frame.
+Insets InsetsOf(const TableCell& cell, const TableShape& shape) {
+  const std::array<int, 4> lines = LinesOf(cell);
+  auto side = [&](std::size_t k) {
+    const int frame = k == 0 || k == 3 || shape.separate ? shape.border : 0;
+    return (cell.padding[k] == kTablePadding ? shape.padding : cell.padding[k]) +
+           std::max(lines[k] - frame, 0);
+  };
+  return {side(0), side(1), side(2), side(3)};
+}
+
+// Where a cell's box stands in the room its columns and rows give it: with separate borders it
+// stands apart from the cells before and above by the spacing, and its frame is its own on all
+// sides; else it shares the frame at its left and top with its neighbours.
+struct Spacing {
+  int across = 0;     // at the left of each column, and at the table's right
+  int down = 0;       // above each row, and below the table
+  int border = 0;     // the frame at a cell's left and top
+  int frame = 0;      // the frame inside a cell at its right and bottom
+  int endAcross = 0;  // what the table adds at its right
+  int endDown = 0;    // and below its last row
+
+  explicit Spacing(const TableShape& shape) : border(shape.border) {
+    if (shape.separate) {
+      across = shape.spacingAcross;
+      down = shape.spacingDown;
+      frame = shape.border;
+    }
+    endAcross = shape.separate ? across : border;
+    endDown = shape.separate ? down : border;
+  }
+  int Across(const Insets& pad) const { return across + border + frame + pad.left + pad.right; }
+  int Down(const Insets& pad) const { return down + border + frame + pad.top + pad.bottom; }
+};
+
+// The lines a book draws on the sides of a cell's box, inside it, each as wide as it says: a
+// cell's right and bottom lines meet the left and top ones of its neighbours.
+void AddLines(std::uint8_t flags, const CellLines& look, int left, int top, int right, int bottom,
+              std::vector<TableRule>& rules) {
+  const std::array<int, 4> lines = LinesOf({.flags = flags, .lines = look});
+  const TableRule sides[] = {{0, left, top, right - left, lines[0], false},
+                             {0, right - lines[1], top, lines[1], bottom - top, false},
+                             {0, left, bottom - lines[2], right - left, lines[2], false},
+                             {0, left, top, lines[3], bottom - top, false}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (lines[k] == 0) continue;
+    TableRule& rule = rules.emplace_back(sides[k]);
+    rule.style = look.style[k];
+    rule.colour = look.colour;
+  }
 }
 
 long long Sum(const std::vector<int>& values, int first, int end) {
@@ -127,13 +198,16 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
   for (int c = 0; c < columns; ++c)
     xs[static_cast<std::size_t>(c) + 1] = xs[static_cast<std::size_t>(c)] + widths[c];
   const int border = shape.border;
-  const int inset = border + 2 * shape.padding;
+  const Spacing spacing(shape);
   const int rows = band.endRow - firstRow;
   struct Cell {
     int row, column, span, rowSpan;
     std::uint8_t flags;
+    CellLines look;
+    Insets pad;
     std::size_t from, to;
     int height;
+    ParagraphFlow::Kind last;  // of its paragraph laid out last
   };
   std::vector<Cell> cells;
   for (int para = band.firstPara; para < band.endPara; ++para) {
@@ -148,15 +222,21 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       if (own || cells.empty()) {
         const int span = std::clamp<int>(place.columnSpan, 1, columns - column);
         const int rowSpan = std::clamp<int>(place.rowSpan, 1, rows - row);
-        cells.push_back(
-            {row, column, span, rowSpan, place.flags, band.lines.size(), band.lines.size(), 0});
+        cells.push_back({row, column, span, rowSpan, place.flags, place.lines,
+                         InsetsOf(place, shape), band.lines.size(), band.lines.size(), 0,
+                         ParagraphFlow::Kind::None});
       }
     }
     Cell& cell = cells.back();
     const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
-    const int width = std::max(1, right - left - inset);
+    const int width = std::max(1, right - left - spacing.Across(cell.pad));
     if (cell.height >= kMaxCellHeight) continue;
+    // Paragraphs of one cell stand apart as they would in the text.
+    if (cell.to > cell.from)
+      cell.height = std::min(kMaxCellHeight - 1,
+                             cell.height + formatter_.SpaceBefore(dc, cell.last, paragraph));
+    cell.last = ParagraphFlow::KindOf(paragraph);
     const std::size_t first = band.lines.size();
     formatter_.LayoutInBox(dc, paragraph, {para, 0, body}, width, kMaxCellHeight - cell.height,
                            band.lines);
@@ -164,56 +244,72 @@ void TableLayout::LayOut(DrawContext& dc, int body, int table, const TableShape&
       LineRecord& line = band.lines[k];
       line.flags |= LineCell;
       line.y = cell.height;
-      line.x += left + border + shape.padding;
-      line.boxLeft = left + border;
-      line.boxWidth = std::max(0, right - left - border);
+      line.x += left + spacing.across + border + cell.pad.left;
+      line.boxLeft = left + spacing.across + border;
+      line.boxWidth = std::max(0, right - left - spacing.across - border - spacing.frame);
       cell.height += line.height;
     }
     cell.to = band.lines.size();
   }
-  std::vector<int> heights(static_cast<std::size_t>(rows), inset + 1);
+  // A row of no cell is as high as an empty one.
+  std::vector<int> heights(static_cast<std::size_t>(rows),
+                           spacing.Down({shape.padding, 0, shape.padding, 0}) + 1);
   for (const Cell& cell : cells)
     if (cell.rowSpan == 1)
-      heights[static_cast<std::size_t>(cell.row)] =
-          std::max(heights[static_cast<std::size_t>(cell.row)], cell.height + inset);
+      heights[static_cast<std::size_t>(cell.row)] = std::max(
+          heights[static_cast<std::size_t>(cell.row)], cell.height + spacing.Down(cell.pad));
   for (const Cell& cell : cells) {
     const long long have = Sum(heights, cell.row, cell.row + cell.rowSpan);
-    if (cell.height + inset > have)
+    if (cell.height + spacing.Down(cell.pad) > have)
       heights[static_cast<std::size_t>(cell.row + cell.rowSpan - 1)] +=
-          static_cast<int>(cell.height + inset - have);
+          static_cast<int>(cell.height + spacing.Down(cell.pad) - have);
   }
   std::vector<int> tops(static_cast<std::size_t>(rows) + 1, 0);
   for (int r = 0; r < rows; ++r)
     tops[static_cast<std::size_t>(r) + 1] = tops[static_cast<std::size_t>(r)] + heights[r];
-  band.height = tops.back() + (band.last ? border : 0);
+  band.height = tops.back() + (band.last ? spacing.endDown : 0);
   band.tall = band.height > formatter_.ColumnHeight() / 2;
-  band.rules.push_back({0, xs.front(), 0, xs.back() - xs.front() + border, band.height, true});
+  band.rules.push_back(
+      {0, xs.front(), 0, xs.back() - xs.front() + spacing.endAcross, band.height, true});
   for (const Cell& cell : cells) {
     const int top = tops[static_cast<std::size_t>(cell.row)];
     const int bottom = tops[static_cast<std::size_t>(cell.row + cell.rowSpan)];
-    const int room = bottom - top - inset;
+    const int room = bottom - top - spacing.Down(cell.pad);
     int shift = 0;
-    if (!band.tall && (cell.flags & kCellMiddle)) shift = (room - cell.height) / 2;
-    if (!band.tall && (cell.flags & kCellBottom)) shift = room - cell.height;
-    for (std::size_t k = cell.from; k < cell.to; ++k)
-      band.lines[k].y += top + border + shape.padding + std::max(shift, 0);
+    if (cell.flags & kCellMiddle) shift = (room - cell.height) / 2;
+    if (cell.flags & kCellBottom) shift = room - cell.height;
+    shift = std::max(shift, 0);
+    if (band.tall) band.shifts.resize(band.lines.size(), 0);
+    for (std::size_t k = cell.from; k < cell.to; ++k) {
+      band.lines[k].y += top + spacing.down + border + cell.pad.top + (band.tall ? 0 : shift);
+      if (band.tall) band.shifts[k] = shift;
+    }
     // The table's frame round every cell, and the lines its book draws on a cell's sides.
-    const int left = xs[static_cast<std::size_t>(cell.column)];
     const int right = xs[static_cast<std::size_t>(cell.column + cell.span)];
-    const bool framed = border > 0;
-    const int width = std::max(border, 1);
-    const bool closes = framed && band.last && cell.row + cell.rowSpan == rows;
-    const int frame = bottom - top + (closes ? border : 0);
-    if (framed || (cell.flags & kCellLineTop))
-      band.rules.push_back({0, left, top, right - left + width, width, false});
-    if (framed || (cell.flags & kCellLineLeft))
-      band.rules.push_back({0, left, top, width, frame, false});
-    if (framed || (cell.flags & kCellLineRight))
-      band.rules.push_back({0, right, top, width, frame, false});
-    if (closes)
-      band.rules.push_back({0, left, bottom, right - left + width, width, false});
-    else if (cell.flags & kCellLineBottom)
-      band.rules.push_back({0, left, bottom - width, right - left + width, width, false});
+    if (shape.separate) {
+      // Each cell's box stands apart, framed on its own.
+      const int left = xs[static_cast<std::size_t>(cell.column)] + spacing.across;
+      const int boxTop = top + spacing.down;
+      const int side = std::max(0, std::min(border, (bottom - boxTop) / 2));
+      if (side > 0) {
+        band.rules.push_back({0, left, boxTop, right - left, side, false});
+        band.rules.push_back({0, left, bottom - side, right - left, side, false});
+        band.rules.push_back({0, left, boxTop, side, bottom - boxTop, false});
+        band.rules.push_back({0, right - side, boxTop, side, bottom - boxTop, false});
+      }
+      AddLines(cell.flags, cell.look, left, boxTop, right, bottom, band.rules);
+      continue;
+    }
+    const int left = xs[static_cast<std::size_t>(cell.column)];
+    if (border > 0) {
+      const bool closes = band.last && cell.row + cell.rowSpan == rows;
+      const int frame = bottom - top + (closes ? border : 0);
+      band.rules.push_back({0, left, top, right - left + border, border, false});
+      band.rules.push_back({0, left, top, border, frame, false});
+      band.rules.push_back({0, right, top, border, frame, false});
+      if (closes) band.rules.push_back({0, left, bottom, right - left + border, border, false});
+    }
+    AddLines(cell.flags, cell.look, left, top, right, bottom, band.rules);
   }
 }
 
@@ -238,10 +334,10 @@ const std::vector<int>& TableLayout::ColumnWidths(DrawContext& dc, int body, int
 
 std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const TableShape& shape) {
   const int columns = std::clamp(shape.columns, 1, kMaxTableColumns);
-  const int border = shape.border;
-  const int inset = border + 2 * shape.padding;
-  // The whole table, its right frame included, stands within the text width where it stands.
-  const int room = std::max(columns, formatter_.TextWidth() - border -
+  const Spacing spacing(shape);
+  // The whole table, its right frame or spacing included, stands within the text width where
+  // it stands.
+  const int room = std::max(columns, formatter_.TextWidth() - spacing.endAcross -
                                          (shape.leftIndent + shape.rightIndent) * dc.DpiX() / 25);
   dc.SelectStyledFont(0, 0, true);
   const int em = dc.FontMetrics().height;
@@ -262,6 +358,7 @@ std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const Ta
     if (last < 0) return;
     const int column = std::min<int>(cell.column, columns - 1);
     const int span = std::clamp<int>(cell.columnSpan, 1, columns - column);
+    const int inset = spacing.Across(InsetsOf(cell, shape));
     const int want = PixelsOf(cell.width, room, em);
     cellNatural = std::max(cellNatural, want);
     if (span == 1) {
@@ -304,8 +401,9 @@ std::vector<int> TableLayout::MeasureColumns(DrawContext& dc, int body, const Ta
   const long long sumLeast = Sum(least, 0, columns);
   const long long sumNatural = Sum(natural, 0, columns);
   long long target = std::min<long long>(sumNatural, room);
-  if (const int asks = PixelsOf(shape.width, room + border, em); asks > 0)
-    target = std::clamp<long long>(asks - border, std::min<long long>(sumLeast, room), room);
+  if (const int asks = PixelsOf(shape.width, room + spacing.endAcross, em); asks > 0)
+    target =
+        std::clamp<long long>(asks - spacing.endAcross, std::min<long long>(sumLeast, room), room);
   std::vector<int> widths(static_cast<std::size_t>(columns), 0);
   if (sumNatural <= target) {
     widths = natural;
@@ -468,10 +566,12 @@ int TableLayout::CutToFit(const TableBand& band, int end, int room) {
 
 void TableLayout::Place(const TableBand& band, int from, int to, int column, int top,
                         std::vector<LineRecord>& lines, std::vector<TableRule>& rules) {
-  for (const LineRecord& line : band.lines) {
+  const bool whole = from == 0 && to >= band.height && band.shifts.size() == band.lines.size();
+  for (std::size_t k = 0; k < band.lines.size(); ++k) {
+    const LineRecord& line = band.lines[k];
     if (line.y < from || line.y >= to) continue;
     LineRecord& placed = lines.emplace_back(line);
-    placed.y = line.y - from + top;
+    placed.y = line.y - from + top + (whole ? band.shifts[k] : 0);
   }
   for (const TableRule& rule : band.rules) {
     const int y0 = std::max(rule.y, from);

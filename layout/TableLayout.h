@@ -23,11 +23,14 @@ struct TableBand {
   int endPara = 0;
   int height = 0;
   // Taller than half a column, so that it may be shown in parts (the head a column repeats takes
-  // at most the other half): its cells' text then stands at the top of each cell, and the
-  // parts shown on each page are cut at the same places both ways.
+  // at most the other half): its cells' text then stands at the top of each cell where it is
+  // shown in parts, so that the parts shown on each page are cut at the same places both ways,
+  // and moves by shifts (one a line) to where its cell's alignment puts it where it is shown
+  // whole.
   bool tall = false;
   bool last = false;  // the table's last band
   std::vector<LineRecord> lines;
+  std::vector<int> shifts;
   std::vector<TableRule> rules;
 };
 

@@ -42,6 +42,7 @@ void TextFormatter::SetGeometry(int columnWidth, int margin, int columnHeight, i
   columnCount_ = std::max(1, columnCount);
   orientation_ = orientation;
   tables_.Forget();
+  trail_.Clear();
 }
 
 TextFile& TextFormatter::FileFor(int body) { return document_->TextFileFor(body); }
@@ -175,14 +176,22 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
   return true;
 }
 
-bool TextFormatter::NextPage(DrawContext& dc) {
+FilePos TextFormatter::NextStart() {
   FilePos pos = NormalisedForward(pageEnd_);
   if (pos.offset > 0 && pos.para < ParagraphCount(pos.body) &&
       (pageStart_.para != pos.para || pageStart_.body != pos.body)) {
     Paragraph paragraph = paragraphs_.Get(*document_, pos.body, pos.para, hyphenate_, patterns_);
     if (paragraph.flags & kParaPicture) pos.offset = 0;
   }
-  return FormatForward(dc, pos);
+  return pos;
+}
+
+bool TextFormatter::NextPage(DrawContext& dc) {
+  const FilePos start = pageStart_;
+  const FilePos end = NextStart();
+  if (!FormatForward(dc, end)) return false;
+  Trail().Record({start, end, pageStart_});
+  return true;
 }
 
 bool TextFormatter::Reformat(DrawContext& dc) { return FormatForward(dc, pageStart_); }
@@ -354,6 +363,7 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
   const FilePos pageEnd = NormalisedBackward(end);
   if (pageEnd.para == 0 && pageEnd.offset == 0) return false;
   const bool keeping = keep != FilePos{};
+  if (!keeping && ForwardPageBefore(dc, end)) return true;
   std::vector<std::vector<Piece>> columns(columnCount_);
   // What follows the column: a place inside a table's band is kept as it is, as it names the
   // height the band goes on from.

@@ -9,6 +9,7 @@
 #include "core/FilePos.h"
 #include "core/Paragraph.h"
 #include "layout/LineRecord.h"
+#include "layout/PageTrail.h"
 #include "layout/ParagraphCache.h"
 #include "layout/ParagraphFlow.h"
 #include "layout/TableLayout.h"
@@ -93,6 +94,8 @@ class TextFormatter {
   // holds it, until budget is used: x from the box's left, every line's y 0.
   void LayoutInBox(DrawContext& dc, Paragraph& paragraph, FilePos position, int width, int budget,
                    std::vector<LineRecord>& lines);
+  // The space between paragraphs of kind above and paragraph, in pixels.
+  int SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above, const Paragraph& paragraph);
   Document& Doc() { return *document_; }
 
   FilePos PageStart() const { return pageStart_; }
@@ -104,19 +107,34 @@ class TextFormatter {
   int ColumnCount() const { return columnCount_; }
   int Orientation() const { return orientation_; }
   bool Justify() const { return justify_; }
-  void SetJustify(bool justify) { justify_ = justify; }
+  void SetJustify(bool justify) {
+    justify_ = justify;
+    trail_.Clear();
+  }
   bool Hyphenate() const { return hyphenate_; }
-  void SetHyphenate(bool hyphenate) { hyphenate_ = hyphenate; }
+  void SetHyphenate(bool hyphenate) {
+    hyphenate_ = hyphenate;
+    trail_.Clear();
+  }
   // The patterns that find the hyphenation points; none means the built-in rule. Not owned.
-  void SetPatterns(const PatternHyphenator* patterns) { patterns_ = patterns; }
+  void SetPatterns(const PatternHyphenator* patterns) {
+    patterns_ = patterns;
+    trail_.Clear();
+  }
   // Each text line takes this percent of its height, the leading below the text; pictures keep
   // their height.
   int LineSpacing() const { return lineSpacing_; }
-  void SetLineSpacing(int percent) { lineSpacing_ = std::max(percent, 100); }
+  void SetLineSpacing(int percent) {
+    lineSpacing_ = std::max(percent, 100);
+    trail_.Clear();
+  }
   // Which headings begin a page (kHeadingBreaksEvery, ...Chapters, ...Never); paging back
   // honours the same rule, so a page laid out backwards is the one forwards from its start.
   int HeadingBreaks() const { return flow_.HeadingBreaks(); }
-  void SetHeadingBreaks(int rule) { flow_.SetHeadingBreaks(rule); }
+  void SetHeadingBreaks(int rule) {
+    flow_.SetHeadingBreaks(rule);
+    trail_.Clear();
+  }
 
  private:
   // A text line's height with its leading.
@@ -180,8 +198,19 @@ class TextFormatter {
   // that headings never end the column above it.
   static std::size_t KeptCut(const std::vector<Piece>& pieces, std::size_t top);
   void StackLines(std::size_t first, int top);
-  // The space between paragraphs of kind above and paragraph, in pixels.
-  int SpaceBefore(DrawContext& dc, ParagraphFlow::Kind above, const Paragraph& paragraph);
+  // Where the page after this one is laid out from.
+  FilePos NextStart();
+  // The page forward layout shows before the one that begins at end, when it turned to end
+  // lately or turns to it from a page break not far above; false, the page left in any state,
+  // when neither.
+  bool ForwardPageBefore(DrawContext& dc, FilePos end);
+  // The nearest place before end where forward layout begins a page whatever stands above it,
+  // when one is near.
+  std::optional<FilePos> PageBreakBefore(FilePos end);
+  // The page laid out ends where end is.
+  bool EndsAt(FilePos end);
+  // The trail of pages turned through in the document as it is now.
+  PageTrail& Trail();
   void LayoutTail(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
                   std::vector<LineRecord>& lines);
   void LayoutTailFrom(DrawContext& dc, Paragraph& paragraph, FilePos position, int limit,
@@ -219,6 +248,8 @@ class TextFormatter {
   std::vector<int> positions_;
   ParagraphCache paragraphs_;
   TableLayout tables_{*this};
+  PageTrail trail_;  // of the document's generation trailGeneration_
+  unsigned trailGeneration_ = 0;
   bool inBox_ = false;  // laying a table cell out
 };
 

@@ -91,7 +91,8 @@ std::optional<FileStamp> StampOf(std::u16string_view path) {
 bool IsBookFileName(std::u16string_view name) {
   // Pictures are books when opened, but a folder of photographs is no shelf.
   static constexpr std::u16string_view kEndings[] = {
-      u".fb2", u".epub", u".txt", u".html", u".htm", u".xhtml", u".prc", u".pdb", u".tcr", u".zip"};
+      u".fb2", u".epub", u".txt",  u".html", u".htm", u".xhtml", u".prc",
+      u".pdb", u".tcr",  u".mobi", u".azw3", u".azw", u".zip"};
   return std::any_of(std::begin(kEndings), std::end(kEndings), [&](std::u16string_view ending) {
     return name.size() > ending.size() && EndsWithIgnoringCase(name, ending);
   });

@@ -54,7 +54,7 @@ foreach(dir ${format_dirs})
       if(NOT used STREQUAL sub AND NOT used STREQUAL "markup" AND
          NOT (sub STREQUAL "epub" AND used STREQUAL "archive") AND
          NOT (sub STREQUAL "html" AND (used STREQUAL "epub" OR used STREQUAL "archive")) AND
-         NOT (sub STREQUAL "mobi" AND used STREQUAL "epub"))
+         NOT (sub STREQUAL "mobi" AND (used STREQUAL "epub" OR used STREQUAL "palm")))
         list(APPEND bad "${file}: ${line}")
       endif()
     endforeach()

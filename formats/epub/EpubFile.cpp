@@ -16,12 +16,6 @@
 
 namespace tovin {
 
-namespace {
-
-constexpr std::uint64_t kMinBytesPerWorkedMember = 16384;
-
-}  // namespace
-
 EpubFile::EpubFile(const TextFileSetup& setup)
     : StyledTextFile(setup),
       parseWorkers_(setup.parseWorkers > 0 ? setup.parseWorkers : OrderedPool::DefaultWorkers()),
@@ -76,7 +70,7 @@ bool EpubFile::Parse() {
   std::uint64_t spineBytes = 0;
   for (int item = 0; item < items.ItemCount(); ++item) spineBytes += items.ItemSize(item);
   if (parseWorkers_ > 1 && package.spine.size() > 1 && File().Source().IsPlainFile() &&
-      (workersAsked_ || spineBytes >= kMinBytesPerWorkedMember * package.spine.size()))
+      (workersAsked_ || spineBytes >= kMinBytesPerPooledMember * package.spine.size()))
     pool = std::make_unique<SpinePool>(File(), package.spine, File().Source().BlockSizeOf(),
                                        FromUtf8(package.cover), parseWorkers_);
   builder.SetParts(pool.get());

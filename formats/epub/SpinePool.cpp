@@ -16,24 +16,36 @@ namespace {
 // builder joins, few enough that parts waiting to be joined hold little memory.
 constexpr int kAheadPerWorker = 4;
 
-}  // namespace
-
-// What one worker thread reads the book through, made on that thread when it starts.
-struct SpinePool::Worker {
-  Worker(BufferedFile& book, const std::vector<std::string>& spine, int blockSize)
-      : source(book, spine, blockSize), files(book) {
-    files.Scan();
+// What one worker thread reads an EPUB book through: descriptors of its own.
+class EpubReader final : public SpinePool::Reader {
+ public:
+  EpubReader(BufferedFile& book, const std::vector<std::string>& spine, int blockSize)
+      : source_(book, spine, blockSize), files_(book) {
+    files_.Scan();
   }
-  SpineSource source;
-  EpubArchive files;
+  DocumentSource& Documents() override { return source_; }
+  ResourceReader& Files() override { return files_; }
+
+ private:
+  SpineSource source_;
+  EpubArchive files_;
 };
+
+}  // namespace
 
 SpinePool::SpinePool(BufferedFile& book, const std::vector<std::string>& spine, int blockSize,
                      std::u16string cover, int workers)
-    : book_(book), spine_(spine), blockSize_(blockSize), cover_(std::move(cover)) {
-  const int count = static_cast<int>(spine.size());
+    : SpinePool(
+          static_cast<int>(spine.size()),
+          [&book, &spine, blockSize] {
+            return std::make_unique<EpubReader>(book, spine, blockSize);
+          },
+          std::move(cover), workers) {}
+
+SpinePool::SpinePool(int count, MakeReader makeReader, std::u16string cover, int workers)
+    : makeReader_(std::move(makeReader)), cover_(std::move(cover)) {
   workers_.resize(static_cast<std::size_t>(workers));
-  parts_.resize(spine.size());
+  parts_.resize(static_cast<std::size_t>(count));
   pool_ = std::make_unique<OrderedPool>(count, workers, workers * kAheadPerWorker,
                                         [this](int item, int worker) { Read(item, worker); });
 }
@@ -43,10 +55,11 @@ SpinePool::~SpinePool() = default;
 void SpinePool::Read(int item, int worker) {
   auto& slot = parts_[static_cast<std::size_t>(item)];
   try {
-    std::unique_ptr<Worker>& own = workers_[static_cast<std::size_t>(worker)];
-    if (!own) own = std::make_unique<Worker>(book_, spine_, blockSize_);
+    std::unique_ptr<Reader>& own = workers_[static_cast<std::size_t>(worker)];
+    if (!own) own = makeReader_();
     auto part = std::make_unique<EpubPart>();
-    part->builder = std::make_unique<EpubBuilder>(part->tables, own->source, nullptr, own->files);
+    part->builder =
+        std::make_unique<EpubBuilder>(part->tables, own->Documents(), nullptr, own->Files());
     part->builder->SetCover(cover_);
     {
       KeptErrors kept;

@@ -6,6 +6,7 @@
 #include "core/BufferedFile.h"
 #include "core/CodePages.h"
 #include "core/EncodingDetection.h"
+#include "formats/html/XmlLikeHead.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -67,7 +68,7 @@ HtmlDocument::HtmlDocument(BufferedFile& book, std::string path)
   book_.Seek(0);
   int got = std::max(book_.Read(head.data(), static_cast<int>(kHeadBytes)), 0);
   std::string_view bytes(reinterpret_cast<const char*>(head.data()), static_cast<std::size_t>(got));
-  xml_ = StartsWithXmlDeclaration(bytes) || DeclaresXhtml(bytes);
+  xml_ = StartsWithXmlDeclaration(bytes) || DeclaresXhtml(bytes) || LooksLikeXml(bytes);
   encoding_ = UndeclaredEncoding(bytes);
   book_.Seek(0);
 }

@@ -13,10 +13,11 @@ class BufferedFile;
 // An HTML file as the one document of a book, named by path (its name beside the files it
 // links, or its path inside the archive it is a member of), read block by block through the
 // book's file. It is read as XML first (and again as HTML when it proves not well-formed) only
-// when it starts with an XML declaration or its html element declares the XHTML namespace;
-// other pages go straight to the HTML parser. Either way text read unchanged from the file is
-// kept as byte ranges of it. Without a byte-order mark, a charset or an XML encoding near its
-// start, its encoding is detected from its first kHeadBytes, whatever the block size.
+// when it starts with an XML declaration, its html element declares the XHTML namespace or its
+// start reads as XML (LooksLikeXml); other pages go straight to the HTML parser. Either way text
+// read unchanged from the file is kept as byte ranges of it. Without a byte-order mark, a charset
+// or an XML encoding near its start, its encoding is detected from its first kHeadBytes, whatever
+// the block size.
 class HtmlDocument final : public DocumentSource {
  public:
   static constexpr std::size_t kHeadBytes = 16384;

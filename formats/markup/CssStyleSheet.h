@@ -38,14 +38,26 @@ enum class CssProperty {
   SmallCaps,      // 1 for font-variant small-caps, 0 for normal
   MarginTop,      // 1/25 inch
   MarginBottom,
-  BorderTop,  // 1 for a line drawn on that side of a table's cell, 0 for none
+  BorderTop,  // the style of a line drawn on that side of a table's cell: 1 solid, 2 double,
+              // 3 dotted, 4 dashed; 0 for none
   BorderRight,
   BorderBottom,
   BorderLeft,
-  Padding,    // 1/25 inch, the padding at the left and right of a table's cell
-  CellAlign,  // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
-  Width,      // 1/25 inch, or the negative of a percentage
-  Direction,  // 0 ltr, 1 rtl
+  BorderTopWidth,  // pixels
+  BorderRightWidth,
+  BorderBottomWidth,
+  BorderLeftWidth,
+  BorderColour,  // kLineColourSaid | 0xRRGGBB
+  PaddingTop,    // 1/25 inch, a table cell's padding on each side
+  PaddingRight,
+  PaddingBottom,
+  PaddingLeft,
+  BorderCollapse,  // a table's border-collapse: 0 collapse, 1 separate
+  SpacingAcross,   // pixels of a table's border-spacing between columns
+  SpacingDown,     // and between rows
+  CellAlign,       // a table cell's vertical-align: 0 top, 1 middle, 2 bottom, 3 as its row's
+  Width,           // 1/25 inch, or the negative of a percentage
+  Direction,       // 0 ltr, 1 rtl
   Count
 };
 

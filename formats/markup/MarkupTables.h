@@ -102,6 +102,9 @@ struct TableRecord {
   std::uint16_t headerRows;
   std::uint8_t border;
   std::uint8_t padding;
+  bool separate;
+  std::uint8_t spacingAcross;
+  std::uint8_t spacingDown;
   CellWidth width;
   std::uint16_t leftIndent;  // 1/25 inch
   std::uint16_t rightIndent;
@@ -119,6 +122,8 @@ struct TableCellRecord {
   std::uint16_t rowSpan;
   std::uint8_t flags;
   CellWidth width;
+  CellPadding padding;
+  CellLines lines;
 };
 
 struct BodyRange {

@@ -207,7 +207,8 @@ TableCell StyledTextFile::CellOf(int entry) const {
   const int at = record.firstCell + entry - record.firstEntry;
   if (at < 0 || at >= tables_.tableCells.Count()) return {};
   const TableCellRecord& cell = tables_.tableCells[at];
-  return {table, cell.row, cell.column, cell.columnSpan, cell.rowSpan, cell.flags, cell.width};
+  return {table,      cell.row,   cell.column,  cell.columnSpan, cell.rowSpan,
+          cell.flags, cell.width, cell.padding, cell.lines};
 }
 
 bool StyledTextFile::GetTable(int body, int table, TableShape& out) {
@@ -223,6 +224,9 @@ bool StyledTextFile::GetTable(int body, int table, TableShape& out) {
   out.headerRows = record.headerRows;
   out.border = record.border;
   out.padding = record.padding;
+  out.separate = record.separate;
+  out.spacingAcross = record.spacingAcross;
+  out.spacingDown = record.spacingDown;
   out.width = record.width;
   out.leftIndent = record.leftIndent;
   out.rightIndent = record.rightIndent;

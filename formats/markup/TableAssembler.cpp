@@ -15,6 +15,9 @@ constexpr int kMaxBorder = 8;
 constexpr int kMaxPadding = 32;
 // Pixels between a cell's text and its frame when the book says none: its columns stand apart.
 constexpr int kDefaultPadding = 4;
+constexpr int kMaxSpacing = 32;
+// Pixels between separate cells when the book says none.
+constexpr int kDefaultSpacing = 2;
 
 // A whole number at the start of an attribute's value, within limit; fallback when none.
 long Number(const char* text, long fallback, long limit, const char** end = nullptr) {
@@ -52,6 +55,8 @@ int AlignOf(const char* text) {
 }
 
 constexpr std::uint8_t kVertical = kCellMiddle | kCellBottom;
+// A cell whose book says no vertical alignment stands in the middle of its row, as in browsers.
+constexpr std::uint8_t kUnsaid = kCellMiddle;
 constexpr std::uint8_t kLines = kCellLineTop | kCellLineRight | kCellLineBottom | kCellLineLeft;
 
 // The vertical alignment an attribute says; kInherit when it says none.
@@ -72,7 +77,14 @@ int PixelsOfCss(int length) { return length * 96 / 25; }
 struct Look {
   int vertical = kInherit;
   std::uint8_t lines = 0;
+  CellLines drawn;  // how they look
 };
+
+// The sides in order of CellLines: top, right, bottom, left.
+constexpr std::uint8_t kSideLines[] = {kCellLineTop, kCellLineRight, kCellLineBottom,
+                                       kCellLineLeft};
+// The width of a line whose book gives a style and no width: CSS's medium.
+constexpr int kMediumLine = 3;
 
 Look LookOf(const char** attributes, const CssStyle* css) {
   Look look;
@@ -81,14 +93,39 @@ Look LookOf(const char** attributes, const CssStyle* css) {
   static constexpr int kVerticals[] = {0, kCellMiddle, kCellBottom, kInherit};
   if (const int v = css->Get(CssProperty::CellAlign); v >= 0 && v <= 3)
     look.vertical = kVerticals[v];
-  const std::pair<CssProperty, std::uint8_t> sides[] = {
-      {CssProperty::BorderTop, kCellLineTop},
-      {CssProperty::BorderRight, kCellLineRight},
-      {CssProperty::BorderBottom, kCellLineBottom},
-      {CssProperty::BorderLeft, kCellLineLeft}};
-  for (const auto& [side, line] : sides)
-    if (css->Says(side, 1)) look.lines |= line;
+  static constexpr CssProperty kStyles[] = {CssProperty::BorderTop, CssProperty::BorderRight,
+                                            CssProperty::BorderBottom, CssProperty::BorderLeft};
+  static constexpr CssProperty kWidths[] = {
+      CssProperty::BorderTopWidth, CssProperty::BorderRightWidth, CssProperty::BorderBottomWidth,
+      CssProperty::BorderLeftWidth};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const int style = css->Get(kStyles[k]);
+    const int width = css->Get(kWidths[k]);
+    if (style <= 0 || style > 4 || width == 0) continue;
+    look.lines |= kSideLines[k];
+    look.drawn.width[k] =
+        static_cast<std::uint8_t>(width == kInherit ? kMediumLine : std::clamp(width, 1, 255));
+    look.drawn.style[k] = static_cast<LineStyle>(style - 1);
+  }
+  if (const int colour = css->Get(CssProperty::BorderColour); colour != kInherit)
+    look.drawn.colour = static_cast<std::uint32_t>(colour);
   return look;
+}
+
+// Gives the sides that sides names of a cell whose lines are drawn the look of those of from,
+// where the cell draws none yet (drawn, its flags, says where it does) or from's is as wide or
+// wider, as collapsed borders meet. A cell has one colour: its own where it says one (own),
+// else that of the first that gives one a side taken.
+void Overlay(CellLines& into, std::uint8_t drawn, const CellLines& from, std::uint8_t sides,
+             bool own = false) {
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!(sides & kSideLines[k])) continue;
+    if ((drawn & kSideLines[k]) && from.width[k] < into.width[k]) continue;
+    into.width[k] = from.width[k];
+    into.style[k] = from.style[k];
+    if ((from.colour & kLineColourSaid) && (own || !(into.colour & kLineColourSaid)))
+      into.colour = from.colour;
+  }
 }
 
 // The flags of an element of the given look inside one whose flags are outer: its lines are
@@ -96,6 +133,18 @@ Look LookOf(const char** attributes, const CssStyle* css) {
 std::uint8_t Within(std::uint8_t outer, const Look& look) {
   const int vertical = look.vertical == kInherit ? (outer & kVertical) : look.vertical;
   return static_cast<std::uint8_t>(vertical | (outer & kLines) | look.lines);
+}
+
+// The padding a cell's CSS gives each side, over its table's cellpadding.
+CellPadding PaddingOf(const CssStyle* css) {
+  CellPadding padding = kPaddingOfTable;
+  if (!css) return padding;
+  static constexpr CssProperty kSides[] = {CssProperty::PaddingTop, CssProperty::PaddingRight,
+                                           CssProperty::PaddingBottom, CssProperty::PaddingLeft};
+  for (std::size_t k = 0; k < padding.size(); ++k)
+    if (const int length = css->Get(kSides[k]); length != kInherit)
+      padding[k] = static_cast<std::uint8_t>(std::clamp(PixelsOfCss(length), 0, kMaxPadding));
+  return padding;
 }
 
 CellWidth CssWidth(const CssStyle* css, CellWidth fallback) {
@@ -131,15 +180,18 @@ void TableAssembler::Start(TablePart part, const char** attributes, FormattingSt
     table_.border = static_cast<std::uint8_t>(Number(border, defaultBorder_, kMaxBorder));
     // A bare border attribute asks for a frame of one pixel.
     if (border && !*border) table_.border = 1;
-    const char* padding = FindAttribute(attributes, "cellpadding");
-    paddingSaid_ = padding != nullptr;
-    table_.padding = static_cast<std::uint8_t>(Number(padding, kDefaultPadding, kMaxPadding));
+    table_.padding = static_cast<std::uint8_t>(
+        Number(FindAttribute(attributes, "cellpadding"), kDefaultPadding, kMaxPadding));
     table_.width = CssWidth(css, WidthOf(FindAttribute(attributes, "width")));
+    SetSpacing(attributes, css);
     table_.leftIndent = static_cast<std::uint16_t>(std::clamp(format.leftIndent, 0, 500));
     table_.rightIndent = static_cast<std::uint16_t>(std::clamp(format.rightIndent, 0, 500));
-    frame_ = LookOf(attributes, css).lines;
+    const Look frame = LookOf(attributes, css);
+    frame_ = frame.lines;
+    frameLines_ = frame.drawn;
     rowOpen_ = inHead_ = bodySeen_ = false;
-    groupFlags_ = groupTop_ = groupBottom_ = 0;
+    groupFlags_ = kUnsaid;
+    groupTop_ = groupBottom_ = 0;
     groupFirstRow_ = false;
     bandEnd_ = -1;
     reached_.fill(0);
@@ -152,18 +204,21 @@ void TableAssembler::Start(TablePart part, const char** attributes, FormattingSt
     case TablePart::Group:
       EndGroup();
       inHead_ = part == TablePart::Head;
-      groupFlags_ = Within(0, {look.vertical, 0});
+      groupFlags_ = Within(kUnsaid, {look.vertical, 0});
       groupTop_ = look.lines & kCellLineTop;
       groupBottom_ = look.lines & kCellLineBottom;
+      groupLines_ = look.drawn;
       groupFirstRow_ = true;
       break;
     case TablePart::Row:
       CloseRow();
       OpenRow();
       rowAlign_ = AlignOf(FindAttribute(attributes, "align"));
-      rowFlags_ =
-          Within(rowFlags_, {look.vertical, static_cast<std::uint8_t>(look.lines & kCellLineTop)});
+      Overlay(rowLines_, rowFlags_, look.drawn, look.lines & kCellLineTop);
+      rowFlags_ = Within(rowFlags_,
+                         {look.vertical, static_cast<std::uint8_t>(look.lines & kCellLineTop), {}});
       rowBottom_ = look.lines & kCellLineBottom;
+      rowBottomLines_ = look.drawn;
       break;
     case TablePart::Cell:
     case TablePart::HeaderCell:
@@ -192,13 +247,13 @@ void TableAssembler::End(TablePart part) {
     table_.headerRows = static_cast<std::uint16_t>(std::min<int>(table_.headerRows, rows));
     // The lines the table's CSS draws around it are those of its outer cells.
     const int columns = table_.columns;
-    Mark(table_.firstCell, frame_ & kCellLineTop,
+    Mark(table_.firstCell, frame_ & kCellLineTop, frameLines_,
          [](const TableCellRecord& c) { return c.row == 0; });
-    Mark(table_.firstCell, frame_ & kCellLineLeft,
+    Mark(table_.firstCell, frame_ & kCellLineLeft, frameLines_,
          [](const TableCellRecord& c) { return c.column == 0; });
-    Mark(table_.firstCell, frame_ & kCellLineRight,
+    Mark(table_.firstCell, frame_ & kCellLineRight, frameLines_,
          [&](const TableCellRecord& c) { return c.column + c.columnSpan >= columns; });
-    Mark(table_.firstCell, frame_ & kCellLineBottom,
+    Mark(table_.firstCell, frame_ & kCellLineBottom, frameLines_,
          [&](const TableCellRecord& c) { return c.row + c.rowSpan >= rows; });
     tables_.tables.Append(table_);
     return;
@@ -209,11 +264,30 @@ void TableAssembler::End(TablePart part) {
   if (part == TablePart::Cell || part == TablePart::HeaderCell) Sync();
 }
 
+void TableAssembler::SetSpacing(const char** attributes, const CssStyle* css) {
+  // A cellspacing of more than none asks for cells apart, as CSS's separate borders do; the
+  // spacing CSS gives wins, else that of browsers' own style sheet.
+  const long cellspacing = Number(FindAttribute(attributes, "cellspacing"), 0, kMaxSpacing);
+  const int collapse = css ? css->Get(CssProperty::BorderCollapse) : kInherit;
+  table_.separate = collapse == 1 || (collapse == kInherit && cellspacing > 0);
+  if (!table_.separate) return;
+  auto spacing = [&](CssProperty property) {
+    const int said = css ? css->Get(property) : kInherit;
+    if (said != kInherit) return static_cast<std::uint8_t>(std::clamp(said, 0, kMaxSpacing));
+    return static_cast<std::uint8_t>(cellspacing > 0 ? cellspacing : kDefaultSpacing);
+  };
+  table_.spacingAcross = spacing(CssProperty::SpacingAcross);
+  table_.spacingDown = spacing(CssProperty::SpacingDown);
+}
+
 template <typename Test>
-void TableAssembler::Mark(int first, std::uint8_t flags, Test test) {
+void TableAssembler::Mark(int first, std::uint8_t flags, const CellLines& lines, Test test) {
   if (flags == 0) return;
   for (int k = std::max(first, table_.firstCell); k < tables_.tableCells.Count(); ++k)
-    if (TableCellRecord& cell = tables_.tableCells[k]; test(cell)) cell.flags |= flags;
+    if (TableCellRecord& cell = tables_.tableCells[k]; test(cell)) {
+      Overlay(cell.lines, cell.flags, lines, flags);
+      cell.flags |= flags;
+    }
 }
 
 void TableAssembler::Sync() {
@@ -239,10 +313,14 @@ void TableAssembler::OpenRow() {
   rowAlign_ = kInherit;
   rowFlags_ = groupFlags_;
   rowBottom_ = 0;
-  if (groupFirstRow_) rowFlags_ |= groupTop_;
+  rowLines_ = {};
+  if (groupFirstRow_) {
+    Overlay(rowLines_, rowFlags_, groupLines_, groupTop_);
+    rowFlags_ |= groupTop_;
+  }
   groupFirstRow_ = false;
   cursor_ = 0;
-  place_ = TableCellRecord{row, 0, 1, 1, rowFlags_, {}};
+  place_ = TableCellRecord{row, 0, 1, 1, rowFlags_, {}, kPaddingOfTable, rowLines_};
 }
 
 void TableAssembler::CloseRow() {
@@ -256,7 +334,8 @@ void TableAssembler::CloseRow() {
     tables_.tableRows.PopBack();
     return;
   }
-  Mark(rowFirstCell_, rowBottom_, [row](const TableCellRecord& c) { return c.row == row; });
+  Mark(rowFirstCell_, rowBottom_, rowBottomLines_,
+       [row](const TableCellRecord& c) { return c.row == row; });
   lastRowFirstCell_ = rowFirstCell_;
   if (!bodySeen_ && (inHead_ || (rowAllHeader_ && rowCells_ > 0)))
     table_.headerRows = static_cast<std::uint16_t>(row + 1);
@@ -269,11 +348,12 @@ void TableAssembler::EndGroup() {
   // The line below a group is below its last row's cells.
   if (groupBottom_ && tables_.tableRows.Count() > firstRow_) {
     const int last = RowIndex();
-    Mark(lastRowFirstCell_, groupBottom_,
+    Mark(lastRowFirstCell_, groupBottom_, groupLines_,
          [last](const TableCellRecord& c) { return c.row == last; });
   }
   inHead_ = false;
-  groupFlags_ = groupTop_ = groupBottom_ = 0;
+  groupFlags_ = kUnsaid;
+  groupTop_ = groupBottom_ = 0;
   groupFirstRow_ = false;
   // The cells of a group span no rows of the next one.
   bandEnd_ = -1;
@@ -302,20 +382,19 @@ void TableAssembler::StartCell(const char** attributes, bool header, FormattingS
   table_.columns = static_cast<std::uint16_t>(std::max<int>(table_.columns, column + span));
   rowAllHeader_ = rowAllHeader_ && header;
   ++rowCells_;
-  std::uint8_t flags = Within(rowFlags_, LookOf(attributes, css));
+  const Look look = LookOf(attributes, css);
+  std::uint8_t flags = Within(rowFlags_, look);
   if (header) flags |= kCellHeader;
-  // A table that does not say its padding takes its cells' CSS padding.
-  if (css && !paddingSaid_ && css->Get(CssProperty::Padding) != kInherit) {
-    table_.padding = static_cast<std::uint8_t>(
-        std::clamp(PixelsOfCss(css->Get(CssProperty::Padding)), 0, kMaxPadding));
-    paddingSaid_ = true;
-  }
+  CellLines lines = rowLines_;
+  Overlay(lines, rowFlags_, look.drawn, look.lines, true);
   place_ = TableCellRecord{row,
                            static_cast<std::uint16_t>(column),
                            static_cast<std::uint16_t>(span),
                            static_cast<std::uint16_t>(rows),
                            flags,
-                           CssWidth(css, WidthOf(FindAttribute(attributes, "width")))};
+                           CssWidth(css, WidthOf(FindAttribute(attributes, "width"))),
+                           PaddingOf(css),
+                           lines};
   int align = AlignOf(FindAttribute(attributes, "align"));
   if (align == kInherit) align = rowAlign_;
   if (align != kInherit)

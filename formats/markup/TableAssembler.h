@@ -43,13 +43,15 @@ class TableAssembler {
   void OpenRow();
   void CloseRow();
   void EndGroup();
+  // The table's separate borders and their spacing, from its attributes and CSS.
+  void SetSpacing(const char** attributes, const CssStyle* css);
   int RowIndex() const { return tables_.tableRows.Count() - 1 - firstRow_; }
   void StartCell(const char** attributes, bool header, FormattingState& format,
                  const CssStyle* css);
   // Sets flags on the cells of the table made from first on that stand in row (all rows: -1)
   // and pass the test.
   template <typename Test>
-  void Mark(int first, std::uint8_t flags, Test test);
+  void Mark(int first, std::uint8_t flags, const CellLines& lines, Test test);
 
   MarkupTables& tables_;
   int defaultBorder_;
@@ -71,8 +73,11 @@ class TableAssembler {
   std::uint8_t groupTop_ = 0;     // the line above the group's first row
   std::uint8_t groupBottom_ = 0;  // the line below its last
   bool groupFirstRow_ = false;
-  std::uint8_t frame_ = 0;  // the lines the table's CSS draws around it
-  bool paddingSaid_ = false;
+  CellLines rowLines_;        // how the lines its cells take from the row and group look
+  CellLines rowBottomLines_;  // how the line below its cells looks
+  CellLines groupLines_;      // how the lines above and below the group look
+  std::uint8_t frame_ = 0;    // the lines the table's CSS draws around it
+  CellLines frameLines_;
   int bandStart_ = 0;
   int bandEnd_ = -1;  // the last row the cells of the current band reach
   int cursor_ = 0;    // the column after the last cell of the row

@@ -10,6 +10,8 @@
 #include <new>
 
 #include "core/BufferedFile.h"
+#include "formats/mobi/Kf8Assembly.h"
+#include "formats/mobi/MobiTextRecords.h"
 #include "platform/Utf.h"
 
 namespace tovin {
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kPdbHeader = 78;
 constexpr int kRecordEntry = 8;
+// More authors than a book has are a damaged header's.
+constexpr std::size_t kMaxAuthors = 64;
 
 std::uint32_t BigEndian(const std::uint8_t* bytes, int n) {
   std::uint32_t value = 0;
@@ -148,6 +152,7 @@ void MobiBook::Release() {
   files_.clear();
   cover_.clear();
   ncxName_.clear();
+  contents_.clear();
   loaded_.reset();
 }
 
@@ -158,7 +163,7 @@ bool MobiBook::IsMobi(BufferedFile& file) {
          std::memcmp(header + 60, "BOOKMOBI", 8) == 0;
 }
 
-MobiBook::Problem MobiBook::Load(BufferedFile& file) {
+MobiBook::Problem MobiBook::LoadRecords(BufferedFile& file) {
   Release();
   if (!RecordsLieInFile(file)) return Problem::Damaged;
   // What is made goes with loaded when the book fails.
@@ -175,16 +180,48 @@ MobiBook::Problem MobiBook::Load(BufferedFile& file) {
       mobi_is_replica(data) || !HuffRecordsLieInBook(*data) || !IndexesFitTheirRecords(*data))
     return Problem::Damaged;
   if (mobi_is_encrypted(data)) return Problem::Encrypted;
+  compression_ = data->rh->compression_type;
+  loaded_ = std::move(loaded);
+  return Problem::None;
+}
+
+MobiBook::Problem MobiBook::Load(BufferedFile& file) {
+  if (Problem problem = LoadRecords(file); problem != Problem::None) return problem;
+  MOBIData* data = loaded_->data;
   // The decompressed text is held whole: a book that says it holds more is refused for memory.
   std::size_t text = mobi_get_text_maxsize(data);
-  if (text == MOBI_NOTSET || text > kMaxText) throw std::bad_alloc();
-  MOBIRawml* rawml = loaded->rawml = mobi_init_rawml(data);
+  if (text == MOBI_NOTSET || text > kMaxText) {
+    Release();
+    throw std::bad_alloc();
+  }
+  Problem problem = Problem::Damaged;
+  try {
+    problem = ReadText();
+  } catch (const std::bad_alloc&) {
+    Release();
+    throw;
+  }
+  if (problem != Problem::None) Release();
+  return problem;
+}
+
+MobiBook::Problem MobiBook::ReadText() {
+  MOBIData* data = loaded_->data;
+  MOBIRawml* rawml = loaded_->rawml = mobi_init_rawml(data);
   if (!rawml) throw std::bad_alloc();
-  MOBI_RET parsed = mobi_parse_rawml_opt(rawml, data, true, false, true);
+  // libmobi's own pass over a KF8 book's links takes longer than the rest of its reading; the
+  // links are named here instead. Its decoding of the text and its typing of the style flows
+  // are slow too: both are done here before it reads the rest.
+  const bool kf8 = mobi_is_kf8(data);
+  UnpackPalmDocRecords(*data);
+  Kf8Flows flows;
+  const bool flowsTaken = kf8 && flows.Take(*data);
+  MOBI_RET parsed = mobi_parse_rawml_opt(rawml, data, true, false, !kf8);
   if (parsed == MOBI_MALLOC_FAILED) throw std::bad_alloc();
   if (parsed != MOBI_SUCCESS || !rawml->markup) return Problem::Damaged;
-  kf8_ = mobi_is_kf8(data);
-  loaded_ = std::move(loaded);
+  if (flowsTaken) flows.Attach(*rawml);
+  if (kf8) AssembleKf8(*rawml, contents_);
+  kf8_ = kf8;
   NameParts();
   return Problem::None;
 }
@@ -213,6 +250,14 @@ void MobiBook::NameParts() {
   }
 }
 
+void MobiBook::ReadContents(std::vector<EpubTocEntry>& toc) {
+  toc.clear();
+  if (kf8_)
+    toc = contents_;
+  else
+    ReadNcx(*this, ncxName_, toc);
+}
+
 std::u16string MobiBook::Title() const {
   return loaded_ ? Taken(mobi_meta_get_title(loaded_->data)) : u"";
 }
@@ -224,6 +269,45 @@ std::u16string MobiBook::Language() const {
 }
 std::u16string MobiBook::Publisher() const {
   return loaded_ ? Taken(mobi_meta_get_publisher(loaded_->data)) : u"";
+}
+
+std::vector<std::u16string> MobiBook::Authors() const {
+  std::vector<std::u16string> authors;
+  if (!loaded_) return authors;
+  MOBIExthHeader* at = nullptr;
+  while (const MOBIExthHeader* author =
+             mobi_next_exthrecord_by_tag(loaded_->data, EXTH_AUTHOR, &at)) {
+    authors.push_back(Taken(mobi_decode_exthstring(
+        loaded_->data, static_cast<const unsigned char*>(author->data), author->size)));
+    if (!at || authors.size() >= kMaxAuthors) break;
+  }
+  return authors;
+}
+
+std::u16string MobiBook::Compression() const {
+  switch (compression_) {
+    case MOBI_COMPRESSION_PALMDOC:
+      return u"PalmDOC";
+    case MOBI_COMPRESSION_HUFFCDIC:
+      return u"HUFF/CDIC";
+  }
+  return u"None";
+}
+
+std::span<const std::uint8_t> MobiBook::CoverRecord() const {
+  if (!loaded_) return {};
+  const MOBIExthHeader* offset = mobi_get_exthrecord_by_tag(loaded_->data, EXTH_COVEROFFSET);
+  const std::size_t first = mobi_get_first_resource_record(loaded_->data);
+  if (!offset || first == MOBI_NOTSET) return {};
+  const std::uint32_t uid =
+      mobi_decode_exthvalue(static_cast<const unsigned char*>(offset->data), offset->size);
+  const MOBIPdbRecord* record = mobi_get_record_by_seqnumber(loaded_->data, first + uid);
+  if (!record || !record->data) return {};
+  std::span<const std::uint8_t> bytes(record->data, record->size);
+  // Pictures the reader draws: JPEG and PNG.
+  const bool jpeg = bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+  const bool png = bytes.size() > 8 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0;
+  return jpeg || png ? bytes : std::span<const std::uint8_t>();
 }
 
 bool MobiBook::Read(std::string_view path, std::uint32_t limit, std::vector<std::uint8_t>& bytes) {

@@ -2,9 +2,11 @@
 
 #include "core/HeadingSink.h"
 #include "core/ImageDecoder.h"
+#include "core/OrderedPool.h"
 #include "formats/epub/EpubBuilder.h"
 #include "formats/epub/EpubPackage.h"
 #include "formats/epub/ResourcePicture.h"
+#include "formats/epub/SpinePool.h"
 #include "formats/epub/TocHeadings.h"
 #include "formats/mobi/MobiBook.h"
 #include "formats/mobi/MobiDocuments.h"
@@ -13,7 +15,28 @@
 
 namespace tovin {
 
-MobiFile::MobiFile(const TextFileSetup& setup) : StyledTextFile(setup) {}
+namespace {
+
+// What one worker reads the book's documents through: a source of its own over the text the
+// book holds, and the book's files, which only ever are read.
+class MobiReader final : public SpinePool::Reader {
+ public:
+  MobiReader(MobiBook& book, std::u16string name, int blockSize)
+      : documents_(book, std::move(name), blockSize), book_(book) {}
+  DocumentSource& Documents() override { return documents_; }
+  ResourceReader& Files() override { return book_; }
+
+ private:
+  MobiDocuments documents_;
+  MobiBook& book_;
+};
+
+}  // namespace
+
+MobiFile::MobiFile(const TextFileSetup& setup)
+    : StyledTextFile(setup),
+      parseWorkers_(setup.parseWorkers > 0 ? setup.parseWorkers : OrderedPool::DefaultWorkers()),
+      workersAsked_(setup.parseWorkers > 0) {}
 
 MobiFile::~MobiFile() = default;
 
@@ -37,7 +60,7 @@ bool MobiFile::Parse() {
   textFile_ = std::make_unique<BufferedFile>(std::move(documents));
 
   std::vector<EpubTocEntry> toc;
-  ReadNcx(*book_, book_->NcxName(), toc);
+  book_->ReadContents(toc);
   EpubBuilder builder(tables_, items, Progress(), *book_);
   if (std::u16string title = book_->Title(); !title.empty()) builder.AppendStyled("h1", title);
   for (const std::u16string& line : {book_->Author(), book_->Language(), book_->Publisher()})
@@ -47,7 +70,24 @@ bool MobiFile::Parse() {
   builder.Paragraphs().AppendEmpty();
 
   builder.SetCover(FromUtf8(book_->Cover()));
+  // A KF8 book's documents are read on workers as an EPUB book's members are.
+  std::unique_ptr<SpinePool> pool;
+  std::uint64_t bytes = 0;
+  for (int item = 0; item < items.ItemCount(); ++item) bytes += items.ItemSize(item);
+  const auto count = static_cast<std::uint64_t>(items.ItemCount());
+  if (parseWorkers_ > 1 && count > 1 &&
+      (workersAsked_ || bytes >= kMinBytesPerPooledMember * count)) {
+    MobiBook& book = *book_;
+    pool = std::make_unique<SpinePool>(
+        items.ItemCount(),
+        [&book, name = source.Name(), block = source.BlockSizeOf()] {
+          return std::make_unique<MobiReader>(book, name, block);
+        },
+        FromUtf8(book_->Cover()), parseWorkers_);
+  }
+  builder.SetParts(pool.get());
   builder.ReadBodies();
+  pool.reset();
   int description = static_cast<int>(tables_.bodies.size()) - 1;
 
   HeadingSink* headings = Headings();
@@ -56,6 +96,8 @@ bool MobiFile::Parse() {
   builder.OfferHeadings(*headings);
   return true;
 }
+
+std::u16string MobiFile::Compression() { return book_ ? book_->Compression() : u""; }
 
 DecodedImage MobiFile::DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
                                      DrawingSurface& surface, int width, int height, int turn) {

@@ -29,12 +29,17 @@ class MobiFile : public StyledTextFile {
   // and nothing else.
   bool Parse();
 
+  // "PalmDOC", "HUFF/CDIC" or "None", as the book's header says.
+  std::u16string Compression() override;
+
  protected:
   BufferedFile& TextBytes() override { return *textFile_; }
   DecodedImage DecodePicture(std::u16string_view name, const ImageDecoder& decoder,
                              DrawingSurface& surface, int width, int height, int turn) override;
 
  private:
+  const int parseWorkers_;
+  const bool workersAsked_;
   std::unique_ptr<MobiBook> book_;
   std::unique_ptr<BufferedFile> textFile_;  // reads book_'s documents
 };

@@ -16,6 +16,10 @@ namespace tovin {
 // the output's start or past the capacity, a pair or run cut off by the input's end.
 void DecompressPalmDoc(std::span<const std::uint8_t> input, std::size_t capacity,
                        std::vector<std::uint8_t>& out);
+// The same into the room of out: answers the bytes written, and in whole whether every code of
+// the input was followed (false when the room ran out before the input did).
+std::size_t DecompressPalmDoc(std::span<const std::uint8_t> input, std::span<std::uint8_t> out,
+                              bool& whole);
 
 // The length a record decompresses to, counted by the same reading without producing it (and
 // without the distance and capacity checks); a run or pair cut off by the input's end ends the

@@ -195,6 +195,31 @@ TEST_F(FlowTest, PagingBackNeverEndsAColumnWithAHeading) {
   }
 }
 
+// Before a chapter paging back shows the last page forward layout gave the chapter before it,
+// however little it holds, and every page above as forward layout gave it, whether or not a
+// page was turned to it before.
+TEST_F(FlowTest, PagingBackToAChapterShowsThePagesForwardLayoutGaveTheChapterBefore) {
+  formatter.SetGeometry(70, 0, 65, 1, 0);  // five lines a page
+  for (int chapter = 0; chapter < 3; ++chapter) {
+    AddParagraph(u"Chapter", kParaHeading, kBreakChapter);
+    for (int k = 0; k < 6 + 3 * chapter; ++k) AddParagraph(u"text");
+  }
+  std::vector<FilePos> starts;
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  do starts.push_back(formatter.PageStart());
+  while (formatter.NextPage(dc));
+  ASSERT_GT(starts.size(), 6u);
+  for (bool turned : {true, false}) {
+    SCOPED_TRACE(turned ? "turned" : "not turned");
+    for (std::size_t page = starts.size() - 1; page > 0; --page) {
+      if (!turned) formatter.SetGeometry(70, 0, 65, 1, 0);
+      ASSERT_TRUE(formatter.FormatBackward(dc, starts[page]));
+      EXPECT_EQ(formatter.PageStart(), starts[page - 1]) << page;
+      EXPECT_EQ(formatter.PageEnd(), starts[page]) << page;
+    }
+  }
+}
+
 TEST_F(FlowTest, SpaceAboveAndBelowHeadingsAndWhatTheBookGives) {
   formatter.SetGeometry(70, 0, 400, 1, 0);
   formatter.SetHeadingBreaks(kHeadingBreaksNever);

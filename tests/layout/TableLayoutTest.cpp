@@ -35,6 +35,19 @@ class TableLayoutTest : public FormatterTest {
         boxes.push_back({ToUtf8(line.text), c, line.x, line.y});
     return boxes;
   }
+  // A row of two cells, "ab" placed as first says and "cd" after it, then a paragraph, laid out
+  // on a page wide enough for all: the boxes of the three lines.
+  std::vector<Box> TwoCellsAndAfter(const TableShape& look, const TableCell& first) {
+    text.BeginTable(look);
+    text.BeginRow();
+    text.AddCell(Paragraph(u"ab"), first);
+    text.AddCell(Paragraph(u"cd"), TableCell{.column = 1});
+    text.EndTable();
+    text.AddText(u"After");
+    formatter.SetGeometry(300, 0, 200, 1, 0);
+    EXPECT_TRUE(formatter.FormatForward(dc, At(0)));
+    return Boxes();
+  }
   // Page starts from the first page to the last.
   std::vector<FilePos> PageStarts() {
     std::vector<FilePos> starts;
@@ -232,6 +245,136 @@ TEST_F(TableLayoutTest, ARowTallerThanAColumnGoesOnBetweenItsLines) {
   ExpectPagingBackRetraces(starts);
 }
 
+// A row taller than half a column may be shown in parts, its cells' text then at their tops so
+// that the parts are cut alike both ways; where it is shown whole its cells stand as they say.
+TEST_F(TableLayoutTest, ATallRowShownWholeKeepsItsCellsAlignment) {
+  TableShape look;
+  look.border = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  text.AddCell(Paragraph(u"a"), TableCell{.flags = kCellMiddle});
+  for (const char16_t* line : {u"b1", u"b2", u"b3", u"b4", u"b5"})
+    text.AddCell(Paragraph(line), TableCell{.column = 1});
+  text.AddCell(Paragraph(u"c"), TableCell{.column = 2, .flags = kCellBottom});
+  text.EndTable();
+  // Five lines of 13 and the frame: a row 66 high, its cells' room 65.
+  const struct {
+    int height;
+    int middle, bottom;
+  } cases[] = {{100, 1 + 26, 1 + 52}, {40, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    formatter.SetGeometry(200, 0, c.height, 1, 0);
+    ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+    std::map<std::string, int> ys;
+    for (const Box& box : Boxes()) ys[box.text] = box.y;
+    EXPECT_EQ(ys["b1"], 1);
+    EXPECT_EQ(ys["a"], c.middle);
+    EXPECT_EQ(ys["c"], c.bottom);
+  }
+}
+
+// Paragraphs of one cell stand apart by the space their book gives them, as in the text.
+TEST_F(TableLayoutTest, ParagraphsOfACellTakeTheSpaceBetweenThem) {
+  text.BeginTable({});
+  text.BeginRow();
+  text.AddCell(Paragraph(u"first"));
+  Paragraph spaced(u"second");
+  spaced.spaceBefore = 5;  // 1/25 inch: 19 pixels at 96 per inch
+  text.AddCell(std::move(spaced));
+  text.AddCell(Paragraph(u"third"));
+  text.EndTable();
+  formatter.SetGeometry(200, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  std::map<std::string, int> ys;
+  for (const Box& box : Boxes()) ys[box.text] = box.y;
+  EXPECT_EQ(ys["second"] - ys["first"], 13 + 19);
+  EXPECT_EQ(ys["third"] - ys["second"], 13);
+}
+
+// Each side of a cell stands as far from its text as the cell says, else as its table says.
+TEST_F(TableLayoutTest, EachCellKeepsItsOwnPadding) {
+  TableShape look;
+  look.border = 1;
+  look.padding = 2;
+  const std::vector<Box> boxes = TwoCellsAndAfter(look, TableCell{.padding = {5, 3, 7, 9}});
+  ASSERT_EQ(boxes.size(), 3u);
+  // The first column: its frame, 9, the text's 14 and 3; the second: the frame, 2, 14 and 2.
+  EXPECT_EQ(boxes[0].x, 1 + 9);
+  EXPECT_EQ(boxes[0].y, 1 + 5);
+  EXPECT_EQ(boxes[1].x, 1 + 9 + 14 + 3 + 1 + 2);
+  EXPECT_EQ(boxes[1].y, 1 + 2);
+  // The row as high as the first cell needs, the frame's foot below it.
+  EXPECT_EQ(boxes[2].y, 1 + 5 + 13 + 7 + 1);
+}
+
+// The lines a book draws on a cell's sides are as wide as it says, in its style and colour,
+// inside the cell, and its text stands inside them.
+TEST_F(TableLayoutTest, ACellsLinesTakeTheirWidthStyleAndColourInsideIt) {
+  TableShape look;
+  look.padding = 1;
+  text.BeginTable(look);
+  text.BeginRow();
+  TableCell place{.flags = kCellLineTop | kCellLineLeft | kCellLineBottom};
+  place.lines.width = {2, 0, 0, 3};
+  place.lines.style = {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Double};
+  place.lines.colour = kLineColourSaid | 0x336699;
+  text.AddCell(Paragraph(u"ab"), place);
+  text.EndTable();
+  formatter.SetGeometry(300, 0, 200, 1, 0);
+  ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].x, 3 + 1);
+  EXPECT_EQ(Boxes()[0].y, 2 + 1);
+  // The column: the left line, the padding, the text and the padding; the row: the top line,
+  // the padding, a line of text, the padding and the bottom line, one pixel as none is said.
+  const int width = 3 + 1 + 14 + 1;
+  const int height = 2 + 1 + 13 + 1 + 1;
+  const std::uint32_t colour = kLineColourSaid | 0x336699;
+  const TableRule expected[] = {
+      {0, 0, 0, width, 2, false, LineStyle::Dashed, colour},
+      {0, 0, height - 1, width, 1, false, LineStyle::Solid, colour},
+      {0, 0, 0, 3, height, false, LineStyle::Double, colour},
+  };
+  const auto& rules = formatter.Rules();
+  for (const TableRule& rule : expected) {
+    SCOPED_TRACE(std::to_string(rule.y) + " " + std::to_string(rule.width));
+    EXPECT_NE(std::find(rules.begin(), rules.end(), rule), rules.end());
+  }
+  EXPECT_EQ(std::count_if(rules.begin(), rules.end(), [](const TableRule& r) { return !r.area; }),
+            3);
+}
+
+// With separate borders each cell is framed on its own, the spacing between cells and round
+// them; what a book draws on a cell's sides stands inside its frame.
+TEST_F(TableLayoutTest, SeparateCellsStandApartEachInItsOwnFrame) {
+  TableShape look;
+  look.border = 1;
+  look.separate = true;
+  look.spacingAcross = 3;
+  look.spacingDown = 2;
+  const std::vector<Box> boxes = TwoCellsAndAfter(look, {});
+  ASSERT_EQ(boxes.size(), 3u);
+  // A column: the spacing, the frame, the text and the frame: 3 + 1 + 14 + 1.
+  EXPECT_EQ(boxes[0].x, 3 + 1);
+  EXPECT_EQ(boxes[1].x, 19 + 3 + 1);
+  EXPECT_EQ(boxes[0].y, 2 + 1);
+  EXPECT_EQ(boxes[1].y, 2 + 1);
+  // The row: the spacing, the frame, the text and the frame; then the spacing below.
+  EXPECT_EQ(boxes[2].y, 2 + 1 + 13 + 1 + 2);
+  const auto& rules = formatter.Rules();
+  auto stroke = [&](int x, int y, int width, int height) {
+    return std::find(rules.begin(), rules.end(), TableRule{0, x, y, width, height, false}) !=
+           rules.end();
+  };
+  EXPECT_TRUE(stroke(3, 2, 16, 1));   // above "ab"
+  EXPECT_TRUE(stroke(3, 16, 16, 1));  // below it
+  EXPECT_TRUE(stroke(18, 2, 1, 15));  // at its right
+  EXPECT_TRUE(stroke(22, 2, 1, 15));  // at the left of "cd", 3 pixels on
+  EXPECT_TRUE(stroke(37, 2, 1, 15));  // at its right, the table's spacing after it
+  EXPECT_EQ(formatter.Rules().front(), (TableRule{0, 0, 0, 41, 19, true}));
+}
+
 TEST_F(TableLayoutTest, CellsSpanningRowsHoldTheirRowsTogether) {
   TableShape look;
   look.border = 1;
@@ -346,10 +489,16 @@ TEST_F(TableLayoutTest, RandomTablesPageToTheirEndBothWays) {
               EXPECT_LT(line.y, height) << ToUtf8(line.text) << " page " << Describe(starts[k]);
             }
           }
-        // Inside a row shown in parts a page's start names a height, not a place in the
-        // paragraphs' order: paging back leaves the page, wherever its start falls.
+        // Paging back shows the page forward layout turned from, rows of every height and
+        // rows shown in parts alike.
         ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
-        EXPECT_NE(formatter.PageStart(), starts[k]);
+        EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k;
+      }
+      // So it does when no page was turned to it yet: laid out forwards from the book's start.
+      for (std::size_t k = starts.size(); k-- > 1;) {
+        formatter.SetGeometry(160, 4, height, columns, 0);
+        ASSERT_TRUE(formatter.FormatBackward(dc, starts[k]));
+        EXPECT_EQ(formatter.PageStart(), starts[k - 1]) << "page " << k << " of " << starts.size();
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -80,6 +81,21 @@ TEST_F(LibraryStoreTest, ScansFoldersWithTheirSubfoldersAndArchives) {
   Write("a.fb2", FictionBook("Alpha, second edition"));
   EXPECT_EQ(Scan(), 1u);
   EXPECT_EQ(store.Find(Path("a.fb2"))->metadata.title, u"Alpha, second edition");
+}
+
+// MOBI books on a shelf, by each of their names, are found with what their headers say.
+TEST_F(LibraryStoreTest, MobiBooksAreFoundByTheirHeaders) {
+  std::ifstream in(fs::path(TOVIN_FIXTURES) / "mobi" / "tale.azw3", std::ios::binary);
+  const std::string tale{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* name : {"a.azw3", "b.mobi", "c.azw", "d.prc"}) Write(name, tale);
+  store.AddFolder(books.Path().u16string());
+  EXPECT_EQ(Scan(), 4u);
+  for (const LibraryBook& book : store.Books()) {
+    SCOPED_TRACE(fs::path(book.path).filename().string());
+    EXPECT_EQ(book.metadata.title, u"The Clock Tower");
+    EXPECT_EQ(book.metadata.authors, std::vector<std::u16string>{u"Ada Winder"});
+    EXPECT_FALSE(book.metadata.cover.empty());
+  }
 }
 
 // A removed book stays out of the library through rescans; opening it again brings it back.

@@ -51,6 +51,26 @@ TEST_F(BookToolTest, InfoPrintsTheFileInformationOfTheAboutBox) {
   EXPECT_EQ(RunTool({"info"}, config.Path()).status, 2);
 }
 
+// A MOBI book's file information names how its header says the text is compressed.
+TEST_F(BookToolTest, InfoNamesAMobiBooksCompression) {
+  const std::filesystem::path mobi = std::filesystem::path(TOVIN_FIXTURES) / "mobi";
+  struct Case {
+    const char* book;
+    const char* line;
+  } cases[] = {
+      {"tale.azw3", "\nCompression: PalmDOC\n"},
+      {"tale-old.mobi", "\nCompression: PalmDOC\n"},
+      {"tale-plain.azw3", "\nCompression: None\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.book);
+    auto result = RunTool({"info", (mobi / c.book).string()}, config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Format: Auto, detected: MOBI\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(c.line), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(BookToolTest, DetectNamesFormatAndCodePage) {
   struct Case {
     std::string bytes;

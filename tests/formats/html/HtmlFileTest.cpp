@@ -232,6 +232,48 @@ TEST_F(HtmlFileTest, HostilePagesKeepTheirText) {
   }
 }
 
+// A page whose start reads as XML is read as XML, and one that proves otherwise past its start
+// (a line break left open, a paragraph closing where another opened) is read again by the HTML
+// parser: each reads as the HTML parser alone reads it, in blocks of any size.
+TEST_F(HtmlFileTest, PagesThatLookLikeXmlReadAsTheHtmlParserReadsThem) {
+  std::string start = "<!DOCTYPE html>\n<html lang='en'><head><title>Look</title></head><body>";
+  for (int k = 0; k < 400; ++k)
+    start += "<h2 id='h" + std::to_string(k) + "'>Part " + std::to_string(k) +
+             "</h2><p>Words of &amp; part <em>" + std::to_string(k) + "</em>.</p>\n";
+  const std::string end = "</body></html>\n";
+  struct Case {
+    const char* what;
+    std::string late;
+    std::u16string last;
+  };
+  const Case cases[] = {
+      {"well formed", "<p>Last one.</p>", u"Last one."},
+      {"a line break left open", "<p>Two<br>lines</p><p>Last one.</p>", u"Last one."},
+      {"a paragraph left open", "<p>Open<p>Last one.</p>", u"Last one."},
+      {"an entity of HTML's", "<p>Last&nbsp;one.</p>", u"Last\u00A0one."},
+  };
+  for (const Case& c : cases) {
+    for (int block : {1024, 16384}) {
+      SCOPED_TRACE(std::string(c.what) + " in blocks of " + std::to_string(block));
+      errors.messages.clear();
+      std::string page = start + c.late + end;
+      auto book = Open(Write("page.html", page), block);
+      ASSERT_TRUE(book);
+      const std::vector<std::u16string> read = Texts(*book, 0);
+      book.reset();
+      // Upper-case tags keep a page from the XML reading from its start.
+      std::string html = page;
+      html.replace(html.find("<title>"), 7, "<TITLE>");
+      html.replace(html.find("</title>"), 8, "</TITLE>");
+      auto parsed = Open(Write("parsed.html", html), block);
+      ASSERT_TRUE(parsed);
+      EXPECT_EQ(read, Texts(*parsed, 0));
+      EXPECT_EQ(read.back(), c.last);
+      EXPECT_TRUE(errors.messages.empty());
+    }
+  }
+}
+
 // A UTF-8 page read by the HTML parser keeps its text as ranges of the file, read again when
 // shown, whatever splits it into blocks: rewriting the file's letters after the page was read
 // changes what is shown. Text that is not those bytes (another code page, a byte-order mark, a

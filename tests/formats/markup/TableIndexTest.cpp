@@ -54,7 +54,9 @@ std::vector<Placed> PlacedTexts(TextFile& book) {
   return placed;
 }
 
-TableCell Cell(int row, int column, int columnSpan = 1, int rowSpan = 1, std::uint8_t flags = 0) {
+// A cell whose book says no vertical alignment stands in the middle of its row.
+TableCell Cell(int row, int column, int columnSpan = 1, int rowSpan = 1,
+               std::uint8_t flags = kCellMiddle) {
   TableCell cell;
   cell.table = 0;
   cell.row = row;
@@ -78,8 +80,8 @@ TEST(TableIndexTest, EveryCellIsAParagraphThatKnowsItsPlace) {
   const std::vector<std::pair<std::u16string, TableCell>> expected{
       {u"Before", TableCell{}},
       {u"Weather", TableCell{}},
-      {u"Day", Cell(0, 0, 1, 1, kCellHeader)},
-      {u"Sky", Cell(0, 1, 2, 1, kCellHeader)},
+      {u"Day", Cell(0, 0, 1, 1, kCellHeader | kCellMiddle)},
+      {u"Sky", Cell(0, 1, 2, 1, kCellHeader | kCellMiddle)},
       {u"Mon", Cell(1, 0, 1, 2)},
       {u"Sun", Cell(1, 1)},
       {u"1", Cell(1, 2, 1, 1, kCellBottom)},
@@ -117,6 +119,29 @@ TEST(TableIndexTest, EveryCellIsAParagraphThatKnowsItsPlace) {
   EXPECT_EQ(std::u16string(book->GetParagraph(0, end.firstParagraph).Text()), u"After");
   EXPECT_FALSE(book->GetTable(0, 1, shape));
   EXPECT_FALSE(book->GetTableRow(0, 0, 5, end));
+}
+
+TEST(TableIndexTest, ACellStandsInTheMiddleOfItsRowUnlessItsBookSaysOtherwise) {
+  const struct {
+    const char* table;
+    std::uint8_t vertical;
+  } cases[] = {
+      {"<table><tr><td>x</td></tr></table>", kCellMiddle},
+      {"<table><tr><th>x</th></tr></table>", kCellMiddle},
+      {"<table><tr><td valign=\"top\">x</td></tr></table>", 0},
+      {"<table><tr valign=\"top\"><td>x</td></tr></table>", 0},
+      {"<table><tbody style=\"vertical-align: top\"><tr><td>x</td></tr></tbody></table>", 0},
+      {"<table><tr><td style=\"vertical-align: bottom\">x</td></tr></table>", kCellBottom},
+      {"<table><tbody valign=\"bottom\"><tr><td valign=\"middle\">x</td></tr></tbody></table>",
+       kCellMiddle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    HtmlBook book(c.table);
+    const std::vector<Placed> placed = PlacedTexts(*book);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].cell.flags & (kCellMiddle | kCellBottom), c.vertical);
+  }
 }
 
 TEST(TableIndexTest, FictionBookTablesAreFramedAndTheirAlignmentKept) {
@@ -165,19 +190,99 @@ TEST(TableIndexTest, TheBooksCssDrawsLinesAndAlignsCells) {
   constexpr std::uint8_t top = kCellLineTop, right = kCellLineRight, bottom = kCellLineBottom,
                          left = kCellLineLeft;
   const std::pair<std::u16string, std::uint8_t> expected[] = {
-      {u"A", kCellHeader | top | left},    {u"B", kCellHeader | top | right},
-      {u"a", kCellMiddle | top | left},    {u"b", kCellBottom | top | right},
-      {u"c", kCellMiddle | bottom | left}, {u"d", kCellMiddle | bottom | right},
+      {u"A", kCellHeader | kCellMiddle | top | left},
+      {u"B", kCellHeader | kCellMiddle | top | right},
+      {u"a", kCellMiddle | top | left},
+      {u"b", kCellBottom | top | right},
+      {u"c", kCellMiddle | bottom | left},
+      {u"d", kCellMiddle | bottom | right},
   };
   TableShape shape;
   ASSERT_TRUE(book->GetTable(0, 0, shape));
   EXPECT_EQ(shape.border, 0);
-  EXPECT_EQ(shape.padding, 23);  // a quarter inch, as the first cell says
+  EXPECT_EQ(shape.padding, 4);  // the table says none
   for (int k = 0; k < 6; ++k) {
     SCOPED_TRACE(ToUtf8(expected[k].first));
     const Paragraph paragraph = book->GetParagraph(0, shape.firstParagraph + k);
     EXPECT_EQ(std::u16string(paragraph.Text()), expected[k].first);
     EXPECT_EQ(paragraph.cell.flags, expected[k].second);
+    // The head's cells a quarter inch apart at their sides, as their CSS says.
+    const CellPadding padding = k < 2 ? CellPadding{0, 23, 0, 23} : kPaddingOfTable;
+    EXPECT_EQ(paragraph.cell.padding, padding);
+  }
+}
+
+// The lines keep the width, style and colour of what draws them: the cell's own CSS, its row's,
+// its group's or the table's frame.
+TEST(TableIndexTest, LinesKeepTheLookTheirCssGivesThem) {
+  // Where two meet, as collapsed borders do, the wider one is drawn; a cell keeps its own colour
+  // over its table's.
+  HtmlBook book(
+      "<style>table { border: 1px solid #0f0 } tbody { border-top: 2px dashed }"
+      " td.own { border-left: 2px dotted red; padding: 1px 8px }"
+      " td.wide { border: 3px double #00f }</style>"
+      "<table><tbody><tr><td class=\"own\">a</td><td>b</td><td class=\"wide\">c</td></tr>"
+      "</tbody></table>");
+  TableShape shape;
+  ASSERT_TRUE(book->GetTable(0, 0, shape));
+  auto cell = [&](int k) { return book->GetParagraph(0, shape.firstParagraph + k).cell; };
+  const struct {
+    std::uint8_t flags;
+    std::array<std::uint8_t, 4> width;
+    std::array<LineStyle, 4> style;
+    std::uint32_t colour;
+  } expected[] = {
+      // Above from the group, below from the table's frame, at the left its own.
+      {kCellLineTop | kCellLineBottom | kCellLineLeft,
+       {2, 0, 1, 2},
+       {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Dotted},
+       kLineColourSaid | 0xFF0000},
+      {kCellLineTop | kCellLineBottom,
+       {2, 0, 1, 0},
+       {LineStyle::Dashed, LineStyle::Solid, LineStyle::Solid, LineStyle::Solid},
+       kLineColourSaid | 0x00FF00},
+      {0xF0,
+       {3, 3, 3, 3},
+       {LineStyle::Double, LineStyle::Double, LineStyle::Double, LineStyle::Double},
+       kLineColourSaid | 0x0000FF},
+  };
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const TableCell c = cell(k);
+    EXPECT_EQ(c.flags & 0xF0, expected[k].flags);
+    EXPECT_EQ(c.lines.width, expected[k].width);
+    EXPECT_EQ(c.lines.style, expected[k].style);
+    EXPECT_EQ(c.lines.colour, expected[k].colour);
+  }
+  // 1px and 8px in twenty-fifths of an inch: 0 and 7 pixels.
+  const CellPadding padding{0, 7, 0, 7};
+  EXPECT_EQ(cell(0).padding, padding);
+  EXPECT_EQ(cell(1).padding, kPaddingOfTable);
+}
+
+TEST(TableIndexTest, SeparateBordersKeepTheirSpacing) {
+  const struct {
+    const char* table;
+    bool separate;
+    int across, down;
+  } cases[] = {
+      {"<table border=\"1\">", false, 0, 0},
+      {"<table cellspacing=\"0\">", false, 0, 0},
+      {"<table cellspacing=\"4\">", true, 4, 4},
+      {"<table style=\"border-collapse: separate\">", true, 2, 2},
+      {"<table style=\"border-collapse: separate; border-spacing: 3px 5px\">", true, 3, 5},
+      {"<table cellspacing=\"4\" style=\"border-collapse: collapse\">", false, 0, 0},
+      {"<table cellspacing=\"4\" style=\"border-spacing: 1px\">", true, 1, 1},
+      {"<table cellspacing=\"999\">", true, 32, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    HtmlBook book(std::string(c.table) + "<tr><td>x</td></tr></table>");
+    TableShape shape;
+    ASSERT_TRUE(book->GetTable(0, 0, shape));
+    EXPECT_EQ(shape.separate, c.separate);
+    EXPECT_EQ(shape.spacingAcross, c.across);
+    EXPECT_EQ(shape.spacingDown, c.down);
   }
 }
 

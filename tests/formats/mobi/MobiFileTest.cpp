@@ -19,6 +19,7 @@
 #include "fakes/TempDir.h"
 #include "formats/TextFileFactory.h"
 #include "formats/mobi/MobiFile.h"
+#include "platform/Utf.h"
 #include "records/Book.h"
 #include "records/BookState.h"
 
@@ -55,15 +56,16 @@ class MobiFileTest : public ::testing::Test {
     file = testing::MemoryFile(std::move(bytes), blockSize);
     return OpenFile();
   }
-  std::unique_ptr<TextFile> Open(const std::string& name, int blockSize = 16384) {
+  std::unique_ptr<TextFile> Open(const std::string& name, int blockSize = 16384, int workers = 0) {
     auto source = std::make_unique<FileSource>((kFixtures / "mobi" / name).u16string(), blockSize);
     if (!source->OpenFile()) return nullptr;
     file = std::make_unique<BufferedFile>(std::move(source));
-    return OpenFile();
+    return OpenFile(workers);
   }
-  std::unique_ptr<TextFile> OpenFile() {
+  std::unique_ptr<TextFile> OpenFile(int workers = 0) {
     state = BookState::Load(u"book.mobi");
     TextFileSetup setup;
+    setup.parseWorkers = workers;
     setup.file = file.get();
     setup.headings = &state;
     setup.images = &decoder;
@@ -110,6 +112,7 @@ TEST_F(MobiFileTest, BooksCalibreWritesReadAsTheirEpub) {
       {"tale-both.mobi", 16384, "\xFF\xD8\xFF\xE0"},
       {"tale.azw3", 16384, "\x89PNG"},
       {"tale.azw3", 1024, "\x89PNG"},
+      {"tale-plain.azw3", 16384, "\x89PNG"},
   };
   const std::vector<std::u16string> story = {
       u"First Chapter",
@@ -154,6 +157,57 @@ TEST_F(MobiFileTest, BooksCalibreWritesReadAsTheirEpub) {
     EXPECT_EQ(book->GetParagraph(to.body, to.para).Text(), u"First Chapter");
   }
   EXPECT_TRUE(errors.messages.empty());
+}
+
+// Everything a reading gives that workers could change: each paragraph's text, looks and
+// links with where they lead, the contents and the messages.
+std::vector<std::string> Reading(TextFile& book, const BookState& state,
+                                 const std::vector<std::u16string>& messages) {
+  std::vector<std::string> lines;
+  for (int body = 0; body < book.BodyCount(); ++body) {
+    lines.push_back(ToUtf8(book.BodyName(body)));
+    for (int p = 0; p < book.ParagraphCount(body); ++p) {
+      Paragraph paragraph = book.GetParagraph(body, p);
+      std::string line = std::to_string(book.ParagraphStart(body, p)) + " " +
+                         std::to_string(paragraph.flags) + " " +
+                         std::to_string(paragraph.breakBefore) + " " +
+                         std::to_string(paragraph.spaceBefore) + " " +
+                         ToUtf8(std::u16string(paragraph.Text())) + " ";
+      for (Attr attr : paragraph.Attrs()) line += std::to_string(attr) + ",";
+      for (const ParagraphItem& item : paragraph.Items()) {
+        FilePos to{-1, -1, -1};
+        if (item.target.starts_with(u"#")) book.FindAnchor(item.target.substr(1), to);
+        line += " " + std::to_string(item.start) + "+" + std::to_string(item.length) + " " +
+                ToUtf8(item.target) + (item.note ? " note " : " ") + std::to_string(to.body) + "," +
+                std::to_string(to.para);
+      }
+      lines.push_back(line);
+    }
+  }
+  for (const ContentsEntry& entry : state.Entries())
+    lines.push_back("contents " + std::to_string(entry.level) + " " +
+                    std::to_string(entry.pos.para));
+  for (const std::u16string& message : messages) lines.push_back(ToUtf8(message));
+  return lines;
+}
+
+// A KF8 book's documents read on workers and joined in order read as one thread reads them.
+TEST_F(MobiFileTest, WorkersReadAsOneThreadReads) {
+  for (const char* name : {"tale.azw3", "tale-both.mobi", "pictures.azw3"}) {
+    for (int block : {1024, 16384}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(block));
+      std::vector<std::vector<std::string>> readings;
+      for (int workers : {1, 3, 8}) {
+        errors.messages.clear();
+        auto book = Open(name, block, workers);
+        ASSERT_TRUE(book);
+        readings.push_back(Reading(*book, state, errors.messages));
+      }
+      EXPECT_GT(readings[0].size(), 10u);
+      EXPECT_EQ(readings[1], readings[0]);
+      EXPECT_EQ(readings[2], readings[0]);
+    }
+  }
 }
 
 // A Mobipocket book's page breaks start sections, and its pictures are its resource records;

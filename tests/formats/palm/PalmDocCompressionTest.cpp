@@ -17,6 +17,14 @@ std::string Decompress(const std::string& input, std::size_t capacity = 4096) {
   return std::string(out.begin(), out.end());
 }
 
+// Whether the whole stream was followed within the room given.
+bool Whole(const std::string& input, std::size_t capacity) {
+  std::vector<std::uint8_t> room(capacity);
+  bool whole = false;
+  DecompressPalmDoc(Bytes(input), room, whole);
+  return whole;
+}
+
 TEST(PalmDocCompressionTest, EveryKindOfCode) {
   struct Case {
     const char* name;
@@ -36,6 +44,7 @@ TEST(PalmDocCompressionTest, EveryKindOfCode) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Decompress(c.input), c.output);
     EXPECT_EQ(PalmDocLength(Bytes(c.input)), c.output.size());
+    EXPECT_TRUE(Whole(c.input, c.output.size()));
   }
 }
 
@@ -71,6 +80,7 @@ TEST(PalmDocCompressionTest, HostileStreamsEndTheOutput) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Decompress(c.input, c.capacity), c.output);
     EXPECT_EQ(PalmDocLength(Bytes(c.input)), c.counted);
+    EXPECT_FALSE(Whole(c.input, c.capacity));
   }
 }
 
