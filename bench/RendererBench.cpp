@@ -269,6 +269,24 @@ BENCHMARK(BM_PageForwardStyled<true>)
     ->Repetitions(5)
     ->ReportAggregatesOnly();
 
+// The same with the page turned a quarter: text is measured in unrotated fonts and drawn in
+// turned ones, so a page of many looks uses twice as many fonts.
+template <bool mixed>
+void BM_PageForwardStyledTurned(benchmark::State& state) {
+  OpenView open(StyledBookFile(mixed));
+  open.view.Rotate();
+  open.PageThrough(state);
+  for (int turn = 0; turn < 3; ++turn) open.view.Rotate();
+}
+BENCHMARK(BM_PageForwardStyledTurned<false>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+BENCHMARK(BM_PageForwardStyledTurned<true>)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
 // One autoscroll step: the marker's old line repainted plain and the next one underlined;
 // under 0.5 ms. The steps run on through page turns, from the start again at the end.
 void BM_AutoscrollStep(benchmark::State& state) {

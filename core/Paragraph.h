@@ -77,6 +77,7 @@ class Paragraph {
   int firstIndent = 0;           // ignored when right-aligned or centred
   std::uint8_t breakBefore = 0;  // 0, kBreakChapter or kBreakPage
   int spaceBefore = 0;           // 1/25 inch above it, none at the top of a page or column
+  bool keepWithNext = false;     // the book asks for no page break after it
   TableCell cell;                // the table cell it is the text of, if any
 
  private:

@@ -9,6 +9,8 @@ namespace tovin {
 namespace {
 
 constexpr std::size_t kMaxFaceLength = 31;
+// Fonts kept beyond the entries: a turned page of every look needs about a dozen.
+constexpr std::size_t kRetiredFonts = 32;
 
 FontQuality QualityFor(int smoothing) {
   switch (smoothing) {
@@ -78,7 +80,7 @@ FontEntry* FontCache::TakeReusableEntry() {
     return nullptr;
   FontEntry* entry = entries_.front();
   entries_.erase(entries_.begin());
-  entry->font.reset();
+  Retire(std::move(entry->font));
   entry->lineHeight = entry->ascent = entry->hyphenWidth = -1;
   entry->valid = false;
   return entry;
@@ -97,12 +99,28 @@ FontEntry* FontCache::Acquire(DrawingSurface& surface, int size, std::uint32_t f
   FontEntry* entry = TakeReusableEntry();
   if (!entry) entry = new FontEntry;
   entries_.push_back(entry);
-  entry->font = surface.CreateFont(RequestFor(size, flags, escapement));
+  entry->font = FontFor(surface, RequestFor(size, flags, escapement));
   entry->size = size;
   entry->flags = flags;
   entry->escapement = escapement;
   entry->valid = true;
   return entry;
+}
+
+void FontCache::Retire(std::unique_ptr<SurfaceFont> font) {
+  if (!font) return;
+  if (retired_.size() >= kRetiredFonts) retired_.erase(retired_.begin());
+  retired_.push_back(std::move(font));
+}
+
+std::unique_ptr<SurfaceFont> FontCache::FontFor(DrawingSurface& surface,
+                                                const FontRequest& request) {
+  auto kept = std::find_if(retired_.begin(), retired_.end(),
+                           [&](const auto& font) { return font->Request() == request; });
+  if (kept == retired_.end()) return surface.CreateFont(request);
+  std::unique_ptr<SurfaceFont> font = std::move(*kept);
+  retired_.erase(kept);
+  return font;
 }
 
 void FontCache::Unreference(FontEntry* entry) {
@@ -121,11 +139,13 @@ void FontCache::Release(FontEntry* entry) {
          entries_.front()->references == 1) {
     FontEntry* first = entries_.front();
     entries_.erase(entries_.begin());
+    Retire(std::move(first->font));
     Unreference(first);
   }
 }
 
 void FontCache::Clear() {
+  retired_.clear();
   std::vector<FontEntry*> entries;
   entries.swap(entries_);
   for (FontEntry* entry : entries) {

@@ -39,7 +39,10 @@ struct FontEntry {
 };
 
 // The process-wide cache of fonts, keyed by (size, flags, escapement), least recently used
-// first, together with the display settings every font depends on.
+// first, together with the display settings every font depends on. The fonts of entries it lets
+// go are kept a while longer, so that a page of more looks than entries (and a turned page,
+// measured in unrotated fonts and drawn in turned ones) does not make its fonts anew, with all
+// they learnt of their glyphs, on every line.
 class FontCache {
  public:
   FontCache() = default;
@@ -82,8 +85,12 @@ class FontCache {
  private:
   static void Unreference(FontEntry* entry);
   FontEntry* TakeReusableEntry();
+  void Retire(std::unique_ptr<SurfaceFont> font);
+  // The font of a request made before, or a new one.
+  std::unique_ptr<SurfaceFont> FontFor(DrawingSurface& surface, const FontRequest& request);
 
   std::vector<FontEntry*> entries_;
+  std::vector<std::unique_ptr<SurfaceFont>> retired_;  // least recently let go first
   int capacity_ = 6;
   std::u16string face_ = u"Tahoma";
   int baseSize_ = 12;

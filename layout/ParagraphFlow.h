@@ -23,6 +23,11 @@ class ParagraphFlow {
   static constexpr unsigned kChapter = 4;
 
   static Kind KindOf(const Paragraph& paragraph);
+  // Whether the paragraph goes on to the next column or page with the one after it rather than
+  // end a column: a heading, or what the book asks to keep with what follows.
+  static bool KeepsWithNext(const Paragraph& paragraph) {
+    return (paragraph.flags & kParaHeading) || paragraph.keepWithNext;
+  }
 
   void SetHeadingBreaks(int rule) { headingBreaks_ = rule; }
   int HeadingBreaks() const { return headingBreaks_; }

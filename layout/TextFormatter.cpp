@@ -168,6 +168,7 @@ bool TextFormatter::FormatForward(DrawContext& dc, FilePos start) {
       above = kind;
       pos = NormalisedForward(pos);
     }
+    KeepWithNext(first, placed, pos);
     lineCounts_[column] = static_cast<int>(lines_.size() - first);
   }
   pageEnd_ = pos;
@@ -320,6 +321,7 @@ std::vector<TextFormatter::Piece> TextFormatter::CollectBackward(DrawContext& dc
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       Piece& line = pieces.emplace_back();
       line.line = std::move(*it);
+      line.keeps = ParagraphFlow::KeepsWithNext(paragraph);
     }
     sensitive |= flow_.Sensitivity(paragraph);
     below.reset();
@@ -390,6 +392,8 @@ bool TextFormatter::FormatBackward(DrawContext& dc, FilePos end, FilePos keep) {
       Piece& last = pieces[top];
       if (last.IsBand())
         last.from = TableLayout::CutToFit(last.band, last.to, columnHeight_ - last.head);
+    } else if (!keeping) {
+      top = KeptCut(pieces, top);
     }
     if (column == 0 && keeping && top < pieces.size() && !(pieces[top].Start() < keep)) {
       // The page would not begin before keep: it begins one line earlier and is laid out

@@ -177,6 +177,7 @@ class TextFormatter {
     int to = 0;
     int head = 0;
     int space = 0;
+    bool keeps = false;  // a line of a paragraph that keeps with the next
     bool IsBand() const { return band.table >= 0; }
     int Height() const { return IsBand() ? space + to - from : line.height; }
     FilePos Start() const { return IsBand() ? TableLayout::PositionAt(band, from) : line.position; }
@@ -189,6 +190,13 @@ class TextFormatter {
   // Puts a column's pieces on the page from its top, the head of a table first when the first
   // piece needs one.
   void StackColumn(DrawContext& dc, std::vector<Piece>& pieces, int column);
+  // Moves the headings that end the column on from the lines after first to pos, the next
+  // column, unless the column ends at a break of the flow (placed being what the page holds) or
+  // they begin it.
+  void KeepWithNext(std::size_t first, unsigned placed, FilePos& pos);
+  // Where a column laid out backwards begins instead of top, the first of pieces that fit, so
+  // that headings never end the column above it.
+  static std::size_t KeptCut(const std::vector<Piece>& pieces, std::size_t top);
   void StackLines(std::size_t first, int top);
   // Where the page after this one is laid out from.
   FilePos NextStart();

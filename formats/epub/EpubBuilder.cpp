@@ -389,6 +389,7 @@ void EpubBuilder::StartElement(std::string_view name, const char** attributes) {
     format_.flags = static_cast<std::uint8_t>((format_.flags & ~kParaAlignMask) | kParaLeft);
   }
   opened.breakAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 1);
+  opened.keepAfter = IsBlock(roles) && css.Says(CssProperty::BreakAfter, 2);
   if (!shown || contentDepth_ == 0) return;
   if (IsBlock(roles)) {
     // The block's margins: above its first paragraph, and below its last, before the next.
@@ -574,6 +575,10 @@ void EpubBuilder::EndElement(const char*) {
       paragraphs_.AppendEmpty();
     }
     if (opened.breakAfter) paragraphs_.BreakBeforeNext(kBreakPage);
+    if (opened.keepAfter) {
+      CloseParagraph();
+      paragraphs_.KeepLastWithNext();
+    }
     paragraphs_.SpaceBeforeNext(opened.marginBottom);
   }
   if (opened.preformatted) --preDepth_;

@@ -91,6 +91,7 @@ class EpubBuilder final : public MarkupHandler {
     int list = -1;            // the index of the list it opened
     int level = 1;            // of a title: h1...h6
     bool breakAfter = false;  // its CSS starts a section after it
+    bool keepAfter = false;   // its CSS avoids a page break after it
     int marginBottom = 0;     // 1/25 inch below it
     bool ruby = false;        // a ruby text, shown in parentheses after its base
     bool preformatted = false;

@@ -60,9 +60,9 @@ int PageBreak(std::string_view value) {
                          {"right", 1},
                          {"recto", 1},
                          {"verso", 1},
-                         {"avoid", 0},
+                         {"avoid", 2},
                          {"auto", 0},
-                         {"avoid-page", 0}});
+                         {"avoid-page", 2}});
 }
 
 int ListStyleType(std::string_view value) {

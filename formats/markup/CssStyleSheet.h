@@ -27,7 +27,7 @@ enum class CssProperty {
   MarginLeft,  // 1/25 inch, counted from the enclosing element's margin
   MarginRight,
   Hidden,       // 1 for display: none, 0 for any other display
-  BreakBefore,  // 1 when a page break before starts a section
+  BreakBefore,  // 1 when a page break before starts a section, 2 when it is to be avoided
   BreakAfter,
   Visibility,     // 1 for visibility: hidden or collapse, 0 for visible
   ListStyle,      // a ListStyle from list-style-type or the list-style shorthand; lower-latin and

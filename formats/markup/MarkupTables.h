@@ -64,14 +64,15 @@ struct ParagraphEntry {
 
 // How paragraphs look, shared by all that look alike: the indents (first line in bits 20-29, left
 // in 10-19, right in 0-9), the Paragraph flags and, for a paragraph of file text, the bits of its
-// run, where a page begins before it and the space above it. Look 0 is that of an empty
-// paragraph.
+// run, where a page begins before it, the space above it and whether it keeps with the next.
+// Look 0 is that of an empty paragraph.
 struct ParagraphLook {
   std::uint32_t indents;
   std::uint32_t runBits;
   std::uint8_t flags;
   std::uint8_t breakBefore = 0;
   std::uint16_t spaceBefore = 0;  // 1/25 inch
+  bool keepWithNext = false;
 };
 
 struct LinkRecord {

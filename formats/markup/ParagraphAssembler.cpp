@@ -21,7 +21,8 @@ std::uint32_t PackIndents(const FormattingState& state) {
 ParagraphAssembler::LookKey ParagraphAssembler::KeyOf(const ParagraphLook& look) {
   return {look.indents | static_cast<std::uint64_t>(look.flags) << 30 |
               static_cast<std::uint64_t>(look.runBits) << 38,
-          look.breakBefore | static_cast<std::uint32_t>(look.spaceBefore) << 8};
+          look.breakBefore | static_cast<std::uint32_t>(look.spaceBefore) << 8 |
+              static_cast<std::uint32_t>(look.keepWithNext) << 24};
 }
 
 ParagraphAssembler::Mark ParagraphAssembler::Here() const {
@@ -236,6 +237,17 @@ std::uint32_t ParagraphAssembler::PoolIndex(std::u16string_view text) {
 
 bool ParagraphAssembler::CanAppend(const ParagraphAssembler& part) const {
   return tables_.looks.size() + part.tables_.looks.size() <= ParagraphEntry::kMaxLook + 1;
+}
+
+void ParagraphAssembler::KeepLastWithNext() {
+  const int last = tables_.paragraphs.Count() - 1;
+  if (last < 0) return;
+  ParagraphEntry& entry = tables_.paragraphs[last];
+  ParagraphLook look = tables_.looks[static_cast<std::size_t>(entry.Look())];
+  look.keepWithNext = true;
+  // A book of more looks than entries can name breaks where it may.
+  if (!lookIndex_.contains(KeyOf(look)) && tables_.looks.size() > ParagraphEntry::kMaxLook) return;
+  entry.bits = ParagraphEntry::Bits(LookOf(look), entry.What(), entry.Count());
 }
 
 std::uint32_t ParagraphAssembler::LookOf(const ParagraphLook& look) {

@@ -33,6 +33,8 @@ class ParagraphAssembler {
     nextSpace_ = std::max(nextSpace_, std::clamp(space, 0, kMaxSpaceBefore));
   }
   void DropSpaceBeforeNext() { nextSpace_ = 0; }
+  // The paragraph made last stays on the page of the one after it.
+  void KeepLastWithNext();
 
   // How far the tables reach between two paragraphs, to go back to.
   struct Mark {
@@ -128,7 +130,7 @@ class ParagraphAssembler {
   };
   struct LookKey {
     std::uint64_t fields = 0;    // indents, flags and run bits
-    std::uint32_t vertical = 0;  // break and space before
+    std::uint32_t vertical = 0;  // break and space before, keeping with the next
     bool operator==(const LookKey&) const = default;
   };
   static LookKey KeyOf(const ParagraphLook& look);

@@ -260,6 +260,7 @@ Paragraph StyledTextFile::EntryParagraph(int index) {
   auto setLayout = [&look](Paragraph& paragraph) {
     paragraph.breakBefore = look.breakBefore;
     paragraph.spaceBefore = look.spaceBefore;
+    paragraph.keepWithNext = look.keepWithNext;
     paragraph.firstIndent = static_cast<int>((look.indents >> 20) & 1023);
     paragraph.leftIndent = static_cast<int>((look.indents >> 10) & 1023);
     paragraph.rightIndent = static_cast<int>(look.indents & 1023);

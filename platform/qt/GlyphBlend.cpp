@@ -172,4 +172,14 @@ void GlyphTarget::Blend(const GlyphCoverage& glyph, int x, int y, QRgb colour) c
   }
 }
 
+void GlyphTarget::Fill(const QRect& rect, QRgb colour) const {
+  const QRect filled = rect.translated(offset) & clip;
+  if (filled.isEmpty()) return;
+  auto* bits = const_cast<uchar*>(image->constBits());
+  const qsizetype stride = image->bytesPerLine();
+  for (int row = filled.top(); row <= filled.bottom(); ++row)
+    std::fill_n(reinterpret_cast<std::uint32_t*>(bits + row * stride) + filled.left(),
+                filled.width(), colour);
+}
+
 }  // namespace tovin

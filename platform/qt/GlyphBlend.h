@@ -57,6 +57,8 @@ struct GlyphTarget {
   // Blends the glyph's coverage in colour with its pen position at (x, y), painter coordinates,
   // with Qt's arithmetic.
   void Blend(const GlyphCoverage& glyph, int x, int y, QRgb colour) const;
+  // Paints the rectangle, painter coordinates, in an opaque colour, as Qt fills it.
+  void Fill(const QRect& rect, QRgb colour) const;
 };
 
 }  // namespace tovin

@@ -116,6 +116,7 @@ void QtDrawingSurface::TextOut(int x, int y, unsigned options, const Rect* clip,
   for (std::size_t i = 0; i < text.size(); ++i)
     positions_[i + 1] = advances.empty() ? natural_[i] : positions_[i] + advances[i];
   const std::span<const int> positions = positions_;
+  if (BlendRun(font, QPoint(x, y), options, clip, text, positions)) return;
 
   painter_->save();
   if ((options & kTextClipped) && clip) painter_->setClipRect(ToQRect(*clip), Qt::IntersectClip);
@@ -187,6 +188,41 @@ bool QtDrawingSurface::BlendGlyphs(const QtFont& font, const QList<quint32>& gly
   for (qsizetype i = 0; i < glyphs.size(); ++i)
     target->Blend(*coverage[static_cast<std::size_t>(i)], static_cast<int>(points[i].x()),
                   static_cast<int>(points[i].y()), colour);
+  return true;
+}
+
+const GlyphTarget* QtDrawingSurface::Target() {
+  if (!targetRead_) {
+    target_ = GlyphTarget::Of(*painter_);
+    targetRead_ = true;
+  }
+  return target_ ? &*target_ : nullptr;
+}
+
+bool QtDrawingSurface::BlendRun(const QtFont& font, QPoint at, unsigned options, const Rect* clip,
+                                std::u16string_view text, std::span<const int> positions) {
+  // Turned text, and any other way of drawing a run, is the painter's.
+  if ((options & ~(kTextOpaque | kTextClipped)) || font.Request().escapement != 0) return false;
+  const GlyphTarget* painted = Target();
+  if (!painted) return false;
+  blended_.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(blended_[i] = font.BlendedGlyph(text[i])) && text[i] != u' ') return false;
+  GlyphTarget target = *painted;
+  if ((options & kTextClipped) && clip) target.clip &= ToQRect(*clip).translated(target.offset);
+  target.offset += at;
+  const TextMetrics& metrics = font.Metrics();
+  const int width = positions.back();
+  if (opaque_ && !(options & kTextOpaque))
+    target.Fill(QRect(0, 0, width, metrics.Height()), ToQColor(back_).rgba());
+  const QRgb colour = ToQColor(text_).rgba();
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (blended_[i]) target.Blend(*blended_[i], positions[i], metrics.ascent, colour);
+  const QtFont::Strokes& lines = font.Lines();
+  if (font.Font().underline())
+    target.Fill(QRect(0, metrics.ascent + lines.underline, width, lines.thickness), colour);
+  if (font.Font().strikeOut())
+    target.Fill(QRect(0, metrics.ascent + lines.strike, width, lines.thickness), colour);
   return true;
 }
 

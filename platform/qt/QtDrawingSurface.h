@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPointF>
 #include <memory>
+#include <optional>
 
 #include "platform/DrawingSurface.h"
+#include "platform/qt/GlyphBlend.h"
 
 class QPaintDevice;
 
@@ -19,6 +21,10 @@ class QtFont;
 // by one pixel, as GDI's placement of turned text needs. This surface turns the cell about the
 // reference point moved by (1, 1), (0, -1) and (-1, 0) respectively, which undoes that move, so
 // text drawn through the mapper covers exactly the window pixels of its page rectangle.
+//
+// Text on an image is blended into its pixels without the painter where that gives Qt's own
+// pixels (see GlyphTarget); the painter's transform and clip are read for it once, when text is
+// first drawn, so a caller keeps them while the surface lives.
 class QtDrawingSurface : public DrawingSurface {
  public:
   // Paints on the device for the surface's lifetime.
@@ -55,9 +61,17 @@ class QtDrawingSurface : public DrawingSurface {
   void DrawGlyphs(const QtFont& font, std::u16string_view text, std::span<const int> positions,
                   int ascent, bool rightToLeft);
   bool BlendGlyphs(const QtFont& font, const QList<quint32>& glyphs, const QList<QPointF>& points);
+  // Draws the run straight into the image, where every glyph of it can be blended there; false,
+  // with nothing drawn, when the painter must draw it.
+  bool BlendRun(const QtFont& font, QPoint at, unsigned options, const Rect* clip,
+                std::u16string_view text, std::span<const int> positions);
+  const GlyphTarget* Target();
   // TextOut's extents and positions, kept between runs.
   std::vector<int> natural_;
   std::vector<int> positions_;
+  std::vector<const GlyphCoverage*> blended_;
+  std::optional<GlyphTarget> target_;
+  bool targetRead_ = false;
 
   std::unique_ptr<QPainter> ownPainter_;
   QPainter* painter_ = nullptr;

@@ -87,6 +87,14 @@ QtFont::QtFont(const FontRequest& request)
       coverage_(raw_, Antialiased()) {
   QFontMetrics metrics(font_);
   metrics_ = {metrics.ascent(), metrics.descent(), std::max(metrics.leading(), 0)};
+  strokes_ = {metrics.underlinePos(), -metrics.strikeOutPos(), std::max(1, metrics.lineWidth())};
+  if (request.smallCaps) {
+    // Qt sets lower-case letters as the capitals of a face of 70 % of the size.
+    FontRequest small = request;
+    small.smallCaps = false;
+    small.height = (font_.pixelSize() * 7 + 5) / 10;
+    small_ = std::make_unique<QtFont>(small);
+  }
 }
 
 const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
@@ -101,14 +109,20 @@ const QtFont::Glyph& QtFont::GlyphOf(char16_t c) const {
   int extent = 0;
   MeasureLaidOut(std::u16string_view(&c, 1), {&extent, 1}, font_);
   glyph.advance = static_cast<std::int16_t>(std::clamp(extent, 0, 0x7FFF));
-  // A small capital is the glyph of another letter at another size: measured as one, it is
-  // drawn as Qt lays it out.
   const QList<quint32> indexes = raw_.glyphIndexesForString(QString(QChar(c)));
-  glyph.index = indexes.size() == 1 && !Request().smallCaps ? indexes.front() : 0;
+  glyph.index = indexes.size() == 1 ? indexes.front() : 0;
   return glyph;
 }
 
+const GlyphCoverage* QtFont::BlendedGlyph(char16_t c) const {
+  if (small_ && QChar::isLower(c)) return small_->BlendedGlyph(QChar::toUpper(c));
+  const std::uint32_t index = GlyphOf(c).index;
+  return index ? coverage_.Find(index) : nullptr;
+}
+
 bool QtFont::DrawsPerCharacter(std::u16string_view text) const {
+  // A small capital is the glyph of another letter at another size: Qt draws it as it lays it
+  // out, unless it is blended.
   if (Request().smallCaps) return false;
   return std::all_of(text.begin(), text.end(),
                      [this](char16_t c) { return GlyphOf(c).advance != kShaped; });

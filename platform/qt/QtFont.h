@@ -47,6 +47,16 @@ class QtFont : public SurfaceFont {
   std::uint32_t GlyphIndex(char16_t c) const { return GlyphOf(c).index; }
   // How the face's glyphs cover pixels, for blending them without Qt.
   GlyphCoverageCache& Coverage() const { return coverage_; }
+  // How the glyph the character is drawn with covers pixels, when it can be blended: a small
+  // capital is the capital of a smaller face. nullptr when Qt must draw the character.
+  const GlyphCoverage* BlendedGlyph(char16_t c) const;
+  // Where the underline and the strike lie below the baseline, and how thick they are.
+  struct Strokes {
+    int underline = 0;
+    int strike = 0;
+    int thickness = 1;
+  };
+  const Strokes& Lines() const { return strokes_; }
 
  private:
   static constexpr std::int16_t kUnknown = -1;
@@ -65,6 +75,8 @@ class QtFont : public SurfaceFont {
   ShapedWords words_;
   QRawFont raw_;
   TextMetrics metrics_;
+  Strokes strokes_;
+  std::unique_ptr<QtFont> small_;  // small caps: the face of the small capitals
   mutable std::array<std::unique_ptr<Page>, 256> glyphs_;
   mutable GlyphCoverageCache coverage_;
 };

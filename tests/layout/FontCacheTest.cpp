@@ -91,6 +91,28 @@ TEST_F(FontCacheTest, SwitchingFontsAtCapacityNeverFreesTheFontOnTheSurface) {
   EXPECT_EQ(2, cache.Entries().front()->references);
 }
 
+// More looks than entries: the font of an entry let go serves its request again, with its
+// metrics read afresh, until 32 fonts let go since, or a change of face, have dropped it.
+TEST_F(FontCacheTest, FontsOfEntriesLetGoServeTheirRequestAgain) {
+  cache.SetCapacity(1);
+  DrawContext dc(surface, cache);
+  for (int size = 10; size <= 43; ++size) dc.SelectFont(true, size, 0);
+  EXPECT_EQ(34, Created());
+  surface.Forget();
+  dc.SelectFont(true, 12, 0);
+  EXPECT_EQ(0, Created());
+  EXPECT_EQ(12, surface.Current().height);
+  EXPECT_EQ((LineMetrics{13, 10}), dc.FontMetrics());
+  EXPECT_EQ(1u, surface.CallsOf(Kind::GetTextMetrics).size());
+  dc.SelectFont(true, 10, 0);
+  EXPECT_EQ(1, Created());  // the oldest was dropped
+  dc.Close();
+  cache.Configure(0, u"Another face", 12, false, 0);
+  DrawContext again(surface, cache);
+  again.SelectFont(true, 13, 0);
+  EXPECT_EQ(2, Created());
+}
+
 TEST_F(FontCacheTest, ReleaseTrimsBackToCapacityUpToTheFirstFontInUse) {
   cache.SetCapacity(1);
   RecordingSurface other, third;

@@ -103,6 +103,98 @@ TEST_F(FlowTest, PagingBackHonoursTheSameRule) {
   }
 }
 
+// A heading never ends a column: with the text after it out of room it goes on to the next
+// column or page, and so does what the book keeps with what follows. A page break after it, the
+// end of the book, or a run that begins the column leaves it where it is.
+TEST_F(FlowTest, HeadingsGoOnWithWhatFollowsThem) {
+  struct Case {
+    const char* what;
+    int columns;
+    std::vector<std::vector<std::uint8_t>> book;  // flags, keeping and break of each paragraph
+    std::vector<Texts> pages;
+  };
+  constexpr std::uint8_t H = kParaHeading, K = 1;
+  const Case cases[] = {
+      // a, b, then the heading with a line above it fills 52 of 60 pixels; c would need 19.
+      {"a heading", 1, {{0}, {0}, {H}, {0}, {0}}, {{"p0", "p1"}, {"p2", "p3", "p4"}}},
+      {"into the next column", 2, {{0}, {0}, {H}, {0}, {0}}, {{"p0", "p1", "p2", "p3", "p4"}}},
+      {"two headings", 1, {{0}, {H}, {H}, {0}}, {{"p0"}, {"p1", "p2", "p3"}}},
+      {"kept by the book", 1, {{0}, {0}, {0}, {0, K}, {0}}, {{"p0", "p1", "p2"}, {"p3", "p4"}}},
+      {"before a page break", 1, {{0}, {0}, {H}, {0, 0, kBreakPage}}, {{"p0", "p1", "p2"}, {"p3"}}},
+      {"at the end", 1, {{0}, {0}, {H}}, {{"p0", "p1", "p2"}}},
+      {"a run taller than a column",
+       1,
+       {{H}, {H}, {H}, {H}, {H}, {0}},
+       {{"p0", "p1", "p2", "p3"}, {"p4", "p5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryDocument own;
+    for (std::size_t k = 0; k < c.book.size(); ++k) {
+      const std::vector<std::uint8_t>& p = c.book[k];
+      Paragraph paragraph{u"p" + std::u16string(1, static_cast<char16_t>(u'0' + k))};
+      paragraph.flags = p[0];
+      paragraph.keepWithNext = p.size() > 1 && p[1];
+      paragraph.breakBefore = p.size() > 2 ? p[2] : 0;
+      own.Text().Add(std::move(paragraph));
+    }
+    TextFormatter paging(own.Doc(), false, false);
+    paging.SetHeadingBreaks(kHeadingBreaksNever);
+    paging.SetGeometry(70, 0, 60, c.columns, 0);
+    std::vector<Texts> pages;
+    ASSERT_TRUE(paging.FormatForward(dc, At(0)));
+    do {
+      Texts page;
+      for (std::size_t i = 0; i + 1 < paging.Lines().size(); ++i)
+        page.push_back(ToUtf8(paging.Lines()[i].text));
+      pages.push_back(page);
+    } while (paging.NextPage(dc) && pages.size() < 10);
+    EXPECT_EQ(pages, c.pages);
+  }
+}
+
+// Paging back keeps the rule: from the end of a book of sections of every length, no page laid
+// out backwards ends a column with a heading, and the last page laid out forwards from where it
+// begins is the same page.
+TEST_F(FlowTest, PagingBackNeverEndsAColumnWithAHeading) {
+  std::vector<bool> heading;
+  for (int section = 0; section < 12; ++section) {
+    AddParagraph(u"Title", kParaHeading);
+    heading.push_back(true);
+    for (int k = 0; k <= section % 4; ++k) {
+      AddParagraph(u"some words of text");
+      heading.push_back(false);
+    }
+  }
+  const int count = text.ParagraphCount(kBody);
+  formatter.SetHeadingBreaks(kHeadingBreaksNever);
+  for (int columns : {1, 2}) {
+    for (int height : {60, 75, 100}) {
+      SCOPED_TRACE(std::to_string(columns) + " columns " + std::to_string(height) + " high");
+      formatter.SetGeometry(70, 0, height, columns, 0);
+      auto checkFeet = [&](const char* way) {
+        for (int column = 0; column < columns; ++column) {
+          const auto lines = formatter.ColumnLines(column);
+          if (lines.empty() || lines.back().position.para + 1 >= count) continue;
+          EXPECT_FALSE(heading[static_cast<std::size_t>(lines.back().position.para)])
+              << way << " page at " << Describe(formatter.PageStart()) << ", column " << column;
+        }
+      };
+      ASSERT_TRUE(formatter.FormatBackward(dc, At(count)));
+      const Texts last = PageTexts();
+      const FilePos lastStart = formatter.PageStart();
+      int pages = 0;
+      do checkFeet("backward");
+      while (formatter.FormatBackward(dc, formatter.PageStart()) && ++pages < 100);
+      ASSERT_TRUE(formatter.FormatForward(dc, At(0)));
+      do checkFeet("forward");
+      while (formatter.NextPage(dc));
+      ASSERT_TRUE(formatter.FormatForward(dc, lastStart));
+      EXPECT_EQ(PageTexts(), last);
+    }
+  }
+}
+
 // Paging back to a chapter from the page forward layout turned to shows the last page forward
 // layout gave the chapter before it, however little it holds, and every page above as forward
 // layout gave it.

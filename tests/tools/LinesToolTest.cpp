@@ -37,16 +37,21 @@ class LinesToolTest : public ::testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     return Lines(result.out);
   }
-  // The lines and runs of a FictionBook book of one paragraph, laid out width pixels wide.
+  // The lines and runs of a book's first page, laid out width x height pixels.
+  std::vector<std::string> RunsOf(const std::filesystem::path& book, const char* width,
+                                  const char* height) {
+    auto result = RunTool({"lines", book.string(), "--width", width, "--height", height, "--runs"},
+                          config.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Lines(result.out);
+  }
+  // The same of a FictionBook book of one paragraph, laid out width pixels wide.
   std::vector<std::string> RunsOfParagraph(const std::string& paragraph, const char* width) {
     const std::filesystem::path styled = work.File("styled.fb2");
     std::ofstream(styled) << "<?xml version=\"1.0\" encoding=\"utf-8\"?><FictionBook "
                              "xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><body><p>"
                           << paragraph << "</p></body></FictionBook>";
-    auto result = RunTool({"lines", styled.string(), "--width", width, "--height", "200", "--runs"},
-                          config.Path());
-    EXPECT_EQ(result.status, 0) << result.err;
-    return Lines(result.out);
+    return RunsOf(styled, width, "200");
   }
 
   testing::TempDir config;
@@ -187,6 +192,49 @@ TEST_F(LinesToolTest, RunsShowShiftsSizesAndLooks) {
   EXPECT_EQ(runs,
             (std::vector<std::string>{"|H| 0 18 -", "|2| -4 13 -", "|O E| 0 18 -", "|2| 6 13 -",
                                       "| | 0 18 -", "|gone| 0 18 s", "| | 0 18 -", "|x| 0 18 m"}));
+}
+
+// The lines and runs of a paragraph of raised, lowered, code, struck and small capital words, to
+// the pixel as the desktop's faces at 18 pixels measure them: a change of how fonts are kept or
+// drawn must not move a line's breaks or runs.
+TEST_F(LinesToolTest, MixedLooksKeepTheirMeasuredWidths) {
+  const std::filesystem::path mixed = work.File("mixed.html");
+  std::ofstream(mixed)
+      << "<html><head><style>.sc { font-variant: small-caps }</style></head><body><p>The "
+         "clock<sup>12</sup> said <code>tick(); tock();</code> and <s>would not</s> stop, wound by "
+         "<span class=\"sc\">Ada Lovelace</span> at H<sub>2</sub>O "
+         "<span class=\"sc\">o'clock</span> every <code>x</code> morning<sup>th</sup> through "
+         "the <s>long</s> night.</p></body></html>";
+  EXPECT_EQ(RunsOf(mixed, "300", "400"),
+            (std::vector<std::string>{"0 0 25 0,0,0 0 |The clock12 said tick();|",
+                                      "  RUN 11 92 0 18 - |The clock|",
+                                      "  RUN 103 16 6 13 - |12|",
+                                      "  RUN 119 56 0 18 - | said |",
+                                      "  RUN 175 77 0 18 m |tick();|",
+                                      "0 25 25 0,25,0 0 |tock(); and would not|",
+                                      "  RUN 0 77 0 18 m |tock();|",
+                                      "  RUN 77 71 0 18 - | and |",
+                                      "  RUN 148 104 0 18 s |would not|",
+                                      "0 50 25 0,47,0 0 |stop, wound by Ada|",
+                                      "  RUN 0 220 0 18 - |stop, wound by |",
+                                      "  RUN 220 32 0 18 c |Ada|",
+                                      "0 75 25 0,66,0 1 |Lovelace at H2O o'clock ev|",
+                                      "  RUN 0 78 0 18 c |Lovelace|",
+                                      "  RUN 78 46 0 18 - | at H|",
+                                      "  RUN 124 8 -4 13 - |2|",
+                                      "  RUN 132 21 0 18 - |O |",
+                                      "  RUN 153 66 0 18 c |o'clock|",
+                                      "  RUN 219 33 0 18 - | ev-|",
+                                      "0 100 25 0,92,0 0 |ery x morningth through|",
+                                      "  RUN 0 45 0 18 - |ery |",
+                                      "  RUN 45 11 0 18 m |x|",
+                                      "  RUN 56 94 0 18 - | morning|",
+                                      "  RUN 150 13 6 13 - |th|",
+                                      "  RUN 163 89 0 18 - | through|",
+                                      "0 125 25 0,116,0 0 |the long night.|",
+                                      "  RUN 0 36 0 18 - |the |",
+                                      "  RUN 36 41 0 18 s |long|",
+                                      "  RUN 77 61 0 18 - | night.|"}));
 }
 
 }  // namespace

@@ -59,5 +59,28 @@ TEST_F(FictionBookDocumentTest, ChangedStylesShowAfterReload) {
   LoadStyles();
 }
 
+// With the shipped styles an epigraph is italic in the first highlight colour, its emphasis in
+// that colour too, and the text after it in neither.
+TEST_F(FictionBookDocumentTest, EpigraphsAreItalicInTheirColour) {
+  LoadStyles();
+  auto document = Open(
+      testing::Book("<body><section><epigraph><p>Quoted <emphasis>well</emphasis></p></epigraph>"
+                    "<p>Told</p></section></body>"));
+  ASSERT_TRUE(document);
+  auto find = [&](std::u16string_view text) {
+    for (int p = 0; p < document->Main().ParagraphCount(0); ++p)
+      if (Paragraph paragraph = document->GetParagraph(0, p); paragraph.Text() == text)
+        return paragraph;
+    return Paragraph();
+  };
+  const Paragraph quoted = find(u"Quoted well");
+  ASSERT_EQ(quoted.Length(), 11);
+  EXPECT_EQ(quoted.Attrs()[0], kAttrItalic | (1 << kAttrColourShift));
+  EXPECT_EQ(AttrColour(quoted.Attrs()[7]), 1);
+  const Paragraph told = find(u"Told");
+  ASSERT_EQ(told.Length(), 4);
+  EXPECT_EQ(told.Attrs()[0], 0);
+}
+
 }  // namespace
 }  // namespace tovin

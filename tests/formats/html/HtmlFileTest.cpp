@@ -398,6 +398,21 @@ TEST_F(HtmlFileTest, SheetsAndPicturesComeOnlyFromTheBooksFolder) {
   EXPECT_TRUE(errors.messages.empty());
 }
 
+// A block whose CSS avoids a page break after it keeps its last paragraph with the next one;
+// its other paragraphs, and blocks that break or leave it to the page, do not.
+TEST_F(HtmlFileTest, ABlockThatAvoidsABreakAfterItKeepsWithTheNext) {
+  auto book = Open(Write("page.html",
+                         "<html><head><style>.k { page-break-after: avoid } .a { break-after: "
+                         "avoid-page } .o { break-after: auto }</style></head><body>"
+                         "<div class=k><p>First<p>Last of the block</div><p>Next"
+                         "<p class=a>Alone<p class=o>Open<p>End</body></html>"));
+  ASSERT_TRUE(book);
+  ASSERT_EQ(Texts(*book, 0), (std::vector<std::u16string>{u"First", u"Last of the block", u"Next",
+                                                          u"Alone", u"Open", u"End"}));
+  const bool kept[] = {false, true, false, true, false, false};
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(book->GetParagraph(0, p).keepWithNext, kept[p]) << p;
+}
+
 // A page inside a ZIP archive is found by its content, whatever its name, and reads its sheets
 // and pictures from the archive, also from folders above its own, but never out of the archive.
 TEST_F(HtmlFileTest, AMemberOfAZipReadsTheArchivesFiles) {

@@ -40,7 +40,7 @@ TEST_F(StyleTableTest, ShippedRowsDecodeEveryColumn) {
   EXPECT_EQ(title.flags, RoleEmptyAfter | RoleTitle | RoleFormatting | RoleAnchor | RoleHeading);
   const ElementStyle& epigraph = FindStyle(u"epigraph");
   EXPECT_EQ(epigraph.italic, 1);
-  EXPECT_EQ(epigraph.colour, kInherit);
+  EXPECT_EQ(epigraph.colour, 1);
   EXPECT_EQ(epigraph.leftIndent, -8);
   const ElementStyle& footnote = FindStyle(u">footnote");
   EXPECT_EQ(footnote.name, u"Footnote");

@@ -34,9 +34,89 @@ struct RunCase {
   Colour text;
 };
 
+FontRequest RequestOf(const RunCase& c) {
+  FontRequest request;
+  request.face = u"DejaVu Serif";
+  request.height = c.height;
+  request.weight = c.weight;
+  request.italic = c.italic;
+  request.quality = c.quality;
+  return request;
+}
+
+const std::u16string kText = u"Wavy fjord quilts; Съешь ещё булок! 0123 \u00e9\u00df";
+const Rect kClip{7, 3, 290, 27};
+
+// How a run is drawn on the surface: its font, colours and options.
+struct Drawing {
+  FontRequest request;
+  Colour text = 0;
+  Colour back = MakeColour(255, 255, 255);
+  bool opaque = false;
+  unsigned options = kTextClipped;
+  std::vector<int> advances;  // the font's own when empty
+};
+
+// The run drawn blended into an image and drawn by Qt under a clip that leaves out one pixel (the
+// clip's top left corner, inside the run's clip, or the two clips would make one rectangle
+// again): how many other pixels differ, and whether the run changed the image at all.
+struct Comparison {
+  int differences = 0;
+  bool drawn = false;
+};
+
+Comparison CompareWithQt(const Drawing& d, unsigned seed) {
+  const QPoint left(kClip.left, kClip.top);
+  const QImage background = Noise(300, 32, seed);
+  QImage blended = background, drawn = background;
+  auto draw = [&](QPainter& painter) {
+    QtDrawingSurface surface(painter);
+    auto font = surface.CreateFont(d.request);
+    surface.SelectFont(font.get());
+    surface.SetTextColour(d.text);
+    surface.SetBackColour(d.back);
+    surface.SetOpaqueBackground(d.opaque);
+    surface.TextOut(3, 1, d.options, &kClip, kText, d.advances);
+  };
+  {
+    QPainter painter(&blended);
+    EXPECT_TRUE(GlyphTarget::Of(painter));
+    draw(painter);
+  }
+  {
+    QPainter painter(&drawn);
+    painter.setClipRegion(AllBut(drawn, left));
+    EXPECT_FALSE(GlyphTarget::Of(painter));
+    draw(painter);
+  }
+  Comparison result;
+  for (int y = 0; y < background.height(); ++y)
+    for (int x = 0; x < background.width(); ++x)
+      if (QPoint(x, y) != left) result.differences += blended.pixel(x, y) != drawn.pixel(x, y);
+  result.drawn = background != blended;
+  return result;
+}
+
+std::vector<int> Advances(int height) {
+  std::vector<int> advances(kText.size());
+  for (std::size_t i = 0; i < advances.size(); ++i) advances[i] = height / 2 + int(i % 3);
+  return advances;
+}
+
+// The font's own advances with the spaces widened, as justification widens them: the positions
+// of shaped words, which Qt lays out whole.
+std::vector<int> Justified(const FontRequest& request) {
+  QtFont font(request);
+  std::vector<int> extents(kText.size());
+  font.Measure(kText, kNoExtentLimit, extents);
+  std::vector<int> advances(kText.size());
+  for (std::size_t i = 0; i < kText.size(); ++i)
+    advances[i] = extents[i] - (i ? extents[i - 1] : 0) + (kText[i] == u' ' ? 3 : 0);
+  return advances;
+}
+
 // Runs drawn at given positions over every background colour: the glyphs blended here must be the
-// pixels Qt draws, also where the clip rectangle cuts through them. Qt draws the reference under
-// a clip that leaves out one pixel.
+// pixels Qt draws, also where the clip rectangle cuts through them.
 TEST(GlyphBlendTest, BlendedRunsAreThePixelsQtDraws) {
   const RunCase cases[] = {
       {16, 400, false, FontQuality::Antialiased, MakeColour(0, 0, 0)},
@@ -45,47 +125,61 @@ TEST(GlyphBlendTest, BlendedRunsAreThePixelsQtDraws) {
       {12, 700, false, FontQuality::NonAntialiased, MakeColour(10, 120, 250)},
       {13, 400, false, FontQuality::ClearType, MakeColour(40, 40, 40)},
   };
-  const std::u16string text = u"Wavy fjord quilts; Съешь ещё булок! 0123 \u00e9\u00df";
-  const Rect clip{7, 3, 290, 27};
-  // Inside the run's clip, or the two clips would make one rectangle again.
-  const QPoint left(clip.left, clip.top);
   unsigned seed = 1;
   for (const RunCase& c : cases) {
-    FontRequest request;
-    request.face = u"DejaVu Serif";
-    request.height = c.height;
-    request.weight = c.weight;
-    request.italic = c.italic;
-    request.quality = c.quality;
-    const QImage background = Noise(300, 32, seed++);
-    QImage blended = background, drawn = background;
-    std::vector<int> advances(text.size());
-    for (std::size_t i = 0; i < advances.size(); ++i) advances[i] = c.height / 2 + int(i % 3);
-    auto draw = [&](QPainter& painter) {
-      QtDrawingSurface surface(painter);
-      auto font = surface.CreateFont(request);
-      surface.SelectFont(font.get());
-      surface.SetTextColour(c.text);
-      surface.SetOpaqueBackground(false);
-      surface.TextOut(3, 1, kTextClipped, &clip, text, advances);
-    };
-    {
-      QPainter painter(&blended);
-      ASSERT_TRUE(GlyphTarget::Of(painter));
-      draw(painter);
+    Drawing drawing{RequestOf(c), c.text};
+    drawing.advances = Advances(c.height);
+    const Comparison result = CompareWithQt(drawing, seed++);
+    EXPECT_EQ(0, result.differences) << c.height << " " << int(c.quality);
+    EXPECT_TRUE(result.drawn) << c.height;
+  }
+}
+
+// Every look of a run, its strokes and its background are Qt's pixels too: small capitals are
+// the capitals of the smaller face Qt sets them in, at the positions measured for them, their
+// words as Qt lays them out.
+TEST(GlyphBlendTest, RunsOfEveryLookAreThePixelsQtDraws) {
+  struct Case {
+    const char* what;
+    void (*set)(Drawing&);
+  };
+  const Case cases[] = {
+      {"underlined", [](Drawing& d) { d.request.underline = true; }},
+      {"struck", [](Drawing& d) { d.request.strikeOut = true; }},
+      {"small capitals",
+       [](Drawing& d) {
+         d.request.smallCaps = true;
+         d.advances = Justified(d.request);
+       }},
+      {"small capitals at their own advances",
+       [](Drawing& d) {
+         d.request.smallCaps = true;
+         d.advances.clear();
+       }},
+      {"small capitals, sharp and struck",
+       [](Drawing& d) {
+         d.request.smallCaps = true;
+         d.request.strikeOut = true;
+         d.request.quality = FontQuality::NonAntialiased;
+         d.advances = Justified(d.request);
+       }},
+      {"on the background of its cells", [](Drawing& d) { d.opaque = true; }},
+      {"filling its clip", [](Drawing& d) { d.options = kTextOpaque | kTextClipped; }},
+      {"unclipped", [](Drawing& d) { d.options = 0; }},
+  };
+  unsigned seed = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int height : {11, 18}) {
+      Drawing drawing{RequestOf({height, 400, false, FontQuality::Antialiased, 0})};
+      drawing.text = MakeColour(20, 60, 200);
+      drawing.back = MakeColour(250, 240, 200);
+      drawing.advances = Advances(height);
+      c.set(drawing);
+      const Comparison result = CompareWithQt(drawing, seed++);
+      EXPECT_EQ(0, result.differences) << height;
+      EXPECT_TRUE(result.drawn) << height;
     }
-    {
-      QPainter painter(&drawn);
-      painter.setClipRegion(AllBut(drawn, left));
-      ASSERT_FALSE(GlyphTarget::Of(painter));
-      draw(painter);
-    }
-    int differences = 0;
-    for (int y = 0; y < background.height(); ++y)
-      for (int x = 0; x < background.width(); ++x)
-        if (QPoint(x, y) != left) differences += blended.pixel(x, y) != drawn.pixel(x, y);
-    EXPECT_EQ(0, differences) << c.height << " " << int(c.quality);
-    EXPECT_NE(background, blended) << c.height;
   }
 }
 
