@@ -7,7 +7,6 @@
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
 #include "layout/TextFormatter.h"
-#include "platform/VirtualKey.h"
 #include "records/Book.h"
 #include "records/BookState.h"
 #include "records/BookStore.h"
@@ -16,19 +15,12 @@
 #include "settings/ColorProfile.h"
 #include "settings/Parameters.h"
 #include "view/EntryNavigation.h"
-#include "view/KeyBindings.h"
-#include "view/LineSteps.h"
-#include "view/PictureSiblings.h"
-#include "view/PointerInput.h"
 #include "view/StyleEditor.h"
 #include "view/ViewHost.h"
 
 namespace tovin {
 
 namespace {
-
-// A repeat of the same key this soon after it is dropped while "AutoRepeatLimit" is on.
-constexpr std::uint64_t kAutoRepeatLimit = 200;  // milliseconds
 
 constexpr int kGaugeFontSize = 9;
 constexpr int kInputFontStep = 3;
@@ -62,13 +54,7 @@ ViewController::~ViewController() {
   document_.reset();
 }
 
-template <typename Work>
-auto ViewController::Measure(Work work) {
-  DrawContext dc(host_.MeasuringSurface(), cache_);
-  // Pictures decoded while laying out are laid onto the page they will be shown on.
-  dc.SetBackColour(renderer_.PageBackground());
-  return work(dc);
-}
+DrawingSurface& ViewController::MeasuringSurface() { return host_.MeasuringSurface(); }
 
 bool ViewController::IsPictureBook() const { return document_ && document_->Main().IsPicture(); }
 
@@ -155,151 +141,6 @@ void ViewController::RepaintAll() {
   NotePageMoved();
   links_.Forget();
   host_.PageChanged();
-}
-
-void ViewController::NotePageMoved() {
-  if (saveSoonRunning_ || !savesPositions_ || !document_ || !formatter_) return;
-  if (BookPosition() == document_->State().Position()) return;
-  host_.StartTimer(kTimerSaveSoon, kSaveSoonDelay);
-  saveSoonRunning_ = true;
-}
-
-void ViewController::GoTo(const FilePos& pos) {
-  if (!formatter_) return;
-  Measure([&](DrawContext& dc) { return formatter_->FormatForward(dc, pos); });
-  RepaintAll();
-}
-
-void ViewController::MoveTo(const FilePos& pos) {
-  if (!formatter_) return;
-  if (Measure([&](DrawContext& dc) { return formatter_->ShowPosition(dc, pos); })) RepaintAll();
-}
-
-void ViewController::PushHistory() {
-  if (formatter_) history_.Push(formatter_->PageStart());
-}
-
-FilePos ViewController::BookPosition() const {
-  if (!formatter_) return {};
-  const FilePos start = formatter_->PageStart();
-  if (start.body != -1) return start;
-  return history_.LatestBookPosition().value_or(FilePos{});
-}
-
-void ViewController::SavePosition() {
-  if (savesPositions_ && document_ && formatter_) document_->SetLastPosition(BookPosition());
-}
-
-void ViewController::SaveForExit() {
-  SavePosition();
-  if (savesPositions_) PruneBooks(GetParameter(parameter::kNumBookmarks));
-}
-
-void ViewController::Step(bool backward, StepUnit unit) {
-  if (!formatter_) return;
-  TextFormatter& f = *formatter_;
-  if (backward ? f.IsAtStart() : f.IsAtEnd()) return;
-  const FilePos start = f.PageStart();
-  Measure([&](DrawContext& dc) {
-    switch (unit) {
-      case StepUnit::Line:
-        return backward ? StepLineBack(f, dc) : StepLineForward(f, dc);
-      case StepUnit::Page:
-        return backward ? f.FormatBackward(dc, start, FilePos{}) : f.NextPage(dc);
-      case StepUnit::File:
-        PushHistory();
-        if (backward) return f.FormatForward(dc, FilePos{0, 0, start.body});
-        return f.FormatBackward(
-            dc,
-            FilePos{document_->TextFileFor(start.body).ParagraphCount(start.body), 0, start.body},
-            FilePos{});
-    }
-    return false;
-  });
-  RepaintAll();
-  currentEntry_ = -1;
-}
-
-void ViewController::JumpToPercent(int percent) {
-  if (!formatter_ || percent < 0 || percent > 100) return;
-  const int body = formatter_->PageStart().body;
-  const std::int64_t count = document_->TextFileFor(body).ParagraphCount(body);
-  PushHistory();
-  GoTo({static_cast<int>(percent * count / 100), 0, 0});
-}
-
-void ViewController::NextSection() {
-  if (!formatter_) return;
-  const FilePos end = formatter_->PageEnd();
-  const FilePos bodyEnd{document_->TextFileFor(end.body).ParagraphCount(end.body), 0, end.body};
-  if (auto i = NextSectionEntry(document_->State(), end, bodyEnd)) {
-    PushHistory();
-    MoveTo(document_->State().Entry(*i).pos);
-  }
-}
-
-void ViewController::PreviousSection() {
-  if (!formatter_) return;
-  const auto target = PreviousSectionEntry(document_->State(), formatter_->PageStart());
-  if (!target) return;
-  if (target->startOfFile) return Step(true, StepUnit::File);
-  PushHistory();
-  MoveTo(document_->State().Entry(target->entry).pos);
-}
-
-void ViewController::NextEntry() {
-  if (!formatter_) return;
-  Visit(NextVisit(document_->State(), currentEntry_, highlights_.Current(), formatter_->IsAtEnd(),
-                  formatter_->PageEnd()));
-}
-
-void ViewController::PreviousEntry() {
-  if (!formatter_) return;
-  Visit(PreviousVisit(document_->State(), currentEntry_, highlights_.Current(),
-                      formatter_->IsAtStart(), formatter_->PageStart()));
-}
-
-void ViewController::Visit(const VisitTarget& target) {
-  if (target.highlight) highlights_.Visit(document_->State().Highlights()[*target.highlight]);
-  if (target.entry) JumpToEntry(*target.entry);
-}
-
-void ViewController::JumpToEntry(int index) {
-  PushHistory();
-  MoveTo(document_->State().Entry(index).pos);
-  ShowEntryNote(index);
-}
-
-void ViewController::ShowEntryNote(int index) {
-  highlights_.ForgetCurrent();
-  mouse_.ShowEntryNote(index);
-  currentEntry_ = index;
-}
-
-void ViewController::Back() {
-  if (!formatter_) return;
-  if (IsPictureBook()) return OpenSiblingPicture(false);
-  if (auto pos = history_.Back(formatter_->PageStart())) GoTo(*pos);
-}
-
-void ViewController::Forward() {
-  if (!formatter_) return;
-  if (IsPictureBook()) return OpenSiblingPicture(true);
-  if (auto pos = history_.Forward(formatter_->PageStart())) GoTo(*pos);
-}
-
-void ViewController::ReturnFromDictionary() {
-  if (!formatter_) return;
-  if (auto pos = history_.ReturnFromSecondary(formatter_->PageStart())) GoTo(*pos);
-}
-
-void ViewController::OpenSiblingPicture(bool next) {
-  std::u16string path;
-  if (auto opened = OpenPictureSibling(document_->FileName(), next, path)) {
-    SetDocument(std::move(opened));
-    const std::size_t cut = path.find_last_of(u"/\\");
-    host_.SetTitle(cut == std::u16string::npos ? path : path.substr(cut + 1));
-  }
 }
 
 void ViewController::ApplyDisplayOptions() {
@@ -542,79 +383,6 @@ bool ViewController::OnUpdateCommand(unsigned id, CommandState& state) {
     return true;
   }
   return false;
-}
-
-bool ViewController::OnKeyDown(std::uint32_t key, bool autoRepeat, std::uint64_t nowMs) {
-  if (mouse_.OnKey(key)) return true;
-  if (layout_.limitAutorepeat && key == lastKey_ && nowMs - lastKeyTime_ < kAutoRepeatLimit)
-    return true;
-  lastKey_ = key;
-  lastKeyTime_ = nowMs;
-  // Space is a typed character first: it pages only while nothing is being typed.
-  if (key == vk::Space) return false;
-  if (key == vk::Enter && scene_.inputVisible && typed_.CompleteNumber()) return true;
-  if (links_.OnKey(key)) return true;
-  const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, KeyRotation());
-  // An unbound Escape is the standard OK command: back from the dictionary.
-  if (!command && key == vk::Escape) host_.QueueCommand(command::kOk);
-  if (!command) return key == vk::Escape;
-  if (!(autoRepeat && host_.LastQueuedCommand() == *command)) host_.QueueCommand(*command);
-  return true;
-}
-
-void ViewController::OnChar(char16_t ch, bool autoRepeat) {
-  typed_.OnChar(ch, autoRepeat);
-  scene_.inputText = typed_.Text();
-}
-
-void ViewController::OnHotKey(std::uint32_t key) {
-  if (const std::optional<unsigned> command = KeyBindings::Table().CommandForKey(key, 0))
-    host_.QueueCommand(*command);
-}
-
-void ViewController::OnWheel(int delta) {
-  const WheelScroll scroll = WheelLines(delta);
-  for (int i = 0; i < scroll.lines; ++i) Step(scroll.backward, StepUnit::Line);
-}
-
-void ViewController::OnDoubleClick(Point window) {
-  const Point page = mapper_.MapPointBack(window, scene_.client);
-  const PageGeometry& g = scene_.geometry;
-  if (page.y < g.clientHeight - g.gaugeHeight) host_.QueueCommand(command::kFullscreen);
-}
-
-void ViewController::ClickPage(Point page) {
-  const int height = scene_.geometry.clientHeight;
-  if (InProgressStrip(page.y, height)) {
-    OnProgressClick(page.x);
-    return;
-  }
-  if (!DictionarySelected()) Step(ClickPagesBackward(page.y, height), StepUnit::Page);
-}
-
-void ViewController::OnProgressClick(int x) {
-  if (!formatter_) return;
-  const int body = formatter_->PageStart().body;
-  TextFile& text = document_->TextFileFor(body);
-  const ProgressClick click = ProgressBarClick(x, scene_.geometry.pageWidth,
-                                               scene_.gauge.rightWidth, text.EndPosition(body));
-  switch (click.kind) {
-    case ProgressClickKind::PreviousSection:
-      host_.QueueCommand(action::kPreviousSection);
-      break;
-    case ProgressClickKind::NextSection:
-      host_.QueueCommand(action::kNextSection);
-      break;
-    case ProgressClickKind::RightText:
-      if (body == -1) host_.QueueCommand(command::kBack);
-      break;
-    case ProgressClickKind::JumpToPosition: {
-      PushHistory();
-      const int paragraph = text.ParagraphAt(body, click.position);
-      MoveTo({paragraph, click.position - text.ParagraphStart(body, paragraph), body});
-      break;
-    }
-  }
 }
 
 int ViewController::PageBody() const { return formatter_ ? formatter_->PageStart().body : 0; }

@@ -11,6 +11,7 @@
 #include "core/FilePos.h"
 #include "layout/BookHyphenation.h"
 #include "layout/CoordinateMapper.h"
+#include "layout/DrawContext.h"
 #include "layout/PageRenderer.h"
 #include "layout/PageScene.h"
 #include "records/BookmarkCommands.h"
@@ -231,6 +232,7 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   // Lays out on a context of the host's measuring surface.
   template <typename Work>
   auto Measure(Work work);
+  DrawingSurface& MeasuringSurface();
 
   ViewHost& host_;
   FontCache& cache_;
@@ -260,5 +262,13 @@ class ViewController : public CommandTarget, private TypedInputHost, private Rea
   ReadAloud readAloud_{*this, mouse_};
   LinkFocus links_{*this, mouse_};
 };
+
+template <typename Work>
+auto ViewController::Measure(Work work) {
+  DrawContext dc(MeasuringSurface(), cache_);
+  // Pictures decoded while laying out are laid onto the page they will be shown on.
+  dc.SetBackColour(renderer_.PageBackground());
+  return work(dc);
+}
 
 }  // namespace tovin
