@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ using tovin::bench::Chapters;
 using tovin::bench::MedianOpenTimes;
 using tovin::bench::Write;
 
-// Opens each book three times a round and reads its first page of paragraphs: the median times
+// Opens each book three times a round and reads its first paragraphs: the median times
 // of the HTML page, of the same page written as XHTML and of the EPUB of the same text, and
 // their ratios.
 void Compare(benchmark::State& state, std::size_t bytes, int paragraphs) {
@@ -41,7 +42,9 @@ BENCHMARK(BM_OpenFiveMegabyteHtml)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 // A 50 MB HTML page read whole against the same text as XHTML in an EPUB (goal: within 1.3
 // times).
-void BM_ReadFiftyMegabyteHtml(benchmark::State& state) { Compare(state, 50u << 20, 40); }
+void BM_ReadFiftyMegabyteHtml(benchmark::State& state) {
+  Compare(state, 50u << 20, std::numeric_limits<int>::max());
+}
 BENCHMARK(BM_ReadFiftyMegabyteHtml)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

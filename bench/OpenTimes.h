@@ -2,17 +2,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/QuietBook.h"
+#include "core/TextFile.h"
 
 namespace tovin::bench {
 
-// Opens each book in turn, three times a round, and reads its first page of paragraphs, as the
-// reader does: the median seconds of each book.
+// Opens each book in turn, three times a round, and reads its first paragraphs (all of them when
+// the book has fewer), as the reader reads its first page: the median seconds of each book.
 inline std::vector<double> MedianOpenTimes(benchmark::State& state,
                                            const std::vector<std::filesystem::path>& books,
                                            int paragraphs) {
@@ -23,8 +25,8 @@ inline std::vector<double> MedianOpenTimes(benchmark::State& state,
         auto start = std::chrono::steady_clock::now();
         auto book = OpenQuietly(books[k]);
         if (!book) state.SkipWithError("a book did not open");
-        for (int p = 0; book && p < paragraphs; ++p)
-          benchmark::DoNotOptimize(book->GetParagraph(0, p));
+        const int count = book ? std::min(paragraphs, book->Main().ParagraphCount(0)) : 0;
+        for (int p = 0; p < count; ++p) benchmark::DoNotOptimize(book->GetParagraph(0, p));
         times[k].push_back(Seconds(start));
       }
     }
