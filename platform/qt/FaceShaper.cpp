@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <climits>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/BigEndian.h"
 
@@ -18,14 +19,24 @@ namespace {
 
 constexpr hb_position_t kUnknown = INT_MIN;
 
+// The face's tables as HarfBuzz asks for them, each read from Qt once: HarfBuzz asks again for
+// some with every word.
+struct Tables {
+  QRawFont raw;
+  std::unordered_map<hb_tag_t, QByteArray> kept;
+};
+
 hb_blob_t* TableOf(hb_face_t*, hb_tag_t tag, void* data) {
   if (!tag) return nullptr;
-  const char name[5] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16),
-                        static_cast<char>(tag >> 8), static_cast<char>(tag), 0};
-  auto* table = new QByteArray(static_cast<const QRawFont*>(data)->fontTable(name));
-  return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()),
-                        HB_MEMORY_MODE_READONLY, table,
-                        [](void* kept) { delete static_cast<QByteArray*>(kept); });
+  auto& tables = *static_cast<Tables*>(data);
+  auto [found, added] = tables.kept.try_emplace(tag);
+  if (added) {
+    const char name[5] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16),
+                          static_cast<char>(tag >> 8), static_cast<char>(tag), 0};
+    found->second = tables.raw.fontTable(name);
+  }
+  return hb_blob_create(found->second.constData(), static_cast<unsigned>(found->second.size()),
+                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
 }
 
 // Whether Qt maps the face's characters as HarfBuzz does: by a Unicode map, with no symbol map
@@ -207,7 +218,7 @@ FaceShaper::FaceShaper(const QFont& font, QChar::Script script)
        raw_.fontTable("name") != primary.fontTable("name")))
     primary_ = primary;
   hb_face_t* face = hb_face_create_for_tables(
-      TableOf, new QRawFont(raw_), [](void* kept) { delete static_cast<QRawFont*>(kept); });
+      TableOf, new Tables{raw_, {}}, [](void* kept) { delete static_cast<Tables*>(kept); });
   if (raw_.isValid()) hb_face_set_upem(face, static_cast<unsigned>(raw_.unitsPerEm()));
   own_ = hb_font_create(face);
   const bool fit = Fit(font, raw_, face);
