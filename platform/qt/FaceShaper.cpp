@@ -286,8 +286,10 @@ bool FaceShaper::Shape(std::u16string_view word, bool rightToLeft, std::span<int
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, nullptr);
 
   // Each character's first glyph, clusters made to grow as Qt makes them.
-  std::vector<int> clusters(word.size());
-  std::vector<hb_position_t> before(count + 1);  // the advances of the glyphs before each
+  std::vector<int>& clusters = scratch_.clusters;
+  std::vector<hb_position_t>& before = scratch_.before;  // the advances of the glyphs before each
+  clusters.assign(word.size(), 0);
+  before.assign(count + 1, 0);
   std::size_t at = 0;
   unsigned last = ~0u;
   int lastGlyph = 0;
@@ -302,9 +304,12 @@ bool FaceShaper::Shape(std::u16string_view word, bool rightToLeft, std::span<int
   while (at < word.size()) clusters[at++] = lastGlyph;
 
   // A cursor stands between graphemes; one inside a ligature takes its share of its width.
-  std::vector<bool> boundary(word.size() + 1);
-  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
-                                reinterpret_cast<const QChar*>(word.data()), length);
+  std::vector<bool>& boundary = scratch_.boundary;
+  boundary.assign(word.size() + 1, false);
+  scratch_.attributes.resize(word.size() + 1);
+  QTextBoundaryFinder graphemes(
+      QTextBoundaryFinder::Grapheme, reinterpret_cast<const QChar*>(word.data()), length,
+      scratch_.attributes.data(), static_cast<qsizetype>(scratch_.attributes.size()));
   for (qsizetype p = 0; p >= 0; p = graphemes.toNextBoundary())
     boundary[static_cast<std::size_t>(p)] = true;
   for (std::size_t p = 1; p <= word.size(); ++p) {

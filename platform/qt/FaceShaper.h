@@ -55,6 +55,13 @@ class FaceShaper {
   hb_font_t* font_ = nullptr;  // the same with Qt's metrics, nullptr where the face is not fit
   hb_buffer_t* buffer_ = nullptr;
   mutable std::vector<hb_position_t> advances_;
+  // What a word's shaping counts with, kept from word to word.
+  mutable struct {
+    std::vector<int> clusters;
+    std::vector<hb_position_t> before;
+    std::vector<bool> boundary;
+    std::vector<unsigned char> attributes;
+  } scratch_;
   mutable bool missed_ = false;
 };
 
