@@ -69,21 +69,12 @@ QtFont MakeFont(const FontCase& c) {
 // The word as Qt lays it out alone: its extents and its glyphs drawn with the left edge at x.
 std::vector<int> LaidOut(const QtFont& font, const WordCase& w, QImage* image, int x) {
   std::vector<int> extents(w.word.size());
-  MeasureLaidOut(w.word, extents, font.ShapedFont());
-  QTextLayout layout(ToQString(w.word), font.ShapedFont());
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(w.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setLineWidth(1e6);
-  layout.endLayout();
   QPainter painter(image);
   painter.setRenderHint(QPainter::TextAntialiasing, font.Antialiased());
-  const QPointF at = QPointF(x, 30) - QPointF(line.naturalTextRect().left(), line.ascent());
-  for (const QGlyphRun& run : line.glyphRuns()) painter.drawGlyphRun(at, run);
+  MeasureLaidOut(w.word, extents, font.ShapedFont(), [&](const QTextLine& line, bool) {
+    const QPointF at = QPointF(x, 30) - QPointF(line.naturalTextRect().left(), line.ascent());
+    for (const QGlyphRun& run : line.glyphRuns()) painter.drawGlyphRun(at, run);
+  });
   return extents;
 }
 
