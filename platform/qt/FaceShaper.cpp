@@ -94,6 +94,15 @@ hb_font_funcs_t* QtMetrics() {
           return true;
         },
         nullptr, nullptr);
+    // An anchor on a point of the hinted outline: Qt finds the point its own way.
+    hb_font_funcs_set_glyph_contour_point_func(
+        made,
+        [](hb_font_t*, void* data, hb_codepoint_t, unsigned, hb_position_t*, hb_position_t*,
+           void*) -> hb_bool_t {
+          Of(data).Missed();
+          return false;
+        },
+        nullptr, nullptr);
     hb_font_funcs_make_immutable(made);
     return made;
   }();
@@ -261,7 +270,7 @@ bool FaceShaper::Nominal(hb_codepoint_t character, hb_codepoint_t& glyph) const 
   if ((!primary_.isValid() || !primary_.supportsCharacter(character)) &&
       hb_font_get_nominal_glyph(own_, character, &glyph))
     return true;
-  missed_ = true;
+  Missed();
   return false;
 }
 

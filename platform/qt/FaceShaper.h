@@ -37,10 +37,12 @@ class FaceShaper {
              QGlyphRun& glyphs) const;
 
   // What the face's HarfBuzz font asks of Qt: the glyph's advance in 26.6 pixels, kept, and
-  // its extents; a character missing from the face (which Qt would find in another) is noted.
+  // its extents; a character missing from the face (which Qt would find in another) is noted,
+  // as is anything else Qt answers otherwise, and the word left to Qt.
   hb_position_t Advance(hb_codepoint_t glyph) const;
   void Extents(hb_codepoint_t glyph, hb_glyph_extents_t& extents) const;
   bool Nominal(hb_codepoint_t character, hb_codepoint_t& glyph) const;
+  void Missed() const { missed_ = true; }
 
  private:
   // The script in HarfBuzz's terms, from a letter of the word that has it.

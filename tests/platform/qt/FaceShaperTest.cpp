@@ -36,6 +36,8 @@ const WordCase kWords[] = {
     {"Thai", u"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", false},
     {"Thai with marks", u"\u0E19\u0E49\u0E33\u0E15\u0E01", false},
     {"digits", u"2027", false},
+    {"Latin ligatures", u"officers", false},
+    {"Cyrillic with a mark", u"\u0431\u0443\u0301\u043A\u0432\u0430", false},
 };
 
 struct FontCase {
