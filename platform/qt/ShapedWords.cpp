@@ -54,6 +54,18 @@ UBiDi* WordBidi() {
   return bidi.get();
 }
 
+// Whether the word reads in one direction, and which.
+bool OneDirection(std::u16string_view word, bool& rightToLeft) {
+  UBiDi* bidi = WordBidi();
+  UErrorCode error = U_ZERO_ERROR;
+  if (!bidi) return false;
+  ubidi_setPara(bidi, reinterpret_cast<const UChar*>(word.data()),
+                static_cast<int32_t>(word.size()), UBIDI_DEFAULT_LTR, nullptr, &error);
+  if (U_FAILURE(error) || ubidi_getDirection(bidi) == UBIDI_MIXED) return false;
+  rightToLeft = ubidi_getDirection(bidi) == UBIDI_RTL;
+  return true;
+}
+
 // The extents of a run of one direction laid out in it, counted from base.
 void Extents(const QTextLine& line, int base, std::span<int> extents) {
   const qreal origin = line.cursorToX(0);
@@ -106,10 +118,23 @@ ShapedWords::Word* ShapedWords::Find(std::u16string_view text) const {
   if (words_.size() >= kMostKept) words_.clear();
   Word& word = words_[std::u16string(text)];
   word.extents.resize(text.size());
+  if (Shape(text, word)) return &word;
   MeasureLaidOut(text, word.extents, font_, [&](const QTextLine& line, bool rightToLeft) {
     word.drawn[rightToLeft ? 1 : 0] = GlyphsOf(line);
   });
   return &word;
+}
+
+bool ShapedWords::Shape(std::u16string_view text, Word& word) const {
+  bool rightToLeft = false;
+  QChar::Script script = QChar::Script_Common;
+  if (!OneDirection(text, rightToLeft) || !ScriptOf(text, script)) return false;
+  std::unique_ptr<FaceShaper>& shaper = shapers_[script];
+  if (!shaper) shaper = std::make_unique<FaceShaper>(font_, script);
+  QGlyphRun shaped;
+  if (!shaper->Shape(text, rightToLeft, word.extents, shaped)) return false;
+  word.drawn[rightToLeft ? 1 : 0] = Glyphs{{shaped}, QPointF()};
+  return true;
 }
 
 void ShapedWords::Measure(std::u16string_view text, std::span<int> extents) const {

@@ -7,12 +7,15 @@
 #include <QPointF>
 #include <QTextLine>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/qt/FaceShaper.h"
 
 namespace tovin {
 
@@ -27,7 +30,8 @@ void MeasureLaidOut(std::u16string_view text, std::span<int> extents, const QFon
 
 // The words of shaped text (Arabic, Hebrew, the scripts of India, Thai...), laid out by Qt once
 // each and kept: a page of such text measures and draws words it has met before, as books
-// repeat their words. Words part at spaces, which no script shapes across.
+// repeat their words. Words part at spaces, which no script shapes across. A word met for the
+// first time is shaped by HarfBuzz alone where it comes out the same (see FaceShaper).
 class ShapedWords {
  public:
   explicit ShapedWords(const QFont& font) : font_(font) {}
@@ -59,8 +63,12 @@ class ShapedWords {
   // The kept word, nullptr for one too long to keep.
   Word* Find(std::u16string_view word) const;
   const Glyphs& GlyphsOf(std::u16string_view text, Word& word, bool rightToLeft) const;
+  // The word shaped by HarfBuzz alone, false where Qt must lay it out.
+  bool Shape(std::u16string_view text, Word& word) const;
 
   QFont font_;
+  // The shaper of words of each script, made when first needed.
+  mutable std::unordered_map<int, std::unique_ptr<FaceShaper>> shapers_;
   mutable std::unordered_map<std::u16string, Word, Hash, std::equal_to<>> words_;
 };
 
