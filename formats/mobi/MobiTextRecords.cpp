@@ -55,7 +55,7 @@ bool UnpackPalmDocRecords(MOBIData& data) {
   const std::uint16_t flags = data.mh->extra_flags ? *data.mh->extra_flags : 0;
   // One byte more than a record may hold tells a record that overflows from one that fills.
   const std::size_t room = mobi_get_textrecord_maxsize(&data) + std::size_t{1};
-  enum class State { Unread, Damaged, NoMemory, Decoded };
+  enum class State { Unread, Damaged, Decoded };
   struct Text {
     MOBIPdbRecord* record;
     std::unique_ptr<unsigned char, decltype(&std::free)> bytes{nullptr, &std::free};
@@ -67,6 +67,12 @@ bool UnpackPalmDocRecords(MOBIData& data) {
   MOBIPdbRecord* record = mobi_get_record_by_seqnumber(&data, 1 + mobi_get_kf8offset(&data));
   for (std::size_t k = 0; k < data.rh->text_record_count && record; ++k, record = record->next)
     texts.push_back({record});
+  // The rooms are taken here, before the workers start: a worker's own heap grows a page at a
+  // time, each step a call that waits on every other thread's.
+  for (Text& text : texts) {
+    text.bytes.reset(static_cast<unsigned char*>(std::malloc(room)));
+    if (!text.bytes) throw std::bad_alloc();
+  }
   // Records decode on their own: a few runs of them at once on workers.
   auto decode = [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
@@ -74,11 +80,6 @@ bool UnpackPalmDocRecords(MOBIData& data) {
       const std::size_t extra = flags ? mobi_get_record_extrasize(text.record, flags) : 0;
       if (extra == MOBI_NOTSET || extra > text.record->size) {
         text.state = State::Damaged;
-        return;
-      }
-      text.bytes.reset(static_cast<unsigned char*>(std::malloc(room)));
-      if (!text.bytes) {
-        text.state = State::NoMemory;
         return;
       }
       text.size = DecompressPalmDoc({text.record->data, text.record->size - extra},
@@ -98,7 +99,6 @@ bool UnpackPalmDocRecords(MOBIData& data) {
       if (!pool.Wait(k)) run(k, 0);
   }
   for (const Text& text : texts) {
-    if (text.state == State::NoMemory) throw std::bad_alloc();
     // A record too short for its trailing entries, or one that does not decode whole within
     // its room, leaves the book to libmobi.
     if (text.state != State::Decoded || !text.whole || text.size == room) return false;
