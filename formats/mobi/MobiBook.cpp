@@ -213,7 +213,8 @@ MobiBook::Problem MobiBook::ReadText() {
   // links are named here instead. Its decoding of the text and its typing of the style flows
   // are slow too: both are done here before it reads the rest.
   const bool kf8 = mobi_is_kf8(data);
-  UnpackPalmDocRecords(*data);
+  PalmDocText text;
+  text.Lend(*data);
   Kf8Flows flows;
   const bool flowsTaken = kf8 && flows.Take(*data);
   MOBI_RET parsed = mobi_parse_rawml_opt(rawml, data, true, false, !kf8);

@@ -48,43 +48,45 @@ MOBIFiletype FlowType(std::string_view markup, std::size_t number) {
 
 }  // namespace
 
-bool UnpackPalmDocRecords(MOBIData& data) {
-  if (!data.rh || !data.mh || data.rh->compression_type != MOBI_COMPRESSION_PALMDOC ||
+PalmDocText::~PalmDocText() {
+  if (!data_) return;
+  for (const Record& record : records_) {
+    record.record->data = record.data;
+    record.record->size = record.size;
+  }
+  data_->rh->compression_type = MOBI_COMPRESSION_PALMDOC;
+  if (data_->mh->extra_flags) *data_->mh->extra_flags = extraFlags_;
+}
+
+bool PalmDocText::Lend(MOBIData& data) {
+  if (data_ || !data.rh || !data.mh || data.rh->compression_type != MOBI_COMPRESSION_PALMDOC ||
       mobi_get_fileversion(&data) <= 3)
     return false;
   const std::uint16_t flags = data.mh->extra_flags ? *data.mh->extra_flags : 0;
   // One byte more than a record may hold tells a record that overflows from one that fills.
   const std::size_t room = mobi_get_textrecord_maxsize(&data) + std::size_t{1};
-  enum class State { Unread, Damaged, Decoded };
   struct Text {
     MOBIPdbRecord* record;
-    std::unique_ptr<unsigned char, decltype(&std::free)> bytes{nullptr, &std::free};
     std::size_t size = 0;
     bool whole = false;
-    State state = State::Unread;
+    bool decoded = false;
   };
   std::vector<Text> texts;
   MOBIPdbRecord* record = mobi_get_record_by_seqnumber(&data, 1 + mobi_get_kf8offset(&data));
   for (std::size_t k = 0; k < data.rh->text_record_count && record; ++k, record = record->next)
     texts.push_back({record});
-  // The rooms are taken here, before the workers start: a worker's own heap grows a page at a
-  // time, each step a call that waits on every other thread's.
-  for (Text& text : texts) {
-    text.bytes.reset(static_cast<unsigned char*>(std::malloc(room)));
-    if (!text.bytes) throw std::bad_alloc();
-  }
+  // One block for all the rooms, its pages first met on the workers that fill them: a worker's own
+  // heap grows a page at a time, each step a call that waits on every other thread's.
+  auto text = std::make_unique_for_overwrite<unsigned char[]>(texts.size() * room);
   // Records decode on their own: a few runs of them at once on workers.
   auto decode = [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
-      Text& text = texts[k];
-      const std::size_t extra = flags ? mobi_get_record_extrasize(text.record, flags) : 0;
-      if (extra == MOBI_NOTSET || extra > text.record->size) {
-        text.state = State::Damaged;
-        return;
-      }
-      text.size = DecompressPalmDoc({text.record->data, text.record->size - extra},
-                                    {text.bytes.get(), room}, text.whole);
-      text.state = State::Decoded;
+      Text& each = texts[k];
+      const std::size_t extra = flags ? mobi_get_record_extrasize(each.record, flags) : 0;
+      if (extra == MOBI_NOTSET || extra > each.record->size) return;
+      each.size = DecompressPalmDoc({each.record->data, each.record->size - extra},
+                                    {text.get() + k * room, room}, each.whole);
+      each.decoded = true;
     }
   };
   const int runs = static_cast<int>(std::min<std::size_t>(kRuns, texts.size()));
@@ -98,16 +100,20 @@ bool UnpackPalmDocRecords(MOBIData& data) {
     for (int k = 0; k < runs; ++k)
       if (!pool.Wait(k)) run(k, 0);
   }
-  for (const Text& text : texts) {
-    // A record too short for its trailing entries, or one that does not decode whole within
-    // its room, leaves the book to libmobi.
-    if (text.state != State::Decoded || !text.whole || text.size == room) return false;
+  // A record too short for its trailing entries, or one that does not decode whole within its room,
+  // leaves the book to libmobi.
+  for (const Text& each : texts)
+    if (!each.decoded || !each.whole || each.size == room) return false;
+  records_.reserve(texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    MOBIPdbRecord& lent = *texts[k].record;
+    records_.push_back({&lent, lent.data, lent.size});
+    lent.data = text.get() + k * room;
+    lent.size = texts[k].size;
   }
-  for (Text& text : texts) {
-    std::free(text.record->data);
-    text.record->data = text.bytes.release();
-    text.record->size = text.size;
-  }
+  text_ = std::move(text);
+  data_ = &data;
+  extraFlags_ = flags;
   data.rh->compression_type = MOBI_COMPRESSION_NONE;
   if (data.mh->extra_flags) *data.mh->extra_flags = 0;
   return true;

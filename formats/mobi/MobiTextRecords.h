@@ -2,7 +2,9 @@
 
 #include <mobi.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,10 +16,31 @@ namespace tovin {
 //
 // Failure contract: std::bad_alloc when memory runs out, and nothing else.
 
-// Decompresses a Palm DOC compressed book's text records in place and marks the book
-// uncompressed, so that libmobi copies them: it decodes a byte at a time through its buffer
-// calls. False where a record does not decode whole within the size a record may have.
-bool UnpackPalmDocRecords(MOBIData& data);
+// The text records of a Palm DOC compressed book decompressed, lent to libmobi in place of the
+// compressed ones while it reads the text, the book marked uncompressed so that libmobi copies
+// them: it decodes a byte at a time through its buffer calls. The book gets its own records and
+// marks back when the loan goes, and libmobi must not read the text records after that.
+class PalmDocText {
+ public:
+  PalmDocText() = default;
+  PalmDocText(const PalmDocText&) = delete;
+  PalmDocText& operator=(const PalmDocText&) = delete;
+  ~PalmDocText();
+
+  // False, lending nothing, where a record does not decode whole within the size a record may have.
+  bool Lend(MOBIData& data);
+
+ private:
+  struct Record {
+    MOBIPdbRecord* record;
+    unsigned char* data;  // the book's own
+    std::size_t size;
+  };
+  MOBIData* data_ = nullptr;
+  std::uint16_t extraFlags_ = 0;
+  std::vector<Record> records_;
+  std::unique_ptr<unsigned char[]> text_;  // every record's room, one after the other
+};
 
 // The style flows of a KF8 book, taken from libmobi before it reads the text: libmobi reads the
 // whole text once a flow to find each flow's type. With the flows taken it keeps the text as
