@@ -10,6 +10,7 @@
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
+#include "bench/FormatterPage.h"
 #include "fakes/RecordingSurface.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using tovin::bench::FormatterPage;
 using tovin::bench::WorkDir;
 
 using namespace tovin;
@@ -70,19 +72,6 @@ std::filesystem::path ProseBook(bool russian) {
   return file;
 }
 
-// A formatter on a 1000 x 800 page of one column at the default font of 12 pixels.
-struct Page {
-  explicit Page(bool hyphenate = false)
-      : document(Book::Open(FromUtf8(ProseBook(hyphenate).string()))) {
-    if (!document) std::abort();
-    formatter = std::make_unique<TextFormatter>(*document, true, hyphenate);
-    formatter->SetGeometry(1000, 8, 800, 1, 0);
-  }
-  std::unique_ptr<Book> document;
-  std::unique_ptr<TextFormatter> formatter;
-  FontCache cache;
-};
-
 template <typename Surface>
 std::unique_ptr<Surface> MakeSurface() {
   tovin::bench::EnsureApplication();
@@ -99,7 +88,7 @@ void Forget(testing::RecordingSurface& surface) {
 template <typename Surface, bool hyphenate = false>
 void BM_NextPage(benchmark::State& state) {
   auto surface = MakeSurface<Surface>();
-  Page page(hyphenate);
+  FormatterPage page(ProseBook(hyphenate), hyphenate);
   const FilePos start{100, 0, 0};
   {
     DrawContext dc(*surface, page.cache);
@@ -121,7 +110,7 @@ void BM_NextPage(benchmark::State& state) {
 template <typename Surface>
 void BM_FormatBackward(benchmark::State& state) {
   auto surface = MakeSurface<Surface>();
-  Page page;
+  FormatterPage page(ProseBook(false));
   const FilePos end{200, 0, 0};
   for (auto _ : state) {
     DrawContext dc(*surface, page.cache);
@@ -145,20 +134,9 @@ std::filesystem::path LongParagraphBook() {
   return file;
 }
 
-struct LongParagraphPage {
-  LongParagraphPage() : document(Book::Open(FromUtf8(LongParagraphBook().string()))) {
-    if (!document) std::abort();
-    formatter = std::make_unique<TextFormatter>(*document, true, false);
-    formatter->SetGeometry(1000, 8, 800, 1, 0);
-  }
-  std::unique_ptr<Book> document;
-  std::unique_ptr<TextFormatter> formatter;
-  FontCache cache;
-};
-
 void BM_NextPageInLongParagraph(benchmark::State& state) {
   auto surface = MakeSurface<QtDrawingSurface>();
-  LongParagraphPage page;
+  FormatterPage page(LongParagraphBook());
   const FilePos start{1, 4'000'000, 0};
   {
     DrawContext dc(*surface, page.cache);
@@ -174,7 +152,7 @@ void BM_NextPageInLongParagraph(benchmark::State& state) {
 
 void BM_PageBackInLongParagraph(benchmark::State& state) {
   auto surface = MakeSurface<QtDrawingSurface>();
-  LongParagraphPage page;
+  FormatterPage page(LongParagraphBook());
   FilePos end{1, 6'000'000, 0};
   for (auto _ : state) {
     DrawContext dc(*surface, page.cache);

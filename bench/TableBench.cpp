@@ -10,6 +10,7 @@
 
 #include "bench/BenchApplication.h"
 #include "bench/BenchSupport.h"
+#include "bench/FormatterPage.h"
 #include "bench/ResidentMemory.h"
 #include "layout/DrawContext.h"
 #include "layout/FontCache.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using tovin::bench::FormatterPage;
 using tovin::bench::WorkDir;
 
 using namespace tovin;
@@ -58,24 +60,12 @@ std::filesystem::path TimetableBook(int rows, bool table) {
   return file;
 }
 
-// A formatter on a 1000 x 800 page of one column.
-struct Page {
-  Page(int rows, bool table) : document(Book::Open(FromUtf8(TimetableBook(rows, table).string()))) {
-    if (!document) std::abort();
-    formatter = std::make_unique<TextFormatter>(*document, true, false);
-    formatter->SetGeometry(1000, 8, 800, 1, 0);
-  }
-  std::unique_ptr<Book> document;
-  std::unique_ptr<TextFormatter> formatter;
-  FontCache cache;
-};
-
 // A page turn in a table of 2000 rows against one in paragraphs of the same text.
 void BM_NextPage(benchmark::State& state) {
   tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   const bool table = state.range(0) != 0;
-  Page page(2000, table);
+  FormatterPage page(TimetableBook(2000, table));
   // Halfway: the table's rows are four paragraphs each.
   const FilePos start{table ? 4000 : 1000, 0, 0};
   {
@@ -94,7 +84,7 @@ void BM_PageBack(benchmark::State& state) {
   tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   const bool table = state.range(0) != 0;
-  Page page(2000, table);
+  FormatterPage page(TimetableBook(2000, table));
   const FilePos start{table ? 6000 : 1500, 0, 0};
   FilePos end = start;
   for (auto _ : state) {
@@ -113,7 +103,7 @@ void BM_MemoryOfPagingAcross10000Rows(benchmark::State& state) {
   tovin::bench::EnsureApplication();
   QtDrawingSurface surface;
   for (auto _ : state) {
-    Page page(10000, true);
+    FormatterPage page(TimetableBook(10000, true));
     const long before = tovin::bench::HeapBytesInUse();
     int pages = 0;
     {

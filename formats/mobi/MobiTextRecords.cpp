@@ -34,7 +34,7 @@ unsigned char* Copy(const std::uint8_t* bytes, std::size_t n) {
 
 // libmobi's type of flow number of the text: what the markup's link to it says it holds.
 MOBIFiletype FlowType(std::string_view markup, std::size_t number) {
-  char link[32];
+  char link[48];  // room for the widest number
   std::snprintf(link, sizeof link, "\"kindle:flow:%04zu?mime=", number);
   const void* found = memmem(markup.data(), markup.size(), link, std::strlen(link));
   if (!found) return T_UNKNOWN;
